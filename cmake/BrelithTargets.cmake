@@ -1,0 +1,43 @@
+# brelith_library(<target> <folder> [deps...] [EXCLUDE files...])
+# A static library of every .cpp in <folder>; a folder with no sources yet
+# gives an interface library so dependants still configure.
+function(brelith_library target folder)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(_ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM _src ${CMAKE_SOURCE_DIR}/${_ex})
+  endforeach()
+  if(_src)
+    add_library(${target} STATIC ${_src})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_UNPARSED_ARGUMENTS} brelith_flags)
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_UNPARSED_ARGUMENTS} brelith_flags)
+  endif()
+endfunction()
+
+# brelith_test_folder(<name> <folder> <libs...>)
+# One GoogleTest program for the folder's *_test.cpp files and, when heavy
+# tests are on, one more for its *_heavy_test.cpp files labelled "heavy".
+function(brelith_test_folder name folder)
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  file(GLOB _heavy CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_heavy_test.cpp)
+  set(_light ${_all})
+  if(_heavy)
+    list(REMOVE_ITEM _light ${_heavy})
+  endif()
+  if(_light)
+    add_executable(${name}_tests ${_light})
+    target_link_libraries(${name}_tests PRIVATE ${ARGN} brelith_test_support GTest::gtest_main brelith_flags)
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "${name}")
+  endif()
+  if(_heavy AND BRELITH_HEAVY_TESTS)
+    add_executable(${name}_heavy_tests ${_heavy})
+    target_link_libraries(${name}_heavy_tests PRIVATE ${ARGN} brelith_test_support GTest::gtest_main brelith_flags)
+    gtest_discover_tests(${name}_heavy_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "heavy;${name}")
+  endif()
+endfunction()
