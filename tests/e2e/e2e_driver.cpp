@@ -8,7 +8,9 @@
 //   expected/stdout.txt      standard output, required
 //   expected/exit_code.txt   the exit code, 0 when the file is missing
 //   expected/files/<path>    files the run must leave in its folder, compared
-//                            whole (date/time stamps masked)
+//                            whole (date/time stamps masked; banner lines in a
+//                            log file as a 64-bit build without web address
+//                            writes them)
 //   expected/absent.txt      paths, one per line, that must not exist after the run
 //   expected/unordered.txt   line keys (one per line) whose runs of lines are
 //                            compared as sets; FME when the file is missing
@@ -204,7 +206,19 @@ void compare_stdout(Report& r, const Options& o, const std::string& actual_bytes
   }
 }
 
-void compare_files(Report& r, const fs::path& expected_root, const fs::path& run_dir, bool update) {
+// Expected log files are written for a 64-bit build without web address;
+// the build's own banner texts are mapped onto that form.
+std::string as_default_build(const Options& o, std::string text) {
+  auto replace_all = [&](const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  if (o.bits != "64") replace_all("Brelith version 2.39.5 (" + o.bits + "bit)", "Brelith version 2.39.5 (64bit)");
+  if (!o.web_address.empty()) replace_all("[<stamp>] " + o.web_address + "\r\n", "[<stamp>] \r\n");
+  return text;
+}
+
+void compare_files(Report& r, const Options& o, const fs::path& expected_root, const fs::path& run_dir, bool update) {
   if (!fs::exists(expected_root)) return;
   for (auto& entry : fs::recursive_directory_iterator(expected_root)) {
     if (!entry.is_regular_file()) continue;
@@ -215,7 +229,7 @@ void compare_files(Report& r, const fs::path& expected_root, const fs::path& run
       r.fail("file not written: " + rel.string());
       continue;
     }
-    actual = mask_stamps(actual);
+    actual = as_default_build(o, mask_stamps(actual));
     if (update) {
       write_bytes(entry.path(), actual);
       continue;
@@ -308,14 +322,14 @@ int run_case(const Options& o) {
   if (update) {
     write_bytes(expected_dir / "stdout.txt", stdout_for_update(o, mask_stamps(out)));
     write_bytes(expected_dir / "exit_code.txt", std::to_string(code) + "\n");
-    compare_files(r, expected_dir / "files", run_dir, true);
+    compare_files(r, o, expected_dir / "files", run_dir, true);
   } else {
     int expected_code = 0;
     if (fs::exists(expected_dir / "exit_code.txt")) expected_code = std::atoi(read_bytes(expected_dir / "exit_code.txt").c_str());
     if (code != expected_code)
       r.fail("exit code " + std::to_string(code) + ", expected " + std::to_string(expected_code));
     compare_stdout(r, o, mask_stamps(out));
-    compare_files(r, expected_dir / "files", run_dir, false);
+    compare_files(r, o, expected_dir / "files", run_dir, false);
     for (auto& p : read_list(expected_dir / "absent.txt"))
       if (fs::exists(run_dir / p)) r.fail("file must not exist: " + p);
   }
