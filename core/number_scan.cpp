@@ -119,13 +119,23 @@ bool scan_double(const char16_t* text, uint64_t length, double& value) noexcept 
   return true;
 }
 
-bool scan_int64(const char16_t* text, uint64_t length, int64_t& value) noexcept {
+namespace {
+
+// Optional sign and digits after white space; false when there is no digit.
+bool scan_integer(const char16_t* text, uint64_t length, bool& negative, uint64_t& magnitude,
+                  bool& overflow) {
   if (text == nullptr) return false;
   uint64_t i = skip_space(text, length);
-  const bool negative = take_sign(text, length, i);
+  negative = take_sign(text, length, i);
+  return take_digits(text, length, i, magnitude, overflow);
+}
+
+}  // namespace
+
+bool scan_int64(const char16_t* text, uint64_t length, int64_t& value) noexcept {
+  bool negative = false, overflow = false;
   uint64_t magnitude = 0;
-  bool overflow = false;
-  if (!take_digits(text, length, i, magnitude, overflow)) return false;
+  if (!scan_integer(text, length, negative, magnitude, overflow)) return false;
   const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(INT64_MAX);
   if (overflow || magnitude > limit) {
     value = negative ? INT64_MIN : INT64_MAX;
@@ -138,12 +148,9 @@ bool scan_int64(const char16_t* text, uint64_t length, int64_t& value) noexcept 
 }
 
 bool scan_uint64(const char16_t* text, uint64_t length, uint64_t& value) noexcept {
-  if (text == nullptr) return false;
-  uint64_t i = skip_space(text, length);
-  const bool negative = take_sign(text, length, i);
+  bool negative = false, overflow = false;
   uint64_t magnitude = 0;
-  bool overflow = false;
-  if (!take_digits(text, length, i, magnitude, overflow)) return false;
+  if (!scan_integer(text, length, negative, magnitude, overflow)) return false;
   if (overflow) value = UINT64_MAX;
   else value = negative ? 0 - magnitude : magnitude;
   return true;
