@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/dyn_array.h"
-#include "core/json_value.h"
+#include "core/json.h"
 #include "core/wstring.h"
 
 // The whole file as text, one character per byte, or per 2-byte unit of a
