@@ -6,6 +6,7 @@
 #include "core/number_scan.h"
 #include "core/path.h"
 #include "solver/command_bodies.h"
+#include "solver/command_requests.h"
 #include "solver/command_support.h"
 #include "solver/export_electrodes.h"
 #include "solver/parameter_file.h"
@@ -58,29 +59,7 @@ bool run_generate_sequence(const WStringArray& words, ProgressNode& node) noexce
   JsonValue doc;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   SequenceParameters p;
-  bool reciprocals = false;
-  const bool ok =
-      get_bool_parameter(doc, u"ArrayType_PP", p.ArrayType_PP) && get_bool_parameter(doc, u"ArrayType_PD", p.ArrayType_PD) &&
-      get_bool_parameter(doc, u"ArrayType_DD", p.ArrayType_DD) &&
-      get_bool_parameter(doc, u"ArrayType_EqDD", p.ArrayType_EqDD) &&
-      get_bool_parameter(doc, u"ArrayType_Wn", p.ArrayType_Wn) && get_bool_parameter(doc, u"ArrayType_Ws", p.ArrayType_Ws) &&
-      get_bool_parameter(doc, u"ArrayType_Gr", p.ArrayType_Gr) &&
-      get_uint_list_parameter(doc, u"ArrayPar_A", p.ArrayPar_A) &&
-      get_int_list_parameter(doc, u"ArrayPar_N", p.ArrayPar_N) &&
-      get_uint_parameter(doc, u"ArrayPar_TXIncr", p.ArrayPar_TXIncr) &&
-      get_bool_parameter(doc, u"ModeDir_Hor", p.ModeDir_Hor) && get_bool_parameter(doc, u"ModeDir_Vert", p.ModeDir_Vert) &&
-      get_bool_parameter(doc, u"ModeDir_Diag1", p.ModeDir_Diag1) &&
-      get_bool_parameter(doc, u"ModeDir_Diag2", p.ModeDir_Diag2) &&
-      get_bool_parameter(doc, u"ModeCable_TX_CC", p.ModeCable_TX_CC) &&
-      get_bool_parameter(doc, u"ModeCable_TX_XC", p.ModeCable_TX_XC) &&
-      get_bool_parameter(doc, u"ModeCable_RX_CC", p.ModeCable_RX_CC) &&
-      get_bool_parameter(doc, u"ModeCable_RX_XC", p.ModeCable_RX_XC) &&
-      get_bool_list_parameter(doc, u"ModeCable_TXs", p.ModeCable_TXs) &&
-      get_bool_list_parameter(doc, u"ModeCable_RXs", p.ModeCable_RXs) &&
-      get_bool_parameter(doc, u"ModeCable_OptimElName", p.ModeCable_OptimElName) &&
-      get_double_parameter(doc, u"Filter_Kmin", p.Filter_Kmin) && get_double_parameter(doc, u"Filter_Kmax", p.Filter_Kmax) &&
-      get_bool_parameter(doc, u"CreateReciprocals", reciprocals);
-  p.CreateReciprocals = reciprocals ? 1 : 0;
+  const bool ok = read_sequence_parameters(doc, p);
   const bool done = ok && generate_sequence_body(node, p);
   destroy_sequence_parameters(p);
   return done;
@@ -180,13 +159,7 @@ bool run_generate_sensitivity(const WStringArray& words, ProgressNode& node) noe
   JsonValue doc;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   SensitivityOptions o;
-  if (!get_uint_list_parameter(doc, u"Sensitivity_Quad_ID", o.Sensitivity_Quad_ID)) return false;
-  if (!get_bool_parameter(doc, u"Sensitivity_Abs", o.Sensitivity_Abs)) return false;
-  // Optional keys keep their defaults when missing or unusable.
-  get_bool_parameter(doc, u"Sensitivity_UseK", o.Sensitivity_UseK);
-  get_bool_parameter(doc, u"Sensitivity_IgnoreSkip", o.Sensitivity_IgnoreSkip);
-  get_bool_parameter(doc, u"Sensitivity_SavePot", o.Sensitivity_SavePot);
-  return generate_sensitivity_body(node, o);
+  return read_sensitivity_options(doc, o) && generate_sensitivity_body(node, o);
 }
 
 bool run_update_settings(const WStringArray& words, ProgressNode& node) noexcept {
@@ -212,12 +185,7 @@ bool run_import(const WStringArray& words, ProgressNode& node) noexcept {
   JsonValue doc;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   ImportRequest r;
-  const bool ok = get_string_parameter(doc, u"ConfigFilePath", r.ConfigFilePath) &&
-                  get_string_parameter(doc, u"ConfigFileType", r.ConfigFileType) &&
-                  get_string_parameter(doc, u"ConvTablePath", r.ConvTablePath) &&
-                  get_uint_parameter(doc, u"ImportLevel", r.ImportLevel);
-  r.reader_index = 0;
-  const bool done = ok && import_body(node, r);
+  const bool done = read_import_request(doc, r) && import_body(node, r);
   destroy_import_request(r);
   return done;
 }
@@ -227,11 +195,7 @@ bool run_export(const WStringArray& words, ProgressNode& node) noexcept {
   JsonValue doc;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   ExportRequest r;
-  const bool ok = get_string_parameter(doc, u"OutputFilePath", r.OutputFilePath) &&
-                  get_string_parameter(doc, u"ExportEntity", r.ExportEntity) &&
-                  get_string_parameter(doc, u"ExportMethod", r.ExportMethod) &&
-                  get_string_parameter(doc, u"ExportParams", r.ExportParams);
-  const bool done = ok && export_body(node, r);
+  const bool done = read_export_request(doc, r) && export_body(node, r);
   destroy_export_request(r);
   return done;
 }
