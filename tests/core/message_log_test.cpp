@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+// GCC 12 at -O1 with the sanitizers warns falsely inside std::regex.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <chrono>
 #include <cstdio>
 #include <regex>
@@ -113,7 +115,7 @@ TEST(MessageLog, FileLinesWaitForTheLogPathAndComeOutAfterIt) {
   testsupport::TempDir dir;
   CapturedLog c;
   print_error(c.log, w(u"early"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 500 && c.console_text().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(c.console_text(), "ERR: early\r\n") << "the console does not wait for the file";
   EXPECT_TRUE(c.log.writer_running.load()) << "the file line is still waiting";
   set_log_file_path(c.log, w8(dir.file("sub/log.txt")));
@@ -126,9 +128,13 @@ TEST(MessageLog, FileLinesStayQueuedWhileTheLogFileCannotBeMade) {
   testsupport::write_file_bytes(dir.file("plain"), "x");
   CapturedLog c;
   set_log_file_path(c.log, w8(dir.file("plain/log.txt")));  // a file where a folder should be
-  print_error(c.log, w(u"one"));
-  print_error(c.log, w(u"two"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    // Both lines reach the writer's first pass.
+    LockHolder hold(c.log.lock);
+    print_error(c.log, w(u"one"));
+    print_error(c.log, w(u"two"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   {
     LockHolder hold(c.log.lock);
     EXPECT_EQ(c.log.file_queue.count, 2u);
