@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+// GCC 12 at -O1 with the sanitizers warns falsely inside std::regex.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <chrono>
 #include <cstdio>
 #include <string>
