@@ -4,15 +4,15 @@
 #include "solver/command_bodies.h"
 
 #include "core/progress_report.h"
+#include "ert/electrode_file.h"
 #include "solver/command_support.h"
-#include "solver/solver_workspace.h"
 
 bool set_message_paths_body(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
   set_message_paths(log_path, progress_path, abort_path);
   return true;
 }
 
-bool load_electrodes_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADELECTRODES"); }
+bool load_electrodes_body(ProgressNode& node, const WString& path) noexcept { return load_electrodes(node, path); }
 
 bool generate_sequence_body(ProgressNode&, const SequenceParameters&) noexcept {
   return not_available(u"GENERATESEQUENCE");
