@@ -1,0 +1,441 @@
+#pragma once
+// DynArray<T>: the growable array record {data, count} of every element kind.
+//
+// Ownership: the holder owns the storage and the destructor releases it (so
+// does release() / destroy_array()). Copy construction and copy assignment are
+// deleted: a copy is always a deep copy made by an operation (assign,
+// copy_construct, slice, ...). Moves hand the storage over and leave the
+// source empty, so records can be returned and stored.
+//
+// Empty: count 0 or data null. Operations that empty an array set count 0 and
+// data null. Resizing discards the contents (same count keeps them); a resize
+// that fails leaves the array empty and returns false. Appends, inserts and
+// erases build the new block first: on failure they return false and the array
+// is unchanged. Producers return an empty array when an allocation fails.
+// A parameter taken BY VALUE is CONSUMED: the caller passes std::move(x) or a
+// temporary and must not use x afterwards (it is released on every path).
+//
+// Element kinds: ByteArray (masks, 1 = selected), ShortArray, DoubleArray,
+// Int64Array (indices; ordered comparisons and sorts are UNSIGNED, -1 is the
+// unset index), PointerArray, CharArray (narrow text, count includes the NUL).
+// Arrays of records (WStringArray, MatrixArray, Int64ArrayArray) construct
+// their elements empty when sized and release them one by one; the record
+// element needs `bool assign(const T&)` (deep copy) and, for comparisons,
+// `bool equals(const T&) const`.
+//
+// Mask, selection, sort and numeric operations are declared here and defined
+// in array_masks.cpp, array_sort.cpp and array_numeric.cpp for the kinds they
+// name. No operation throws; all storage comes from core/alloc.h.
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+
+#include "core/alloc.h"
+
+template <class T>
+struct DynArray;
+
+using ByteArray = DynArray<uint8_t>;
+using ShortArray = DynArray<uint16_t>;
+using DoubleArray = DynArray<double>;
+using Int64Array = DynArray<int64_t>;
+using PointerArray = DynArray<void*>;
+using CharArray = DynArray<char>;
+using Int64ArrayArray = DynArray<Int64Array>;
+
+template <class T>
+concept DoubleKind = std::same_as<T, double>;
+template <class T>
+concept Int64Kind = std::same_as<T, int64_t>;
+template <class T>
+concept ByteKind = std::same_as<T, uint8_t>;
+// The kinds whose elements are copied as raw 8-byte values.
+template <class T>
+concept Array64Kind = std::same_as<T, double> || std::same_as<T, int64_t> || std::same_as<T, void*>;
+
+namespace dyn_detail {
+
+template <class T>
+inline constexpr bool kPlain = std::is_trivially_copyable_v<T>;
+
+// A block for n elements: record elements are constructed empty, plain ones
+// are left uninitialised because every caller fills them at once.
+template <class T>
+T* new_block(uint64_t n) noexcept {
+  if constexpr (kPlain<T>) {
+    return alloc_array_uninit<T>(n);
+  } else {
+    return alloc_array<T>(n);
+  }
+}
+
+// Deep copy of one element; false when a record element could not be
+// allocated (it is then left empty).
+template <class T>
+bool copy_element(T& dst, const T& src) noexcept {
+  if constexpr (kPlain<T>) {
+    dst = src;
+    return true;
+  } else {
+    return dst.assign(src);
+  }
+}
+
+template <class T>
+bool copy_elements(T* dst, const T* src, uint64_t n) noexcept {
+  if constexpr (kPlain<T>) {
+    if (n != 0) std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(T));
+    return true;
+  } else {
+    bool ok = true;
+    for (uint64_t i = 0; i < n; ++i) ok = copy_element(dst[i], src[i]) && ok;
+    return ok;
+  }
+}
+
+template <class T>
+void move_elements(T* dst, T* src, uint64_t n) noexcept {
+  if constexpr (kPlain<T>) {
+    if (n != 0) std::memmove(dst, src, static_cast<size_t>(n) * sizeof(T));
+  } else {
+    for (uint64_t i = 0; i < n; ++i) dst[i] = std::move(src[i]);
+  }
+}
+
+// Equality used by the unique-value filters and masks: IEEE for doubles (a
+// NaN equals nothing), exact for the other plain kinds, equals() for records.
+template <class T>
+bool same_element(const T& a, const T& b) noexcept {
+  if constexpr (kPlain<T>) {
+    return a == b;
+  } else {
+    return a.equals(b);
+  }
+}
+
+}  // namespace dyn_detail
+
+template <class T>
+struct DynArray {
+  T* data = nullptr;
+  uint64_t count = 0;
+
+  DynArray() noexcept = default;
+  DynArray(const DynArray&) = delete;
+  DynArray& operator=(const DynArray&) = delete;
+  DynArray(DynArray&& other) noexcept : data(other.data), count(other.count) {
+    other.data = nullptr;
+    other.count = 0;
+  }
+  DynArray& operator=(DynArray&& other) noexcept {
+    if (this != &other) {
+      release();
+      data = other.data;
+      count = other.count;
+      other.data = nullptr;
+      other.count = 0;
+    }
+    return *this;
+  }
+  ~DynArray() { release(); }
+
+  // ---- release, sizing, tests ----
+
+  // count 0, storage released (record elements first), data null.
+  void release() noexcept {
+    T* p = data;
+    data = nullptr;
+    count = 0;
+    free_array(p);
+  }
+
+  // Takes over a block of n elements from alloc_array (null or n = 0: empty).
+  void adopt(T* block, uint64_t n) noexcept {
+    release();
+    if (block == nullptr || n == 0) {
+      free_array(block);
+      return;
+    }
+    data = block;
+    count = n;
+  }
+
+  bool has_data() const noexcept { return count != 0 && data != nullptr; }
+
+  // Storage for n elements (record elements empty, plain ones zero). Same
+  // count keeps storage and contents; otherwise the contents are discarded.
+  bool resize(uint64_t n) noexcept {
+    if (n == count) return true;
+    release();
+    if (n == 0) return true;
+    T* p = alloc_array<T>(n);
+    if (p == nullptr) return false;
+    data = p;
+    count = n;
+    return true;
+  }
+
+  T& operator[](uint64_t i) noexcept { return data[i]; }
+  const T& operator[](uint64_t i) const noexcept { return data[i]; }
+
+  // ---- copy and assignment (the source is never consumed) ----
+
+  // Resize to the source count and copy. false: the resize failed (the
+  // target is empty) or a record element could not be copied (left empty).
+  bool assign(const DynArray& source) noexcept {
+    if (this == &source) return true;
+    if (!source.has_data()) {
+      release();
+      return true;
+    }
+    if (!resize(source.count)) return false;
+    return dyn_detail::copy_elements(data, source.data, count);
+  }
+  bool assign_values(const DynArray& source) noexcept { return assign(source); }
+
+  // Copies this array's count elements from an array of the same count.
+  bool copy_values(const DynArray& source) noexcept {
+    if (this == &source) return true;
+    if (!source.has_data()) {
+      release();
+      return true;
+    }
+    return dyn_detail::copy_elements(data, source.data, count);
+  }
+
+  // The target is emptied first, then becomes a copy of the source.
+  bool copy_construct(const DynArray& source) noexcept {
+    if (this == &source) return true;
+    release();
+    return assign(source);
+  }
+
+  // ---- filling, slicing, reordering ----
+
+  void fill(const T& v) noexcept {
+    for (uint64_t i = 0; i < count; ++i) data[i] = v;
+  }
+  void fill_value(const T& v) noexcept { fill(v); }
+
+  // Copies of elements a..b inclusive; empty when b < a. 0 <= a <= b < count.
+  DynArray slice(uint64_t a, uint64_t b) const noexcept {
+    DynArray out;
+    if (b < a || !has_data()) return out;
+    const uint64_t n = b - a + 1;
+    T* block = dyn_detail::new_block<T>(n);
+    if (block == nullptr) return out;
+    dyn_detail::copy_elements(block, data + a, n);
+    out.adopt(block, n);
+    return out;
+  }
+  // Elements 0..last inclusive.
+  DynArray head_copy(uint64_t last) const noexcept { return slice(0, last); }
+  // The first n + 1 elements.
+  DynArray prefix(uint64_t n) const noexcept { return head_copy(n); }
+
+  // Element i = copy of element index[i]; every index below count.
+  DynArray gather_by_index(const Int64Array& index) const noexcept;
+
+  void reverse() noexcept {
+    if (!has_data()) return;
+    for (uint64_t i = 0, j = count - 1; i < j; ++i, --j) std::swap(data[i], data[j]);
+  }
+
+  // ---- appending, inserting, erasing (false: unchanged) ----
+
+  // Appends n copies of v.
+  bool push_n(const T& v, uint64_t n) noexcept {
+    if (n == 0) return true;
+    if (!has_data()) {
+      if (!resize(n)) return false;
+      for (uint64_t i = 0; i < n; ++i) {
+        if (!dyn_detail::copy_element(data[i], v)) {
+          release();
+          return false;
+        }
+      }
+      return true;
+    }
+    return insert_copies(count, v, n);
+  }
+  bool push_back(const T& v) noexcept { return push_n(v, 1); }
+
+  // Appends n copies of s; s is consumed on every path.
+  bool append_copies(T s, uint64_t n) noexcept { return push_n(s, n); }
+
+  // Inserts x before element pos (pos <= count).
+  bool insert_value(uint64_t pos, const T& x) noexcept { return insert_copies(pos, x, 1); }
+
+  // Inserts copies of all elements of other before element pos (pos <= count).
+  bool insert_array_at(uint64_t pos, const DynArray& other) noexcept {
+    if (!other.has_data()) return true;
+    const uint64_t k = other.count;
+    T* block = grown_block(k);
+    if (block == nullptr) return false;
+    if (!dyn_detail::copy_elements(block + pos, other.data, k)) {
+      free_array(block);
+      return false;
+    }
+    finish_insert(block, pos, k);
+    return true;
+  }
+
+  // Removes element index (index < count); a one-element array becomes empty.
+  bool erase_at(uint64_t index) noexcept {
+    if (!has_data()) return true;
+    if (count == 1) {
+      release();
+      return true;
+    }
+    T* block = dyn_detail::new_block<T>(count - 1);
+    if (block == nullptr) return false;
+    dyn_detail::move_elements(block, data, index);
+    dyn_detail::move_elements(block + index, data + index + 1, count - index - 1);
+    const uint64_t n = count - 1;
+    adopt(block, n);
+    return true;
+  }
+
+  // Record arrays: element 0 becomes m (consumed), the old elements follow.
+  bool push_front_copy(T m) noexcept { return insert_moved(0, std::move(m)); }
+  // Record arrays: m (consumed) is added at the end.
+  bool append(T m) noexcept { return insert_moved(count, std::move(m)); }
+
+  // A one-element array holding s (consumed); empty when allocation fails.
+  static DynArray from_single(T s) noexcept {
+    DynArray out;
+    out.insert_moved(0, std::move(s));
+    return out;
+  }
+
+  // ---- comparisons and distinct values ----
+
+  // 1 where the element equals v (raw values for the plain kinds, exact texts
+  // for strings); v is consumed when it is a record. Empty array: empty mask.
+  ByteArray equal_to_mask(T v) const noexcept;
+
+  // The first occurrence of every value in order of appearance; values is
+  // consumed. Doubles compare by IEEE equality (every NaN stays), the other
+  // plain kinds by identical values, records by equals().
+  static DynArray unique_values(DynArray values) noexcept {
+    DynArray out;
+    if (!values.has_data()) return out;
+    T* block = dyn_detail::new_block<T>(values.count);
+    if (block == nullptr) return out;
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < values.count; ++i) {
+      bool seen = false;
+      for (uint64_t j = 0; j < kept && !seen; ++j) seen = dyn_detail::same_element(block[j], values.data[i]);
+      if (!seen) block[kept++] = std::move(values.data[i]);
+    }
+    // The block may be longer than kept; release through delete[] still
+    // frees every element it holds.
+    out.data = block;
+    out.count = kept;
+    return out;
+  }
+
+  // ---- masks (array_masks.cpp) ----
+  ByteArray equal_int_mask(int32_t v) const noexcept requires DoubleKind<T>;
+  ByteArray equal_int_mask(uint64_t v) const noexcept requires DoubleKind<T>;
+  ByteArray is_set_mask() const noexcept requires DoubleKind<T>;
+  ByteArray positive_mask() const noexcept requires DoubleKind<T>;
+  ByteArray not_equal_value_mask(int64_t v) const noexcept requires Int64Kind<T>;
+  ByteArray not_minus_one_mask() const noexcept requires Int64Kind<T>;
+  // 1 where the element is below v, both taken as unsigned (-1 never is).
+  ByteArray less_mask(uint64_t v) const noexcept requires Int64Kind<T>;
+  ByteArray equal_mask(uint8_t b) const noexcept requires ByteKind<T>;
+  // Element-wise difference; empty when either is empty or counts differ.
+  ByteArray not_equal_mask(const DynArray& other) const noexcept requires(DoubleKind<T> || Int64Kind<T>);
+  bool any_set() const noexcept requires ByteKind<T>;
+  bool all_set() const noexcept requires ByteKind<T>;
+  // Positions of the non-zero bytes, increasing.
+  Int64Array true_indices() const noexcept requires ByteKind<T>;
+  Int64Array& true_indices_into(Int64Array& out) const noexcept requires ByteKind<T>;
+
+ private:
+  // A block of count + k elements, or null (also when the count overflows).
+  T* grown_block(uint64_t k) const noexcept {
+    if (k > UINT64_MAX - count) return nullptr;
+    return dyn_detail::new_block<T>(count + k);
+  }
+  // The old elements go around the k new ones at pos, then the block is installed.
+  void finish_insert(T* block, uint64_t pos, uint64_t k) noexcept {
+    dyn_detail::move_elements(block, data, pos);
+    dyn_detail::move_elements(block + pos + k, data + pos, count - pos);
+    const uint64_t n = count + k;
+    adopt(block, n);
+  }
+  bool insert_copies(uint64_t pos, const T& v, uint64_t n) noexcept {
+    T* block = grown_block(n);
+    if (block == nullptr) return false;
+    for (uint64_t i = 0; i < n; ++i) {
+      if (!dyn_detail::copy_element(block[pos + i], v)) {
+        free_array(block);
+        return false;
+      }
+    }
+    finish_insert(block, pos, n);
+    return true;
+  }
+  bool insert_moved(uint64_t pos, T&& v) noexcept {
+    T* block = grown_block(1);
+    if (block == nullptr) return false;
+    block[pos] = std::move(v);
+    finish_insert(block, pos, 1);
+    return true;
+  }
+};
+
+template <class T>
+DynArray<T> DynArray<T>::gather_by_index(const Int64Array& index) const noexcept {
+  DynArray out;
+  if (!index.has_data()) return out;
+  T* block = dyn_detail::new_block<T>(index.count);
+  if (block == nullptr) return out;
+  for (uint64_t i = 0; i < index.count; ++i) {
+    dyn_detail::copy_element(block[i], data[static_cast<uint64_t>(index.data[i])]);
+  }
+  out.adopt(block, index.count);
+  return out;
+}
+
+template <class T>
+ByteArray DynArray<T>::equal_to_mask(T v) const noexcept {
+  ByteArray mask;
+  if (!has_data() || !mask.resize(count)) return mask;
+  for (uint64_t i = 0; i < count; ++i) {
+    if constexpr (std::is_floating_point_v<T>) {
+      // Raw 8-byte comparison, as for the integer kinds.
+      mask.data[i] = std::memcmp(&data[i], &v, sizeof(T)) == 0 ? 1 : 0;
+    } else {
+      mask.data[i] = dyn_detail::same_element(data[i], v) ? 1 : 0;
+    }
+  }
+  return mask;
+}
+
+// ---- free functions ----
+
+// count 0, storage released, data null; harmless on an empty array.
+template <class T>
+void destroy_array(DynArray<T>& a) noexcept {
+  a.release();
+}
+
+// An array holding the listed values (empty when allocation fails).
+template <class T>
+DynArray<T> make_array(std::initializer_list<T> values) noexcept {
+  DynArray<T> out;
+  if (values.size() == 0 || !out.resize(values.size())) return out;
+  uint64_t i = 0;
+  for (const T& v : values) out.data[i++] = v;
+  return out;
+}
+
+inline bool push_double(DoubleArray& a, double x, uint64_t n) noexcept { return a.push_n(x, n); }
+inline bool push_int64(Int64Array& a, int64_t v, uint64_t n) noexcept { return a.push_n(v, n); }
+inline bool push_byte(ByteArray& a, uint8_t b, uint64_t n) noexcept { return a.push_n(b, n); }

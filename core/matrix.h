@@ -1,0 +1,337 @@
+#pragma once
+// BasicMatrix<T>: the matrix record {data, count, rows, cols}, column-major:
+// element (r, c) is data[r + c * rows]; a column is a contiguous run of rows
+// elements. The first two fields are the DynArray<T> that holds the block.
+// Kinds: Matrix (double), Int64Matrix (64-bit integers), ByteMatrix (masks),
+// WStringMatrix (text cells; elements constructed empty, copied deeply).
+//
+// Empty: rows or cols 0, or no data. A failed resize and every release leave
+// rows, cols and count at 0. Ownership as for DynArray: the holder owns the
+// block, the destructor releases it, copies are explicit (assign,
+// copy_construct), moves leave the source empty, a parameter taken BY VALUE
+// is CONSUMED. Appends build the new block first and leave the matrix
+// unchanged when that fails. rows * cols is checked for overflow.
+//
+// MatrixArray is a DynArray<Matrix> (elements constructed empty, released
+// one by one): resize, copy_construct, assign, slice, gather_by_index,
+// push_front_copy(m), append(m) are the DynArray operations.
+#include <cstdint>
+#include <utility>
+
+#include "core/dyn_array.h"
+#include "core/wstring.h"
+
+template <class T>
+struct BasicMatrix;
+
+using Matrix = BasicMatrix<double>;
+using Int64Matrix = BasicMatrix<int64_t>;
+using ByteMatrix = BasicMatrix<uint8_t>;
+using WStringMatrix = BasicMatrix<WString>;
+using MatrixArray = DynArray<Matrix>;
+
+template <class T>
+struct BasicMatrix : DynArray<T> {
+  using DynArray<T>::data;
+  using DynArray<T>::count;
+  uint64_t rows = 0;
+  uint64_t cols = 0;
+
+  BasicMatrix() noexcept = default;
+  BasicMatrix(BasicMatrix&& other) noexcept : DynArray<T>(std::move(other)), rows(other.rows), cols(other.cols) {
+    other.rows = 0;
+    other.cols = 0;
+  }
+  BasicMatrix& operator=(BasicMatrix&& other) noexcept {
+    if (this != &other) {
+      DynArray<T>::operator=(std::move(other));
+      rows = other.rows;
+      cols = other.cols;
+      other.rows = 0;
+      other.cols = 0;
+    }
+    return *this;
+  }
+
+  // ---- sizing, release, tests ----
+
+  // Block of rows * cols elements (contents discarded; the same count keeps
+  // the block); false with the matrix empty when it cannot be allocated.
+  bool resize(uint64_t new_rows, uint64_t new_cols) noexcept {
+    uint64_t n = 0;
+    if (!checked_element_count(new_rows, new_cols, n) || !DynArray<T>::resize(n)) {
+      release();
+      return false;
+    }
+    rows = new_rows;
+    cols = new_cols;
+    return true;
+  }
+
+  void release() noexcept {
+    DynArray<T>::release();
+    rows = 0;
+    cols = 0;
+  }
+
+  bool is_empty() const noexcept { return rows == 0 || cols == 0 || data == nullptr; }
+  bool has_data() const noexcept { return !is_empty(); }
+
+  T& at(uint64_t r, uint64_t c) noexcept { return data[r + c * rows]; }
+  const T& at(uint64_t r, uint64_t c) const noexcept { return data[r + c * rows]; }
+
+  // ---- copy and assignment (the source is never consumed) ----
+
+  // Resize to the source's shape, then copy_values.
+  bool assign(const BasicMatrix& source) noexcept {
+    if (this == &source) return true;
+    if (!resize(source.rows, source.cols)) return false;
+    return copy_values(source);
+  }
+
+  // Copies every element (r, c) of an equally shaped source, reading the
+  // source with its own row count; nothing when this matrix is empty.
+  bool copy_values(const BasicMatrix& source) noexcept {
+    if (is_empty() || this == &source) return true;
+    bool ok = true;
+    for (uint64_t c = 0; c < cols; ++c) {
+      ok = dyn_detail::copy_elements(data + c * rows, source.data + c * source.rows, rows) && ok;
+    }
+    return ok;
+  }
+
+  // The target becomes a copy of all of the source's values with its row and
+  // column counts. A source without elements gives a copy with the same
+  // counts and no values; a failed allocation leaves the target empty.
+  bool copy_construct(const BasicMatrix& source) noexcept {
+    if (this == &source) return true;
+    release();
+    if (source.count == 0 || source.data == nullptr) {
+      if (source.count == 0) {
+        rows = source.rows;
+        cols = source.cols;
+      }
+      return true;
+    }
+    T* block = dyn_detail::new_block<T>(source.count);
+    if (block == nullptr) return false;
+    const bool ok = dyn_detail::copy_elements(block, source.data, source.count);
+    this->adopt(block, source.count);
+    rows = source.rows;
+    cols = source.cols;
+    return ok;
+  }
+
+  void fill(const T& x) noexcept { DynArray<T>::fill(x); }
+
+  // A new 1 x 1 matrix holding v.
+  static BasicMatrix single(T v) noexcept {
+    BasicMatrix out;
+    if (out.resize(1, 1)) out.data[0] = std::move(v);
+    return out;
+  }
+
+  // ---- rows and columns ----
+
+  // Copies of (r, 0), (r, 1), ...
+  DynArray<T> get_row(uint64_t r) const noexcept {
+    DynArray<T> out;
+    if (is_empty() || !out.resize(cols)) return out;
+    for (uint64_t c = 0; c < cols; ++c) dyn_detail::copy_element(out.data[c], at(r, c));
+    return out;
+  }
+
+  // Copies of (0, c), (1, c), ...
+  DynArray<T> column_to_array(uint64_t c) const noexcept {
+    if (is_empty()) return DynArray<T>();
+    return DynArray<T>::slice(c * rows, c * rows + rows - 1);
+  }
+  DynArray<T> first_column() const noexcept { return column_to_array(0); }
+
+  // Writes values into row r when it holds exactly cols elements; false
+  // (matrix unchanged) otherwise.
+  bool set_row(uint64_t r, const DynArray<T>& values) noexcept {
+    if (values.count != cols || !values.has_data() || is_empty()) return false;
+    for (uint64_t c = 0; c < cols; ++c) dyn_detail::copy_element(at(r, c), values.data[c]);
+    return true;
+  }
+
+  // Writes values into column c when it holds exactly rows elements.
+  bool set_column(uint64_t c, const DynArray<T>& values) noexcept {
+    if (values.count != rows || !values.has_data() || is_empty()) return false;
+    dyn_detail::copy_elements(data + c * rows, values.data, rows);
+    return true;
+  }
+
+  // ---- growing ----
+
+  // One row at the bottom holding values (one per column; values is read).
+  // An empty matrix becomes 1 x values.count. Fewer values than columns are
+  // refused (false, unchanged).
+  bool append_row(const DynArray<T>& values) noexcept {
+    if (is_empty()) {
+      if (!resize(1, values.count)) return false;
+      dyn_detail::copy_elements(data, values.data, values.count);
+      return true;
+    }
+    if (values.count < cols || values.data == nullptr) return false;
+    BasicMatrix grown;
+    if (!grown.resize(rows + 1, cols)) return false;
+    for (uint64_t c = 0; c < cols; ++c) dyn_detail::copy_element(grown.at(rows, c), values.data[c]);
+    move_columns_into(grown, 0);
+    *this = std::move(grown);
+    return true;
+  }
+
+  // One column at the right holding values (one per row); values is consumed.
+  // An empty matrix becomes values.count x 1. Fewer values than rows are
+  // refused (false, unchanged).
+  bool append_column(DynArray<T> values) noexcept {
+    if (is_empty()) {
+      if (!resize(values.count, 1)) return false;
+      dyn_detail::move_elements(data, values.data, values.count);
+      return true;
+    }
+    if (values.count < rows || values.data == nullptr) return false;
+    BasicMatrix grown;
+    if (!grown.resize(rows, cols + 1)) return false;
+    dyn_detail::move_elements(grown.data + cols * rows, values.data, rows);
+    move_columns_into(grown, 0);
+    *this = std::move(grown);
+    return true;
+  }
+
+  // The rows of other below these rows; other is read. Nothing changes (true)
+  // when other is empty; an empty target becomes a copy of other (false when
+  // that resize fails). A column count different from this one is refused
+  // (false, unchanged). Allocation failure: false, unchanged.
+  bool append_matrix_rows(const BasicMatrix& other) noexcept {
+    if (is_empty()) return assign(other);
+    if (other.is_empty()) return true;
+    if (other.cols != cols) return false;
+    BasicMatrix grown;
+    if (!grown.resize(rows + other.rows, cols)) return false;
+    bool ok = true;
+    for (uint64_t c = 0; c < cols; ++c) {
+      ok = dyn_detail::copy_elements(grown.data + c * grown.rows + rows, other.data + c * other.rows, other.rows) && ok;
+    }
+    if (!ok) return false;
+    move_columns_into(grown, 0);
+    *this = std::move(grown);
+    return true;
+  }
+
+  // m with the rows of other added below; m is consumed. When the append
+  // fails the result is m as it was.
+  static BasicMatrix with_appended_rows(BasicMatrix m, const BasicMatrix& other) noexcept {
+    m.append_matrix_rows(other);
+    return m;
+  }
+
+  // ---- extracting and flattening ----
+
+  // Rows r0..r1 and columns c0..c1 inclusive as a new matrix.
+  BasicMatrix sub_matrix(uint64_t r0, uint64_t r1, uint64_t c0, uint64_t c1) const noexcept {
+    BasicMatrix out;
+    if (is_empty() || r1 < r0 || c1 < c0) return out;
+    if (!out.resize(r1 - r0 + 1, c1 - c0 + 1)) return out;
+    for (uint64_t c = 0; c < out.cols; ++c) {
+      dyn_detail::copy_elements(out.data + c * out.rows, data + (c0 + c) * rows + r0, out.rows);
+    }
+    return out;
+  }
+
+  // The rows named by index, in its order; indices not below rows (unsigned,
+  // so -1 never qualifies) are skipped; index is consumed. No valid index
+  // gives an empty matrix.
+  BasicMatrix gather_rows(Int64Array index) const noexcept {
+    BasicMatrix out;
+    if (is_empty() || !index.has_data()) return out;
+    const ByteArray valid = index.less_mask(rows);
+    uint64_t k = 0;
+    for (uint64_t i = 0; i < valid.count; ++i) k += valid.data[i];
+    if (k == 0 || !out.resize(k, cols)) return out;
+    uint64_t next = 0;
+    for (uint64_t i = 0; i < index.count; ++i) {
+      if (!valid.data[i]) continue;
+      const uint64_t r = static_cast<uint64_t>(index.data[i]);
+      for (uint64_t c = 0; c < cols; ++c) dyn_detail::copy_element(out.at(next, c), at(r, c));
+      ++next;
+    }
+    return out;
+  }
+
+  // All elements in storage order, column after column.
+  DynArray<T> to_array() const noexcept {
+    if (is_empty()) return DynArray<T>();
+    return DynArray<T>::slice(0, rows * cols - 1);
+  }
+
+  // All elements row after row.
+  DynArray<T> to_row_major_array() const noexcept {
+    DynArray<T> out;
+    if (is_empty() || !out.resize(rows * cols)) return out;
+    for (uint64_t r = 0; r < rows; ++r) {
+      for (uint64_t c = 0; c < cols; ++c) dyn_detail::copy_element(out.data[r * cols + c], at(r, c));
+    }
+    return out;
+  }
+
+  // ---- arithmetic and masks ----
+
+  void subtract_scalar(T x) noexcept {
+    for (uint64_t i = 0; i < count; ++i) data[i] -= x;
+  }
+  // m with x subtracted from (added to) every element; m is consumed.
+  static BasicMatrix minus_scalar(BasicMatrix m, T x) noexcept {
+    m.subtract_scalar(x);
+    return m;
+  }
+  static BasicMatrix plus_scalar(BasicMatrix m, T x) noexcept {
+    for (uint64_t i = 0; i < m.count; ++i) m.data[i] += x;
+    return m;
+  }
+
+  // Shapes differ: 1 x 1 holding 1. Same shape but empty: 1 x 1 holding 0.
+  // Otherwise 1 where the elements differ (a NaN always differs).
+  ByteMatrix not_equal_mask(const BasicMatrix& other) const noexcept;
+  ByteMatrix not_equal_mask64(const BasicMatrix& other) const noexcept { return not_equal_mask(other); }
+
+  // true when any element is non-zero; false for an empty matrix.
+  bool any_set() const noexcept {
+    if (is_empty()) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+      if (data[i] != 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  // The old columns (moved, not copied) into rows first_row.. of grown.
+  void move_columns_into(BasicMatrix& grown, uint64_t first_row) noexcept {
+    for (uint64_t c = 0; c < cols; ++c) {
+      dyn_detail::move_elements(grown.data + c * grown.rows + first_row, data + c * rows, rows);
+    }
+  }
+};
+
+template <class T>
+ByteMatrix BasicMatrix<T>::not_equal_mask(const BasicMatrix& other) const noexcept {
+  ByteMatrix mask;
+  if (rows != other.rows || cols != other.cols) {
+    if (mask.resize(1, 1)) mask.data[0] = 1;
+    return mask;
+  }
+  if (is_empty() || other.is_empty()) {
+    if (mask.resize(1, 1)) mask.data[0] = 0;
+    return mask;
+  }
+  if (!mask.resize(rows, cols)) return mask;
+  for (uint64_t i = 0; i < count; ++i) mask.data[i] = data[i] != other.data[i] ? 1 : 0;
+  return mask;
+}
+
+inline void destroy_matrix(Matrix& m) noexcept { m.release(); }
+inline void destroy_wstring_matrix(WStringMatrix& m) noexcept { m.release(); }
+// Releases every matrix of the array, then its storage.
+inline void free_record_matrix(MatrixArray& a) noexcept { a.release(); }
