@@ -137,6 +137,37 @@ TEST(PcgSolve, FusedPassesGiveTheBitsOfTheStepByStepSolve) {
   }
 }
 
+TEST(PcgSolve, LockstepLanesGiveEachSourceTheBitsOfItsOwnSolve) {
+  System s(make_test_grid(axis(0, 1, 8), axis(0, 1, 6), axis(0, -0.6, 6), 0.05));
+  const uint64_t N = s.g.node_count();
+  const uint64_t sources[4] = {s.t.node(1, 1, 1), s.t.node(4, 3, 1), s.t.node(8, 6, 6), s.t.node(5, 2, 3)};
+  struct Case {
+    int lanes;
+    PcgSettings st;
+  };
+  const Case cases[] = {{4, {1.6, 1e-8, 4000}}, {3, {1.4, 1e-7, 4000}}, {2, {1.6, 1e-7, 7}}};
+  bool counts_differ = false;
+  for (const Case& c : cases) {
+    std::vector<double> x(N * c.lanes), r(N * c.lanes), z(N * c.lanes), p(N * c.lanes), q(N * c.lanes);
+    PcgResult res[kMaxPcgLanes];
+    ASSERT_EQ(pcg_solve_lanes(s.g, s.sys.data(), c.lanes, sources, c.st,
+                              {x.data(), r.data(), z.data(), p.data(), q.data()}, nullptr, nullptr, res),
+              PcgStatus::Done);
+    for (int k = 0; k < c.lanes; ++k) {
+      Vectors v(N);
+      PcgResult alone;
+      ASSERT_EQ(pcg_solve(s.g, s.sys.data(), sources[k], c.st, v.view(), nullptr, nullptr, alone), PcgStatus::Done);
+      EXPECT_EQ(res[k].iterations, alone.iterations) << c.lanes << " lane " << k;
+      EXPECT_EQ(std::memcmp(&res[k].residual, &alone.residual, sizeof(double)), 0);
+      for (uint64_t n = 0; n < N; ++n) {
+        ASSERT_EQ(std::memcmp(&x[n * c.lanes + k], &v.x[n], sizeof(double)), 0) << "lane " << k << " node " << n;
+      }
+      counts_differ = counts_differ || res[k].iterations != res[0].iterations;
+    }
+  }
+  EXPECT_TRUE(counts_differ);  // some lanes really stop before the others
+}
+
 TEST(PcgSolve, SolutionSatisfiesTheSystem) {
   System s(make_test_grid(axis(0, 1, 6), axis(0, 1, 6), axis(0, -1, 6)));
   const uint64_t e = s.t.node(3, 3, 1);
