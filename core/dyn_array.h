@@ -341,8 +341,8 @@ struct DynArray {
   // ---- masks (array_masks.cpp) ----
   ByteArray equal_int_mask(int32_t v) const noexcept requires DoubleKind<T>;
   ByteArray equal_int_mask(uint64_t v) const noexcept requires DoubleKind<T>;
+  // 1 where the element is not -1.0 (a NaN gives 1).
   ByteArray is_set_mask() const noexcept requires DoubleKind<T>;
-  ByteArray positive_mask() const noexcept requires DoubleKind<T>;
   ByteArray not_equal_value_mask(int64_t v) const noexcept requires Int64Kind<T>;
   ByteArray not_minus_one_mask() const noexcept requires Int64Kind<T>;
   // 1 where the element is below v, both taken as unsigned (-1 never is).
@@ -355,6 +355,62 @@ struct DynArray {
   // Positions of the non-zero bytes, increasing.
   Int64Array true_indices() const noexcept requires ByteKind<T>;
   Int64Array& true_indices_into(Int64Array& out) const noexcept requires ByteKind<T>;
+  // 1 where the element is greater than 0 (a NaN gives 0).
+  ByteArray positive_mask() const noexcept requires DoubleKind<T>;
+
+  // ---- sorting (array_sort.cpp) ----
+  // Ascending heap sort; integers compare as UNSIGNED (so -1 sorts last),
+  // doubles with < (a NaN stays where the steps leave it). The placement of
+  // equal values is fixed by the heap sort.
+  void sort() noexcept requires(DoubleKind<T> || Int64Kind<T>);
+  // Sorts and sets permutation[i] = the position before sorting of the value
+  // now at i (resized to the count when needed). When the permutation cannot
+  // be sized the result is false and the array is left unsorted.
+  bool sort_permutation(Int64Array& permutation) noexcept requires(DoubleKind<T> || Int64Kind<T>);
+  // values (consumed) sorted; with a permutation as sort_permutation.
+  static DynArray sorted_copy(DynArray values) noexcept requires(DoubleKind<T> || Int64Kind<T>);
+  static DynArray sorted_copy(DynArray values, Int64Array& permutation) noexcept
+      requires(DoubleKind<T> || Int64Kind<T>);
+  static DynArray sorted_with_index(DynArray values, Int64Array& permutation) noexcept
+      requires(DoubleKind<T> || Int64Kind<T>);
+  // The element at n / 2 after sorting (the upper middle for even n); 0 for
+  // an empty array. values is consumed.
+  static double median(DynArray values) noexcept requires DoubleKind<T>;
+
+  // ---- numerics (array_numeric.cpp) ----
+  // n integers evenly spaced from a to b (unsigned), each truncated toward
+  // zero; false when the array cannot be sized.
+  bool linspace(uint64_t a, uint64_t b, uint64_t n) noexcept requires Int64Kind<T>;
+  // Copies with x added / subtracted / the reciprocal 1/x multiplied in.
+  DynArray plus_scalar_copy(double x) const noexcept requires DoubleKind<T>;
+  DynArray minus_scalar_copy(double x) const noexcept requires DoubleKind<T>;
+  DynArray divided_copy(double x) const noexcept requires DoubleKind<T>;
+  // values (consumed) with x added; x minus every element; x / every element
+  // (IEEE: x / 0 is infinite); absolute values (sign bit cleared).
+  static DynArray plus_scalar(double x, DynArray values) noexcept requires DoubleKind<T>;
+  static DynArray scalar_minus(double x, DynArray values) noexcept requires DoubleKind<T>;
+  static DynArray divide_scalar(double x, DynArray values) noexcept requires DoubleKind<T>;
+  static DynArray abs_consuming(DynArray values) noexcept requires DoubleKind<T>;
+  // Adds other[i] to element i (over the shorter of the two arrays).
+  void add_in_place(const DynArray& other) noexcept requires DoubleKind<T>;
+  // Every element truncated toward zero to an unsigned 64-bit integer.
+  // Negative values wrap as signed integers (-1.0 gives the unset index -1);
+  // NaN and values beyond the 64-bit range give -1.
+  Int64Array to_uint64() const noexcept requires DoubleKind<T>;
+  // Every element as a double, read as an UNSIGNED 64-bit integer
+  // (-1 becomes 1.8446744073709552e19).
+  DoubleArray to_double_array() const noexcept requires Int64Kind<T>;
+  // Copies with 1 subtracted (0 becomes the unset index -1) / added.
+  DynArray to_zero_based() const noexcept requires Int64Kind<T>;
+  DynArray to_one_based() const noexcept requires Int64Kind<T>;
+  // false when every element is 0 or every element is -1 (the unset
+  // markers); true otherwise and for an empty array.
+  bool has_data_values() const noexcept requires DoubleKind<T>;
+  // The values that are not within tolerance (|v - k| <= tolerance) of a
+  // value kept before them, in order of first appearance; a NaN is always
+  // kept. values is read.
+  static DynArray unique_with_tolerance(const DynArray& values, double tolerance) noexcept
+      requires DoubleKind<T>;
 
  private:
   // A block of count + k elements, or null (also when the count overflows).
@@ -435,6 +491,27 @@ DynArray<T> make_array(std::initializer_list<T> values) noexcept {
   for (const T& v : values) out.data[i++] = v;
   return out;
 }
+
+// ---- selection and numerics on doubles (array_numeric.cpp) ----
+
+// Position of the value nearest to x (the first on ties; NaN values are
+// never nearest); 0 for an empty array.
+uint64_t nearest_value_index(const DoubleArray& values, double x) noexcept;
+// A copy with every element multiplied by x.
+DoubleArray scale_array(const DoubleArray& values, double x) noexcept;
+// Least-squares line y = slope * x + intercept. false, with slope and
+// intercept 0, when the counts differ or x is constant (or empty).
+bool linear_regression(const DoubleArray& x, const DoubleArray& y, double& slope, double& intercept) noexcept;
+// y over x interpolated (and extrapolated along the end segments) at every
+// query; of equal x values only the first in sorted order counts. All three
+// are consumed; empty when fewer than 2 distinct x remain or no query.
+DoubleArray interpolate_linear(DoubleArray queries, DoubleArray x, DoubleArray y) noexcept;
+// floor(x) when x - floor(x) < 0.5, else floor(x) + 1.
+double round_half_up(double x) noexcept;
+// x rounded to n >= 1 significant decimal digits (0 stays 0).
+double round_to_significant_digits(double x, int n) noexcept;
+// Neither 0 nor -1, the two unset markers (a NaN counts as set).
+inline bool is_set_value(double x) noexcept { return x != 0.0 && x != -1.0; }
 
 inline bool push_double(DoubleArray& a, double x, uint64_t n) noexcept { return a.push_n(x, n); }
 inline bool push_int64(Int64Array& a, int64_t v, uint64_t n) noexcept { return a.push_n(v, n); }

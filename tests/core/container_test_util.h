@@ -10,6 +10,16 @@ std::vector<T> values_of(const DynArray<T>& a) {
   return a.has_data() ? std::vector<T>(a.data, a.data + a.count) : std::vector<T>();
 }
 
+// An array holding the values of v (for tables of cases).
+template <class T>
+DynArray<T> array_of(const std::vector<T>& v) {
+  DynArray<T> a;
+  for (const T& x : v) a.push_back(x);
+  return a;
+}
+inline DoubleArray doubles(const std::vector<double>& v) { return array_of(v); }
+inline Int64Array int64s(const std::vector<int64_t>& v) { return array_of(v); }
+
 // Clears any injected allocation failure a test left armed.
 struct NoInjectedFailures {
   ~NoInjectedFailures() {

@@ -237,4 +237,64 @@ TEST(MatrixArray, FailedAppendLeavesArrayUnchangedAndReleasesMatrix) {
   EXPECT_EQ(a.data[0].rows, 1u);
 }
 
+TEST(ArraysOfArrays, AssignCopiesEveryElementAndEmptySourceReleases) {
+  Int64ArrayArray src;
+  ASSERT_TRUE(src.resize(3));
+  src.data[0] = make_array<int64_t>({1, 2});
+  src.data[2] = make_array<int64_t>({-1});
+  Int64ArrayArray dst;
+  ASSERT_TRUE(dst.resize(3));
+  dst.data[1] = make_array<int64_t>({9, 9, 9});
+  ASSERT_TRUE(dst.assign(src));
+  EXPECT_EQ(values_of(dst.data[0]), (std::vector<int64_t>{1, 2}));
+  EXPECT_FALSE(dst.data[1].has_data());
+  EXPECT_EQ(values_of(dst.data[2]), (std::vector<int64_t>{-1}));
+  EXPECT_NE(dst.data[0].data, src.data[0].data);
+  ASSERT_TRUE(dst.assign(Int64ArrayArray()));
+  EXPECT_EQ(dst.count, 0u);
+
+  MatrixArray ms;
+  ASSERT_TRUE(ms.resize(2));
+  ms.data[1] = numbered(2, 3);
+  MatrixArray md;
+  ASSERT_TRUE(md.resize(2));
+  md.data[0] = numbered(1, 1);
+  ASSERT_TRUE(md.assign(ms));
+  EXPECT_TRUE(md.data[0].is_empty());
+  EXPECT_EQ(md.data[1].rows, 2u);
+  EXPECT_EQ(md.data[1].at(1, 2), 12);
+}
+
+TEST(WStringMatrix, FailedAppendRowOnEmptyMatrixLeavesItEmpty) {
+  NoInjectedFailures guard;
+  WStringMatrix m;
+  const WStringArray texts = WStringArray::from_single(wstring_from_narrow("a"));
+  alloc_fail_next(1);
+  EXPECT_FALSE(m.append_row(texts));
+  EXPECT_TRUE(m.is_empty());
+  ASSERT_TRUE(m.append_row(texts));
+  alloc_fail_next(1);
+  EXPECT_FALSE(m.append_row(texts));
+  EXPECT_EQ(m.rows, 1u);
+  EXPECT_TRUE(m.at(0, 0).view() == u"a");
+}
+
+TEST(WStringMatrix, SubMatrixAndCopiesHoldTheirOwnTexts) {
+  WStringMatrix m;
+  ASSERT_TRUE(m.resize(2, 2));
+  m.at(0, 0) = wstring_from_narrow("a");
+  m.at(1, 1) = wstring_from_narrow("d");
+  WStringMatrix sub = m.sub_matrix(1, 1, 0, 1);
+  ASSERT_EQ(sub.rows, 1u);
+  EXPECT_TRUE(sub.at(0, 0).is_empty_text());
+  EXPECT_TRUE(sub.at(0, 1).view() == u"d");
+  EXPECT_NE(sub.at(0, 1).data, m.at(1, 1).data);
+  WStringMatrix copy;
+  ASSERT_TRUE(copy.copy_construct(m));
+  EXPECT_TRUE(copy.at(0, 0).view() == u"a");
+  EXPECT_NE(copy.at(0, 0).data, m.at(0, 0).data);
+  WStringArray gathered = m.column_to_array(1).gather_by_index(make_array<int64_t>({1, 1}));
+  EXPECT_TRUE(gathered.data[1].view() == u"d");
+}
+
 }  // namespace

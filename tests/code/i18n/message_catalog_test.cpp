@@ -1,0 +1,156 @@
+#include "code/i18n/message_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "i18n_test_text.h"
+
+namespace {
+
+struct SampleEntry {
+  const MessageEntry* entry;
+  const char16_t* texts[kLanguageCount];  // English, Italian, French, Spanish, German, Russian
+};
+
+void expect_entry(const SampleEntry& s) {
+  for (uint32_t k = 0; k < kLanguageCount; ++k) {
+    EXPECT_EQ(utf8(s.entry->text[k]), utf8(s.texts[k])) << "language " << k << " of \"" << utf8(s.texts[0]) << "\"";
+  }
+}
+
+// Restores English after a test that changes the language.
+class MessageCatalog : public ::testing::Test {
+ protected:
+  void TearDown() override { current_language.store(kLangEnglish); }
+};
+
+TEST_F(MessageCatalog, LanguageNamesAndCodesInIndexOrder) {
+  const SampleEntry cases[] = {
+      {&msg_language_names, {u"English", u"Italiano", u"Français", u"Espagnol", u"Deutsch", u"Русский"}},
+      {&msg_language_codes, {u"ENG", u"ITA", u"FRA", u"SPA", u"GER", u"RUS"}},
+  };
+  for (const auto& c : cases) expect_entry(c);
+  // The chooser shows the names in index order whatever the current language.
+  current_language.store(kLangRussian);
+  EXPECT_EQ(utf8(msg_language_names.text[kLangEnglish]), "English");
+  EXPECT_EQ(utf8(msg_language_names.text[kLangFrench]), "Français");
+}
+
+TEST_F(MessageCatalog, TellingEntriesInAllSixLanguages) {
+  const SampleEntry cases[] = {
+      {&msg_language, {u"Language", u"Lingua", u"Langage", u"idioma", u"Sprache", u"Язык"}},
+      {&msg_ok, {u"Ok", u"Ok", u"D'accord", u"Ok", u"Ok", u"Ok"}},
+      {&msg_cancel, {u"Cancel", u"Annulla", u"Annuler", u"Cancelar", u"Absagen", u"Отменить"}},
+      {&msg_yes, {u"Yes", u"Si", u"Oui", u"Sí", u"Ja", u"Да"}},
+      {&msg_no, {u"No", u"No", u"Non", u"No", u"Nein", u"Нет"}},
+      {&msg_x_m, {u"X [m]", u"X [m]", u"X [m]", u"X [m]", u"X [m]", u"X [m]"}},
+      // The French text ends with a no-break space instead of a blank.
+      {&msg_error_loading_the_file,
+       {u"Error loading the file: ", u"Errore caricando il file: ", u"Erreur lors du chargement du fichier:\u00A0",
+        u"Error al cargar el archivo: ", u"Fehler beim Laden der Datei: ", u"Ошибка загрузки файла: "}},
+      {&msg_to_apply_the_new_setting_the_application,
+       {u"To apply the new setting the application needs to be restarted.\r\nDo you want to continue?",
+        u"Per applicare le modifiche l'applicazione dovrà essere riavviata.\r\nVuoi continuare?",
+        u"Pour appliquer le nouveau paramètre, l'application doit être redémarrée.\r\nVoulez-vous continuer\u00A0?",
+        u"Para aplicar la nueva configuración, es necesario reiniciar la aplicación.\r\n¿Desea continuar?",
+        u"Um die neue Einstellung zu übernehmen, muss die Anwendung neu gestartet werden.\r\nMöchten Sie fortfahren?",
+        u"Для применения новых параметров приложение нужно перезапустить.\r\nХотите продолжать?"}},
+      {&msg_unable_to_restart,
+       {u"Unable to restart!", u"Impossibile Riavviare!", u"Impossible de redémarrer\u00A0!", u"¡No se puede reiniciar!",
+        u"Neustart nicht möglich!", u"Не перезапускается!"}},
+  };
+  for (const auto& c : cases) expect_entry(c);
+}
+
+TEST_F(MessageCatalog, IdenticalLabelsReadTheSameInEveryLanguage) {
+  const MessageEntry* identical[] = {&msg_x_m, &msg_y_m, &msg_z_m, &msg_z_surf_m, &msg_id, &msg_tx, &msg_rx, &msg_sorvane};
+  for (const MessageEntry* e : identical) {
+    for (uint32_t k = 1; k < kLanguageCount; ++k) EXPECT_EQ(utf8(e->text[k]), utf8(e->text[0]));
+  }
+}
+
+TEST_F(MessageCatalog, LookupFollowsTheCurrentLanguage) {
+  EXPECT_EQ(utf8(tr(msg_cancel)), "Cancel");
+  current_language.store(kLangGerman);
+  EXPECT_EQ(utf8(tr(msg_cancel)), "Absagen");
+  EXPECT_EQ(utf8(tr(msg_error_memory)), "Fehler: Speicher");
+  current_language.store(kLangItalian);
+  EXPECT_EQ(utf8(tr(msg_cancel)), "Annulla");
+}
+
+TEST_F(MessageCatalog, FrenchMessageBoxButtonLabels) {
+  current_language.store(kLangFrench);
+  EXPECT_EQ(utf8(tr(msg_yes)), "Oui");
+  EXPECT_EQ(utf8(tr(msg_no)), "Non");
+  EXPECT_EQ(utf8(tr(msg_ok)), "D'accord");
+  EXPECT_EQ(utf8(tr(msg_cancel)), "Annuler");
+}
+
+TEST_F(MessageCatalog, StartupErrorTextsStayEnglishInEveryLanguage) {
+  const struct {
+    const char16_t* startup;
+    const MessageEntry* entry;
+    const char* english;
+  } cases[] = {
+      {startup_error_memory, &msg_error_memory, "Error: Memory"},
+      {startup_error_software_bug, &msg_error_software_bug, "Error: Software Bug"},
+      {startup_error_load_file, &msg_error_can_not_load_the_file, "Error: Can not load the file "},
+      {startup_error_save_file, &msg_error_can_not_save_the_file, "Error: Can not save the file "},
+      {startup_error_invalid_file, &msg_error_invalid_file, "Error: Invalid file "},
+      {startup_error_bad_parameter, &msg_error_bad_parameter, "Error: Bad Parameter"},
+      {startup_error_fatal, &msg_error_fatal_error, "Error: Fatal Error"},
+  };
+  for (uint32_t lang = 0; lang < kLanguageCount; ++lang) {
+    current_language.store(lang);
+    for (const auto& c : cases) {
+      EXPECT_EQ(utf8(c.startup), c.english);
+      EXPECT_EQ(utf8(tr(*c.entry)), utf8(c.entry->text[lang]));
+    }
+  }
+  current_language.store(kLangGerman);
+  EXPECT_EQ(utf8(startup_error_memory), "Error: Memory");
+  EXPECT_EQ(utf8(tr(msg_error_memory)), "Fehler: Speicher");
+}
+
+TEST_F(MessageCatalog, SettingSelectsLanguageOnlyByExactCode) {
+  const struct {
+    const char16_t* value;  // null: key missing or not a text
+    bool selects;
+    uint32_t index;
+  } cases[] = {
+      {u"ENG", true, kLangEnglish}, {u"ITA", true, kLangItalian}, {u"FRA", true, kLangFrench},
+      {u"SPA", true, kLangSpanish}, {u"GER", true, kLangGerman},  {u"RUS", true, kLangRussian},
+      {u"ger", false, 0},           {u"German", false, 0},        {u"GE", false, 0},
+      {u"GERX", false, 0},          {u" GER", false, 0},          {u"4", false, 0},
+      {u"", false, 0},              {nullptr, false, 0},
+  };
+  for (const auto& c : cases) {
+    current_language.store(kLangEnglish);
+    EXPECT_EQ(set_language_from_setting(c.value), c.selects) << utf8(c.value);
+    EXPECT_EQ(current_language.load(), c.index) << utf8(c.value);
+  }
+  // An unknown value leaves the language in force as it is.
+  current_language.store(kLangSpanish);
+  EXPECT_FALSE(set_language_from_setting(u"ger"));
+  EXPECT_EQ(current_language.load(), static_cast<uint32_t>(kLangSpanish));
+}
+
+TEST_F(MessageCatalog, LanguageCodeForStoringTheChoice) {
+  for (uint32_t k = 0; k < kLanguageCount; ++k) {
+    uint32_t back = 99;
+    ASSERT_TRUE(language_index_from_code(language_code(k), back));
+    EXPECT_EQ(back, k);
+  }
+  EXPECT_EQ(language_code(kLanguageCount), nullptr);
+}
+
+TEST_F(MessageCatalog, LookupFromAnotherThreadSeesTheNewLanguage) {
+  current_language.store(kLangRussian);
+  const char16_t* seen = nullptr;
+  std::thread reader([&] { seen = tr(msg_no); });
+  reader.join();
+  EXPECT_EQ(utf8(seen), "Нет");
+}
+
+}  // namespace
