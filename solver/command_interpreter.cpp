@@ -92,7 +92,7 @@ bool run_command(WStringArray& words, ProgressNode& node) noexcept {
 
 bool run_script(const WString& path, ProgressNode& node) noexcept {
   if (g_script_depth >= kMaxScriptDepth) {
-    print_error(u"Error: Scripts nested deeper than 32 levels");
+    print_error(kTextScriptsNestedTooDeep);
     return false;
   }
   ScriptDepthGuard depth;
