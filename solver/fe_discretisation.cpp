@@ -195,3 +195,176 @@ void add_boundary_conditions(const GridView& grid, const uint64_t conds[6], cons
       apply_face(grid, conds, ref, coefficients, cell(i, j, 0), 5);
     }
 }
+
+// ---- set-up of a forward run on the data model ----
+
+#include "core/message_log.h"
+#include "core/message_table.h"
+#include "core/number_format.h"
+#include "solver/source_table.h"
+
+GridView grid_view(const MeshModel& mesh) {
+  GridView g;
+  g.nx = mesh.node_count_x;
+  g.ny = mesh.node_count_y;
+  g.nz = mesh.node_count_z;
+  g.node_xyz = mesh.node_coordinates.data;
+  g.cells = mesh.cells.data;
+  g.parity = mesh.node_parity.data;
+  return g;
+}
+
+namespace {
+
+constexpr uint64_t kMinStoredNodesPerAxis = 4;  // 2 real nodes and the border
+
+WString wtext(const char* s) { return wstring_from_narrow(s); }
+
+bool all_equal(const DoubleArray& a, double v) {
+  if (!a.has_data()) return false;
+  for (uint64_t i = 0; i < a.count; ++i)
+    if (a.data[i] != v) return false;
+  return true;
+}
+
+double first_or(const DoubleArray& a, double fallback) { return a.has_data() ? a.data[0] : fallback; }
+
+bool sized_filled(DoubleArray& a, uint64_t n, double value) {
+  if (!a.resize(n)) return false;
+  for (uint64_t i = 0; i < n; ++i) a.data[i] = value;
+  return true;
+}
+
+}  // namespace
+
+bool check_forward_mesh(const MeshModel& mesh, const DoubleArray& conductivity) {
+  const uint64_t nx = mesh.node_count_x, ny = mesh.node_count_y, nz = mesh.node_count_z;
+  if (nx < kMinStoredNodesPerAxis || ny < kMinStoredNodesPerAxis || nz < kMinStoredNodesPerAxis) {
+    print_error(wtext("Error: The mesh needs at least 2 nodes along every axis"));
+    return false;
+  }
+  const GridView g = grid_view(mesh);
+  const uint64_t n = g.node_count(), nc = g.cell_count();
+  if (mesh.node_coordinates.rows != n || mesh.node_coordinates.cols != 3 || mesh.cells.rows != nc ||
+      mesh.cells.cols != 8 || mesh.node_parity.count != n || conductivity.count < nc ||
+      mesh.cell_count() != nc) {
+    print_error(wtext("Error: The mesh arrays do not match its node counts"));
+    return false;
+  }
+  return true;
+}
+
+bool ensure_forward_mesh(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
+                         const ElectrodeTable& electrodes, MeshModel& mesh) {
+  (void)surfaces;
+  (void)electrodes;
+  if (mesh.cells.is_empty()) {
+    print_error(message_text(msg_error_model_needed));
+    abort_progress(node);
+    return false;
+  }
+  if (settings.model_ip && (!mesh.chargeability.has_data() || all_equal(mesh.chargeability, -1.0))) {
+    if (!sized_filled(mesh.chargeability, mesh.cell_count(),
+                      first_or(settings.background_ip, 0.0) / settings.data_ip_scale)) {
+      print_error(message_text(msg_error_memory));
+      abort_progress(node);
+      return false;
+    }
+  }
+  const double fill = 1.0 / first_or(settings.background_res, 100.0);
+  for (uint64_t c = 0; c < mesh.conductivity.count; ++c)
+    if (mesh.conductivity.data[c] < 0.0) mesh.conductivity.data[c] = fill;
+  return true;
+}
+
+bool set_up_forward_model(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
+                          const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
+                          ForwardWorkRecord& work) {
+  if (node.aborted.load()) return false;
+  reset_progress(node);
+  ProgressNode mesh_node, cells_node;
+  create_child_progress(mesh_node, &node, 0.2);
+  create_child_progress(cells_node, &node, 0.8);
+
+  if (all_equal(quadrupoles.current, 0.0) || all_equal(quadrupoles.current, -1.0)) {
+    for (uint64_t u = 0; u < quadrupoles.current.count; ++u) quadrupoles.current.data[u] = 1000.0;  // mA
+  }
+  // Without rows the reference point would be 0/0 and nothing is measured.
+  if (quadrupoles.count == 0) {
+    print_error(wtext("Error: No quadrupoles, nothing to solve"));
+    abort_progress(cells_node);
+    return false;
+  }
+  {
+    ProgressNode count_node;
+    create_child_progress(count_node, &cells_node, 0.001);
+    if (!count_measurements(count_node, quadrupoles, work)) return false;
+  }
+  if (!ensure_forward_mesh(mesh_node, settings, surfaces, electrodes, mesh)) return false;
+  if (!check_forward_mesh(mesh, mesh.conductivity)) {
+    abort_progress(cells_node);
+    return false;
+  }
+  complete_progress(mesh_node);
+  if (!build_source_table(cells_node, electrodes, quadrupoles, mesh, work)) return false;
+
+  Int64Array uses;
+  if (!count_electrode_uses(electrodes, quadrupoles, uses)) {
+    print_error(message_text(uses.count == electrodes.count ? msg_error_bad_parameter : msg_error_memory));
+    abort_progress(cells_node);
+    return false;
+  }
+  if (!fw_reference_given(work)) {
+    // The mean position over all uses of the electrodes.
+    double s[3] = {0, 0, 0};
+    for (uint64_t e = 0; e < electrodes.count; ++e) {
+      const double u = static_cast<double>(uses.data[e]);
+      s[0] += u * electrodes.x.data[e];
+      s[1] += u * electrodes.y.data[e];
+      s[2] += u * electrodes.z.data[e];
+    }
+    const double uses_total = 4.0 * static_cast<double>(quadrupoles.count);
+    for (int i = 0; i < 3; ++i) fw_reference_point(work)[i] = s[i] / uses_total;
+  }
+
+  const GridView g = grid_view(mesh);
+  Matrix& coef = fw_cell_coefficients(work);
+  if (!coef.resize(kCellCoefficients, g.cell_count())) {
+    print_error(message_text(msg_error_memory));
+    abort_progress(cells_node);
+    return false;
+  }
+  coef.fill(0.0);
+  DegenerateTetrahedron bad;
+  if (!compute_cell_coefficients(g, coef.data, &bad)) {
+    print_error(message_text(msg_error_software_bug));
+    WString t = wtext("funTetrahedron, DET=0 [xyz= ");
+    t = concat_wstring(std::move(t), format_double(bad.x));
+    t = concat_wstring(std::move(t), wtext(", "));
+    t = concat_wstring(std::move(t), format_double(bad.y));
+    t = concat_wstring(std::move(t), wtext(", "));
+    t = concat_wstring(std::move(t), format_double(bad.z));
+    t = concat_wstring(std::move(t), wtext("]"));
+    print_error(t);
+    return false;
+  }
+  uint64_t conds[6] = {1, 1, 1, 1, 1, 2};
+  for (uint64_t i = 0; i < 6 && i < settings.boundary_conds.count; ++i)
+    conds[i] = static_cast<uint64_t>(settings.boundary_conds.data[i]);
+  add_boundary_conditions(g, conds, fw_reference_point(work), coef.data);
+
+  const uint64_t rows = quadrupoles.count;
+  const bool sized = (quadrupoles.calc_voltage.count == rows || sized_filled(quadrupoles.calc_voltage, rows, -1.0)) &&
+                     (quadrupoles.calc_voltage_weight.count == rows ||
+                      sized_filled(quadrupoles.calc_voltage_weight, rows, 0.0)) &&
+                     (quadrupoles.calc_ip_voltage.count == rows ||
+                      sized_filled(quadrupoles.calc_ip_voltage, rows, -1.0)) &&
+                     (quadrupoles.calc_ip_weight.count == rows || sized_filled(quadrupoles.calc_ip_weight, rows, 0.0));
+  if (!sized) {
+    print_error(message_text(msg_error_memory));
+    abort_progress(cells_node);
+    return false;
+  }
+  if (cells_node.aborted.load()) return false;
+  return complete_progress(cells_node);
+}

@@ -81,3 +81,34 @@ inline bool add_mixed_boundary_y(const GridView& g, const double r[3], double* c
 inline bool add_mixed_boundary_z(const GridView& g, const double r[3], double* c, const int p[4], const int64_t f[4]) {
   return add_mixed_boundary(2, g, r, c, p, f);
 }
+
+// ---- set-up of a forward run on the data model ----
+
+#include "core/progress_node.h"
+#include "ert/electrode_table.h"
+#include "ert/mesh_model.h"
+#include "ert/quadrupole_table.h"
+#include "ert/run_settings.h"
+#include "solver/forward_work.h"
+
+struct SurfaceSet;
+
+GridView grid_view(const MeshModel& mesh);
+
+// The mesh checks of a forward run: at least 2 real nodes on every axis and
+// node, cell and model arrays of the sizes the node counts imply. Prints the
+// error and returns false otherwise.
+bool check_forward_mesh(const MeshModel& mesh, const DoubleArray& conductivity);
+
+// A mesh when there is none, default chargeability when IP is modelled and
+// missing, and 1 / background resistivity for every negative conductivity.
+bool ensure_forward_mesh(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
+                         const ElectrodeTable& electrodes, MeshModel& mesh);
+
+// Everything of a run that does not depend on the conductivities: default
+// currents, measurement groups and source table, the mesh, the reference
+// point, the unit-conductivity cell coefficients with the boundary terms,
+// and the sizes of the calculated columns.
+bool set_up_forward_model(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
+                          const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
+                          ForwardWorkRecord& work);

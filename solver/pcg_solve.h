@@ -33,6 +33,8 @@ struct PcgResult {
 // Called before every iteration with the number of iterations done so far
 // (by the lanes still running); returning false stops the solve.
 using PcgIterationHook = bool (*)(void* context, uint64_t iterations_done);
+// Called once per lane when it stops (tolerance met or cap reached).
+using PcgLaneHook = void (*)(void* context, int lane, const PcgResult& result);
 
 // Node vectors of a solve, lanes interleaved (element n * lanes + k), each
 // N * lanes doubles zeroed by the caller: the solution x and the work
@@ -52,7 +54,8 @@ struct PcgVectors {
 // (when given) names the lane.
 PcgStatus pcg_solve_lanes(const GridView& grid, const double* system, int lanes, const uint64_t* source_nodes,
                           const PcgSettings& settings, const PcgVectors& v, PcgIterationHook hook,
-                          void* hook_context, PcgResult* results, int* failed_lane = nullptr);
+                          void* hook_context, PcgResult* results, int* failed_lane = nullptr,
+                          PcgLaneHook lane_done = nullptr);
 
 // One source.
 inline PcgStatus pcg_solve(const GridView& grid, const double* system, uint64_t source_node,
@@ -60,3 +63,33 @@ inline PcgStatus pcg_solve(const GridView& grid, const double* system, uint64_t 
                            void* hook_context, PcgResult& result) {
   return pcg_solve_lanes(grid, system, 1, &source_node, settings, v, hook, hook_context, &result);
 }
+
+// ---- the per-electrode task of a forward run ----
+
+#include "core/dyn_array.h"
+#include "core/matrix.h"
+#include "core/progress_node.h"
+#include "solver/forward_work.h"
+
+// What the solve tasks of one pass share; read-only while they run, except
+// the node-potential matrix, of which each task writes its own columns.
+struct ElectrodeSolveShared {
+  GridView grid;
+  const double* system = nullptr;  // scaled stencil
+  PcgSettings pcg;
+  const ForwardWorkRecord* work = nullptr;  // source table, entry factors, skip flag
+  Matrix* potentials = nullptr;             // N x positions, null when not kept
+};
+
+// One task: up to kMaxPcgLanes source positions solved in lockstep.
+struct ElectrodeSolveTask {
+  const ElectrodeSolveShared* shared = nullptr;
+  int lanes = 0;
+  uint64_t positions[kMaxPcgLanes] = {};
+  double* results[kMaxPcgLanes] = {};  // per position, indexed by measurement group
+};
+
+// Task routine: solves the task's positions, prints one LOG and one FME
+// line per electrode, keeps the potentials when asked and adds each
+// position's terms to its result array.
+bool solve_electrode_potentials(void* task, ProgressNode* node);
