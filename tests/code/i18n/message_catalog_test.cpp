@@ -63,8 +63,40 @@ TEST_F(MessageCatalog, TellingEntriesInAllSixLanguages) {
   for (const auto& c : cases) expect_entry(c);
 }
 
+// Entries whose translations differ in form from the English: end blanks
+// dropped or kept, no-break spaces, units translated or not.
+TEST_F(MessageCatalog, ViewPanelAndFilterEntriesAsGiven) {
+  const SampleEntry cases[] = {
+      {&msg_section_controls,
+       {u"Section Controls: ", u"Opzioni della Sezione", u"Contrôles de section\u00A0:", u"Controles de sección:",
+        u"Abschnittskontrollen:", u"Управление секциями"}},
+      {&msg_warning_electrodes_may_be_duplicated,
+       {u"Warning, some electrodes may be duplicated.\nRemoving them could speed up the inversion ",
+        u"Attenzione, qualche elettrodo potrebbe essere duplicato.\nRimuovendoli l'inversione potrebbe essere velocizzata",
+        u"Attention, certaines électrodes peuvent être dupliquées.\nLes supprimer pourrait accélérer l'inversion",
+        u"Advertencia, algunos electrodos pueden estar duplicados.\nQuitarlos podría acelerar la inversión",
+        u"Achtung, einige Elektroden können dupliziert werden.\nIhre Entfernung könnte die Inversion beschleunigen",
+        u"Внимание, есть двойные электроды.\n Их удаление ускорит инверсию."}},
+      {&msg_rho_noise_perc,
+       {u"Rho noise [%]", u"Rumore Res [%]", u"Bruit Rho [%]", u"Ruido Rho [%]", u"Rho-Rauschen [%]", u"Rho шума [%]"}},
+      {&msg_offset_px,
+       {u"Offset [px]", u"Scostamento [px]", u"Décalage [px]", u"Desplazamiento [px]", u"Versatz [px]", u"Смещение [px]"}},
+      {&msg_min, {u"Min", u"Min", u"Min", u"mínimo", u"Mindest", u"Мин"}},
+      {&msg_min_m, {u"Min [m]", u"Min [m]", u"Min [m]", u"Mín. [m]", u"Min. [m]", u"Минимум [м]"}},
+      {&msg_measurements_that_will_be_removed,
+       {u"Measurements that will be removed: ", u"Misure che saranno rimosse: ", u"Mesures qui seront supprimées\u00A0:",
+        u"Medidas que se eliminarán:", u"Messungen, die entfernt werden:", u"Измерения, которые будут убраны: "}},
+      {&msg_create_a_new_preset,
+       {u"<Create a new Preset>", u"<Crea un Nuovo Preset>", u"<Créer un nouveau préréglage>",
+        u"<Crear un nuevo ajuste preestablecido>", u"<Neue Voreinstellung erstellen>", u"<Создать новую предустановку>"}},
+  };
+  for (const auto& c : cases) expect_entry(c);
+}
+
 TEST_F(MessageCatalog, IdenticalLabelsReadTheSameInEveryLanguage) {
-  const MessageEntry* identical[] = {&msg_x_m, &msg_y_m, &msg_z_m, &msg_z_surf_m, &msg_id, &msg_tx, &msg_rx, &msg_sorvane};
+  const MessageEntry* identical[] = {&msg_x_m, &msg_y_m,  &msg_z_m,         &msg_z_surf_m, &msg_id, &msg_tx,
+                                     &msg_rx,  &msg_xy,   &msg_yz,          &msg_zx,       &msg_v_mv,
+                                     &msg_stddev_v_perc, &msg_sorvane};
   for (const MessageEntry* e : identical) {
     for (uint32_t k = 1; k < kLanguageCount; ++k) EXPECT_EQ(utf8(e->text[k]), utf8(e->text[0]));
   }
