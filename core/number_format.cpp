@@ -1,0 +1,141 @@
+#include "core/number_format.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/grow_buffer.h"
+#include "core/number_print.h"
+
+namespace {
+
+// A text built character by character in a doubling buffer; any failed
+// append makes the whole result the empty text.
+class TextBuilder {
+ public:
+  void add(const char* s, int n) {
+    for (int i = 0; i < n && ok_; ++i) ok_ = chars_.push(static_cast<char16_t>(static_cast<unsigned char>(s[i])));
+  }
+  void add(char16_t c) {
+    if (ok_) ok_ = chars_.push(c);
+  }
+  void add(const WString& s) {
+    for (char16_t c : s.view()) add(c);
+  }
+  // Removes the last character (the separator after the last element).
+  void drop_last() {
+    if (chars_.used > 0) --chars_.used;
+  }
+  WString finish() {
+    if (!ok_ || chars_.used == 0 || !chars_.push(u'\0')) return WString();
+    return WString(chars_.used_part());
+  }
+
+ private:
+  GrowBuffer<char16_t> chars_;
+  bool ok_ = true;
+};
+
+WString narrow_result(const char* text, int n) {
+  if (n <= 0) return WString();
+  return wstring_from_narrow(text);
+}
+
+bool is_marker_def(std::u16string_view s) { return s == u"DEF"; }
+
+}  // namespace
+
+WString format_number(const double& value, std::u16string_view spec, std::u16string_view type) noexcept {
+  char buf[kPrintBufferSize];
+  return narrow_result(buf, print_double(buf, value, spec.data(), spec.size(), type.data(), type.size()));
+}
+
+WString format_number(const double& value, WString spec, WString type) noexcept {
+  return format_number(value, spec.view(), type.view());
+}
+
+WString format_value(const int64_t& value, std::u16string_view spec, std::u16string_view type) noexcept {
+  char buf[kPrintBufferSize];
+  const int n = print_int64(buf, static_cast<uint64_t>(value), spec.data(), spec.size(), type.data(), type.size());
+  return narrow_result(buf, n);
+}
+
+WString format_value(const int64_t& value, WString spec, WString type) noexcept {
+  return format_value(value, spec.view(), type.view());
+}
+
+WString format_text_value(const WString& text, WString, WString) noexcept { return copy_wstring(text); }
+
+WString format_double(double value) noexcept {
+  char buf[400];
+  return narrow_result(buf, print_standard_double(buf, value));
+}
+
+WString format_vector(const DoubleArray& values) noexcept {
+  TextBuilder out;
+  char buf[400];
+  for (uint64_t i = 0; i < values.count && values.data != nullptr; ++i) {
+    if (i > 0) out.add(u'\t');
+    out.add(buf, print_standard_double(buf, values.data[i]));
+  }
+  return out.finish();
+}
+
+WString format_matrix(const Matrix& matrix) noexcept {
+  TextBuilder out;
+  if (matrix.is_empty()) return WString();
+  char buf[400];
+  for (uint64_t r = 0; r < matrix.rows; ++r) {
+    if (r > 0) {
+      out.add(u'\r');
+      out.add(u'\n');
+    }
+    for (uint64_t c = 0; c < matrix.cols; ++c) {
+      if (c > 0) out.add(u'\t');
+      out.add(buf, print_standard_double(buf, matrix.data[r + c * matrix.rows]));
+    }
+  }
+  return out.finish();
+}
+
+WString format_integer_list(const Int64Array& values, WString spec, WString type) noexcept {
+  std::u16string_view s = spec.view();
+  std::u16string_view t = type.view();
+  if (is_marker_def(s)) {
+    s = u"";
+    t = u"I64u";
+  } else if (is_marker_def(t)) {
+    t = u"I64u";
+  }
+  TextBuilder out;
+  char buf[kPrintBufferSize];
+  for (uint64_t i = 0; i < values.count && values.data != nullptr; ++i) {
+    const int n = print_int64(buf, static_cast<uint64_t>(values.data[i]), s.data(), s.size(), t.data(), t.size());
+    out.add(buf, n);
+    out.add(u'\t');
+  }
+  out.drop_last();
+  return out.finish();
+}
+
+WString join_text_list(const WStringArray& texts, WString, WString) noexcept {
+  TextBuilder out;
+  for (uint64_t i = 0; i < texts.count && texts.data != nullptr; ++i) {
+    out.add(texts.data[i]);
+    out.add(u'\t');
+  }
+  out.drop_last();
+  return out.finish();
+}
+
+WString wstring_from_char_and_string(char16_t c, const WString& s) noexcept {
+  TextBuilder out;
+  out.add(c);
+  out.add(s);
+  return out.finish();
+}
+
+double round_decimal(double x) noexcept {
+  const double t = 1000.0 * x;
+  const double f = std::floor(t);
+  return (t - f < 0.5 ? f : f + 1.0) / 1000.0;
+}

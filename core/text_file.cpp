@@ -1,0 +1,254 @@
+#include "core/text_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <sys/stat.h>
+#include <utility>
+
+#include "core/alloc.h"
+#include "core/grow_buffer.h"
+#include "core/path.h"
+
+namespace {
+
+constexpr uint64_t kWriteTextChunk = 4096;
+// write_text_file hands its bytes to the stream in blocks of this size.
+constexpr uint64_t kFileChunk = 1000;
+// Block size of the line reader; even, so that 16-bit units never straddle.
+constexpr uint64_t kReadBlock = 64 * 1024;
+
+constexpr unsigned char kLf = 0x0A;
+constexpr unsigned char kCr = 0x0D;
+
+unsigned char to_byte(char16_t c) { return c < 256 ? static_cast<unsigned char>(c) : 0; }
+
+// Writes the characters as bytes in blocks of `chunk`; false at the first
+// block that does not go out whole.
+bool write_chars(FILE* file, std::u16string_view text, uint64_t chunk) {
+  unsigned char bytes[kWriteTextChunk];
+  while (!text.empty()) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk, text.size()));
+    for (size_t i = 0; i < n; ++i) bytes[i] = to_byte(text[i]);
+    if (std::fwrite(bytes, 1, n, file) != n) return false;
+    text.remove_prefix(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TextFile::open_mode(const WString& path, const char* mode) noexcept {
+  close();
+  if (path.is_empty_text()) return false;
+  CharArray utf8;
+  if (!path_to_utf8(path, utf8)) return false;
+  FILE* f = fopen64(utf8.data, mode);
+  if (f == nullptr) return false;
+  // A folder opens as a stream here but is not a file.
+  struct stat64 st {};
+  if (fstat64(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return false;
+  }
+  file = f;
+  is_open = 1;
+  size = -1;
+  return true;
+}
+
+bool TextFile::open_read(const WString& path) noexcept { return open_mode(path, "rb"); }
+
+bool TextFile::open_write(const WString& path) noexcept {
+  close();
+  create_directory_path(path);  // a failure shows in the open
+  return open_mode(path, "wb");
+}
+
+bool TextFile::open_append(const WString& path) noexcept {
+  close();
+  create_directory_path(path);
+  return open_mode(path, "ab");
+}
+
+int TextFile::close() noexcept {
+  if (!is_open) return 0;
+  const int result = std::fclose(file);
+  file = nullptr;
+  is_open = 0;
+  size = -1;
+  return result;
+}
+
+bool TextFile::write_text(const WString& text) noexcept {
+  if (!is_open) return false;
+  return write_chars(file, text.view(), kWriteTextChunk);
+}
+
+uint64_t TextFile::read_bytes(void* buffer, uint64_t n) noexcept {
+  if (!is_open || n == 0) return 0;
+  size_t bytes = 0;
+  if (!checked_byte_size(n, 1, bytes)) return 0;
+  return std::fread(buffer, 1, bytes, file);
+}
+
+bool TextFile::read8(uint8_t* buffer) noexcept { return read_bytes(buffer, 8) == 8; }
+
+bool TextFile::read_line(WString& line) noexcept {
+  line.release();
+  if (!is_open) return false;
+  GrowBuffer<char16_t> chars;
+  bool ok = true;
+  int c = 0;
+  while ((c = getc_unlocked(file)) != EOF) {
+    if (c == kCr) continue;
+    if (c == kLf) break;
+    ok = ok && chars.push(static_cast<char16_t>(c));
+  }
+  if (ok && chars.used > 0) line = wstring_from_utf16(std::u16string_view(chars.storage.data, chars.used));
+  return c == kLf || chars.used > 0;
+}
+
+int64_t TextFile::measure_size() noexcept {
+  if (!is_open) return -1;
+  if (size != -1) return size;
+  const int64_t position = ftello64(file);
+  if (position < 0 || fseeko64(file, 0, SEEK_END) != 0) return -1;
+  size = ftello64(file);
+  fseeko64(file, position, SEEK_SET);
+  return size;
+}
+
+bool TextFile::seek(int64_t position) noexcept {
+  return is_open && fseeko64(file, position, SEEK_SET) == 0;
+}
+
+void TextFile::detect_encoding(bool& is_utf16, uint64_t& mark_length) noexcept {
+  is_utf16 = false;
+  mark_length = 0;
+  if (!is_open) return;
+  const int64_t n = measure_size();
+  unsigned char head[3] = {};
+  if (n > 3) {
+    if (read_bytes(head, 3) == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) mark_length = 3;
+    seek(0);
+  }
+  if (mark_length == 0) {
+    if (n < 3 || n % 2 != 0) return;
+    if (read_bytes(head, 2) == 2 && head[0] == 0xFF && head[1] == 0xFE) {
+      is_utf16 = true;
+      mark_length = 2;
+    }
+    seek(0);
+    if (mark_length == 0) return;
+  }
+  seek(static_cast<int64_t>(mark_length));
+}
+
+namespace {
+
+// Reads a file in blocks and hands every unit (1 or 2 bytes) to the line
+// logic: on_char(first byte) for ordinary units, on_lf() for units whose
+// first byte is LF. Stops early when a callback returns false.
+template <class OnChar, class OnLf>
+bool for_each_unit(TextFile& f, unsigned char* block, uint64_t unit, OnChar on_char, OnLf on_lf) {
+  for (;;) {
+    uint64_t got = f.read_bytes(block, kReadBlock);
+    if (got == 0) return true;
+    got -= got % unit;  // a lone last byte of a 16-bit file is no unit
+    if (unit == 1) {
+      // Runs between LFs go to on_char in one piece for speed.
+      const unsigned char* p = block;
+      const unsigned char* end = block + got;
+      while (p < end) {
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(p, kLf, static_cast<size_t>(end - p)));
+        const unsigned char* stop = lf ? lf : end;
+        if (stop > p && !on_char(p, static_cast<uint64_t>(stop - p), uint64_t{1})) return false;
+        if (lf == nullptr) break;
+        if (!on_lf()) return false;
+        p = lf + 1;
+      }
+    } else {
+      for (uint64_t i = 0; i < got; i += 2) {
+        if (block[i] == kLf) {
+          if (!on_lf()) return false;
+        } else if (!on_char(block + i, uint64_t{1}, uint64_t{2})) {
+          return false;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
+  lines.release();
+  const WString clean = normalize_path(path);
+  path.release();
+  TextFile f;
+  if (clean.is_empty_text() || !f.open_read(clean)) return false;
+  bool is_utf16 = false;
+  uint64_t mark = 0;
+  f.detect_encoding(is_utf16, mark);
+  const uint64_t unit = is_utf16 ? 2 : 1;
+
+  unsigned char* block = alloc_array_uninit<unsigned char>(kReadBlock);
+  if (block == nullptr) return false;
+
+  // First pass: the number of lines and the longest line, so that the
+  // second pass stores every line without growing anything.
+  uint64_t line_feeds = 0, run = 0, longest = 0;
+  for_each_unit(
+      f, block, unit,
+      [&](const unsigned char*, uint64_t n, uint64_t) {
+        run += n;
+        return true;
+      },
+      [&] {
+        ++line_feeds;
+        longest = std::max(longest, run);
+        run = 0;
+        return true;
+      });
+  longest = std::max(longest, run);
+
+  char16_t* line = alloc_array_uninit<char16_t>(longest + 1);
+  bool ok = line != nullptr && lines.resize(line_feeds + 1) && f.seek(static_cast<int64_t>(mark));
+  uint64_t used = 0, stored = 0;
+  // Stores the collected characters less their trailing CRs.
+  auto store = [&] {
+    while (used > 0 && line[used - 1] == kCr) --used;
+    if (stored == lines.count) return false;  // the file grew between the passes
+    WString& out = lines.data[stored++];
+    out = wstring_from_utf16(std::u16string_view(line, used));
+    const bool stored_ok = used == 0 || out.has_data();
+    used = 0;
+    return stored_ok;
+  };
+  if (ok) {
+    ok = for_each_unit(
+        f, block, unit,
+        [&](const unsigned char* bytes, uint64_t n, uint64_t) {
+          if (n > longest - used) return false;  // the file changed between the passes
+          for (uint64_t i = 0; i < n; ++i) line[used + i] = bytes[i];
+          used += n;
+          return true;
+        },
+        store);
+    ok = ok && store();
+  }
+  free_array(line);
+  free_array(block);
+  if (!ok) lines.release();
+  return ok;
+}
+
+bool write_text_file(WString text, WString path) noexcept {
+  if (!create_directory_path(path)) return false;
+  TextFile f;
+  if (!f.open_write(path)) return false;
+  const bool written = write_chars(f.file, text.view(), kFileChunk);
+  const bool closed = f.close() == 0;
+  return written && closed;
+}

@@ -1,0 +1,258 @@
+#include "core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/path.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::read_file_bytes;
+using testsupport::TempDir;
+using testsupport::write_file_bytes;
+
+WString W(std::u16string_view s) { return wstring_from_utf16(s); }
+WString Wn(const std::string& s) {
+  std::u16string u;
+  for (unsigned char c : s) u.push_back(c);
+  return wstring_from_utf16(u);
+}
+std::u16string U(const std::string& s) {
+  std::u16string u;
+  for (unsigned char c : s) u.push_back(c);
+  return u;
+}
+
+TEST(ReadTextFileLines, LineEndsMarksAndEmptyFiles) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::u16string> lines;
+  };
+  const std::string bom8 = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"lf ends", "a\nb\n", {u"a", u"b", u""}},
+      {"crlf", "a\r\nb", {u"a", u"b"}},
+      {"crs before lf", "a\r\r\n", {u"a", u""}},
+      {"inner cr stays", "x\ry", {u"x\ry"}},
+      {"trailing cr at end", "x\r", {u"x"}},
+      {"empty file", "", {u""}},
+      {"only lf", "\n", {u"", u""}},
+      {"high bytes", "\xE9t\xE9", {u"\u00e9t\u00e9"}},
+      {"utf8 mark", bom8 + "a\r\nb\n", {u"a", u"b", u""}},
+      {"utf8 mark alone", bom8, {U(bom8)}},  // 3 bytes: no mark
+      {"utf8 mark and one char", bom8 + "z", {u"z"}},
+      {"utf16 mark", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\x01", 10), {u"a", u"\u00e9"}},
+      {"ff fe alone", "\xFF\xFE", {u"\u00ff\u00fe"}},
+      {"ff fe odd size", std::string("\xFF\xFE" "a\0b", 5), {U(std::string("\xFF\xFE" "a\0b", 5))}},
+      {"big endian not recognised", std::string("\xFE\xFF\0a", 4), {U(std::string("\xFE\xFF\0a", 4))}},
+      {"nul bytes kept", std::string("a\0b", 3), {U(std::string("a\0b", 3))}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.file("in.txt");
+    write_file_bytes(path, c.bytes);
+    WStringArray lines;
+    ASSERT_TRUE(read_text_file_lines(lines, Wn(path))) << c.name;
+    ASSERT_EQ(lines.count, c.lines.size()) << c.name;
+    for (size_t k = 0; k < c.lines.size(); ++k) EXPECT_EQ(lines.data[k].view(), c.lines[k]) << c.name << " line " << k;
+  }
+}
+
+TEST(ReadTextFileLines, MissingFilesFoldersAndEmptyPaths) {
+  TempDir dir;
+  WStringArray lines;
+  ASSERT_TRUE(lines.resize(2));
+  EXPECT_FALSE(read_text_file_lines(lines, Wn(dir.file("missing.txt"))));
+  EXPECT_EQ(lines.count, 0u);
+  EXPECT_FALSE(read_text_file_lines(lines, Wn(dir.path().string())));
+  EXPECT_FALSE(read_text_file_lines(lines, W(u" \t")));
+  EXPECT_FALSE(read_text_file_lines(lines, WString()));
+}
+
+TEST(ReadTextFileLines, PathIsCleanedAndLinesCrossReadBlocks) {
+  TempDir dir;
+  // Lines longer than the reader's block and many short ones.
+  std::string text(200000, 'x');
+  text += "\r\n";
+  for (int i = 0; i < 30000; ++i) text += std::to_string(i) + "\n";
+  write_file_bytes(dir.file("big.txt"), text);
+  WStringArray lines;
+  // Blanks around the path and backslashes are cleaned away.
+  std::string messy = "  " + dir.file("big.txt") + "\t";
+  for (char& ch : messy) ch = ch == '/' ? '\\' : ch;
+  ASSERT_TRUE(read_text_file_lines(lines, Wn(messy)));
+  ASSERT_EQ(lines.count, 30002u);
+  EXPECT_EQ(lines.data[0].length(), 200000u);
+  EXPECT_EQ(lines.data[1].view(), u"0");
+  EXPECT_EQ(lines.data[30000].view(), u"29999");
+  EXPECT_EQ(lines.data[30001].count, 0u);
+}
+
+TEST(ReadTextFileLines, AllocationFailureGivesFalseAndNoLines) {
+  TempDir dir;
+  write_file_bytes(dir.file("f.txt"), "one\ntwo\nthree\n");
+  for (int k = 1; k <= 8; ++k) {
+    WString path = Wn(dir.file("f.txt"));
+    WStringArray lines;
+    alloc_fail_nth(k);
+    const bool ok = read_text_file_lines(lines, std::move(path));
+    alloc_fail_nth(0);
+    if (ok) {
+      ASSERT_EQ(lines.count, 4u) << k;
+      EXPECT_EQ(lines.data[2].view(), u"three") << k;
+    } else {
+      EXPECT_EQ(lines.count, 0u) << k;
+    }
+  }
+}
+
+TEST(TextFileReadLine, DropsEveryCrAndEndsAtLf) {
+  TempDir dir;
+  write_file_bytes(dir.file("r.txt"), "ab\r\ncd\n\nx\ry");
+  TextFile f;
+  ASSERT_TRUE(f.open_read(Wn(dir.file("r.txt"))));
+  WString line;
+  const std::u16string expected[] = {u"ab", u"cd", u"", u"xy"};
+  for (const auto& e : expected) {
+    ASSERT_TRUE(f.read_line(line));
+    EXPECT_EQ(line.view(), e);
+  }
+  EXPECT_FALSE(f.read_line(line));
+  EXPECT_EQ(line.count, 0u);
+  EXPECT_EQ(f.close(), 0);
+  EXPECT_FALSE(f.read_line(line));
+}
+
+TEST(TextFileDetectEncoding, MarksBySize) {
+  struct Case {
+    std::string bytes;
+    bool utf16;
+    uint64_t mark;
+    int first;  // next byte after the probe
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF", false, 0, 0xEF},
+      {"\xEF\xBB\xBFz", false, 3, 'z'},
+      {"\xFF\xFE", false, 0, 0xFF},
+      {std::string("\xFF\xFEz\0", 4), true, 2, 'z'},
+      {std::string("\xFF\xFEzz\0", 5), false, 0, 0xFF},
+      {"abcd", false, 0, 'a'},
+      {"", false, 0, EOF},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    write_file_bytes(dir.file("m"), c.bytes);
+    TextFile f;
+    ASSERT_TRUE(f.open_read(Wn(dir.file("m"))));
+    bool utf16 = true;
+    uint64_t mark = 99;
+    f.detect_encoding(utf16, mark);
+    EXPECT_EQ(utf16, c.utf16) << c.bytes;
+    EXPECT_EQ(mark, c.mark) << c.bytes;
+    EXPECT_EQ(f.size, static_cast<int64_t>(c.bytes.size()));
+    EXPECT_EQ(getc(f.file), c.first) << c.bytes;
+  }
+  TextFile closed;
+  bool utf16 = true;
+  uint64_t mark = 9;
+  closed.detect_encoding(utf16, mark);
+  EXPECT_FALSE(utf16);
+  EXPECT_EQ(mark, 0u);
+}
+
+TEST(TextFile, OpenWriteCreatesFoldersAndReadsBack) {
+  TempDir dir;
+  const std::string path = dir.file("a/b/c/out.bin");
+  TextFile f;
+  ASSERT_TRUE(f.open_write(Wn(path)));
+  EXPECT_TRUE(f.write_text(W(u"12345678\r\n\u0100")));
+  EXPECT_EQ(f.close(), 0);
+  EXPECT_EQ(f.is_open, 0);
+  EXPECT_EQ(f.file, nullptr);
+  EXPECT_EQ(read_file_bytes(path), std::string("12345678\r\n\0", 11));
+
+  ASSERT_TRUE(f.open_append(Wn(path)));
+  EXPECT_TRUE(f.write_text(W(u"more")));
+  EXPECT_EQ(f.close(), 0);
+  EXPECT_EQ(read_file_bytes(path), std::string("12345678\r\n\0more", 15));
+
+  ASSERT_TRUE(f.open_read(Wn(path)));
+  uint8_t eight[8] = {};
+  EXPECT_TRUE(f.read8(eight));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(eight), 8), "12345678");
+  EXPECT_EQ(f.measure_size(), 15);
+  EXPECT_FALSE(f.read8(eight));  // only 7 bytes were left
+  EXPECT_FALSE(f.write_text(W(u"x"))) << "a read stream takes no text";
+  // Reopening closes the previous stream first.
+  EXPECT_FALSE(f.open_read(W(u"")));
+  EXPECT_EQ(f.is_open, 0);
+  EXPECT_FALSE(f.write_text(W(u"x")));
+  EXPECT_FALSE(f.read8(eight));
+  EXPECT_EQ(f.close(), 0);
+}
+
+TEST(TextFile, SixtyFourBitSeeks) {
+  TempDir dir;
+  const std::string path = dir.file("sparse.bin");
+  // 5 GiB, sparse: beyond 32-bit sizes and offsets.
+  const int64_t big = int64_t{5} << 30;
+  {
+    FILE* raw = fopen64(path.c_str(), "wb");
+    ASSERT_NE(raw, nullptr);
+    ASSERT_EQ(fseeko64(raw, big - 1, SEEK_SET), 0);
+    ASSERT_EQ(fputc('z', raw), 'z');
+    ASSERT_EQ(fclose(raw), 0);
+  }
+  TextFile f;
+  ASSERT_TRUE(f.open_read(Wn(path)));
+  EXPECT_EQ(f.measure_size(), big);
+  ASSERT_TRUE(f.seek(big - 1));
+  EXPECT_EQ(getc(f.file), 'z');
+}
+
+TEST(WriteTextFile, BytesChunksAndEmptyText) {
+  TempDir dir;
+  std::u16string text;
+  for (int i = 0; i < 2500; ++i) text.push_back(static_cast<char16_t>(u'a' + i % 26));
+  text[1500] = u'\u0101';  // above 255: the byte 0
+  text[1501] = u'\u00ff';
+  const std::string path = dir.file("x/y/out.txt");
+  ASSERT_TRUE(write_text_file(W(text), Wn(path)));
+  std::string expected;
+  for (char16_t c : text) expected.push_back(c < 256 ? static_cast<char>(c) : '\0');
+  EXPECT_EQ(read_file_bytes(path), expected);
+
+  ASSERT_TRUE(write_text_file(WString(), Wn(path)));
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(read_file_bytes(path), "");
+}
+
+TEST(WriteTextFile, FullDiskIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // Small text: the loss shows only when the stream is flushed at close.
+  EXPECT_FALSE(write_text_file(W(u"abc"), W(u"/dev/full")));
+  std::u16string big(5000, u'q');
+  EXPECT_FALSE(write_text_file(W(big), W(u"/dev/full")));
+  TextFile f;
+  ASSERT_TRUE(f.open_write(W(u"/dev/full")));
+  f.write_text(W(u"abc"));
+  EXPECT_NE(f.close(), 0);
+}
+
+TEST(WriteTextFile, UnwritablePlacesAreFailures) {
+  TempDir dir;
+  write_file_bytes(dir.file("plain"), "x");
+  // A folder of the path is a file.
+  EXPECT_FALSE(write_text_file(W(u"t"), Wn(dir.file("plain/sub/out.txt"))));
+  // The target is a folder.
+  EXPECT_FALSE(write_text_file(W(u"t"), Wn(dir.path().string())));
+  EXPECT_FALSE(write_text_file(W(u"t"), WString()));
+  EXPECT_EQ(read_file_bytes(dir.file("plain")), "x");
+}
+
+}  // namespace
