@@ -91,13 +91,8 @@ Int64Array& DynArray<T>::true_indices_into(Int64Array& out) const noexcept requi
   for (uint64_t i = 0; i < count; ++i) {
     if (data[i] != 0) block[k++] = static_cast<int64_t>(i);
   }
-  if (k == 0) {
-    free_array(block);
-    return out;
-  }
-  // The scratch block may be longer than k; it is released whole.
-  out.data = block;
-  out.count = k;
+  out.adopt(block, count);
+  out.keep_first(k);
   return out;
 }
 

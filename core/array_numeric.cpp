@@ -133,9 +133,8 @@ DynArray<T> DynArray<T>::unique_with_tolerance(const DynArray& values, double to
     for (uint64_t j = 0; j < k && !near; ++j) near = std::fabs(v - kept[j]) <= tolerance;
     if (!near) kept[k++] = v;
   }
-  // The block may be longer than k; it is released whole.
-  out.data = kept;
-  out.count = k;
+  out.adopt(kept, values.count);
+  out.keep_first(k);
   return out;
 }
 
@@ -213,8 +212,8 @@ bool sorted_distinct_points(DoubleArray& x, DoubleArray& y) noexcept {
     y.data[d] = y.data[i];
     ++d;
   }
-  x.count = d;
-  y.count = d;
+  x.keep_first(d);
+  y.keep_first(d);
   return true;
 }
 

@@ -165,6 +165,23 @@ struct DynArray {
 
   bool has_data() const noexcept { return count != 0 && data != nullptr; }
 
+  // Keeps the first k elements (k <= count) in a block of exactly k; when
+  // that block cannot be allocated the longer block stays in use.
+  void keep_first(uint64_t k) noexcept {
+    if (k >= count) return;
+    if (k == 0) {
+      release();
+      return;
+    }
+    T* block = dyn_detail::new_block<T>(k);
+    if (block == nullptr) {
+      count = k;  // delete[] still releases the whole block
+      return;
+    }
+    dyn_detail::move_elements(block, data, k);
+    adopt(block, k);
+  }
+
   // Storage for n elements (record elements empty, plain ones zero). Same
   // count keeps storage and contents; otherwise the contents are discarded.
   bool resize(uint64_t n) noexcept {
@@ -331,10 +348,8 @@ struct DynArray {
       for (uint64_t j = 0; j < kept && !seen; ++j) seen = dyn_detail::same_element(block[j], values.data[i]);
       if (!seen) block[kept++] = std::move(values.data[i]);
     }
-    // The block may be longer than kept; release through delete[] still
-    // frees every element it holds.
-    out.data = block;
-    out.count = kept;
+    out.adopt(block, values.count);
+    out.keep_first(kept);
     return out;
   }
 

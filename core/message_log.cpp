@@ -1,6 +1,5 @@
 #include "core/message_log.h"
 
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <initializer_list>
@@ -8,8 +7,7 @@
 #include <utility>
 
 #include "core/alloc.h"
-
-#include <sys/stat.h>
+#include "core/text_file.h"
 
 namespace {
 
@@ -69,75 +67,6 @@ bool write_utf8(std::FILE* out, std::u16string_view text) {
   return flush_block();
 }
 
-// One byte per character; characters above 255 become the byte 0.
-bool write_bytes(std::FILE* out, std::u16string_view text) {
-  char block[1024];
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t n = 0;
-    for (; n < sizeof block && at + n < text.size(); ++n) {
-      const char16_t c = text[at + n];
-      block[n] = c < 256 ? static_cast<char>(static_cast<unsigned char>(c)) : '\0';
-    }
-    if (std::fwrite(block, 1, n, out) != n) return false;
-    at += n;
-  }
-  return true;
-}
-
-}  // namespace
-
-namespace {
-// The path as NUL-terminated UTF-8, in a block the caller frees; null when
-// memory is short.
-char* utf8_path(const WString& path) {
-  const std::u16string_view p = path.view();
-  char* narrow = alloc_array<char>(p.size() * 3 + 1);
-  if (narrow == nullptr) return nullptr;
-  size_t n = 0;
-  for (char16_t c : p) {
-    if (c < 0x80) {
-      narrow[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      narrow[n++] = static_cast<char>(0xC0 | (c >> 6));
-      narrow[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      narrow[n++] = static_cast<char>(0xE0 | (c >> 12));
-      narrow[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      narrow[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  narrow[n] = 0;
-  return narrow;
-}
-}  // namespace
-
-std::FILE* open_file_by_path(const WString& path, const char* mode, bool create_folders) noexcept {
-  if (path.is_empty_text()) return nullptr;
-  char* narrow = utf8_path(path);
-  if (narrow == nullptr) return nullptr;
-  bool folders_ok = true;
-  for (size_t i = 1; create_folders && narrow[i] != 0 && folders_ok; ++i) {
-    if (narrow[i] != '/') continue;
-    narrow[i] = 0;
-    folders_ok = mkdir(narrow, 0777) == 0 || errno == EEXIST;
-    narrow[i] = '/';
-  }
-  std::FILE* file = folders_ok ? std::fopen(narrow, mode) : nullptr;
-  free_array(narrow);
-  return file;
-}
-
-bool remove_file_by_path(const WString& path) noexcept {
-  char* narrow = utf8_path(path);
-  if (narrow == nullptr) return false;
-  const bool ok = std::remove(narrow) == 0;
-  free_array(narrow);
-  return ok;
-}
-
-namespace {
-
 // Writes the console queue, then the file queue, under the channel's lock.
 // Returns whether any line went out.
 bool write_pass(MessageLog& log) {
@@ -151,11 +80,12 @@ bool write_pass(MessageLog& log) {
   progress = written != 0;
 
   if (log.file_queue.count == 0 || log.log_path.is_empty_text()) return progress;
-  std::FILE* file = open_file_by_path(log.log_path, "ab", true);
-  if (file == nullptr) return progress;
+  // Opening for appending creates the missing folders first.
+  TextFile file;
+  if (!file.open_append(log.log_path)) return progress;
   written = 0;
-  while (written < log.file_queue.count && write_bytes(file, log.file_queue.lines[written].view())) ++written;
-  std::fclose(file);
+  while (written < log.file_queue.count && file.write_text(log.file_queue.lines[written])) ++written;
+  file.close();
   log.file_queue.drop_front(written);
   return progress || written != 0;
 }
@@ -296,8 +226,9 @@ void set_log_file_path(MessageLog& log, const WString& path) noexcept {
   LockHolder hold(log.lock);
   log.log_path.assign(path);
   if (log.log_path.is_empty_text()) return;
-  std::FILE* file = open_file_by_path(log.log_path, "wb", true);
-  if (file != nullptr) std::fclose(file);
+  TextFile file;
+  file.open_write(log.log_path);
+  file.close();
 }
 
 void shutdown_message_log(MessageLog& log) noexcept {

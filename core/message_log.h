@@ -85,10 +85,5 @@ void set_log_file_path(MessageLog& log, const WString& path) noexcept;
 // that cannot be written at all are given up after one last attempt.
 void shutdown_message_log(MessageLog& log) noexcept;
 
-// Opens a file by its 16-bit path (UTF-8 for the system), first creating the
-// missing folders when asked; null when either fails.
-std::FILE* open_file_by_path(const WString& path, const char* mode, bool create_folders) noexcept;
-bool remove_file_by_path(const WString& path) noexcept;
-
 // "[YYYY/MM/DD hh:mm:ss] " for a local time.
 WString log_time_stamp(int year, int month, int day, int hour, int minute, int second) noexcept;

@@ -3,37 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "core/grow_buffer.h"
 #include "core/number_print.h"
+#include "core/text_builder.h"
 
 namespace {
-
-// A text built character by character in a doubling buffer; any failed
-// append makes the whole result the empty text.
-class TextBuilder {
- public:
-  void add(const char* s, int n) {
-    for (int i = 0; i < n && ok_; ++i) ok_ = chars_.push(static_cast<char16_t>(static_cast<unsigned char>(s[i])));
-  }
-  void add(char16_t c) {
-    if (ok_) ok_ = chars_.push(c);
-  }
-  void add(const WString& s) {
-    for (char16_t c : s.view()) add(c);
-  }
-  // Removes the last character (the separator after the last element).
-  void drop_last() {
-    if (chars_.used > 0) --chars_.used;
-  }
-  WString finish() {
-    if (!ok_ || chars_.used == 0 || !chars_.push(u'\0')) return WString();
-    return WString(chars_.used_part());
-  }
-
- private:
-  GrowBuffer<char16_t> chars_;
-  bool ok_ = true;
-};
 
 WString narrow_result(const char* text, int n) {
   if (n <= 0) return WString();
@@ -75,7 +48,7 @@ WString format_vector(const DoubleArray& values) noexcept {
   char buf[400];
   for (uint64_t i = 0; i < values.count && values.data != nullptr; ++i) {
     if (i > 0) out.add(u'\t');
-    out.add(buf, print_standard_double(buf, values.data[i]));
+    out.add_narrow(buf, print_standard_double(buf, values.data[i]));
   }
   return out.finish();
 }
@@ -91,7 +64,7 @@ WString format_matrix(const Matrix& matrix) noexcept {
     }
     for (uint64_t c = 0; c < matrix.cols; ++c) {
       if (c > 0) out.add(u'\t');
-      out.add(buf, print_standard_double(buf, matrix.data[r + c * matrix.rows]));
+      out.add_narrow(buf, print_standard_double(buf, matrix.data[r + c * matrix.rows]));
     }
   }
   return out.finish();
@@ -110,7 +83,7 @@ WString format_integer_list(const Int64Array& values, WString spec, WString type
   char buf[kPrintBufferSize];
   for (uint64_t i = 0; i < values.count && values.data != nullptr; ++i) {
     const int n = print_int64(buf, static_cast<uint64_t>(values.data[i]), s.data(), s.size(), t.data(), t.size());
-    out.add(buf, n);
+    out.add_narrow(buf, n);
     out.add(u'\t');
   }
   out.drop_last();
@@ -120,7 +93,7 @@ WString format_integer_list(const Int64Array& values, WString spec, WString type
 WString join_text_list(const WStringArray& texts, WString, WString) noexcept {
   TextBuilder out;
   for (uint64_t i = 0; i < texts.count && texts.data != nullptr; ++i) {
-    out.add(texts.data[i]);
+    out.add(texts.data[i].view());
     out.add(u'\t');
   }
   out.drop_last();
@@ -130,7 +103,7 @@ WString join_text_list(const WStringArray& texts, WString, WString) noexcept {
 WString wstring_from_char_and_string(char16_t c, const WString& s) noexcept {
   TextBuilder out;
   out.add(c);
-  out.add(s);
+  out.add(s.view());
   return out.finish();
 }
 

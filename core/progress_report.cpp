@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <cinttypes>
 #include <cstdio>
 #include <thread>
 #include <utility>
 
 #include "core/alloc.h"
+#include "core/number_format.h"
+#include "core/path.h"
+#include "core/text_file.h"
 
 namespace {
 
@@ -75,6 +77,12 @@ bool start_report_thread(ReportRegistry& r) {
   return true;
 }
 
+// A file that cannot be deleted is left; the abort stands all the same.
+void remove_file(const WString& path) {
+  CharArray narrow;
+  if (path_to_utf8(path, narrow)) std::remove(narrow.data);
+}
+
 void check_abort_file(ProgressReportState& state, ProgressNode& root, const WString& abort_path) {
   if (state.abort_counter < kAbortCheckRounds) {
     ++state.abort_counter;
@@ -82,12 +90,12 @@ void check_abort_file(ProgressReportState& state, ProgressNode& root, const WStr
   }
   state.abort_counter = 0;
   if (abort_path.is_empty_text()) return;
-  std::FILE* file = open_file_by_path(abort_path, "rb", false);
-  if (file == nullptr) return;
+  TextFile file;
+  if (!file.open_read(abort_path)) return;
   // Its content is never read: being there is the request.
-  std::fclose(file);
+  file.close();
   abort_progress(root);
-  remove_file_by_path(abort_path);
+  remove_file(abort_path);
 }
 
 }  // namespace
@@ -124,10 +132,15 @@ WString progress_status_text(uint8_t status, double percent, uint64_t hours, uin
     case kReportAborting:
       return text_of("0% Aborting...");
     default: {
-      char text[128];
-      std::snprintf(text, sizeof text, "%3.1f%% %02" PRIu64 ":%02" PRIu64 ":%02" PRIu64, percent, hours, minutes,
-                    seconds);
-      return text_of(text);
+      WString text = format_number(percent, u"3.1", u"f");
+      text = concat_wstring(std::move(text), text_of("% "));
+      const uint64_t parts[] = {hours, minutes, seconds};
+      for (int i = 0; i < 3; ++i) {
+        if (i != 0) text = concat_wstring(std::move(text), text_of(":"));
+        const int64_t value = static_cast<int64_t>(parts[i]);
+        text = concat_wstring(std::move(text), format_value(value, u"02", u"I64u"));
+      }
+      return text;
     }
   }
 }
@@ -145,13 +158,14 @@ void progress_report_pass(ProgressReportState& state, ProgressNode& root, Messag
   }
   if (!progress_report_should_write(state, status, h * 3600 + m * 60 + s)) return;
 
-  if (progress_path.is_empty_text()) return;
-  std::FILE* file = open_file_by_path(progress_path, "wb", true);
-  if (file == nullptr) return;
+  // Opening for writing creates the missing folders first; a short write
+  // is not reported.
+  TextFile file;
+  if (progress_path.is_empty_text() || !file.open_write(progress_path)) return;
   const WString text = progress_status_text(status, percent, h, m, s);
-  for (char16_t c : text.view()) std::fputc(c < 256 ? static_cast<int>(c) : 0, file);
+  file.write_text(text);
   print_labelled_message(log, text_of("PRG"), text);
-  std::fclose(file);
+  file.close();
 }
 
 void progress_report_closing(const ProgressNode& root, MessageLog& log) noexcept {

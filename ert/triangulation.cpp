@@ -11,62 +11,6 @@ namespace {
 // Below this y difference two vertices count as level in the circumcentre.
 constexpr double kLevelTolerance = 1e-8;
 
-// ---- heap sort with a permutation (positions counted from 1) ----
-
-template <class K>
-bool key_less(const K& a, const K& b) noexcept {
-  if constexpr (std::is_same_v<K, int64_t>) {
-    return static_cast<uint64_t>(a) < static_cast<uint64_t>(b);
-  } else {
-    return a < b;
-  }
-}
-
-// keys and perm are 0-based arrays of n entries; perm starts as the identity.
-template <class K>
-void heap_sort_with_perm(K* keys, int64_t* perm, uint64_t n) noexcept {
-  for (uint64_t i = 0; i < n; ++i) perm[i] = static_cast<int64_t>(i);
-  if (n < 2) return;
-  K* ra = keys - 1;
-  int64_t* pa = perm - 1;
-  uint64_t l = n / 2 + 1;
-  uint64_t ir = n;
-  for (;;) {
-    K v;
-    int64_t pv;
-    if (l > 1) {
-      --l;
-      v = ra[l];
-      pv = pa[l];
-    } else {
-      v = ra[ir];
-      pv = pa[ir];
-      ra[ir] = ra[1];
-      pa[ir] = pa[1];
-      if (--ir == 1) {
-        ra[1] = v;
-        pa[1] = pv;
-        return;
-      }
-    }
-    uint64_t i = l;
-    uint64_t j = l + l;
-    while (j <= ir) {
-      if (j < ir && key_less(ra[j], ra[j + 1])) ++j;
-      if (key_less(v, ra[j])) {
-        ra[i] = ra[j];
-        pa[i] = pa[j];
-        i = j;
-        j <<= 1;
-      } else {
-        break;
-      }
-    }
-    ra[i] = v;
-    pa[i] = pv;
-  }
-}
-
 // Grows a scratch array to at least need slots, keeping the first used ones.
 template <class T>
 bool ensure_capacity(DynArray<T>& a, uint64_t used, uint64_t need) noexcept {
@@ -327,7 +271,7 @@ bool run_triangulation(DoubleArray& x, DoubleArray& y, Int64Array& first, Int64A
   const uint64_t n = x.count;
   if (n == 0 || y.count != n) return false;
   Int64Array perm;
-  if (!sort_doubles_heap(x, perm)) return false;
+  if (!x.sort_permutation(perm)) return false;
   DoubleArray ys = y.gather_by_index(perm);
   if (ys.count != n) return false;
   Corners c;
@@ -465,33 +409,29 @@ void size_grid(TriangleLocator& loc, const DoubleArray& x, const DoubleArray& y,
 
 // ---- sorts ----
 
+// The library's heap sort on a copy of the first n keys: equal keys land
+// where that sort puts them, which the callers' results depend on.
 bool sort_index_heap(Int64Array& keys, uint64_t n, Int64Array& perm) noexcept {
   if (n == 0) return true;
+  Int64Array head = keys.slice(0, n - 1);
+  Int64Array order;
+  if (head.count != n || !head.sort_permutation(order)) return false;
   if (perm.count < n) {
     Int64Array grown;
     if (!grown.resize(n)) return false;
     perm = std::move(grown);
   }
-  heap_sort_with_perm(keys.data, perm.data, n);
-  return true;
-}
-
-bool sort_doubles_heap(DoubleArray& values, Int64Array& perm) noexcept {
-  if (!values.has_data()) return true;
-  if (perm.count != values.count && !perm.resize(values.count)) return false;
-  heap_sort_with_perm(values.data, perm.data, values.count);
+  std::memcpy(keys.data, head.data, static_cast<size_t>(n) * sizeof(int64_t));
+  std::memcpy(perm.data, order.data, static_cast<size_t>(n) * sizeof(int64_t));
   return true;
 }
 
 bool sort_pairs_lexicographic(Int64Array& a, Int64Array& b, Int64Array& perm) noexcept {
   const uint64_t n = a.count;
   if (n == 0) return true;
-  // Every scratch list is taken before the pairs change, so a failure leaves them as they were.
-  Int64Array sorted_a, p, b_old, run, local, stretch;
-  if (!sorted_a.assign(a) || !b_old.assign(b) || !run.resize(n) || !local.resize(n) || !stretch.resize(n) ||
-      !sort_index_heap(sorted_a, n, p)) {
-    return false;
-  }
+  // A failure before the pairs change leaves them as they were.
+  Int64Array sorted_a, p, b_old, stretch;
+  if (!sorted_a.assign(a) || !b_old.assign(b) || !stretch.resize(n) || !sorted_a.sort_permutation(p)) return false;
   std::memcpy(a.data, sorted_a.data, static_cast<size_t>(n) * sizeof(int64_t));
   for (uint64_t i = 0; i < n; ++i) {
     b.data[i] = b_old.data[p.data[i]];
@@ -503,8 +443,11 @@ bool sort_pairs_lexicographic(Int64Array& a, Int64Array& b, Int64Array& perm) no
     while (end < n && a.data[end] == a.data[start]) ++end;
     const uint64_t k = end - start;
     if (k >= 2) {
-      std::memcpy(run.data, b.data + start, static_cast<size_t>(k) * sizeof(int64_t));
-      heap_sort_with_perm(run.data, local.data, k);
+      // Runs past this point may still fail to get scratch: the pairs are
+      // then ordered by a only, which the caller treats as a failure.
+      Int64Array run = b.slice(start, end - 1);
+      Int64Array local;
+      if (run.count != k || !run.sort_permutation(local)) return false;
       for (uint64_t i = 0; i < k; ++i) {
         b.data[start + i] = run.data[i];
         stretch.data[i] = perm.data[start + local.data[i]];

@@ -46,12 +46,9 @@ bool insert_point_sorted(double x, double y, double z, DoubleArray& xs, DoubleAr
 // false only when perm cannot grow.
 bool sort_index_heap(Int64Array& keys, uint64_t n, Int64Array& perm) noexcept;
 
-// The same heap sort on doubles; perm is resized to the count when it differs.
-bool sort_doubles_heap(DoubleArray& values, Int64Array& perm) noexcept;
-
 // Orders the pairs (a[i], b[i]) lexicographically in place (unsigned keys);
 // perm, already sized to the count by the caller, receives the old positions.
-// false when scratch memory runs out (the pairs are then unchanged).
+// false when scratch memory runs out (the pairs are then not meaningful).
 bool sort_pairs_lexicographic(Int64Array& a, Int64Array& b, Int64Array& perm) noexcept;
 
 // Bucket index over a triangle list that answers "the first triangle in list

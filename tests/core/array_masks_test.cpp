@@ -112,6 +112,19 @@ TEST(DistinctValues, FirstOccurrencesInOrder) {
   EXPECT_FALSE(DoubleArray::unique_values(DoubleArray()).has_data());
 }
 
+TEST(DistinctValues, ResultIsRightAlsoWhenTheExactBlockCannotBeMade) {
+  NoInjectedFailures guard;
+  Int64Array in = int64s({5, 5, 6});
+  alloc_fail_nth(2);  // the scratch block succeeds, the exact-size one fails
+  Int64Array u = Int64Array::unique_values(std::move(in));
+  EXPECT_EQ(values_of(u), (std::vector<int64_t>{5, 6}));
+  ASSERT_TRUE(u.push_back(7));
+  EXPECT_EQ(values_of(u), (std::vector<int64_t>{5, 6, 7}));
+  const ByteArray mask = array_of<uint8_t>({0, 1, 0});
+  alloc_fail_nth(2);
+  EXPECT_EQ(values_of(mask.true_indices()), (std::vector<int64_t>{1}));
+}
+
 TEST(DistinctValues, WithinToleranceComparesWithKeptValuesOnly) {
   struct Case {
     std::vector<double> in;

@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/test_support.h"
+#include "tests/core/log_stamp_match.h"
 
 namespace {
 
@@ -78,12 +78,10 @@ TEST(MessageLog, MessagesCarryTheLocalTimeStamp) {
   print_message(c.log, w(u"Start Logging..."));
   print_message(c.log, WString());
   c.wait_writer();
-  const std::string stamp = R"(\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\] )";
-  EXPECT_TRUE(std::regex_match(c.console_text(),
-                               std::regex("LOG: " + stamp + "Start Logging...\r\nLOG: " + stamp + "\r\n")))
+  EXPECT_TRUE(logtest::matches_stamped(c.console_text(), {"LOG: ", "Start Logging...\r\nLOG: ", "\r\n"}))
       << c.console_text();
-  EXPECT_TRUE(std::regex_match(testsupport::read_file_bytes(dir.file("log.txt")),
-                               std::regex(stamp + "Start Logging...\r\n" + stamp + "\r\n")));
+  EXPECT_TRUE(logtest::matches_stamped(testsupport::read_file_bytes(dir.file("log.txt")),
+                                       {"", "Start Logging...\r\n", "\r\n"}));
 }
 
 TEST(MessageLog, TimeStampFieldsArePadded) {
@@ -113,7 +111,7 @@ TEST(MessageLog, FileLinesWaitForTheLogPathAndComeOutAfterIt) {
   testsupport::TempDir dir;
   CapturedLog c;
   print_error(c.log, w(u"early"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 500 && c.console_text().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(c.console_text(), "ERR: early\r\n") << "the console does not wait for the file";
   EXPECT_TRUE(c.log.writer_running.load()) << "the file line is still waiting";
   set_log_file_path(c.log, w8(dir.file("sub/log.txt")));
@@ -126,9 +124,13 @@ TEST(MessageLog, FileLinesStayQueuedWhileTheLogFileCannotBeMade) {
   testsupport::write_file_bytes(dir.file("plain"), "x");
   CapturedLog c;
   set_log_file_path(c.log, w8(dir.file("plain/log.txt")));  // a file where a folder should be
-  print_error(c.log, w(u"one"));
-  print_error(c.log, w(u"two"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    // Both lines reach the writer's first pass.
+    LockHolder hold(c.log.lock);
+    print_error(c.log, w(u"one"));
+    print_error(c.log, w(u"two"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   {
     LockHolder hold(c.log.lock);
     EXPECT_EQ(c.log.file_queue.count, 2u);

@@ -9,30 +9,11 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "tests/core/container_test_util.h"
 
 namespace {
 
 using Tri = std::array<int64_t, 3>;
-
-DoubleArray make_doubles(const std::vector<double>& v) {
-  DoubleArray a;
-  if (!v.empty()) {
-    EXPECT_TRUE(a.resize(v.size()));
-    for (size_t i = 0; i < v.size(); ++i) a.data[i] = v[i];
-  }
-  return a;
-}
-
-Int64Array make_ints(const std::vector<int64_t>& v) {
-  Int64Array a;
-  if (!v.empty()) {
-    EXPECT_TRUE(a.resize(v.size()));
-    for (size_t i = 0; i < v.size(); ++i) a.data[i] = v[i];
-  }
-  return a;
-}
-
-std::vector<int64_t> to_vector(const Int64Array& a) { return std::vector<int64_t>(a.data, a.data + a.count); }
 
 struct Triangles {
   Int64Array first, second, third;
@@ -46,16 +27,16 @@ struct Triangles {
 };
 
 bool triangulate(const std::vector<double>& x, const std::vector<double>& y, Triangles& t) {
-  return triangulate_points(make_doubles(x), make_doubles(y), t.first, t.second, t.third);
+  return triangulate_points(doubles(x), doubles(y), t.first, t.second, t.third);
 }
 
 // The sweep written the plain way: a scan of every slot for every point. The
 // fast version must give the same triangles in the same order.
 std::vector<Tri> reference_triangulation(const std::vector<double>& x, const std::vector<double>& y) {
   const size_t n = x.size();
-  DoubleArray xs = make_doubles(x);
+  DoubleArray xs = doubles(x);
   Int64Array perm;
-  EXPECT_TRUE(sort_doubles_heap(xs, perm));
+  EXPECT_TRUE(xs.sort_permutation(perm));
   std::vector<double> sx(xs.data, xs.data + n), sy(n);
   for (size_t i = 0; i < n; ++i) sy[i] = y[perm.data[i]];
   double min_x = sx[0], max_x = sx[0], min_y = sy[0], max_y = sy[0];
@@ -276,7 +257,7 @@ TEST(Triangulation, InterpolationReproducesAPlane) {
   for (size_t i = 0; i < s.x.size(); ++i) z.push_back(3 * s.x[i] - 2 * s.y[i] + 7);
   Triangles t;
   ASSERT_TRUE(triangulate(s.x, s.y, t));
-  const DoubleArray x = make_doubles(s.x), y = make_doubles(s.y), zz = make_doubles(z);
+  const DoubleArray x = doubles(s.x), y = doubles(s.y), zz = doubles(z);
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> qx(0, 1000), qy(0, 600);
   for (uint64_t k = 0; k < t.size(); ++k) {
@@ -289,7 +270,7 @@ TEST(Triangulation, InterpolationReproducesAPlane) {
   for (size_t i = 0; i < r.x.size(); ++i) zr.push_back(0.25 * r.x[i] + 0.1 * r.y[i] - 12.5);
   Triangles tr;
   ASSERT_TRUE(triangulate(r.x, r.y, tr));
-  const DoubleArray rx = make_doubles(r.x), ry = make_doubles(r.y), rz = make_doubles(zr);
+  const DoubleArray rx = doubles(r.x), ry = doubles(r.y), rz = doubles(zr);
   for (uint64_t k = 0; k < tr.size(); ++k) {
     const Tri v = tr.at(k);
     const double px = (r.x[v[0]] + r.x[v[1]] + r.x[v[2]]) / 3, py = (r.y[v[0]] + r.y[v[1]] + r.y[v[2]]) / 3;
@@ -303,7 +284,7 @@ TEST(Triangulation, AllocationFailureAtAnyPointReportsFalse) {
   Triangles good;
   ASSERT_TRUE(triangulate(s.x, s.y, good));
   for (int k = 1; k < 40; ++k) {
-    DoubleArray x = make_doubles(s.x), y = make_doubles(s.y);
+    DoubleArray x = doubles(s.x), y = doubles(s.y);
     Triangles t;
     alloc_fail_nth(k);
     const bool ok = triangulate_points(std::move(x), std::move(y), t.first, t.second, t.third);
@@ -357,15 +338,15 @@ TEST(PointInTriangle, EdgesAndVerticesCountOrientationMatters) {
 }
 
 TEST(InterpolateInTriangle, ZeroAreaTriangleTakesVertexOrMean) {
-  const DoubleArray x = make_doubles({0, 1, 2}), y = make_doubles({0, 1, 2}), z = make_doubles({3, 6, 12});
-  const Int64Array a = make_ints({0}), b = make_ints({1}), c = make_ints({2});
+  const DoubleArray x = doubles({0, 1, 2}), y = doubles({0, 1, 2}), z = doubles({3, 6, 12});
+  const Int64Array a = int64s({0}), b = int64s({1}), c = int64s({2});
   EXPECT_EQ(interpolate_in_triangle(1, 1, 0, x, y, z, a, b, c), 6.0);
   EXPECT_EQ(interpolate_in_triangle(2, 2, 0, x, y, z, a, b, c), 12.0);
   EXPECT_EQ(interpolate_in_triangle(5, 0, 0, x, y, z, a, b, c), 7.0);
 }
 
 TEST(InsertPointSorted, KeepsAscendingXAndSkipsKnownPositions) {
-  DoubleArray xs = make_doubles({0, 1, 1, 3}), ys = make_doubles({0, 5, 7, 0}), zs = make_doubles({1, 2, 3, 4});
+  DoubleArray xs = doubles({0, 1, 1, 3}), ys = doubles({0, 5, 7, 0}), zs = doubles({1, 2, 3, 4});
   uint64_t count = 4;
   struct Case {
     double x, y, z;
@@ -398,28 +379,28 @@ TEST(InsertPointSorted, KeepsAscendingXAndSkipsKnownPositions) {
 }
 
 TEST(HeapSort, PermutationAndEqualKeyOrder) {
-  Int64Array keys = make_ints({30, 10, 20}), perm;
+  Int64Array keys = int64s({30, 10, 20}), perm;
   ASSERT_TRUE(sort_index_heap(keys, 3, perm));
-  EXPECT_EQ(to_vector(keys), (std::vector<int64_t>{10, 20, 30}));
-  EXPECT_EQ(to_vector(perm), (std::vector<int64_t>{1, 2, 0}));
-  Int64Array equal = make_ints({5, 5, 5, 5}), p2;
+  EXPECT_EQ(values_of(keys), (std::vector<int64_t>{10, 20, 30}));
+  EXPECT_EQ(values_of(perm), (std::vector<int64_t>{1, 2, 0}));
+  Int64Array equal = int64s({5, 5, 5, 5}), p2;
   ASSERT_TRUE(sort_index_heap(equal, 4, p2));
-  EXPECT_EQ(to_vector(p2), (std::vector<int64_t>{1, 2, 3, 0}));
-  Int64Array unset = make_ints({-1, 3}), p3 = make_ints({9, 9, 9});
+  EXPECT_EQ(values_of(p2), (std::vector<int64_t>{1, 2, 3, 0}));
+  Int64Array unset = int64s({-1, 3}), p3 = int64s({9, 9, 9});
   ASSERT_TRUE(sort_index_heap(unset, 2, p3));
-  EXPECT_EQ(to_vector(unset), (std::vector<int64_t>{3, -1})) << "keys are unsigned";
+  EXPECT_EQ(values_of(unset), (std::vector<int64_t>{3, -1})) << "keys are unsigned";
   EXPECT_EQ(p3.count, 3u) << "a longer permutation keeps its size";
-  Int64Array one = make_ints({7}), p4;
+  Int64Array one = int64s({7}), p4;
   ASSERT_TRUE(sort_index_heap(one, 1, p4));
-  EXPECT_EQ(to_vector(p4), (std::vector<int64_t>{0}));
+  EXPECT_EQ(values_of(p4), (std::vector<int64_t>{0}));
 }
 
 TEST(HeapSort, LexicographicPairsKeepEqualPairs) {
-  Int64Array a = make_ints({2, 1, 2, 1}), b = make_ints({1, 5, 0, 5}), perm = make_ints({0, 0, 0, 0});
+  Int64Array a = int64s({2, 1, 2, 1}), b = int64s({1, 5, 0, 5}), perm = int64s({0, 0, 0, 0});
   ASSERT_TRUE(sort_pairs_lexicographic(a, b, perm));
-  EXPECT_EQ(to_vector(a), (std::vector<int64_t>{1, 1, 2, 2}));
-  EXPECT_EQ(to_vector(b), (std::vector<int64_t>{5, 5, 0, 1}));
-  const std::vector<int64_t> p = to_vector(perm);
+  EXPECT_EQ(values_of(a), (std::vector<int64_t>{1, 1, 2, 2}));
+  EXPECT_EQ(values_of(b), (std::vector<int64_t>{5, 5, 0, 1}));
+  const std::vector<int64_t> p = values_of(perm);
   const std::vector<int64_t> old_a = {2, 1, 2, 1}, old_b = {1, 5, 0, 5};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(old_a[p[i]], a.data[i]);
@@ -430,7 +411,7 @@ TEST(HeapSort, LexicographicPairsKeepEqualPairs) {
 
 TEST(TriangleLocator, FindsTheSameFirstTriangleAsAFullScan) {
   const PointSet s = random_points(7, 500, true);  // integer points: many queries land on edges
-  const DoubleArray x = make_doubles(s.x), y = make_doubles(s.y);
+  const DoubleArray x = doubles(s.x), y = doubles(s.y);
   Triangles t;
   ASSERT_TRUE(triangulate(s.x, s.y, t));
   TriangleLocator loc;
@@ -459,8 +440,8 @@ TEST(TriangleLocator, FindsTheSameFirstTriangleAsAFullScan) {
 
 TEST(TriangleLocator, SliversAndOverlapsFollowListOrder) {
   // A soup, not a mesh: a sliver first, then two overlapping triangles.
-  const DoubleArray x = make_doubles({0, 10, 20, 0, 0, 10, 5}), y = make_doubles({0, 1e-9, 0, 0, 10, 0, 10});
-  const Int64Array a = make_ints({0, 3, 3}), b = make_ints({2, 4, 6}), c = make_ints({1, 5, 5});
+  const DoubleArray x = doubles({0, 10, 20, 0, 0, 10, 5}), y = doubles({0, 1e-9, 0, 0, 10, 0, 10});
+  const Int64Array a = int64s({0, 3, 3}), b = int64s({2, 4, 6}), c = int64s({1, 5, 5});
   TriangleLocator loc;
   ASSERT_TRUE(build_triangle_locator(loc, x, y, a, b, c));
   for (const auto& q : std::vector<std::array<double, 2>>{{5, 0}, {30, 0}, {2, 2}, {6, 2}, {-1, -1}, {10, 0}}) {

@@ -1,0 +1,360 @@
+#include "core/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/text_file.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::data_path;
+using testsupport::read_file_bytes;
+
+WString W(std::u16string_view s) { return wstring_from_utf16(s); }
+
+std::string bytes_of(const WString& text) {
+  std::string out;
+  for (char16_t c : text.view()) out.push_back(static_cast<char>(c));
+  return out;
+}
+
+WString from_bytes(const std::string& bytes) {
+  std::u16string u;
+  for (unsigned char c : bytes) u.push_back(c);
+  return W(u);
+}
+
+// The document text after it went through the program's own file writer.
+std::string saved_bytes(const WString& text) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("doc.json");
+  EXPECT_TRUE(write_text_file(copy_wstring(text), wstring_from_narrow(path.c_str())));
+  return read_file_bytes(path);
+}
+
+bool parse(const std::u16string& text, JsonValue& into, uint64_t& pos) {
+  JsonValue::init_text_buffers(into);
+  pos = 0;
+  return parse_json_document(into, W(text), pos);
+}
+
+TEST(JsonWrite, EveryMemberKindInTheProgramsLayout) {
+  JsonValue child;
+  set_json_member_integer(child, W(u"k"), 1);
+  JsonValue inner;
+  set_json_member_text(inner, W(u"deep"), W(u"yes"));
+  set_json_member_object(child, W(u"Inner"), inner);
+
+  JsonValue doc;
+  set_json_member_text(doc, W(u"Name"), W(u"a\"b/c\td"));
+  set_json_member_integer(doc, W(u"Count"), 42);
+  set_json_member_number(doc, W(u"Scale"), 0.1, false);
+  set_json_member_number(doc, W(u"Big"), 1e20, false);
+  set_json_member_number(doc, W(u"Third"), 1.0 / 3, false);
+  set_json_member_bool(doc, W(u"On"), 1, false);
+  set_json_member_null(doc, W(u"Nothing"));
+  set_json_member_number_list(doc, W(u"Values"), make_array<double>({1.5, 2}), false);
+  WStringArray words;
+  ASSERT_TRUE(words.resize(2));
+  words.data[0] = W(u"x");
+  words.data[1] = W(u"y z");
+  set_json_member_text_list(doc, W(u"Words"), words, false);
+  set_json_member_bool_list(doc, W(u"Flags"), make_array<uint8_t>({1, 0}));
+  set_json_member_number_list(doc, W(u"Empty"), DoubleArray(), false);
+  set_json_member_object(doc, W(u"Child"), child);
+  set_json_member_object(doc, W(u"Leaf"), JsonValue());
+
+  EXPECT_EQ(saved_bytes(write_json_value(doc)), read_file_bytes(data_path("core/json/all_kinds.json")));
+}
+
+TEST(JsonWrite, SmallestObjects) {
+  EXPECT_EQ(bytes_of(write_json_value(JsonValue())), "{}");
+  JsonValue one;
+  ASSERT_TRUE(set_json_member_integer(one, W(u"a"), 5));
+  EXPECT_EQ(bytes_of(write_json_value(one)), "{\r\n\"a\": 5\r\n}");
+  ASSERT_TRUE(set_json_member_integer(one, W(u"a"), 18446744073709551615ull));  // replaces
+  EXPECT_EQ(bytes_of(write_json_value(one)), "{\r\n\"a\": 18446744073709551615\r\n}");
+}
+
+TEST(JsonWrite, NumbersWithoutAJsonTextBecomeNull) {
+  JsonValue doc;
+  set_json_member_number(doc, W(u"nan"), std::nan(""), false);
+  set_json_member_number(doc, W(u"inf"), std::numeric_limits<double>::infinity(), false);
+  set_json_member_number_list(doc, W(u"l"), make_array<double>({1, std::nan("")}), false);
+  const WString text = write_json_value(doc);
+  EXPECT_EQ(bytes_of(text), "{\r\n\"nan\": null,\r\n\"inf\": null,\r\n\"l\": [\r\n\t1,\r\n\tnull\r\n\t]\r\n}");
+  // And the document still reads.
+  JsonValue back;
+  uint64_t pos = 0;
+  EXPECT_TRUE(parse_json_document(back, text, pos));
+}
+
+TEST(JsonWrite, NumberFormatAndReuse) {
+  JsonValue doc;
+  set_json_member_number(doc, W(u"x"), 0.1 + 0.2, true);
+  set_json_member_number(doc, W(u"x"), 2.0 / 3, true);  // replaces the first
+  EXPECT_EQ(bytes_of(write_json_value(doc)), "{\r\n\"x\": 0.666666666666667\r\n}");
+  JsonValue::set_number_format(doc, W(u".3"), W(u"f"));
+  set_json_member_number(doc, W(u"y"), 2.0 / 3, false);
+  EXPECT_EQ(bytes_of(write_json_value(doc)), "{\r\n\"x\": 0.666666666666667,\r\n\"y\": 0.667\r\n}");
+  JsonValue::init_text_buffers(doc);
+  EXPECT_EQ(doc.names.count, 0u);
+  EXPECT_EQ(doc.number_spec.view(), u".15");
+  EXPECT_EQ(doc.number_type.view(), u"g");
+}
+
+TEST(JsonWrite, AllocationFailureStoresNothing) {
+  JsonValue doc;
+  set_json_member_integer(doc, W(u"a"), 1);
+  const WString name = W(u"b");
+  for (int k = 1; k <= 6; ++k) {
+    alloc_fail_nth(k);
+    set_json_member_number(doc, name, 2, false);
+    alloc_fail_nth(0);
+    ASSERT_EQ(doc.names.count, doc.values.count) << k;
+    for (uint64_t i = 0; i < doc.values.count; ++i) EXPECT_TRUE(doc.values.data[i].has_data()) << k;
+  }
+  alloc_fail_next(1);
+  EXPECT_EQ(find_json_member_index(doc, name, false), -1);
+  alloc_fail_next(0);
+}
+
+TEST(JsonRead, SameNameTwiceFoundInTurn) {
+  JsonValue doc;
+  set_json_member_number(doc, W(u"v"), 1, false);
+  set_json_member_number(doc, W(u"v"), 2, false);
+  ASSERT_EQ(doc.names.count, 2u);
+  JsonItem item;
+  uint64_t start = 0;
+  ASSERT_TRUE(find_json_member(doc, W(u"v"), item, start));
+  ASSERT_NE(item.number(), nullptr);
+  EXPECT_EQ(*item.number(), 1);
+  EXPECT_EQ(start, 1u);
+  ASSERT_TRUE(find_json_member(doc, W(u"v"), item, start));
+  EXPECT_EQ(*item.number(), 2);
+  EXPECT_EQ(start, 2u);
+  EXPECT_FALSE(find_json_member(doc, W(u"v"), item, start));
+  EXPECT_EQ(item.kind, JsonKind::kNull);
+  start = 0;
+  EXPECT_FALSE(find_json_member(doc, W(u"w"), item, start));
+}
+
+TEST(JsonRead, EscapesRoundTrip) {
+  const std::u16string text = u"q\" s/ t\t b\b f\f n\n r\r \\ \u00e9";
+  JsonValue doc;
+  ASSERT_TRUE(set_json_member_text(doc, W(u"na/me"), W(text)));
+  EXPECT_EQ(doc.names.data[0].view(), u"na\\/me");
+  EXPECT_EQ(bytes_of(doc.values.data[0]), "\"q\\\" s\\/ t\\t b\\b f\\f n\\n r\\r \\\\ \xE9\"");
+  JsonItem item;
+  uint64_t start = 0;
+  ASSERT_TRUE(find_json_member(doc, W(u"na/me"), item, start));
+  ASSERT_NE(item.string(), nullptr);
+  EXPECT_EQ(item.string()->view(), text);
+
+  // Through a whole document and back.
+  JsonValue back;
+  uint64_t pos = 0;
+  ASSERT_TRUE(parse_json_document(back, write_json_value(doc), pos));
+  start = 0;
+  ASSERT_TRUE(find_json_member(back, W(u"na/me"), item, start));
+  EXPECT_EQ(item.string()->view(), text);
+}
+
+TEST(JsonRead, ListsOfOneKind) {
+  struct Case {
+    const char16_t* value;
+    bool ok;
+    JsonKind kind;
+    uint64_t count;
+  };
+  const Case cases[] = {
+      {u"[1, 2, 3]", true, JsonKind::kNumberList, 3},
+      {u"[1, \"a\"]", false, JsonKind::kNull, 0},
+      {u"[1, null, 2]", true, JsonKind::kNumberList, 2},
+      {u"[]", true, JsonKind::kNull, 0},
+      {u"[ ]", false, JsonKind::kNull, 0},
+      {u"[true,false,true]", true, JsonKind::kBooleanList, 3},
+      {u"[\"a\",\"b\"]", true, JsonKind::kStringList, 2},
+      {u"[{\"a\":1}, null]", true, JsonKind::kNull, 0},  // no element fixes a kind
+      {u"[[1], [\"x\"]]", true, JsonKind::kNull, 0},
+      {u"[[1, \"x\"]]", false, JsonKind::kNull, 0},
+      {u"[true, 1]", false, JsonKind::kNull, 0},
+      {u"[1 2]", false, JsonKind::kNull, 0},
+      {u"[1,", false, JsonKind::kNull, 0},
+  };
+  for (const auto& c : cases) {
+    const WString text = concat_wstring(W(c.value), W(u" "));
+    uint64_t pos = 0;
+    JsonValue context;
+    JsonItem item;
+    EXPECT_EQ(parse_json_value(context, text, pos, item.payload, item.kind), c.ok) << bytes_of(W(c.value));
+    if (!c.ok) continue;
+    EXPECT_EQ(item.kind, c.kind);
+    if (item.number_list()) {
+      EXPECT_EQ(item.number_list()->count, c.count);
+    }
+    if (item.boolean_list()) {
+      EXPECT_EQ(item.boolean_list()->count, c.count);
+    }
+    if (item.string_list()) {
+      EXPECT_EQ(item.string_list()->count, c.count);
+    }
+  }
+}
+
+TEST(JsonRead, ScalarValues) {
+  struct Case {
+    const char16_t* value;
+    bool ok;
+    JsonKind kind;
+    double number;
+  };
+  const Case cases[] = {
+      {u"-1.5e2 ", true, JsonKind::kNumber, -150},
+      {u"12abc", true, JsonKind::kNumber, 12},  // the number ends at the first other character
+      {u"true ", true, JsonKind::kBoolean, 1},
+      {u"false,", true, JsonKind::kBoolean, 0},
+      {u"null}", true, JsonKind::kNull, 0},
+      {u"true", false, JsonKind::kNull, 0},     // a character must follow
+      {u"nul ", false, JsonKind::kNull, 0},
+      {u"tru ", false, JsonKind::kNull, 0},
+      {u"12", false, JsonKind::kNull, 0},       // the end while collecting
+      {u"inf ", false, JsonKind::kNull, 0},
+      {u"- ", false, JsonKind::kNull, 0},
+      {u"\"s\"", false, JsonKind::kNull, 0},   // nothing after the closing quote
+      {u"\"s", false, JsonKind::kNull, 0},
+      {u"   ", false, JsonKind::kNull, 0},
+  };
+  for (const auto& c : cases) {
+    uint64_t pos = 0;
+    JsonValue context;
+    JsonItem item;
+    const bool ok = parse_json_value(context, W(c.value), pos, item.payload, item.kind);
+    EXPECT_EQ(ok, c.ok) << bytes_of(W(c.value));
+    if (!ok || !c.ok) continue;
+    EXPECT_EQ(item.kind, c.kind) << bytes_of(W(c.value));
+    if (item.number()) {
+      EXPECT_EQ(*item.number(), c.number);
+    }
+    if (item.boolean()) {
+      EXPECT_EQ(*item.boolean(), c.number);
+    }
+  }
+}
+
+TEST(JsonRead, DocumentShapes) {
+  struct Case {
+    std::u16string text;
+    bool ok;
+    uint64_t members;
+  };
+  const Case cases[] = {
+      {u"{\"a\": 1, \"b\": 2,}", true, 2},  // a comma before the brace
+      {u"{\"a\": 1} and more", true, 1},
+      {u"  \r\n{}", true, 0},
+      {u"{,}", true, 0},
+      {u"{\"a\":1,,\"b\":2}", true, 2},
+      {u"{a: 1}", false, 0},
+      {u"{\"a\" 1}", false, 0},
+      {u"{\"a\": 1", false, 0},  // the number runs into the end of the text
+      {u"{\"a\": }", false, 0},
+      {u"[1, 2]", false, 0},
+      {u"", false, 0},
+      {u"{", false, 0},
+      {u"{\"a\": 1 \"b\": 2}", false, 1},
+  };
+  for (const auto& c : cases) {
+    JsonValue doc;
+    uint64_t pos = 0;
+    EXPECT_EQ(parse(c.text, doc, pos), c.ok) << bytes_of(W(c.text));
+    EXPECT_EQ(doc.names.count, c.members) << bytes_of(W(c.text));
+  }
+  JsonValue doc;
+  uint64_t pos = 0;
+  ASSERT_TRUE(parse(u"{\"a\": 1} tail", doc, pos));
+  EXPECT_EQ(pos, 8u) << "pos ends just after the closing brace";
+}
+
+TEST(JsonRead, ForeignLayoutIsWrittenBackInTheProgramsLayout) {
+  const WString text = from_bytes(read_file_bytes(data_path("core/json/messy_input.json")));
+  JsonValue doc;
+  uint64_t pos = 0;
+  ASSERT_TRUE(parse_json_document(doc, text, pos));
+  EXPECT_EQ(saved_bytes(write_json_value(doc)), read_file_bytes(data_path("core/json/messy_output.json")));
+}
+
+TEST(JsonRead, NestedObjectsAndNumberPrecision) {
+  JsonValue doc;
+  uint64_t pos = 0;
+  ASSERT_TRUE(parse(u"{\"o\": {\"p\": {\"v\": 0.123456789012345678}}}", doc, pos));
+  JsonItem o;
+  uint64_t start = 0;
+  ASSERT_TRUE(find_json_member(doc, W(u"o"), o, start));
+  ASSERT_NE(o.object(), nullptr);
+  JsonValue outer;
+  ASSERT_TRUE(JsonValue::copy_construct(outer, *o.object()));
+  JsonItem p;
+  start = 0;
+  ASSERT_TRUE(find_json_member(outer, W(u"p"), p, start));
+  ASSERT_NE(p.object(), nullptr);
+  EXPECT_EQ(bytes_of(write_json_value(*p.object())), "{\r\n\"v\": 0.123456789012346\r\n}");
+}
+
+TEST(JsonRead, DeepNestingFailsWithoutExhaustingTheStack) {
+  std::u16string deep = u"{\"a\": ";
+  for (int i = 0; i < 100000; ++i) deep += u"[";
+  JsonValue doc;
+  uint64_t pos = 0;
+  EXPECT_FALSE(parse(deep, doc, pos));
+  std::u16string objects;
+  for (int i = 0; i < 100000; ++i) objects += u"{\"a\": ";
+  EXPECT_FALSE(parse(objects, doc, pos));
+  // Moderate nesting still reads.
+  std::u16string fine = u"{\"a\": ";
+  for (int i = 0; i < 50; ++i) fine += u"[";
+  fine += u"1";
+  for (int i = 0; i < 50; ++i) fine += u"]";
+  fine += u"}";
+  EXPECT_TRUE(parse(fine, doc, pos));
+}
+
+TEST(JsonValueRecord, CopiesAreDeep) {
+  JsonValue a;
+  set_json_member_text(a, W(u"k"), W(u"v"));
+  JsonValue::set_number_format(a, W(u".3"), W(u"f"));
+  JsonValue b;
+  set_json_member_null(b, W(u"old"));
+  ASSERT_TRUE(JsonValue::assign(b, a));
+  set_json_member_null(a, W(u"later"));
+  EXPECT_EQ(b.names.count, 1u);
+  EXPECT_EQ(b.number_spec.view(), u".3");
+  EXPECT_EQ(bytes_of(write_json_value(b)), "{\r\n\"k\": \"v\"\r\n}");
+  JsonValue::destroy_text_buffers(b);
+  EXPECT_EQ(b.names.count, 0u);
+  EXPECT_EQ(b.number_spec.count, 0u);
+}
+
+TEST(JsonItemPayloads, DestroyFreesAndResets) {
+  JsonKind kind = JsonKind::kNull;
+  void* payload = nullptr;
+  JsonValue context;
+  uint64_t pos = 0;
+  ASSERT_TRUE(parse_json_value(context, W(u"[\"a\", \"b\"] "), pos, payload, kind));
+  EXPECT_EQ(kind, JsonKind::kStringList);
+  pos = 0;
+  // Parsing into the same item frees what it held first.
+  ASSERT_TRUE(parse_json_value(context, W(u"{\"x\": 1} "), pos, payload, kind));
+  EXPECT_EQ(kind, JsonKind::kObject);
+  destroy_json_value(kind, payload);
+  EXPECT_EQ(kind, JsonKind::kNull);
+  EXPECT_EQ(payload, nullptr);
+  destroy_json_value(kind, payload);  // harmless again
+  EXPECT_EQ(bytes_of(json_bool_text(true)), "true");
+  EXPECT_EQ(bytes_of(json_bool_text(false)), "false");
+}
+
+}  // namespace
