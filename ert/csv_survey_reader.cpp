@@ -198,11 +198,13 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
                       SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept {
   if (progress_root().aborted.load() || node.aborted.load()) return false;
   reset_progress(node);
-  clear_survey_records(electrodes, quadrupoles, surfaces, mesh, solver_work, inversion_work);
 
   WStringArray lines;
   if (!read_text_file_lines(lines, copy_wstring(path))) return fail_load(node, path);
   if (!lines.has_data() || lines.data[0].view() != kHeader) return false;
+  // Only a file of this format replaces the survey: a file turned down
+  // leaves the records to the next reader.
+  clear_survey_records(electrodes, quadrupoles, surfaces, mesh, solver_work, inversion_work);
 
   // First pass: the distinct electrodes and the roles they play.
   CsvSurvey survey;

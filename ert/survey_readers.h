@@ -1,10 +1,10 @@
 #pragma once
 // The two survey readers: a comma-separated table of electrode coordinates
 // per measurement, and a plain table of electrode rows followed by
-// measurement rows. Both clear the data-model records they fill (electrodes
-// with their cable names, quadrupoles, surfaces, mesh, the solver work record
-// and the inversion work arrays) before reading and never touch the run
-// settings. A file of the wrong shape is turned down without a message, so
+// measurement rows. Once a file is recognised as theirs, both clear the
+// data-model records they fill (electrodes with their cable names,
+// quadrupoles, surfaces, mesh, the solver work record and the inversion work
+// arrays) and never touch the run settings. A file of the wrong shape is turned down without a message, so
 // that the next format can be tried; an unreadable file prints "Error: Can
 // not load the file " and the path and aborts the node.
 #include "core/grow_buffer.h"

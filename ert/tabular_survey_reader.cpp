@@ -154,12 +154,14 @@ bool read_project_table(ProgressNode& node, const WString& path, RunSettings&, E
                         SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept {
   if (progress_root().aborted.load() || node.aborted.load()) return false;
   reset_progress(node);
-  clear_survey_records(electrodes, quadrupoles, surfaces, mesh, solver_work, inversion_work);
 
   Matrix electrode_rows;
   Int64Matrix measurement_rows;
   if (!read_tab_block(node, path, electrode_rows, measurement_rows)) return false;
   if (electrode_rows.rows == 0 && measurement_rows.rows == 0) return false;
+  // Only a file of this format replaces the survey: a file turned down
+  // leaves the records to the next reader.
+  clear_survey_records(electrodes, quadrupoles, surfaces, mesh, solver_work, inversion_work);
 
   WString first_cable = next_free_cable_number(electrodes);
   if (!first_cable.has_data() || !electrodes.cable_names.push_back(first_cable)) return fail_memory(node);
