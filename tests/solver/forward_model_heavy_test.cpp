@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "core/progress_report.h"
 #include "solver/forward_model.h"
 #include "solver/task_runner.h"
 #include "tests/solver/forward_survey.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -132,6 +136,42 @@ TEST(ForwardModelAccuracy, CalcVScalesAsOneOverConductivityAndReciprocalQuadrupo
   const double am = u.at(static_cast<uint64_t>(node_of.data[pm]), pa);
   const double ma = u.at(static_cast<uint64_t>(node_of.data[pa]), pm);
   EXPECT_NEAR(am, ma, 1e-5 * std::fabs(am));
+}
+
+TEST(ForwardModelAbort, AbortFileStopsARunningForwardModelWithinTheCheckInterval) {
+  ErrorCapture quiet;
+  testsupport::TempDir dir;
+  const auto path = [&](const char* name) { return wstring_from_narrow(dir.file(name).c_str()); };
+  set_message_paths(path("log.txt"), path("progress.txt"), path("abort.txt"));
+  // Long enough to run well past the check interval on one core.
+  HalfSpace h(kResistivity, 6.0, 12.0);
+  for (int64_t a = 0; a + 3 < kElectrodes; ++a) h.s.add_row(a + 1, a, a + 1, a + 2, a + 3);
+  h.s.settings.pc_num_core = 1;
+  reset_task_slots_for_testing();
+  ProgressNode command;
+  create_child_progress(command, &progress_root(), 1.0);
+  std::chrono::steady_clock::time_point written;
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    testsupport::write_file_bytes(dir.file("abort.txt"), "Abort");
+    written = std::chrono::steady_clock::now();
+  });
+  const bool ok = run_forward_model(command, false, false, h.s.settings, h.s.surfaces, h.s.electrodes,
+                                    h.s.quadrupoles, h.s.mesh, h.s.work, h.s.mesh.conductivity, h.s.mesh.chargeability);
+  const auto ended = std::chrono::steady_clock::now();
+  user.join();
+  EXPECT_FALSE(ok);
+  // The file is looked for every sixth one-second pass; the solves stop at
+  // their next iteration.
+  const double waited = std::chrono::duration<double>(ended - written).count();
+  EXPECT_LT(waited, (kAbortCheckRounds + 2) * kReportPauseMs / 1000.0 + 1.0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("abort.txt")));
+  std::printf("forward model stopped %.2f s after the abort file was written\n", waited);
+  stop_progress_report();
+  destroy_progress_node(command);
+  destroy_progress_node(progress_root());
+  set_log_file_path(message_log(), WString());
+  reset_task_slots_for_testing();
 }
 
 }  // namespace
