@@ -64,7 +64,9 @@ std::unique_ptr<ForwardSurvey> make_survey(const Size& size) {
   const int fine_x = static_cast<int>((size.electrodes - 1) * kSpacing / kCell) + 8;
   const double nx = fine_x + 1 + 2 * kPads + 2;
   const double rest = size.target_nodes / nx;
-  const int side = std::max(4, static_cast<int>(std::sqrt(rest)) - 2 * kPads - 3);
+  // y has padding on both sides and z below only (plus the border nodes).
+  int side = 4;
+  while ((side + 2.0 * kPads + 4.0) * (side + kPads + 4.0) < rest) ++side;
   std::vector<double> ax = axis_with_pads(-4 * kCell, fine_x, true);
   std::vector<double> ay = axis_with_pads(-0.5 * side * kCell, side, true);
   std::vector<double> az = axis_with_pads(0.0, side, false);
