@@ -5,7 +5,7 @@
 // many releases.
 #include <atomic>
 #include <cstdint>
-#include <semaphore>
+#include "core/semaphore.h"
 
 // A process-unique id of the calling thread, never 0.
 uint32_t current_thread_id() noexcept;
@@ -16,7 +16,7 @@ struct RecursiveLock {
   std::atomic<uint32_t> owner{0};
   // Nested acquisitions by the owner; touched only by the owner.
   uint64_t hold_count = 0;
-  std::binary_semaphore semaphore{1};
+  BinarySemaphore semaphore{true};
 
   // acquire_lock on this lock.
   void acquire() noexcept;
