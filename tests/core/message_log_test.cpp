@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-// GCC 12 at -O1 with the sanitizers warns falsely inside std::regex.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <chrono>
 #include <cstdio>
 #include <string>
