@@ -12,7 +12,7 @@ void acquire_lock(RecursiveLock& lock) noexcept {
     ++lock.hold_count;
     return;
   }
-  lock.semaphore.acquire();
+  lock.exclusion.lock();
   lock.owner.store(me);
   lock.hold_count = 1;
 }
@@ -24,7 +24,7 @@ void release_lock_once(RecursiveLock& lock) noexcept {
   }
   lock.hold_count = 0;
   lock.owner.store(0);
-  lock.semaphore.release();
+  lock.exclusion.unlock();
 }
 
 void release_lock(LockHolder& holder) noexcept {

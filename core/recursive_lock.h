@@ -1,11 +1,11 @@
 #pragma once
 // The recursive lock that guards progress nodes and the message channel:
-// a binary semaphore, the owning thread's id and a hold count. The same
+// the mutual exclusion, the owning thread's id and a hold count. The same
 // thread may take it again any number of times; it is free again after as
-// many releases.
+// many releases. Only the owner releases it.
 #include <atomic>
 #include <cstdint>
-#include <semaphore>
+#include <mutex>
 
 // A process-unique id of the calling thread, never 0.
 uint32_t current_thread_id() noexcept;
@@ -16,7 +16,9 @@ struct RecursiveLock {
   std::atomic<uint32_t> owner{0};
   // Nested acquisitions by the owner; touched only by the owner.
   uint64_t hold_count = 0;
-  std::binary_semaphore semaphore{1};
+  // A mutex rather than std::binary_semaphore: the semaphore of GCC 12's
+  // library can miss a wake-up and leave a waiter asleep on a free lock.
+  std::mutex exclusion;
 };
 
 void acquire_lock(RecursiveLock& lock) noexcept;
