@@ -19,6 +19,9 @@ struct RecursiveLock {
   // A mutex rather than std::binary_semaphore: the semaphore of GCC 12's
   // library can miss a wake-up and leave a waiter asleep on a free lock.
   std::mutex exclusion;
+
+  // acquire_lock on this lock.
+  void acquire() noexcept;
 };
 
 void acquire_lock(RecursiveLock& lock) noexcept;
@@ -34,6 +37,8 @@ class LockHolder {
   LockHolder& operator=(const LockHolder&) = delete;
 
   friend void release_lock(LockHolder& holder) noexcept;
+  // release_lock: releases once when still held.
+  void release_if_held() noexcept { release_lock(*this); }
 
  private:
   RecursiveLock* lock_;
@@ -42,3 +47,5 @@ class LockHolder {
 
 // Releases the holder's acquisition once; nothing when already released.
 void release_lock(LockHolder& holder) noexcept;
+
+inline void RecursiveLock::acquire() noexcept { acquire_lock(*this); }
