@@ -12,7 +12,7 @@ void acquire_lock(RecursiveLock& lock) noexcept {
     ++lock.hold_count;
     return;
   }
-  lock.exclusion.lock();
+  lock.semaphore.acquire();
   lock.owner.store(me);
   lock.hold_count = 1;
 }
@@ -24,7 +24,7 @@ void release_lock_once(RecursiveLock& lock) noexcept {
   }
   lock.hold_count = 0;
   lock.owner.store(0);
-  lock.exclusion.unlock();
+  lock.semaphore.release();
 }
 
 void release_lock(LockHolder& holder) noexcept {

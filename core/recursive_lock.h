@@ -1,11 +1,11 @@
 #pragma once
 // The recursive lock that guards progress nodes and the message channel:
-// the mutual exclusion, the owning thread's id and a hold count. The same
+// a binary semaphore, the owning thread's id and a hold count. The same
 // thread may take it again any number of times; it is free again after as
-// many releases. Only the owner releases it.
+// many releases.
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include "core/semaphore.h"
 
 // A process-unique id of the calling thread, never 0.
 uint32_t current_thread_id() noexcept;
@@ -16,9 +16,7 @@ struct RecursiveLock {
   std::atomic<uint32_t> owner{0};
   // Nested acquisitions by the owner; touched only by the owner.
   uint64_t hold_count = 0;
-  // A mutex rather than std::binary_semaphore: the semaphore of GCC 12's
-  // library can miss a wake-up and leave a waiter asleep on a free lock.
-  std::mutex exclusion;
+  BinarySemaphore semaphore{true};
 
   // acquire_lock on this lock.
   void acquire() noexcept;

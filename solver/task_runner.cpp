@@ -2,7 +2,7 @@
 
 #include <mutex>
 #include <new>
-#include <semaphore>
+#include "core/semaphore.h"
 #include <thread>
 
 #include "core/alloc.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using SlotSemaphore = std::counting_semaphore<INT32_MAX>;
+using SlotSemaphore = CountingSemaphore;
 
 // One semaphore for the whole process, created by the first run and never
 // destroyed (kept in static storage so that no heap block outlives main).
@@ -24,7 +24,7 @@ SlotSemaphore& task_slots(uint64_t thread_count) {
   if (g_slots == nullptr) {
     uint64_t n = thread_count == 0 ? 1 : thread_count;
     if (n > static_cast<uint64_t>(INT32_MAX)) n = INT32_MAX;  // a 32-bit signed count
-    g_slots = new (g_slot_storage) SlotSemaphore(static_cast<std::ptrdiff_t>(n));
+    g_slots = new (g_slot_storage) SlotSemaphore(static_cast<int64_t>(n));
     g_slot_count = n;
   }
   return *g_slots;
