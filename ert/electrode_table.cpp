@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "core/message_table.h"
-#include "ert/decimal_text.h"
+#include "core/number_format.h"
 #include "ert/quadrupole_table.h"
 #include "ert/column_length.h"
 #include "ert/report.h"
@@ -109,7 +110,7 @@ WString first_free_name(std::u16string_view prefix, const WStringArray& names, b
   // n_names + 1 candidates cannot all be taken.
   for (uint64_t n = 1; n <= n_names + 1; ++n) {
     std::u16string candidate(prefix);
-    candidate += decimal_text16(n);
+    candidate += format_value(static_cast<int64_t>(n), u"", u"I64u").view();
     bool taken = false;
     for (uint64_t k = 0; k < n_names && !taken; ++k) {
       std::u16string_view name = names.data[k].view();

@@ -7,6 +7,7 @@
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/progress_node.h"
+#include "ert/mesh_model.h"
 #include "ert/triangulation.h"
 
 namespace {
@@ -267,7 +268,121 @@ bool area_values(ProgressNode& progress, const DoubleArray& px, const DoubleArra
   return evaluate_on_triangles(list, qx, qy, out);
 }
 
+// ---- grid building ----
+
+constexpr uint64_t kGridStages = 4;
+
+bool fail_grid(ProgressNode& progress, MessageId id) noexcept {
+  print_error(message_text(id));
+  abort_progress(progress);
+  return false;
+}
+
+uint64_t level_at(const Int64Array& levels, uint64_t s) noexcept { return static_cast<uint64_t>(levels.data[s]); }
+
+bool grid_arguments_valid(uint64_t nx, uint64_t ny, uint64_t nz, const Int64Array& levels,
+                          const MatrixArray& surfaces) noexcept {
+  if (nx < 2 || ny < 2 || nz < 2) return false;
+  const uint64_t ns = surfaces.count;
+  if (ns == 0) return true;
+  if (levels.count != ns) return false;
+  for (uint64_t s = 1; s < ns; ++s) {
+    if (level_at(levels, s) <= level_at(levels, s - 1)) return false;
+  }
+  // A level past the top node has no reference elevation to offset from.
+  if (level_at(levels, ns - 1) >= nz) return false;
+  for (uint64_t s = 0; s < ns; ++s) {
+    if (surfaces.data[s].rows != nx || surfaces.data[s].cols != ny) return false;
+  }
+  return true;
+}
+
+// Equal elevations count as crossing.
+bool surfaces_cross(const DoubleArray& zs, const Int64Array& levels, const MatrixArray& surfaces) noexcept {
+  for (uint64_t s = 1; s < surfaces.count; ++s) {
+    const Matrix& below = surfaces.data[s - 1];
+    const Matrix& above = surfaces.data[s];
+    const double base_below = zs.data[level_at(levels, s - 1)];
+    const double base_above = zs.data[level_at(levels, s)];
+    for (uint64_t i = 0; i < below.rows; ++i) {
+      for (uint64_t j = 0; j < below.cols; ++j) {
+        if (base_below + below.at(i, j) >= base_above + above.at(i, j)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Elevation of node level k in column (i, j): surfaces move their own level
+// onto them and the levels between two surfaces linearly in their index.
+double bent_z(const DoubleArray& zs, const Int64Array& levels, const MatrixArray& surfaces, uint64_t i, uint64_t j,
+              uint64_t k) noexcept {
+  const uint64_t ns = surfaces.count;
+  if (ns == 0) return zs.data[k];
+  if (ns == 1 || k <= level_at(levels, 0)) return surfaces.data[0].at(i, j) + zs.data[k];
+  for (uint64_t s = 0; s + 1 < ns; ++s) {
+    const uint64_t lo = level_at(levels, s), hi = level_at(levels, s + 1);
+    if (k > lo && k <= hi) {
+      const double lower = surfaces.data[s].at(i, j);
+      const double r = (surfaces.data[s + 1].at(i, j) - lower) / static_cast<double>(hi - lo);
+      const double h = lower - static_cast<double>(lo) * r;
+      return static_cast<double>(k) * r + zs.data[k] + h;
+    }
+  }
+  return surfaces.data[ns - 1].at(i, j) + zs.data[k];
+}
+
+void place_nodes(MeshModel& mesh, const DoubleArray& xs, const DoubleArray& ys, const DoubleArray& zs,
+                 const Int64Array& levels, const MatrixArray& surfaces) noexcept {
+  mesh.node_coordinates.fill(0.0);
+  for (uint64_t k = 0; k < zs.count; ++k) {
+    for (uint64_t j = 0; j < ys.count; ++j) {
+      for (uint64_t i = 0; i < xs.count; ++i) {
+        const uint64_t row = mesh.node_index(i + 1, j + 1, k + 1);
+        mesh.node_coordinates.at(row, 0) = xs.data[i];
+        mesh.node_coordinates.at(row, 1) = ys.data[j];
+        mesh.node_coordinates.at(row, 2) = bent_z(zs, levels, surfaces, i, j, k);
+      }
+    }
+  }
+}
+
+void connect_cells(MeshModel& mesh) noexcept {
+  for (uint64_t k = 0; k < mesh.cell_count_z; ++k) {
+    for (uint64_t j = 0; j < mesh.cell_count_y; ++j) {
+      for (uint64_t i = 0; i < mesh.cell_count_x; ++i) {
+        const uint64_t row = mesh.cell_index(i, j, k);
+        for (uint64_t face = 0; face < 2; ++face) {
+          const uint64_t level = k + 2 - face;  // the higher level first
+          for (uint64_t c = 0; c < 4; ++c) {
+            const uint64_t node = mesh.node_index(i + 1 + (c & 1u), j + 1 + (c >> 1), level);
+            mesh.cells.at(row, face * 4 + c) = static_cast<int64_t>(node);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
+
+bool surfaces_to_grid(ProgressNode& progress, MeshModel& mesh, const DoubleArray& xs, const DoubleArray& ys,
+                      const DoubleArray& zs, const Int64Array& levels, const MatrixArray& surfaces) noexcept {
+  if (progress.aborted.load()) return false;
+  reset_progress(progress);
+  const uint64_t nx = xs.count, ny = ys.count, nz = zs.count;
+  if (!grid_arguments_valid(nx, ny, nz, levels, surfaces)) return fail_grid(progress, msg_error_bad_parameter);
+  if (surfaces_cross(zs, levels, surfaces)) return fail_grid(progress, msg_error_surfaces_crossing);
+  start_progress_steps(progress, kGridStages);
+  if (!mesh.allocate_grid(nx + 2, ny + 2, nz + 2, nx - 1, ny - 1, nz - 1)) return fail_grid(progress, msg_error_memory);
+  if (!advance_progress_step(progress)) return false;
+  place_nodes(mesh, xs, ys, zs, levels, surfaces);
+  if (!advance_progress_step(progress)) return false;
+  mesh.set_cell_parity();
+  if (!advance_progress_step(progress)) return false;
+  connect_cells(mesh);
+  return complete_progress(progress);
+}
 
 double smallest_spacing(const DoubleArray& values) noexcept {
   if (!values.has_data()) return 0.0;

@@ -24,6 +24,17 @@ bool interpolate_surface_z(ProgressNode& progress, const DoubleArray& px, const 
                            const DoubleArray& pz, const DoubleArray& qx, const DoubleArray& qy,
                            DoubleArray& out) noexcept;
 
+// Fills the mesh with the grid of nx = xs.count, ny = ys.count, nz = zs.count
+// reference nodes plus an outer ring, its parity and its cells (upper face,
+// higher z index, first). Surface s is an nx x ny matrix of offsets from
+// zs[levels[s]]; surfaces are ordered bottom to top and levels strictly
+// increase and stay below nz. Node columns are bent so that level levels[s] lies on surface s.
+// The node counts four steps. false after an error line ("Error: Bad
+// Parameter", "Error: Topographic Surfuces are Crossing", "Error: Memory"),
+// with the node aborted; false without a message when the node is aborted.
+bool surfaces_to_grid(ProgressNode& progress, MeshModel& mesh, const DoubleArray& xs, const DoubleArray& ys,
+                      const DoubleArray& zs, const Int64Array& levels, const MatrixArray& surfaces) noexcept;
+
 // Smallest spacing between distinct query positions along one coordinate,
 // the extent when there is none (0 for a single position); NaNs are ignored.
 double smallest_spacing(const DoubleArray& values) noexcept;

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-// GCC 12 at -O1 with the sanitizers warns falsely inside std::regex.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <chrono>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/test_support.h"
+#include "tests/core/log_stamp_match.h"
 
 namespace {
 
@@ -80,12 +78,10 @@ TEST(MessageLog, MessagesCarryTheLocalTimeStamp) {
   print_message(c.log, w(u"Start Logging..."));
   print_message(c.log, WString());
   c.wait_writer();
-  const std::string stamp = R"(\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\] )";
-  EXPECT_TRUE(std::regex_match(c.console_text(),
-                               std::regex("LOG: " + stamp + "Start Logging...\r\nLOG: " + stamp + "\r\n")))
+  EXPECT_TRUE(logtest::matches_stamped(c.console_text(), {"LOG: ", "Start Logging...\r\nLOG: ", "\r\n"}))
       << c.console_text();
-  EXPECT_TRUE(std::regex_match(testsupport::read_file_bytes(dir.file("log.txt")),
-                               std::regex(stamp + "Start Logging...\r\n" + stamp + "\r\n")));
+  EXPECT_TRUE(logtest::matches_stamped(testsupport::read_file_bytes(dir.file("log.txt")),
+                                       {"", "Start Logging...\r\n", "\r\n"}));
 }
 
 TEST(MessageLog, TimeStampFieldsArePadded) {

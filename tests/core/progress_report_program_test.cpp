@@ -5,20 +5,33 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/test_support.h"
+#include "tests/core/log_stamp_match.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kStamp = R"(\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\] )";
+// The percentage of a running PRG line "PRG: p.p% hh:mm:ss" CR LF, or -1.
+double running_percent(const std::string& line) {
+  const size_t pct = line.find("% ");
+  if (line.rfind("PRG: ", 0) != 0 || pct == std::string::npos || pct < 8) return -1;
+  const std::string number = line.substr(5, pct - 5);
+  const std::string time = line.substr(pct + 2);
+  if (number.size() < 3 || number[number.size() - 2] != '.') return -1;
+  for (char c : number) {
+    if (c != '.' && !std::isdigit(static_cast<unsigned char>(c))) return -1;
+  }
+  if (time.size() != 10 || time[2] != ':' || time[5] != ':' || time.substr(8) != "\r\n") return -1;
+  return std::stod(number);
+}
 
 struct ProgramRun {
   std::vector<std::string> lines;  // each with its CR LF
@@ -73,18 +86,16 @@ TEST(ProgressReportProgram, CompletedOperationReportsProgressAndClosesWithComple
   const ProgramRun run = run_program(dir.path().string(), 3);
   ASSERT_EQ(run.status, 0) << joined(run.lines);
   ASSERT_GE(run.lines.size(), 5u) << joined(run.lines);
-  EXPECT_TRUE(std::regex_match(run.lines.front(), std::regex("LOG: " + kStamp + "Start Logging...\r\n")));
+  EXPECT_TRUE(logtest::matches_stamped(run.lines.front(), {"LOG: ", "Start Logging...\r\n"}));
 
-  const std::regex running(R"(PRG: (\d+\.\d)% \d\d:\d\d:\d\d\r\n)");
   double last_percent = -1;
   int running_lines = 0;
   bool ending_seen = false;
   for (const auto& line : run.lines) {
     ASSERT_TRUE(line.ends_with("\r\n")) << line;
-    std::smatch m;
-    if (std::regex_match(line, m, running)) {
+    const double p = running_percent(line);
+    if (p >= 0) {
       EXPECT_FALSE(ending_seen);
-      const double p = std::stod(m[1].str());
       EXPECT_GE(p, last_percent) << line;
       last_percent = p;
       ++running_lines;
@@ -96,15 +107,14 @@ TEST(ProgressReportProgram, CompletedOperationReportsProgressAndClosesWithComple
   EXPECT_TRUE(ending_seen) << joined(run.lines);
   const size_t n = run.lines.size();
   int done_lines = 0;
-  for (size_t i = 0; i < n - 2; ++i) done_lines += std::regex_match(run.lines[i], std::regex("LOG: " + kStamp + "Done\r\n"));
+  for (size_t i = 0; i < n - 2; ++i) done_lines += logtest::matches_stamped(run.lines[i], {"LOG: ", "Done\r\n"});
   EXPECT_EQ(done_lines, 1) << "the operation's last message comes out before the closing lines";
-  EXPECT_TRUE(std::regex_match(run.lines[n - 2], std::regex("LOG: " + kStamp + "Complete\r\n")));
+  EXPECT_TRUE(logtest::matches_stamped(run.lines[n - 2], {"LOG: ", "Complete\r\n"}));
   EXPECT_EQ(run.lines[n - 1], "PRG: Complete\r\n");
 
   EXPECT_EQ(testsupport::read_file_bytes(dir.file("Progress.txt")), "100% Ending...");
-  EXPECT_TRUE(std::regex_match(testsupport::read_file_bytes(dir.file("ProcessingLog.txt")),
-                               std::regex(kStamp + "Start Logging...\r\n" + kStamp + "Done\r\n" + kStamp +
-                                          "Complete\r\n")))
+  EXPECT_TRUE(logtest::matches_stamped(testsupport::read_file_bytes(dir.file("ProcessingLog.txt")),
+                                       {"", "Start Logging...\r\n", "Done\r\n", "Complete\r\n"}))
       << "the log file has messages only, no keyed lines";
 }
 
@@ -121,8 +131,8 @@ TEST(ProgressReportProgram, AbortFileStopsTheOperationWithinSixPassesAndIsDelete
   const std::string all = joined(run.lines);
   EXPECT_NE(all.find("PRG: 0% Aborting...\r\n"), std::string::npos) << all;
   const size_t n = run.lines.size();
-  EXPECT_TRUE(std::regex_match(run.lines[n - 2], std::regex("LOG: " + kStamp + "Aborted\r\n"))) << all;
+  EXPECT_TRUE(logtest::matches_stamped(run.lines[n - 2], {"LOG: ", "Aborted\r\n"})) << all;
   EXPECT_EQ(run.lines[n - 1], "PRG: Aborted\r\n");
-  EXPECT_TRUE(std::regex_search(testsupport::read_file_bytes(dir.file("ProcessingLog.txt")),
-                                std::regex("Operation stopped\r\n" + kStamp + "Aborted\r\n$")));
+  EXPECT_TRUE(logtest::matches_stamped(testsupport::read_file_bytes(dir.file("ProcessingLog.txt")),
+                                       {"", "Start Logging...\r\nOperation stopped\r\n", "Aborted\r\n"}));
 }

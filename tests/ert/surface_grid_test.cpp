@@ -9,6 +9,7 @@
 
 #include "core/alloc.h"
 #include "core/progress_node.h"
+#include "ert/mesh_model.h"
 #include "tests/core/container_test_util.h"
 #include "ert/triangulation.h"
 #include "tests/ert/error_capture.h"
@@ -243,4 +244,156 @@ TEST(SmallestSpacing, MatchesThePairwiseMinimum) {
     }
     EXPECT_EQ(smallest_spacing(doubles(v)), best);
   }
+}
+
+namespace {
+
+struct GridCase {
+  DoubleArray xs = doubles({0, 1, 3});
+  DoubleArray ys = doubles({0, 2});
+  DoubleArray zs = doubles({-4, -3, -2, -1, 0});
+  Int64Array levels;
+  MatrixArray surfaces;
+
+  // A surface of offsets, one value per column (i, j) in x-fastest order.
+  void add_surface(int64_t level, const std::vector<double>& offsets) {
+    Matrix m;
+    ASSERT_TRUE(m.resize(xs.count, ys.count));
+    for (uint64_t k = 0; k < offsets.size(); ++k) m.data[k] = offsets[k];
+    ASSERT_TRUE(levels.push_back(level));
+    ASSERT_TRUE(surfaces.append(std::move(m)));
+  }
+  bool build(ProgressNode& node, MeshModel& mesh) { return surfaces_to_grid(node, mesh, xs, ys, zs, levels, surfaces); }
+};
+
+double node_z(const MeshModel& mesh, uint64_t i, uint64_t j, uint64_t k) {
+  return mesh.node_coordinates.at(mesh.node_index(i + 1, j + 1, k + 1), 2);
+}
+
+}  // namespace
+
+TEST(SurfacesToGrid, SmallestGridHasOneCellWithUpperFaceFirst) {
+  GridCase g;
+  g.xs = doubles({0, 1});
+  g.ys = doubles({0, 1});
+  g.zs = doubles({-1, 0});
+  ProgressNode node;
+  MeshModel mesh;
+  ASSERT_TRUE(g.build(node, mesh));
+  EXPECT_EQ(mesh.node_count(), 64u);
+  ASSERT_EQ(mesh.cell_count(), 1u);
+  const std::vector<int64_t> want = {37, 38, 41, 42, 21, 22, 25, 26};  // (1,1,2) (2,1,2) (1,2,2) (2,2,2), then level 1
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(mesh.cells.at(0, c), want[c]) << c;
+  EXPECT_EQ(mesh.node_coordinates.at(0, 2), 0.0) << "outer ring at the origin";
+  EXPECT_EQ(mesh.node_parity.data[mesh.node_index(1, 2, 2)], 1);
+  EXPECT_EQ(mesh.node_parity.data[mesh.node_index(1, 1, 2)], 0);
+  EXPECT_EQ(node.steps_total.load(), 4u);
+  EXPECT_EQ(node.steps_done.load(), 4u);
+}
+
+TEST(SurfacesToGrid, NodeColumnsBendOntoTheirSurfaces) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int64_t, std::vector<double>>> surfaces;
+    // z of column (2, 1) at every level 0..4
+    std::vector<double> column;
+  };
+  const std::vector<Case> cases = {
+      {"no surface", {}, {-4, -3, -2, -1, 0}},
+      {"one surface shifts every level", {{2, {0, 0, 0, 0, 0, 0.5}}}, {-3.5, -2.5, -1.5, -0.5, 0.5}},
+      // Level 1 moves by -1, level 4 by +2: the levels between move linearly.
+      {"two surfaces", {{1, {0, 0, 0, 0, 0, -1}}, {4, {0, 0, 0, 0, 0, 2}}}, {-5, -4, -2, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    GridCase g;
+    for (const auto& s : c.surfaces) g.add_surface(s.first, s.second);
+    ProgressNode node;
+    MeshModel mesh;
+    ASSERT_TRUE(g.build(node, mesh)) << c.name;
+    for (uint64_t k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(node_z(mesh, 2, 1, k), c.column[k]) << c.name << " level " << k;
+    for (uint64_t k = 0; k < 5; ++k) {
+      EXPECT_DOUBLE_EQ(node_z(mesh, 0, 0, k), g.zs.data[k]) << c.name << " flat column " << k;
+    }
+    EXPECT_EQ(mesh.node_coordinates.at(mesh.node_index(3, 2, 1), 0), 3.0);
+    EXPECT_EQ(mesh.node_coordinates.at(mesh.node_index(3, 2, 1), 1), 2.0);
+  }
+}
+
+TEST(SurfacesToGrid, BadArgumentsAndCrossingSurfacesAbortTheNode) {
+  struct Case {
+    const char* name;
+    void (*edit)(GridCase&);
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"one x node", [](GridCase& g) { g.xs = doubles({0}); }, "ERR: Error: Bad Parameter\r\n"},
+      {"one z node", [](GridCase& g) { g.zs = doubles({0}); }, "ERR: Error: Bad Parameter\r\n"},
+      {"levels not increasing",
+       [](GridCase& g) {
+         g.add_surface(3, {0, 0, 0, 0, 0, 0});
+         g.add_surface(3, {1, 1, 1, 1, 1, 1});
+       },
+       "ERR: Error: Bad Parameter\r\n"},
+      {"levels count differs",
+       [](GridCase& g) {
+         g.add_surface(1, {0, 0, 0, 0, 0, 0});
+         g.levels.push_back(3);
+       },
+       "ERR: Error: Bad Parameter\r\n"},
+      {"surface of the wrong shape",
+       [](GridCase& g) {
+         g.add_surface(1, {0, 0, 0, 0, 0, 0});
+         g.surfaces.data[0].rows = 2;
+         g.surfaces.data[0].cols = 3;
+       },
+       "ERR: Error: Bad Parameter\r\n"},
+      // Offsets of a level past the top have no reference elevation.
+      {"level beyond the z axis",
+       [](GridCase& g) {
+         g.add_surface(1, {0, 0, 0, 0, 0, 0});
+         g.add_surface(5, {0, 0, 0, 0, 0, 6});
+       },
+       "ERR: Error: Bad Parameter\r\n"},
+      {"surfaces touch at one column",
+       [](GridCase& g) {
+         g.add_surface(1, {0, 0, 0, 0, 0, 0});
+         g.add_surface(3, {0, 0, 0, -2, 0, 0});  // column 3: -3 + 0 below, -1 - 2 above
+       },
+       "ERR: Error: Topographic Surfuces are Crossing\r\n"},
+  };
+  for (const Case& c : cases) {
+    GridCase g;
+    c.edit(g);
+    ProgressNode parent;
+    ProgressNode node;
+    create_child_progress(node, &parent, 1.0);
+    MeshModel mesh;
+    ErrorCapture capture;
+    EXPECT_FALSE(g.build(node, mesh)) << c.name;
+    EXPECT_EQ(capture.text(), c.message) << c.name;
+    EXPECT_TRUE(node.aborted.load()) << c.name;
+    EXPECT_TRUE(parent.aborted.load()) << c.name;
+    destroy_progress_node(node);
+  }
+  GridCase separated;
+  separated.add_surface(1, {0, 0, 0, 0, 0, 0});
+  separated.add_surface(3, {0, 0, 0, -1.999, 0, 0});
+  ProgressNode node;
+  MeshModel mesh;
+  EXPECT_TRUE(separated.build(node, mesh));
+}
+
+TEST(SurfacesToGrid, AlreadyAbortedNodeReturnsAtOnce) {
+  GridCase g;
+  ProgressNode parent;
+  ProgressNode node;
+  create_child_progress(node, &parent, 1.0);
+  node.aborted.store(true);
+  MeshModel mesh;
+  ErrorCapture capture;
+  EXPECT_FALSE(g.build(node, mesh));
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_FALSE(parent.aborted.load()) << "no abort propagation";
+  EXPECT_EQ(mesh.node_count(), 0u) << "mesh untouched";
+  destroy_progress_node(node);
 }

@@ -1,0 +1,174 @@
+#include "core/text_table.h"
+
+#include <utility>
+
+#include "core/message_log.h"
+#include "core/message_table.h"
+#include "core/number_parse.h"
+#include "core/text_file.h"
+
+namespace {
+
+// The message, then the offending line as it was read; the node is aborted.
+bool reject_row(ProgressNode& node, std::u16string_view message, const WString& line) {
+  print_error(message);
+  print_error(line);
+  abort_progress(node);
+  return false;
+}
+
+bool reject_for_memory(ProgressNode& node) {
+  print_error(message_table().error_memory);
+  abort_progress(node);
+  return false;
+}
+
+enum class RowValues { ok, invalid, no_memory };
+
+// The values of a copy of the line (the parsers consume their text).
+RowValues row_values(const WString& line, DynArray<int64_t>& values) {
+  WString copy = copy_wstring(line);
+  if (copy.is_empty_text() && !line.is_empty_text()) return RowValues::no_memory;
+  return parse_int_list(std::move(copy), values) ? RowValues::ok : RowValues::invalid;
+}
+RowValues row_values(const WString& line, DynArray<double>& values) {
+  WString copy = copy_wstring(line);
+  if (copy.is_empty_text() && !line.is_empty_text()) return RowValues::no_memory;
+  return parse_double_list(std::move(copy), values) ? RowValues::ok : RowValues::invalid;
+}
+RowValues row_values(const WString& line, DynArray<WString>& values) {
+  WString copy = copy_wstring(line);
+  if (copy.is_empty_text() && !line.is_empty_text()) return RowValues::no_memory;
+  return split_whitespace(std::move(copy), values) ? RowValues::ok : RowValues::no_memory;
+}
+
+template <class T>
+bool add_table_row(ProgressNode& node, const WString& line, BasicMatrix<T>& table, Int64Matrix size_hint,
+                   uint64_t& row_counter) {
+  DynArray<T> values;
+  const RowValues got = row_values(line, values);
+  if (got == RowValues::invalid) return reject_row(node, u"Error: Invalid value specified", line);
+  if (got == RowValues::no_memory) return reject_for_memory(node);
+  const uint64_t n = values.count;
+  // A line without values adds no row.
+  if (n == 0) return true;
+  if (table.has_data() && n != table.cols) return reject_row(node, u"Error: Wrong line length", line);
+
+  const bool hint_usable = size_hint.has_data() && size_hint.data[0] != 0;
+  if (hint_usable) {
+    const uint64_t expected = static_cast<uint64_t>(size_hint.data[0]);
+    if (!table.has_data() && !table.resize(expected, n)) return reject_for_memory(node);
+    if (row_counter < table.rows) {
+      table.set_row(row_counter, values);
+      ++row_counter;
+      return true;
+    }
+  }
+  if (!table.append_row(values)) return reject_for_memory(node);
+  return true;
+}
+
+constexpr uint64_t kReadBlock = 65536;
+
+// Reads the file from the current position one unit (1 or 2 bytes) at a
+// time, giving each unit's first byte to `take`.
+template <class Take>
+bool for_each_unit(TextFile& file, uint64_t unit, Take take) {
+  static_assert(kReadBlock % 2 == 0);
+  DynArray<uint8_t> block;
+  if (!block.resize(kReadBlock)) return false;
+  for (;;) {
+    const uint64_t got = file.read_bytes(block.data, kReadBlock);
+    for (uint64_t i = 0; i + unit <= got; i += unit) {
+      if (!take(block.data[i])) return false;
+    }
+    if (got < kReadBlock) return true;
+  }
+}
+
+bool is_blank_line(std::u16string_view line) {
+  for (char16_t c : line) {
+    if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+  }
+  return true;
+}
+
+// One numeric line into the matrix, preallocated for `expected` rows.
+bool store_number_line(Matrix& matrix, std::u16string_view line, uint64_t expected, uint64_t& counter) {
+  DoubleArray values;
+  if (!parse_double_list(wstring_from_utf16(line), values)) return false;
+  const uint64_t n = values.count;
+  if (n == 0) return true;
+  if (!matrix.has_data() && !matrix.resize(expected, n)) return false;
+  if (matrix.cols != n) return false;
+  if (counter < matrix.rows) {
+    matrix.set_row(counter, values);
+  } else if (!matrix.append_row(values)) {
+    return false;
+  }
+  ++counter;
+  return true;
+}
+
+}  // namespace
+
+bool add_integer_table_row(ProgressNode& node, const WString& line, Int64Matrix& table, Int64Matrix size_hint,
+                           uint64_t& row_counter) noexcept {
+  return add_table_row(node, line, table, std::move(size_hint), row_counter);
+}
+
+bool add_real_table_row(ProgressNode& node, const WString& line, Matrix& table, Int64Matrix size_hint,
+                        uint64_t& row_counter) noexcept {
+  return add_table_row(node, line, table, std::move(size_hint), row_counter);
+}
+
+bool add_word_table_row(ProgressNode& node, const WString& line, WStringMatrix& table, Int64Matrix size_hint,
+                        uint64_t& row_counter) noexcept {
+  return add_table_row(node, line, table, std::move(size_hint), row_counter);
+}
+
+bool read_number_matrix_file(Matrix& matrix, WString path) noexcept {
+  matrix.release();
+  TextFile file;
+  if (!file.open_read(path)) return false;
+  bool is_utf16 = false;
+  uint64_t mark = 0;
+  file.detect_encoding(is_utf16, mark);
+  const uint64_t unit = is_utf16 ? 2 : 1;
+
+  // First pass: the line count fixes the rows to preallocate.
+  uint64_t line_feeds = 0;
+  if (!for_each_unit(file, unit, [&](uint8_t b) {
+        line_feeds += b == '\n';
+        return true;
+      })) {
+    return false;
+  }
+  const int64_t size = file.measure_size();
+  WString buffer;
+  if (size < 0 || !buffer.allocate(static_cast<uint64_t>(size) + 1) || !file.seek(static_cast<int64_t>(mark))) {
+    return false;
+  }
+
+  const uint64_t expected = line_feeds + 1;
+  uint64_t counter = 0;
+  uint64_t length = 0;
+  auto end_line = [&]() {
+    const std::u16string_view line(buffer.data, length);
+    length = 0;
+    return line.empty() || is_blank_line(line) || store_number_line(matrix, line, expected, counter);
+  };
+  const bool read_ok = for_each_unit(file, unit, [&](uint8_t b) {
+    if (b == '\r' || b == '\n') return end_line();
+    buffer.data[length++] = b;
+    return true;
+  });
+  if (!read_ok || !end_line()) return false;
+
+  if (counter == 0) {
+    matrix.release();
+    return true;
+  }
+  if (counter < matrix.rows) matrix = matrix.sub_matrix(0, counter - 1, 0, matrix.cols - 1);
+  return matrix.has_data();
+}

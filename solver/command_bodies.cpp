@@ -1,0 +1,61 @@
+// Wiring of every command to its body. Commands whose body is not built yet
+// end in not_available(); wiring one means replacing that call with the
+// body's call.
+#include "solver/command_bodies.h"
+
+#include "core/progress_report.h"
+#include "ert/electrode_file.h"
+#include "solver/command_support.h"
+
+bool set_message_paths_body(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
+  set_message_paths(log_path, progress_path, abort_path);
+  return true;
+}
+
+bool load_electrodes_body(ProgressNode& node, const WString& path) noexcept { return load_electrodes(node, path); }
+
+bool generate_sequence_body(ProgressNode&, const SequenceParameters&) noexcept {
+  return not_available(u"GENERATESEQUENCE");
+}
+
+bool spatial_filter_sequence_body(ProgressNode&, double, double) noexcept {
+  return not_available(u"SPATIALFILTERSEQUENCE");
+}
+
+bool save_sequence_body(ProgressNode&, const WString&, uint64_t) noexcept { return not_available(u"SAVESEQUENCE"); }
+
+bool load_configuration_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADCONFIGURATION"); }
+
+bool save_configuration_body(ProgressNode&, const WString&, uint64_t) noexcept {
+  return not_available(u"SAVECONFIGURATION");
+}
+
+bool load_mesh_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADMESH"); }
+
+bool save_mesh_body(ProgressNode&, const WString&, uint64_t, uint64_t, const WStringArray&) noexcept {
+  return not_available(u"SAVEMESH");
+}
+
+bool generate_mesh_body(ProgressNode&) noexcept { return not_available(u"GENERATEMESH"); }
+
+bool oversample_mesh_body(ProgressNode&, uint64_t, uint64_t, uint64_t) noexcept {
+  return not_available(u"OVERSAMPLEMESH");
+}
+
+bool run_forward_model_body(ProgressNode&) noexcept { return not_available(u"RUNFORWARDMODEL"); }
+
+bool run_inversion_body(ProgressNode&) noexcept { return not_available(u"RUNINVERSION"); }
+
+bool generate_sensitivity_body(ProgressNode&, const SensitivityOptions&) noexcept {
+  return not_available(u"GENERATESENSITIVITY");
+}
+
+bool update_settings_body(ProgressNode&, uint64_t) noexcept { return not_available(u"UPDATESETTINGS"); }
+
+bool save_dialog_mask_body(ProgressNode&, uint64_t, const WString&) noexcept {
+  return not_available(u"SAVEDIALOGMASK");
+}
+
+bool import_body(ProgressNode&, const ImportRequest&) noexcept { return not_available(u"IMPORT"); }
+
+bool export_body(ProgressNode&, const ExportRequest&) noexcept { return not_available(u"EXPORT"); }

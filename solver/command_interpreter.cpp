@@ -1,0 +1,133 @@
+#include "solver/command_interpreter.h"
+
+#include <string_view>
+
+#include "core/message_log.h"
+#include "core/path.h"
+#include "core/text_file.h"
+#include "solver/command_set.h"
+#include "solver/command_support.h"
+#include "solver/command_table.h"
+#include "solver/command_words.h"
+#include "solver/shell_text.h"
+#include "solver/solver_startup.h"
+#include "solver/solver_texts.h"
+
+namespace {
+
+// How many RUNSCRIPT levels are running now (the interpreter runs on the
+// main thread only).
+int g_script_depth = 0;
+
+struct ScriptDepthGuard {
+  ScriptDepthGuard() noexcept { ++g_script_depth; }
+  ~ScriptDepthGuard() { --g_script_depth; }
+  ScriptDepthGuard(const ScriptDepthGuard&) = delete;
+  ScriptDepthGuard& operator=(const ScriptDepthGuard&) = delete;
+};
+
+// Runs script line `line` (already trimmed, not a comment) under its node.
+bool run_script_line(const WString& line, ProgressNode& line_node) noexcept {
+  WStringArray words;
+  if (!split_command_words(line, words)) return false;
+  return run_command(words, line_node);
+}
+
+}  // namespace
+
+WStringArray build_argument_list(int argc, const char* const* argv) noexcept {
+  WStringArray list;
+  if (argc <= 0 || !list.resize(static_cast<uint64_t>(argc))) return WStringArray();
+  for (int i = 0; i < argc; ++i) {
+    if (argv[i] != nullptr) list[static_cast<uint64_t>(i)] = wstring_from_utf8(argv[i]);
+  }
+  return list;
+}
+
+int solver_main(int argc, const char* const* argv) noexcept {
+  print_banner();
+  WStringArray words = build_argument_list(argc, argv);
+  if (words.has_data()) words.erase_at(0);
+  const bool ok = run_command(words, progress_root());
+  finish_progress_report();
+  return ok ? 0 : 1;
+}
+
+bool run_command(WStringArray& words, ProgressNode& node) noexcept {
+  if (!words.has_data()) {
+    print_error(kTextPleaseProvideCommand);
+    return true;
+  }
+  print_message(words_with_blanks(words));
+  WString& word = words[0];
+  upper_ascii(word);
+  if (!trim_blanks(word)) {
+    report_memory_failure(node);
+    return false;
+  }
+  if (!word.is_empty_text() && word.data[0] == u'#') return true;
+
+  const CommandSpec& spec = find_command(word);
+  if (spec.id == CommandId::None) {
+    print_message(word);
+    print_message(kTextUnknownCommand);
+    return false;
+  }
+  const uint64_t parameters = words.count - 1;
+  if (too_few_parameters(spec, parameters)) {
+    print_message(kTextNotEnoughParameter);
+    return false;
+  }
+  if (spec.max_parameters != kNoParameterLimit && parameters > spec.max_parameters) {
+    print_message(kTextTooManyParameters);
+  }
+
+  const bool ok = spec.id == CommandId::RunScript ? run_script(normalize_path(words[1]), node)
+                                                  : execute_command(spec.id, words, node);
+  if (!ok) return false;
+  if (!spec.success_text.empty()) print_message(spec.success_text);
+  print_message(kTextDone);
+  return true;
+}
+
+bool run_script(const WString& path, ProgressNode& node) noexcept {
+  if (g_script_depth >= kMaxScriptDepth) {
+    print_error(u"Error: Scripts nested deeper than 32 levels");
+    return false;
+  }
+  ScriptDepthGuard depth;
+
+  WStringArray lines;
+  if (!read_text_file_lines(lines, copy_wstring(path))) return false;
+
+  ProgressNode* line_nodes = nullptr;
+  if (lines.count != 0) {
+    line_nodes = alloc_array<ProgressNode>(lines.count);
+    if (line_nodes == nullptr) {
+      report_memory_failure(node);
+      return false;
+    }
+  }
+  struct NodesOwner {
+    ProgressNode*& nodes;
+    ~NodesOwner() { free_array(nodes); }
+  } owner{line_nodes};
+
+  for (uint64_t i = 0; i < lines.count; ++i) {
+    if (!attach_progress_child(line_nodes[i], node, 1.0)) return false;
+  }
+  for (uint64_t i = 0; i < lines.count; ++i) {
+    WString& line = lines[i];
+    if (!trim_blanks(line)) {
+      print_error(kTextScriptFinishedError);
+      return false;
+    }
+    if (line.is_empty_text() || line.data[0] == u'#') continue;
+    if (!run_script_line(line, line_nodes[i])) {
+      print_error(kTextScriptFinishedError);
+      return false;
+    }
+    if (!complete_progress(line_nodes[i])) return false;
+  }
+  return true;
+}

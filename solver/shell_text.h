@@ -1,0 +1,22 @@
+#pragma once
+// Small text helpers of the command layer.
+#include <string_view>
+
+#include "core/wstring.h"
+
+// Removes blanks, tabs, CR and LF at both ends; false when memory runs out
+// (the text is then unchanged).
+bool trim_blanks(WString& text) noexcept;
+
+// 'a'..'z' become 'A'..'Z'; nothing else changes.
+void upper_ascii(WString& text) noexcept;
+
+// prefix followed by text (for messages such as "Can't load the file: " + path).
+WString prefixed_text(std::u16string_view prefix, const WString& text) noexcept;
+
+// Every word followed by one blank, in order (the echo line of a command).
+WString words_with_blanks(const WStringArray& words) noexcept;
+
+// A text decoded from UTF-8 (the encoding of process arguments); a byte that
+// starts no valid sequence stands for itself.
+WString wstring_from_utf8(std::string_view text) noexcept;

@@ -1,0 +1,17 @@
+#pragma once
+// Fixed texts of the solver program shell.
+#include <string_view>
+
+inline constexpr std::u16string_view kVersionText = u"2.39.5";
+
+inline constexpr std::u16string_view kTextPleaseProvideCommand = u"Please provide a command";
+inline constexpr std::u16string_view kTextUnknownCommand = u"Unknown command";
+inline constexpr std::u16string_view kTextNotEnoughParameter = u"Error: Not Enough Parameter";
+inline constexpr std::u16string_view kTextTooManyParameters = u"Warning: Too Many Parameters";
+inline constexpr std::u16string_view kTextCantLoadFile = u"Can't load the file: ";
+inline constexpr std::u16string_view kTextCantSaveFile = u"Can't save the file: ";
+inline constexpr std::u16string_view kTextDone = u"Done";
+inline constexpr std::u16string_view kTextScriptFinishedError = u"Script Finished (error)";
+inline constexpr std::u16string_view kTextBadOptionWord = u"Warning: Bad command parameter, ignored";
+inline constexpr std::u16string_view kTextUnknownSettingType = u"Error: Unknown setting type";
+inline constexpr std::u16string_view kTextUnknownMaskType = u"Error: Unknown mask type";
