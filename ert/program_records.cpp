@@ -25,8 +25,13 @@ SurfaceSet& program_surfaces() noexcept {
   return surfaces;
 }
 
+SolverWorkRecord& program_solver_work() noexcept {
+  static SolverWorkRecord work;
+  return work;
+}
+
 namespace {
 // Builds every record before the entry point runs.
 const bool kRecordsBuilt = (program_settings(), program_electrodes(), program_quadrupoles(), program_mesh(),
-                            program_surfaces(), true);
+                            program_surfaces(), program_solver_work(), true);
 }  // namespace

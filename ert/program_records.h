@@ -2,6 +2,7 @@
 // The solver's one instance of each data-model record. Each is built with
 // its defaults during static start-up, before the entry point runs, and
 // released at exit; commands work on them one at a time, without locks.
+#include "ert/data_set.h"
 #include "ert/electrode_table.h"
 #include "ert/mesh_model.h"
 #include "ert/quadrupole_table.h"
@@ -12,3 +13,4 @@ ElectrodeTable& program_electrodes() noexcept;
 QuadrupoleTable& program_quadrupoles() noexcept;
 MeshModel& program_mesh() noexcept;
 SurfaceSet& program_surfaces() noexcept;
+SolverWorkRecord& program_solver_work() noexcept;

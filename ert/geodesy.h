@@ -1,0 +1,49 @@
+#pragma once
+// Geodesy for GPS positions of instrument files: reference ellipsoids,
+// latitude/longitude to UTM, the UTM band letter, great-circle distances and
+// two plane-vector helpers. Angles in degrees, distances in metres.
+#include <cstdint>
+
+#include "core/dyn_array.h"
+#include "core/wstring.h"
+
+// Three parallel columns of equal length, row i describing ellipsoid i.
+struct ReferenceEllipsoidTable {
+  WStringArray ellipsoid_names;
+  DoubleArray equatorial_radii;        // semi-major axis a, metres
+  DoubleArray eccentricities_squared;  // first eccentricity squared, as published (rounded)
+};
+
+// Appends one row; name is consumed (an empty name is stored as the empty
+// text). false, table unchanged, when memory runs out: the columns always
+// stay equally long.
+bool add_ellipsoid(ReferenceEllipsoidTable& table, double a, double e2, WString name) noexcept;
+// Empties the table and appends the 23 reference ellipsoids, "WGS 84" first.
+bool reference_ellipsoids(ReferenceEllipsoidTable& table) noexcept;
+// The program's table, filled during static start-up.
+const ReferenceEllipsoidTable& program_ellipsoids() noexcept;
+
+// The UTM latitude band: "C" .. "X" (8-degree bands from -80, the top band
+// "X" 12 degrees tall and including 84); "Z" outside [-80, 84] and for NaN.
+WString utm_band_letter(double latitude) noexcept;
+
+// UTM easting, northing and zone text (zone number and band, e.g. "32T") of
+// a position on the ellipsoid named name (consumed; exact comparison against
+// the program's table). Unless exactly one ellipsoid has that name nothing
+// is computed and the outputs are left as they were.
+void latlon_to_utm(double latitude, double longitude, double& easting, double& northing, WString& zone,
+                   WString name) noexcept;
+
+// Haversine distance on a sphere of radius 6371000 m.
+double great_circle_distance(double latitude1, double longitude1, double latitude2, double longitude2) noexcept;
+
+struct PlaneVector {
+  double x = 0;
+  double y = 0;
+};
+
+// Normalises vector in place when its length is positive (a zero vector
+// stays zero) and returns a copy of it.
+PlaneVector normalize_plane_vector(PlaneVector& vector) noexcept;
+// origin + distance * direction, direction normalised in place first.
+PlaneVector offset_point(const PlaneVector& origin, PlaneVector& direction, double distance) noexcept;
