@@ -5,6 +5,7 @@
 
 #include "core/progress_report.h"
 #include "ert/electrode_file.h"
+#include "ert/project_loading.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
 
@@ -25,7 +26,9 @@ bool spatial_filter_sequence_body(ProgressNode&, double, double) noexcept {
 
 bool save_sequence_body(ProgressNode&, const WString&, uint64_t) noexcept { return not_available(u"SAVESEQUENCE"); }
 
-bool load_configuration_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADCONFIGURATION"); }
+bool load_configuration_body(ProgressNode& node, const WString& path) noexcept {
+  return load_configuration(node, path);
+}
 
 bool save_configuration_body(ProgressNode&, const WString&, uint64_t) noexcept {
   return not_available(u"SAVECONFIGURATION");

@@ -260,12 +260,16 @@ PcgStatus pcg_solve_lanes(const GridView& grid, const double* system, int lanes,
 
 // ---- the per-electrode task of a forward run ----
 
+#include <atomic>
+
 #include "core/alloc.h"
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 
 namespace {
+
+std::atomic<uint64_t> g_solves{0}, g_iterations{0};
 
 struct TaskContext {
   const ElectrodeSolveTask* task;
@@ -285,6 +289,8 @@ WString text(const char* s) { return wstring_from_narrow(s); }
 void print_electrode_lines(void* c, int lane, const PcgResult& r) {
   const ElectrodeSolveTask& task = *static_cast<TaskContext*>(c)->task;
   const uint64_t max_it = task.shared->pcg.max_iterations;
+  g_solves.fetch_add(1, std::memory_order_relaxed);
+  g_iterations.fetch_add(r.iterations, std::memory_order_relaxed);
   if (r.iterations >= max_it) print_message(message_text(msg_warning_too_many_iterations));
   const int64_t electrode = static_cast<int64_t>(task.positions[lane] + 1);
   const int64_t its = static_cast<int64_t>(r.iterations);
@@ -321,6 +327,13 @@ struct LaneVectors {
 };
 
 }  // namespace
+
+ElectrodeSolveTotals electrode_solve_totals() { return {g_solves.load(), g_iterations.load()}; }
+
+void reset_electrode_solve_totals() {
+  g_solves.store(0);
+  g_iterations.store(0);
+}
 
 bool solve_electrode_potentials(void* task_data, ProgressNode* node) {
   const ElectrodeSolveTask& task = *static_cast<const ElectrodeSolveTask*>(task_data);

@@ -89,6 +89,14 @@ struct ElectrodeSolveTask {
   double* results[kMaxPcgLanes] = {};  // per position, indexed by measurement group
 };
 
+// Totals over every electrode solved in this process (for benchmarks).
+struct ElectrodeSolveTotals {
+  uint64_t solves = 0;
+  uint64_t iterations = 0;
+};
+ElectrodeSolveTotals electrode_solve_totals();
+void reset_electrode_solve_totals();
+
 // Task routine: solves the task's positions, prints one LOG and one FME
 // line per electrode, keeps the potentials when asked and adds each
 // position's terms to its result array.
