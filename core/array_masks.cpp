@@ -103,6 +103,61 @@ Int64Array DynArray<T>::true_indices() const noexcept requires ByteKind<T> {
   return out;
 }
 
+template <class T>
+ByteArray DynArray<T>::equal_mask(double x) const noexcept requires DoubleKind<T> {
+  return mask_of(has_data() ? count : 0, [&](uint64_t i) { return data[i] == x; });
+}
+
+template <class T>
+ByteArray DynArray<T>::not_equal_value_mask(double x) const noexcept requires DoubleKind<T> {
+  return mask_of(has_data() ? count : 0, [&](uint64_t i) { return data[i] != x; });
+}
+
+template <class T>
+ByteArray DynArray<T>::not_equal_int_mask(int64_t v) const noexcept requires DoubleKind<T> {
+  return not_equal_value_mask(static_cast<double>(static_cast<uint64_t>(v)));
+}
+
+template <class T>
+ByteArray DynArray<T>::greater_equal_mask(double x) const noexcept requires DoubleKind<T> {
+  return mask_of(has_data() ? count : 0, [&](uint64_t i) { return data[i] >= x; });
+}
+
+template <class T>
+ByteArray DynArray<T>::less_equal_mask(double x) const noexcept requires DoubleKind<T> {
+  return mask_of(has_data() ? count : 0, [&](uint64_t i) { return data[i] <= x; });
+}
+
+template <class T>
+ByteArray DynArray<T>::negative_mask() const noexcept requires DoubleKind<T> {
+  return mask_of(has_data() ? count : 0, [&](uint64_t i) { return data[i] < 0.0; });
+}
+
+template <class T>
+ByteArray DynArray<T>::non_positive_mask() const noexcept requires DoubleKind<T> {
+  return mask_of(has_data() ? count : 0, [&](uint64_t i) { return data[i] <= 0.0; });
+}
+
+template <class T>
+ByteArray DynArray<T>::greater_equal_mask(uint64_t v) const noexcept requires Int64Kind<T> {
+  return mask_of(has_data() ? count : 0, [&](uint64_t i) { return static_cast<uint64_t>(data[i]) >= v; });
+}
+
+template <class T>
+ByteArray DynArray<T>::differs_mask(const DynArray& other) const noexcept requires ByteKind<T> {
+  const bool comparable = has_data() && other.has_data() && count == other.count;
+  return mask_of(comparable ? count : 0, [&](uint64_t i) { return data[i] != other.data[i]; });
+}
+
+template ByteArray DoubleArray::equal_mask(double) const noexcept;
+template ByteArray DoubleArray::not_equal_value_mask(double) const noexcept;
+template ByteArray DoubleArray::not_equal_int_mask(int64_t) const noexcept;
+template ByteArray DoubleArray::greater_equal_mask(double) const noexcept;
+template ByteArray DoubleArray::less_equal_mask(double) const noexcept;
+template ByteArray DoubleArray::negative_mask() const noexcept;
+template ByteArray DoubleArray::non_positive_mask() const noexcept;
+template ByteArray Int64Array::greater_equal_mask(uint64_t) const noexcept;
+template ByteArray ByteArray::differs_mask(const ByteArray&) const noexcept;
 template ByteArray DoubleArray::equal_int_mask(int32_t) const noexcept;
 template ByteArray DoubleArray::equal_int_mask(uint64_t) const noexcept;
 template ByteArray DoubleArray::is_set_mask() const noexcept;

@@ -37,6 +37,7 @@
 
 template <class T>
 struct DynArray;
+struct WString;
 
 using ByteArray = DynArray<uint8_t>;
 using ShortArray = DynArray<uint16_t>;
@@ -45,6 +46,12 @@ using Int64Array = DynArray<int64_t>;
 using PointerArray = DynArray<void*>;
 using CharArray = DynArray<char>;
 using Int64ArrayArray = DynArray<Int64Array>;
+// Groups of real columns (coordinate groups, column sets).
+using ArrayOfArray64 = DynArray<DoubleArray>;
+// Records copied as raw bytes, never constructed or destroyed one by one.
+template <class T>
+  requires std::is_trivially_copyable_v<T>
+using PlainRecordArray = DynArray<T>;
 
 template <class T>
 concept DoubleKind = std::same_as<T, double>;
@@ -52,6 +59,13 @@ template <class T>
 concept Int64Kind = std::same_as<T, int64_t>;
 template <class T>
 concept ByteKind = std::same_as<T, uint8_t>;
+template <class T>
+concept CharKind = std::same_as<T, char>;
+template <class T>
+concept WStringKind = std::same_as<T, WString>;
+// The kinds the heap sort and the stable orderings handle.
+template <class T>
+concept SortableKind = DoubleKind<T> || Int64Kind<T> || ByteKind<T> || WStringKind<T>;
 // The kinds whose elements are copied as raw 8-byte values.
 template <class T>
 concept Array64Kind = std::same_as<T, double> || std::same_as<T, int64_t> || std::same_as<T, void*>;
@@ -198,6 +212,27 @@ struct DynArray {
   T& operator[](uint64_t i) noexcept { return data[i]; }
   const T& operator[](uint64_t i) const noexcept { return data[i]; }
 
+  // ---- access helpers (indices are not checked) ----
+
+  uint64_t element_count() const noexcept { return count; }
+  T* data_pointer() const noexcept { return data; }
+  bool is_empty() const noexcept { return !has_data(); }
+  T* element_pointer(uint64_t i) noexcept { return data + i; }
+  const T* element_pointer(uint64_t i) const noexcept { return data + i; }
+  // The element a places before the last one (a = 0: the last).
+  T* element_from_end(uint64_t a) noexcept { return data + (count - 1 - a); }
+  T* last() noexcept { return data + (count - 1); }
+  // Exchanges storage and count with other.
+  DynArray& swap(DynArray& other) noexcept {
+    std::swap(data, other.data);
+    std::swap(count, other.count);
+    return *this;
+  }
+  // Same count keeps the block; another count discards the contents.
+  bool reallocate(uint64_t n) noexcept { return resize(n); }
+  void clear() noexcept { release(); }
+  void destroy() noexcept { release(); }
+
   // ---- copy and assignment (the source is never consumed) ----
 
   // Resize to the source count and copy. false: the resize failed (the
@@ -230,12 +265,30 @@ struct DynArray {
     return assign(source);
   }
 
+  // out becomes a copy of element i (record kinds).
+  bool element_copy(T& out, uint64_t i) const noexcept { return dyn_detail::copy_element(out, data[i]); }
+
+  // Narrow text from a NUL-terminated C text, NUL included; a null pointer
+  // leaves the text as it was, a failed allocation leaves it empty.
+  bool from_c_text(const char* text) noexcept requires CharKind<T> {
+    if (text == nullptr) return true;
+    const uint64_t n = std::strlen(text) + 1;
+    if (!resize(n)) return false;
+    std::memcpy(data, text, static_cast<size_t>(n));
+    return true;
+  }
+
   // ---- filling, slicing, reordering ----
 
   void fill(const T& v) noexcept {
     for (uint64_t i = 0; i < count; ++i) data[i] = v;
   }
   void fill_value(const T& v) noexcept { fill(v); }
+  // Element i becomes i.
+  void iota() noexcept requires Int64Kind<T> {
+    for (uint64_t i = 0; i < count; ++i) data[i] = static_cast<int64_t>(i);
+  }
+  void fill_indices() noexcept requires Int64Kind<T> { iota(); }
 
   // Copies of elements a..b inclusive; empty when b < a. 0 <= a <= b < count.
   DynArray slice(uint64_t a, uint64_t b) const noexcept {
@@ -300,6 +353,19 @@ struct DynArray {
     return true;
   }
 
+  // Copies of all elements of other after the last element.
+  bool append_array(const DynArray& other) noexcept { return insert_array_at(count, other); }
+  bool insert_array(uint64_t pos, const DynArray& other) noexcept { return insert_array_at(pos, other); }
+  // n copies of v after the last element (an empty array is sized to n).
+  bool append_repeated(const T& v, uint64_t n) noexcept { return push_n(v, n); }
+  bool insert_at(uint64_t index, const T& v) noexcept { return insert_value(index, v); }
+
+  // Removes the elements whose positions are listed (list is consumed); a
+  // position may be listed twice, positions not below count (-1 among them)
+  // name nothing. The kept elements keep their order; none kept: empty.
+  // false on allocation failure, the array unchanged.
+  bool remove_listed(Int64Array list) noexcept;
+
   // Removes element index (index < count); a one-element array becomes empty.
   bool erase_at(uint64_t index) noexcept {
     if (!has_data()) return true;
@@ -320,6 +386,7 @@ struct DynArray {
   bool push_front_copy(T m) noexcept { return insert_moved(0, std::move(m)); }
   // Record arrays: m (consumed) is added at the end.
   bool append(T m) noexcept { return insert_moved(count, std::move(m)); }
+  bool push_back_copy(T m) noexcept { return append(std::move(m)); }
 
   // A one-element array holding s (consumed); empty when allocation fails.
   static DynArray from_single(T s) noexcept {
@@ -327,6 +394,7 @@ struct DynArray {
     out.insert_moved(0, std::move(s));
     return out;
   }
+  static DynArray single(T s) noexcept { return from_single(std::move(s)); }
 
   // ---- comparisons and distinct values ----
 
@@ -375,22 +443,83 @@ struct DynArray {
 
   // ---- sorting (array_sort.cpp) ----
   // Ascending heap sort; integers compare as UNSIGNED (so -1 sorts last),
+  // bytes as unsigned, texts by code unit (a prefix first, no case folding),
   // doubles with < (a NaN stays where the steps leave it). The placement of
   // equal values is fixed by the heap sort.
   void sort() noexcept requires(DoubleKind<T> || Int64Kind<T>);
+  DynArray& heap_sort() noexcept requires(DoubleKind<T> || Int64Kind<T>) {
+    sort();
+    return *this;
+  }
   // Sorts and sets permutation[i] = the position before sorting of the value
   // now at i (resized to the count when needed). When the permutation cannot
   // be sized the result is false and the array is left unsorted.
-  bool sort_permutation(Int64Array& permutation) noexcept requires(DoubleKind<T> || Int64Kind<T>);
+  bool sort_permutation(Int64Array& permutation) noexcept requires SortableKind<T>;
+  bool sort_with_index(Int64Array& permutation) noexcept requires SortableKind<T> {
+    return sort_permutation(permutation);
+  }
   // values (consumed) sorted; with a permutation as sort_permutation.
   static DynArray sorted_copy(DynArray values) noexcept requires(DoubleKind<T> || Int64Kind<T>);
-  static DynArray sorted_copy(DynArray values, Int64Array& permutation) noexcept
-      requires(DoubleKind<T> || Int64Kind<T>);
+  static DynArray sorted_copy(DynArray values, Int64Array& permutation) noexcept requires SortableKind<T>;
   static DynArray sorted_with_index(DynArray values, Int64Array& permutation) noexcept
       requires(DoubleKind<T> || Int64Kind<T>);
+  static DynArray sorted_copy_with_index(DynArray values, Int64Array& permutation) noexcept
+      requires SortableKind<T> {
+    return sorted_copy(std::move(values), permutation);
+  }
+  // Stable ascending sort with the permutation: equal values keep their
+  // input order; NaN values go last, in input order. false, with values and
+  // permutation unchanged, when memory runs out.
+  bool selection_sort_with_index(Int64Array& permutation) noexcept requires SortableKind<T>;
   // The element at n / 2 after sorting (the upper middle for even n); 0 for
   // an empty array. values is consumed.
   static double median(DynArray values) noexcept requires DoubleKind<T>;
+
+  // ---- element-wise arithmetic and reductions (array_statistics.cpp) ----
+  // The loops run over this array's count; a second array must be at least
+  // as long. Sums are accumulated in index order.
+
+  // other (consumed) receives this[i] - other[i] (this[i] + other[i]); out
+  // becomes a copy of it. false when the copy cannot be allocated.
+  bool subtract(DynArray& out, DynArray other) const noexcept requires DoubleKind<T>;
+  bool add_into(DynArray& out, DynArray other) const noexcept requires DoubleKind<T>;
+  void add_scalar(double x) noexcept requires DoubleKind<T>;
+  void subtract_scalar(double x) noexcept requires DoubleKind<T>;
+  // out becomes a copy with x added (subtracted); false when it cannot be
+  // allocated.
+  bool add_scalar_copy(DynArray& out, double x) const noexcept requires DoubleKind<T>;
+  bool subtract_scalar_copy(DynArray& out, double x) const noexcept requires DoubleKind<T>;
+  void scale_in_place(double x) noexcept requires DoubleKind<T>;
+  // Sign bit cleared: -0 becomes +0, a NaN stays a NaN.
+  void abs_in_place() noexcept requires DoubleKind<T>;
+  // Nearest integer, halves away from zero.
+  void round_values() noexcept requires DoubleKind<T>;
+  // 0 for an empty array.
+  double sum() const noexcept requires DoubleKind<T>;
+  // NaN for an empty array.
+  double mean() const noexcept requires DoubleKind<T>;
+  // Sample standard deviation (divided by count - 1): NaN for fewer than two.
+  double std_deviation() const noexcept requires DoubleKind<T>;
+  // From the first element on, an element wins only when strictly greater
+  // (smaller): later NaNs never win, a NaN first element stays. Integers
+  // compare as UNSIGNED. An empty array gives 0.
+  T max_value() const noexcept requires(DoubleKind<T> || Int64Kind<T>);
+  T min_value() const noexcept requires(DoubleKind<T> || Int64Kind<T>);
+
+  // ---- comparison masks (array_masks.cpp) ----
+  ByteArray equal_mask(double x) const noexcept requires DoubleKind<T>;
+  // 1 where the element differs from x, a NaN on either side included.
+  ByteArray not_equal_value_mask(double x) const noexcept requires DoubleKind<T>;
+  // As not_equal_value_mask with v read as UNSIGNED (-1 is 2^64 as a real).
+  ByteArray not_equal_int_mask(int64_t v) const noexcept requires DoubleKind<T>;
+  ByteArray greater_equal_mask(double x) const noexcept requires DoubleKind<T>;
+  ByteArray less_equal_mask(double x) const noexcept requires DoubleKind<T>;
+  ByteArray negative_mask() const noexcept requires DoubleKind<T>;
+  ByteArray non_positive_mask() const noexcept requires DoubleKind<T>;
+  // Unsigned comparison.
+  ByteArray greater_equal_mask(uint64_t v) const noexcept requires Int64Kind<T>;
+  // 1 where the bytes differ; empty when either is empty or counts differ.
+  ByteArray differs_mask(const DynArray& other) const noexcept requires ByteKind<T>;
 
   // ---- numerics (array_numeric.cpp) ----
   // n integers evenly spaced from a to b (unsigned), each truncated toward
@@ -489,6 +618,33 @@ ByteArray DynArray<T>::equal_to_mask(T v) const noexcept {
   return mask;
 }
 
+template <class T>
+bool DynArray<T>::remove_listed(Int64Array list) noexcept {
+  if (!has_data()) return true;
+  ByteArray keep;
+  if (!keep.resize(count)) return false;
+  keep.fill(1);
+  for (uint64_t i = 0; list.has_data() && i < list.count; ++i) {
+    const uint64_t p = static_cast<uint64_t>(list.data[i]);
+    if (p < count) keep.data[p] = 0;
+  }
+  uint64_t kept = 0;
+  for (uint64_t i = 0; i < count; ++i) kept += keep.data[i];
+  if (kept == count) return true;
+  if (kept == 0) {
+    release();
+    return true;
+  }
+  T* block = dyn_detail::new_block<T>(kept);
+  if (block == nullptr) return false;
+  uint64_t next = 0;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (keep.data[i]) block[next++] = std::move(data[i]);
+  }
+  adopt(block, kept);
+  return true;
+}
+
 // ---- free functions ----
 
 // count 0, storage released, data null; harmless on an empty array.
@@ -531,3 +687,23 @@ inline bool is_set_value(double x) noexcept { return x != 0.0 && x != -1.0; }
 inline bool push_double(DoubleArray& a, double x, uint64_t n) noexcept { return a.push_n(x, n); }
 inline bool push_int64(Int64Array& a, int64_t v, uint64_t n) noexcept { return a.push_n(v, n); }
 inline bool push_byte(ByteArray& a, uint8_t b, uint64_t n) noexcept { return a.push_n(b, n); }
+
+// Stable ordering of a key column: out receives the keys ascending (texts by
+// code unit, integers unsigned, NaN keys last in their order) and perm[i] the
+// row of out[i]. When order holds one entry per key it is a pre-order: the
+// keys are first read through it and equal keys keep its order; otherwise it
+// is ignored (so is an order naming a row beyond the keys). values and
+// order are consumed; perm is sized to the key count.
+// false when memory runs out (out and perm then empty).
+template <class T>
+bool order_by_key(DynArray<T>& out, DynArray<T> values, Int64Array order, Int64Array& perm) noexcept
+    requires SortableKind<T>;
+inline bool order_by_real_key(DoubleArray& out, DoubleArray values, Int64Array order, Int64Array& perm) noexcept {
+  return order_by_key(out, std::move(values), std::move(order), perm);
+}
+inline bool order_by_uint64_key(Int64Array& out, Int64Array values, Int64Array order, Int64Array& perm) noexcept {
+  return order_by_key(out, std::move(values), std::move(order), perm);
+}
+inline bool order_by_byte_key(ByteArray& out, ByteArray values, Int64Array order, Int64Array& perm) noexcept {
+  return order_by_key(out, std::move(values), std::move(order), perm);
+}

@@ -57,4 +57,10 @@ struct GrowBuffer {
     storage.release();
     used = 0;
   }
+  // Back to an empty buffer (the storage is released, not kept for reuse).
+  GrowBuffer& reset() noexcept {
+    release();
+    return *this;
+  }
+  bool is_empty() const noexcept { return used == 0; }
 };

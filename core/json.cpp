@@ -433,10 +433,17 @@ bool set_json_member_text(JsonValue& object, const WString& name, const WString&
   return store_member(object, name, quoted(value), false);
 }
 
-bool set_json_member_bool_list(JsonValue& object, const WString& name, const ByteArray& values) noexcept {
+bool set_json_member_bool_list(JsonValue& object, const WString& name, const ByteArray& values, bool reuse) noexcept {
   const uint64_t n = values.has_data() ? values.count : 0;
   return store_member(object, name, list_text(n, [&](uint64_t i) { return json_bool_text(values.data[i] != 0); }),
-                      false);
+                      reuse);
+}
+
+bool set_json_member_uint64_list(JsonValue& object, const WString& name, const Int64Array& values,
+                                 bool reuse) noexcept {
+  const uint64_t n = values.has_data() ? values.count : 0;
+  return store_member(object, name, list_text(n, [&](uint64_t i) { return format_value(values.data[i], u"", u"I64u"); }),
+                      reuse);
 }
 
 WString json_bool_text(bool value) noexcept { return text_of(value ? u"true" : u"false"); }
@@ -528,19 +535,22 @@ bool find_json_member(JsonValue& object, const WString& name, JsonKind& kind, vo
                       uint64_t& start) noexcept {
   destroy_json_value(kind, payload);
   const WString escaped = escape_json_string(name);
-  const WString blank = text_of(u" ");
   for (uint64_t i = start; i < object.names.count; ++i) {
     if (!object.names.data[i].equals(escaped)) continue;
-    // The blank ends a number or a literal that would touch the end.
-    const WString text = concat_wstring(copy_wstring(object.values.data[i]), blank);
-    uint64_t pos = 0;
-    if (!parse_json_value(object, text, pos, payload, kind)) {
-      destroy_json_value(kind, payload);
-      return false;
-    }
+    if (!parse_json_member_value(object, i, kind, payload)) return false;
     start = i + 1;
     return true;
   }
+  return false;
+}
+
+bool parse_json_member_value(JsonValue& object, uint64_t index, JsonKind& kind, void*& payload) noexcept {
+  destroy_json_value(kind, payload);
+  // The blank ends a number or a literal that would touch the end.
+  const WString text = concat_wstring(copy_wstring(object.values.data[index]), text_of(u" "));
+  uint64_t pos = 0;
+  if (parse_json_value(object, text, pos, payload, kind)) return true;
+  destroy_json_value(kind, payload);
   return false;
 }
 

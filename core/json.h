@@ -21,6 +21,8 @@
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 
+struct JsonItem;
+
 enum class JsonKind : int {
   kObject = 0,       // payload JsonValue
   kUnused = 1,       // never produced
@@ -57,6 +59,12 @@ struct JsonValue {
   // The spec and type of the number conversion used by later number
   // setters (".15", "g" by default); both are consumed.
   static void set_number_format(JsonValue& v, WString spec, WString type) noexcept;
+
+  // Member iteration (json_members.cpp): frees what item held; when
+  // iterator is below the member count and that member's text parses, name
+  // receives its stored (escaped) name, item its value, iterator moves on
+  // and the result is true. false at the end or on a text that does not parse.
+  bool next_member(WString& name, JsonItem& item, uint64_t& iterator) noexcept;
 };
 
 // A parsed member value: a kind and a heap payload that the item owns.
@@ -110,7 +118,11 @@ bool set_json_member_text_list(JsonValue& object, const WString& name, const WSt
 bool set_json_member_bool(JsonValue& object, const WString& name, uint8_t value, bool reuse) noexcept;
 bool set_json_member_null(JsonValue& object, const WString& name) noexcept;
 bool set_json_member_text(JsonValue& object, const WString& name, const WString& value) noexcept;
-bool set_json_member_bool_list(JsonValue& object, const WString& name, const ByteArray& values) noexcept;
+bool set_json_member_bool_list(JsonValue& object, const WString& name, const ByteArray& values,
+                               bool reuse = false) noexcept;
+// A list of the elements' decimal digits, each read as UNSIGNED.
+bool set_json_member_uint64_list(JsonValue& object, const WString& name, const Int64Array& values,
+                                 bool reuse) noexcept;
 
 WString json_bool_text(bool value) noexcept;
 // Quote, backslash and '/' get a backslash; characters 8, 12, 10, 13, 9
@@ -144,3 +156,6 @@ bool find_json_member(JsonValue& object, const WString& name, JsonKind& kind, vo
                       uint64_t& start) noexcept;
 // The same into an item.
 bool find_json_member(JsonValue& object, const WString& name, JsonItem& item, uint64_t& start) noexcept;
+// The value text of member index (below the member count) parsed into
+// (kind, payload), which are freed first; false when it does not parse.
+bool parse_json_member_value(JsonValue& object, uint64_t index, JsonKind& kind, void*& payload) noexcept;

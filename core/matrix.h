@@ -79,6 +79,19 @@ struct BasicMatrix : DynArray<T> {
 
   T& at(uint64_t r, uint64_t c) noexcept { return data[r + c * rows]; }
   const T& at(uint64_t r, uint64_t c) const noexcept { return data[r + c * rows]; }
+  T* element_pointer(uint64_t r, uint64_t c) noexcept { return data + (r + c * rows); }
+  uint64_t row_count() const noexcept { return rows; }
+  uint64_t column_count() const noexcept { return cols; }
+
+  // The DynArray forms would leave rows and cols behind.
+  void clear() noexcept { release(); }
+  void destroy() noexcept { release(); }
+  BasicMatrix& swap(BasicMatrix& other) noexcept {
+    DynArray<T>::swap(other);
+    std::swap(rows, other.rows);
+    std::swap(cols, other.cols);
+    return *this;
+  }
 
   // ---- copy and assignment (the source is never consumed) ----
 
@@ -261,6 +274,77 @@ struct BasicMatrix : DynArray<T> {
     return out;
   }
 
+  // out becomes rows 0..r and columns 0..c (r < rows, c < cols).
+  bool top_left_block(BasicMatrix& out, uint64_t r, uint64_t c) const noexcept {
+    out = sub_matrix(0, r, 0, c);
+    return !out.is_empty();
+  }
+
+  // A 1 x n (as_row) or n x 1 matrix of the values; empty when there are
+  // none or memory runs out.
+  static bool from_array(BasicMatrix& out, const DynArray<T>& values, bool as_row) noexcept {
+    out.release();
+    if (!values.has_data() || !out.resize(as_row ? 1 : values.count, as_row ? values.count : 1)) return false;
+    return dyn_detail::copy_elements(out.data, values.data, values.count);
+  }
+
+  // The matrix with row (consumed, one value per column) inserted as row
+  // index (index <= rows); an empty matrix becomes 1 x the row's length.
+  // false, unchanged, when index > rows or memory runs out.
+  bool insert_row(uint64_t index, DynArray<T> row) noexcept {
+    if (index > rows) return false;
+    if (rows == 0 || is_empty()) return append_row(row);
+    if (row.count < cols || row.data == nullptr) return false;
+    BasicMatrix grown;
+    if (!grown.resize(rows + 1, cols)) return false;
+    for (uint64_t c = 0; c < cols; ++c) {
+      T* to = grown.data + c * grown.rows;
+      T* from = data + c * rows;
+      dyn_detail::move_elements(to, from, index);
+      to[index] = std::move(row.data[c]);
+      dyn_detail::move_elements(to + index + 1, from + index, rows - index);
+    }
+    *this = std::move(grown);
+    return true;
+  }
+
+  // Removes row index; the last row empties the matrix. false, unchanged,
+  // when index >= rows or memory runs out.
+  bool remove_row(uint64_t index) noexcept {
+    if (index >= rows) return false;
+    if (rows == 1) {
+      release();
+      return true;
+    }
+    return keep_rows_where([index](uint64_t r) { return r != index; });
+  }
+
+  // Removes every listed row (list consumed; a row may be listed twice).
+  // false, unchanged, when a listed row is not below rows or memory runs out.
+  bool remove_listed_rows(Int64Array list) noexcept {
+    ByteArray listed;
+    if (!listed.resize(rows)) return false;
+    listed.fill(0);
+    for (uint64_t i = 0; list.has_data() && i < list.count; ++i) {
+      const uint64_t r = static_cast<uint64_t>(list.data[i]);
+      if (r >= rows) return false;
+      listed.data[r] = 1;
+    }
+    return keep_rows_where([&listed](uint64_t r) { return listed.data[r] == 0; });
+  }
+
+  // In place: a cols x rows block with (c, r) = the old (r, c).
+  bool transpose() noexcept {
+    if (is_empty()) return true;
+    BasicMatrix t;
+    if (!t.resize(cols, rows)) return false;
+    for (uint64_t c = 0; c < cols; ++c) {
+      for (uint64_t r = 0; r < rows; ++r) t.at(c, r) = std::move(at(r, c));
+    }
+    *this = std::move(t);
+    return true;
+  }
+
   // All elements in storage order, column after column.
   DynArray<T> to_array() const noexcept {
     if (is_empty()) return DynArray<T>();
@@ -292,6 +376,32 @@ struct BasicMatrix : DynArray<T> {
     return m;
   }
 
+  // Extremes over all elements with the rule of DynArray::max_value (a
+  // later NaN never wins); 0 for an empty matrix.
+  T max_value() const noexcept requires DoubleKind<T> {
+    return is_empty() ? T{} : DynArray<T>::max_value();
+  }
+  T min_value() const noexcept requires DoubleKind<T> {
+    return is_empty() ? T{} : DynArray<T>::min_value();
+  }
+
+  // A real matrix of the source's shape, each integer read as UNSIGNED (-1
+  // becomes 2^64 as a real); empty when memory runs out.
+  static bool from_int64_matrix(BasicMatrix& out, const BasicMatrix<int64_t>& source) noexcept
+      requires DoubleKind<T> {
+    out.release();
+    if (source.is_empty()) return true;
+    DoubleArray values = source.to_double_array();
+    if (!values.has_data()) return false;
+    static_cast<DynArray<T>&>(out).swap(values);
+    out.rows = source.rows;
+    out.cols = source.cols;
+    return true;
+  }
+
+  // 1 where the element is <= 0; an empty matrix gives 1 x 1 holding 0.
+  bool non_positive_mask(ByteMatrix& out) const noexcept requires DoubleKind<T>;
+
   // Shapes differ: 1 x 1 holding 1. Same shape but empty: 1 x 1 holding 0.
   // Otherwise 1 where the elements differ (a NaN always differs).
   ByteMatrix not_equal_mask(const BasicMatrix& other) const noexcept;
@@ -307,6 +417,29 @@ struct BasicMatrix : DynArray<T> {
   }
 
  private:
+  // Keeps the rows for which keep(r) holds, in order; none kept empties the
+  // matrix. false, unchanged, when memory runs out.
+  template <class Keep>
+  bool keep_rows_where(Keep keep) noexcept {
+    uint64_t kept = 0;
+    for (uint64_t r = 0; r < rows; ++r) kept += keep(r) ? 1 : 0;
+    if (kept == rows) return true;
+    if (kept == 0) {
+      release();
+      return true;
+    }
+    BasicMatrix smaller;
+    if (!smaller.resize(kept, cols)) return false;
+    for (uint64_t c = 0; c < cols; ++c) {
+      uint64_t next = 0;
+      for (uint64_t r = 0; r < rows; ++r) {
+        if (keep(r)) smaller.at(next++, c) = std::move(at(r, c));
+      }
+    }
+    *this = std::move(smaller);
+    return true;
+  }
+
   // The old columns (moved, not copied) into rows first_row.. of grown.
   void move_columns_into(BasicMatrix& grown, uint64_t first_row) noexcept {
     for (uint64_t c = 0; c < cols; ++c) {
@@ -329,6 +462,19 @@ ByteMatrix BasicMatrix<T>::not_equal_mask(const BasicMatrix& other) const noexce
   if (!mask.resize(rows, cols)) return mask;
   for (uint64_t i = 0; i < count; ++i) mask.data[i] = data[i] != other.data[i] ? 1 : 0;
   return mask;
+}
+
+template <class T>
+bool BasicMatrix<T>::non_positive_mask(ByteMatrix& out) const noexcept requires DoubleKind<T> {
+  out.release();
+  if (is_empty()) {
+    if (!out.resize(1, 1)) return false;
+    out.data[0] = 0;
+    return true;
+  }
+  if (!out.resize(rows, cols)) return false;
+  for (uint64_t i = 0; i < count; ++i) out.data[i] = data[i] <= 0.0 ? 1 : 0;
+  return true;
 }
 
 inline void destroy_matrix(Matrix& m) noexcept { m.release(); }

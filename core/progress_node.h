@@ -36,6 +36,11 @@ struct ProgressNode {
   std::atomic<uint64_t> steps_done{0};
   std::atomic<bool> aborted{false};
   std::atomic<int64_t> start_tick{0};    // process clock (ms) at construction, start or reset
+
+  // Without the lock (progress_node_ext.cpp): false, nothing changed, on an
+  // aborted node; otherwise a step count of 0 becomes 1 and the current
+  // step becomes step unless it already exceeds the step count.
+  bool set_current_step(uint64_t step) noexcept;
 };
 
 // The root node of the program run: its aborted flag is the abort flag of the
@@ -63,6 +68,7 @@ void reset_progress(ProgressNode& node) noexcept;
 bool complete_progress(ProgressNode& node) noexcept;
 void abort_progress(ProgressNode& node) noexcept;
 bool progress_is_idle(const ProgressNode& node) noexcept;
+bool progress_is_aborted(const ProgressNode& node) noexcept;
 bool progress_is_complete(const ProgressNode& node) noexcept;
 
 // Completion of the node in percent, 0 to 100.

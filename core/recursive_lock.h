@@ -5,7 +5,7 @@
 // many releases.
 #include <atomic>
 #include <cstdint>
-#include <semaphore>
+#include "core/semaphore.h"
 
 // A process-unique id of the calling thread, never 0.
 uint32_t current_thread_id() noexcept;
@@ -16,7 +16,10 @@ struct RecursiveLock {
   std::atomic<uint32_t> owner{0};
   // Nested acquisitions by the owner; touched only by the owner.
   uint64_t hold_count = 0;
-  std::binary_semaphore semaphore{1};
+  BinarySemaphore semaphore{true};
+
+  // acquire_lock on this lock.
+  void acquire() noexcept;
 };
 
 void acquire_lock(RecursiveLock& lock) noexcept;
@@ -32,6 +35,8 @@ class LockHolder {
   LockHolder& operator=(const LockHolder&) = delete;
 
   friend void release_lock(LockHolder& holder) noexcept;
+  // release_lock: releases once when still held.
+  void release_if_held() noexcept { release_lock(*this); }
 
  private:
   RecursiveLock* lock_;
@@ -40,3 +45,5 @@ class LockHolder {
 
 // Releases the holder's acquisition once; nothing when already released.
 void release_lock(LockHolder& holder) noexcept;
+
+inline void RecursiveLock::acquire() noexcept { acquire_lock(*this); }

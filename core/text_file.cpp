@@ -123,6 +123,19 @@ bool TextFile::seek(int64_t position) noexcept {
   return is_open && fseeko64(file, position, SEEK_SET) == 0;
 }
 
+int64_t TextFile::get_position() noexcept {
+  if (!is_open) return 0;
+  const int64_t position = ftello64(file);
+  return position < 0 ? 0 : position;
+}
+
+bool TextFile::write_raw(const void* bytes, uint64_t n) noexcept {
+  if (!is_open) return false;
+  size_t length = 0;
+  if (!checked_byte_size(n, 1, length)) return false;
+  return n == 0 || std::fwrite(bytes, 1, length, file) == length;
+}
+
 void TextFile::detect_encoding(bool& is_utf16, uint64_t& mark_length) noexcept {
   is_utf16 = false;
   mark_length = 0;
@@ -148,8 +161,9 @@ void TextFile::detect_encoding(bool& is_utf16, uint64_t& mark_length) noexcept {
 namespace {
 
 // Reads a file in blocks and hands every unit (1 or 2 bytes) to the line
-// logic: on_char(first byte) for ordinary units, on_lf() for units whose
-// first byte is LF. Stops early when a callback returns false.
+// logic: on_char(bytes, n, unit size) for runs of ordinary units, on_lf()
+// for line feeds (the unit 0x000A in 16-bit files). Stops early when a
+// callback returns false.
 template <class OnChar, class OnLf>
 bool for_each_unit(TextFile& f, unsigned char* block, uint64_t unit, OnChar on_char, OnLf on_lf) {
   for (;;) {
@@ -170,7 +184,7 @@ bool for_each_unit(TextFile& f, unsigned char* block, uint64_t unit, OnChar on_c
       }
     } else {
       for (uint64_t i = 0; i < got; i += 2) {
-        if (block[i] == kLf) {
+        if (utf16le_unit(block + i) == kLf) {
           if (!on_lf()) return false;
         } else if (!on_char(block + i, uint64_t{1}, uint64_t{2})) {
           return false;
@@ -182,16 +196,23 @@ bool for_each_unit(TextFile& f, unsigned char* block, uint64_t unit, OnChar on_c
 
 }  // namespace
 
-bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
-  lines.release();
+bool open_text_for_reading(TextFile& f, WString path, uint64_t& unit, uint64_t& mark) noexcept {
+  unit = 1;
+  mark = 0;
   const WString clean = normalize_path(path);
   path.release();
-  TextFile f;
   if (clean.is_empty_text() || !f.open_read(clean)) return false;
   bool is_utf16 = false;
-  uint64_t mark = 0;
   f.detect_encoding(is_utf16, mark);
-  const uint64_t unit = is_utf16 ? 2 : 1;
+  unit = is_utf16 ? 2 : 1;
+  return true;
+}
+
+bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
+  lines.release();
+  TextFile f;
+  uint64_t unit = 1, mark = 0;
+  if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
 
   unsigned char* block = alloc_array_uninit<unsigned char>(kReadBlock);
   if (block == nullptr) return false;
@@ -229,9 +250,9 @@ bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
   if (ok) {
     ok = for_each_unit(
         f, block, unit,
-        [&](const unsigned char* bytes, uint64_t n, uint64_t) {
+        [&](const unsigned char* bytes, uint64_t n, uint64_t unit_size) {
           if (n > longest - used) return false;  // the file changed between the passes
-          for (uint64_t i = 0; i < n; ++i) line[used + i] = bytes[i];
+          for (uint64_t i = 0; i < n; ++i) line[used + i] = unit_size == 2 ? utf16le_unit(bytes + 2 * i) : bytes[i];
           used += n;
           return true;
         },

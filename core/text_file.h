@@ -12,6 +12,11 @@
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 
+// The character of a 16-bit little-endian unit.
+inline char16_t utf16le_unit(const unsigned char* bytes) noexcept {
+  return static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
+}
+
 struct TextFile {
   uint8_t is_open = 0;
   FILE* file = nullptr;
@@ -57,14 +62,24 @@ struct TextFile {
   int64_t measure_size() noexcept;
   // Moves to byte position from the start; false when closed or on error.
   bool seek(int64_t position) noexcept;
+  // The current byte position; 0 when closed.
+  int64_t get_position() noexcept;
+  // Writes n raw bytes; true only when the file is open and all arrived.
+  bool write_raw(const void* bytes, uint64_t n) noexcept;
 
  private:
   bool open_mode(const WString& path, const char* mode) noexcept;
 };
 
+// Opens a text file for reading: path (consumed) is cleaned with
+// normalize_path, a byte-order mark is probed and skipped. unit is the size
+// of one character in bytes (2 after a UTF-16 little-endian mark, else 1),
+// mark the mark's length. false when the file does not open.
+bool open_text_for_reading(TextFile& f, WString path, uint64_t& unit, uint64_t& mark) noexcept;
+
 // Every line of the file: the path is cleaned (normalize_path); a byte-order
-// mark is skipped (UTF-16 files give one character per 16-bit unit, its low
-// byte); LF ends a line and the CRs before it are dropped (CRs inside a line
+// mark is skipped (a file with the UTF-16 little-endian mark gives one
+// character per 16-bit unit, all 16 bits of it); LF ends a line and the CRs before it are dropped (CRs inside a line
 // stay); the text after the last LF is always a line, possibly empty, so an
 // empty file gives one empty line. false for a missing file or when memory
 // runs out (lines then empty). path is consumed.

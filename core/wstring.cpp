@@ -116,6 +116,38 @@ bool WString::trim_right_set(const WString& set) noexcept {
 
 bool WString::differs(WString other) const noexcept { return !equals(other); }
 
+bool WString::from_wide_text(const char16_t* text) noexcept {
+  if (text == nullptr) return true;
+  const uint64_t n = std::char_traits<char16_t>::length(text);
+  if (!allocate(n + 1)) return false;
+  dyn_detail::copy_elements(data, text, n + 1);
+  return true;
+}
+
+void WString::to_upper_ascii() noexcept {
+  for (uint64_t i = 0; i < length(); ++i) {
+    if (data[i] >= u'a' && data[i] <= u'z') data[i] = static_cast<char16_t>(data[i] - (u'a' - u'A'));
+  }
+}
+
+void WString::fill_with_spaces() noexcept {
+  for (uint64_t i = 0; i < length(); ++i) data[i] = u' ';
+}
+
+bool parse_bool_token(WString text, uint8_t& out) noexcept {
+  for (char16_t c : text.view()) {
+    if (c == u'1' || c == u'T' || c == u't') {
+      out = 1;
+      return true;
+    }
+    if (c == u'0' || c == u'F' || c == u'f') {
+      out = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
 WString copy_wstring(const WString& source) noexcept {
   WString out;
   out.assign(source);

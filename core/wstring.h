@@ -65,11 +65,31 @@ struct WString : DynArray<char16_t> {
 
   // true when the texts differ; other is consumed.
   bool differs(WString other) const noexcept;
+  bool differs_consuming(WString other) const noexcept { return differs(std::move(other)); }
   // Exact comparison (same length, same characters); nothing consumed.
   bool equals(const WString& other) const noexcept { return view() == other.view(); }
+
+  // The text of a NUL-terminated 16-bit text: sized to its length + 1 (the
+  // same count keeps the block). A null pointer leaves the text as it was; a
+  // failed allocation leaves it empty (false).
+  bool from_wide_text(const char16_t* text) noexcept;
+  // The text length is 0 (count 0 or 1) or there is no storage.
+  bool is_empty() const noexcept { return is_empty_text(); }
+  char16_t* char_pointer(uint64_t i) noexcept { return data + i; }
+  WString& assign_wrapper(const WString& source) noexcept {
+    assign(source);
+    return *this;
+  }
+  // other after the last character; other is read. false: unchanged.
+  bool append(const WString& other) noexcept { return insert(length(), other); }
+  // 'a'..'z' become 'A'..'Z'; nothing else changes.
+  void to_upper_ascii() noexcept;
+  // Every character becomes a blank; the length stays.
+  void fill_with_spaces() noexcept;
 };
 
 using WStringArray = DynArray<WString>;
+using WStringArrayArray = DynArray<WStringArray>;
 
 // Deep copy; an empty source gives count 0.
 WString copy_wstring(const WString& source) noexcept;
@@ -89,3 +109,13 @@ WString wstring_from_utf16(std::u16string_view text) noexcept;
 
 // Releases every element, then the storage.
 inline void destroy_wstring_array(WStringArray& a) noexcept { a.release(); }
+
+// The stable key ordering of dyn_array.h for a text column.
+inline bool order_by_text_key(WStringArray& out, WStringArray values, Int64Array order, Int64Array& perm) noexcept {
+  return order_by_key(out, std::move(values), std::move(order), perm);
+}
+
+// The first character of text (consumed) that is one of "TFtf10" decides:
+// '1', 'T', 't' store 1 in out, '0', 'F', 'f' store 0, and the result is
+// true. false, out untouched, when there is none.
+bool parse_bool_token(WString text, uint8_t& out) noexcept;

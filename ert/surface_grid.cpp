@@ -175,20 +175,11 @@ bool drop_repeated_positions(Points& list) noexcept {
   const uint64_t n = list.x.count;
   Int64Array order;
   ByteArray keep;
-  if (!order.resize(n) || !keep.resize(n)) return false;
   uint64_t m = 0;
-  for (uint64_t i = 0; i < n; ++i) {
-    keep.data[i] = 1;
-    // NaN positions equal nothing and are never dropped.
-    if (!std::isnan(list.x.data[i]) && !std::isnan(list.y.data[i])) order.data[m++] = static_cast<int64_t>(i);
-  }
+  if (!keep.resize(n) || !order_by_position(list.x, list.y, order, m)) return false;
+  keep.fill(1);
   const double* x = list.x.data;
   const double* y = list.y.data;
-  std::sort(order.data, order.data + m, [&](int64_t a, int64_t b) {
-    if (x[a] != x[b]) return x[a] < x[b];
-    if (y[a] != y[b]) return y[a] < y[b];
-    return a < b;
-  });
   for (uint64_t k = 0; k + 1 < m; ++k) {
     const int64_t a = order.data[k], b = order.data[k + 1];
     if (x[a] == x[b] && y[a] == y[b]) keep.data[a] = 0;
@@ -382,6 +373,22 @@ bool surfaces_to_grid(ProgressNode& progress, MeshModel& mesh, const DoubleArray
   if (!advance_progress_step(progress)) return false;
   connect_cells(mesh);
   return complete_progress(progress);
+}
+
+bool order_by_position(const DoubleArray& x, const DoubleArray& y, Int64Array& order, uint64_t& m) noexcept {
+  m = 0;
+  if (!order.resize(x.count)) return false;
+  for (uint64_t i = 0; i < x.count; ++i) {
+    if (!std::isnan(x.data[i]) && !std::isnan(y.data[i])) order.data[m++] = static_cast<int64_t>(i);
+  }
+  const double* px = x.data;
+  const double* py = y.data;
+  std::sort(order.data, order.data + m, [&](int64_t a, int64_t b) {
+    if (px[a] != px[b]) return px[a] < px[b];
+    if (py[a] != py[b]) return py[a] < py[b];
+    return a < b;
+  });
+  return true;
 }
 
 double smallest_spacing(const DoubleArray& values) noexcept {

@@ -35,6 +35,11 @@ bool interpolate_surface_z(ProgressNode& progress, const DoubleArray& px, const 
 bool surfaces_to_grid(ProgressNode& progress, MeshModel& mesh, const DoubleArray& xs, const DoubleArray& ys,
                       const DoubleArray& zs, const Int64Array& levels, const MatrixArray& surfaces) noexcept;
 
+// The first m entries of order list the points sorted by x, then y, then
+// position, so that points at one (x, y) are neighbours in list order; points
+// with a NaN coordinate equal nothing and are left out. false on lack of memory.
+bool order_by_position(const DoubleArray& x, const DoubleArray& y, Int64Array& order, uint64_t& m) noexcept;
+
 // Smallest spacing between distinct query positions along one coordinate,
 // the extent when there is none (0 for a single position); NaNs are ignored.
 double smallest_spacing(const DoubleArray& values) noexcept;

@@ -5,7 +5,9 @@
 
 #include "core/progress_report.h"
 #include "ert/electrode_file.h"
+#include "ert/project_loading.h"
 #include "solver/command_support.h"
+#include "solver/forward_model.h"
 
 bool set_message_paths_body(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
   set_message_paths(log_path, progress_path, abort_path);
@@ -24,7 +26,9 @@ bool spatial_filter_sequence_body(ProgressNode&, double, double) noexcept {
 
 bool save_sequence_body(ProgressNode&, const WString&, uint64_t) noexcept { return not_available(u"SAVESEQUENCE"); }
 
-bool load_configuration_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADCONFIGURATION"); }
+bool load_configuration_body(ProgressNode& node, const WString& path) noexcept {
+  return load_configuration(node, path);
+}
 
 bool save_configuration_body(ProgressNode&, const WString&, uint64_t) noexcept {
   return not_available(u"SAVECONFIGURATION");
@@ -42,7 +46,7 @@ bool oversample_mesh_body(ProgressNode&, uint64_t, uint64_t, uint64_t) noexcept 
   return not_available(u"OVERSAMPLEMESH");
 }
 
-bool run_forward_model_body(ProgressNode&) noexcept { return not_available(u"RUNFORWARDMODEL"); }
+bool run_forward_model_body(ProgressNode& node) noexcept { return run_forward_model_command(node); }
 
 bool run_inversion_body(ProgressNode&) noexcept { return not_available(u"RUNINVERSION"); }
 

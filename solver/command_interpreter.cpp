@@ -92,7 +92,7 @@ bool run_command(WStringArray& words, ProgressNode& node) noexcept {
 
 bool run_script(const WString& path, ProgressNode& node) noexcept {
   if (g_script_depth >= kMaxScriptDepth) {
-    print_error(u"Error: Scripts nested deeper than 32 levels");
+    print_error(kTextScriptsNestedTooDeep);
     return false;
   }
   ScriptDepthGuard depth;
@@ -113,8 +113,9 @@ bool run_script(const WString& path, ProgressNode& node) noexcept {
     ~NodesOwner() { free_array(nodes); }
   } owner{line_nodes};
 
+  // An aborted parent refuses its children: the script then does not start.
   for (uint64_t i = 0; i < lines.count; ++i) {
-    if (!attach_progress_child(line_nodes[i], node, 1.0)) return false;
+    if (!attach_progress_child(line_nodes[i], node, 1.0) || node.aborted.load()) return false;
   }
   for (uint64_t i = 0; i < lines.count; ++i) {
     WString& line = lines[i];

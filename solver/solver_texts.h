@@ -12,6 +12,8 @@ inline constexpr std::u16string_view kTextCantLoadFile = u"Can't load the file: 
 inline constexpr std::u16string_view kTextCantSaveFile = u"Can't save the file: ";
 inline constexpr std::u16string_view kTextDone = u"Done";
 inline constexpr std::u16string_view kTextScriptFinishedError = u"Script Finished (error)";
+// Goes with kMaxScriptDepth (command_interpreter.h).
+inline constexpr std::u16string_view kTextScriptsNestedTooDeep = u"Error: Scripts nested deeper than 32 levels";
 inline constexpr std::u16string_view kTextBadOptionWord = u"Warning: Bad command parameter, ignored";
 inline constexpr std::u16string_view kTextUnknownSettingType = u"Error: Unknown setting type";
 inline constexpr std::u16string_view kTextUnknownMaskType = u"Error: Unknown mask type";

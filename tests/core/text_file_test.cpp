@@ -46,7 +46,7 @@ TEST(ReadTextFileLines, LineEndsMarksAndEmptyFiles) {
       {"utf8 mark", bom8 + "a\r\nb\n", {u"a", u"b", u""}},
       {"utf8 mark alone", bom8, {U(bom8)}},  // 3 bytes: no mark
       {"utf8 mark and one char", bom8 + "z", {u"z"}},
-      {"utf16 mark", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\x01", 10), {u"a", u"\u00e9"}},
+      {"utf16 mark: whole 16-bit units", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\x01", 10), {u"a", u"\u01e9"}},
       {"ff fe alone", "\xFF\xFE", {u"\u00ff\u00fe"}},
       {"ff fe odd size", std::string("\xFF\xFE" "a\0b", 5), {U(std::string("\xFF\xFE" "a\0b", 5))}},
       {"big endian not recognised", std::string("\xFE\xFF\0a", 4), {U(std::string("\xFE\xFF\0a", 4))}},

@@ -67,6 +67,25 @@ TEST(CatalogTable, EveryEntryHasSixTextsAndNoMissingTranslation) {
   }
 }
 
+TEST(CatalogTable, HoldsAllEntriesInDefinitionOrder) {
+  ASSERT_EQ(std::size(catalog_listing), 716u);
+  EXPECT_EQ(kCatalogEntryCount, 716);
+  EXPECT_EQ(catalog_listing[0].entry, &msg_language_names);
+  EXPECT_EQ(catalog_listing[1].entry, &msg_language_codes);
+  EXPECT_EQ(catalog_listing[714].entry, &msg_xxx);
+  EXPECT_EQ(catalog_listing[715].entry, &msg_empty_inversion_label);
+  // Entries with the same English text stay separate constants.
+  const struct {
+    const char* english;
+    int count;
+  } repeated[] = {{"Settings", 2}, {"Plane", 2}, {"Grid", 2}, {"Run Forward Model", 3}, {"", 2}};
+  for (const auto& r : repeated) {
+    int n = 0;
+    for (const auto& row : catalog_listing) n += utf8(row.entry->text[kLangEnglish]) == r.english;
+    EXPECT_EQ(n, r.count) << r.english;
+  }
+}
+
 TEST(CatalogTable, EntryNamesAreUnique) {
   std::set<std::string> names;
   for (const auto& row : catalog_listing) EXPECT_TRUE(names.insert(row.name).second) << row.name;

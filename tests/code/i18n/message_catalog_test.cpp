@@ -63,8 +63,97 @@ TEST_F(MessageCatalog, TellingEntriesInAllSixLanguages) {
   for (const auto& c : cases) expect_entry(c);
 }
 
+// Entries whose translations differ in form from the English: end blanks
+// dropped or kept, no-break spaces, units translated or not.
+TEST_F(MessageCatalog, ViewPanelAndFilterEntriesAsGiven) {
+  const SampleEntry cases[] = {
+      {&msg_section_controls,
+       {u"Section Controls: ", u"Opzioni della Sezione", u"Contrôles de section\u00A0:", u"Controles de sección:",
+        u"Abschnittskontrollen:", u"Управление секциями"}},
+      {&msg_warning_electrodes_may_be_duplicated,
+       {u"Warning, some electrodes may be duplicated.\nRemoving them could speed up the inversion ",
+        u"Attenzione, qualche elettrodo potrebbe essere duplicato.\nRimuovendoli l'inversione potrebbe essere velocizzata",
+        u"Attention, certaines électrodes peuvent être dupliquées.\nLes supprimer pourrait accélérer l'inversion",
+        u"Advertencia, algunos electrodos pueden estar duplicados.\nQuitarlos podría acelerar la inversión",
+        u"Achtung, einige Elektroden können dupliziert werden.\nIhre Entfernung könnte die Inversion beschleunigen",
+        u"Внимание, есть двойные электроды.\n Их удаление ускорит инверсию."}},
+      {&msg_rho_noise_perc,
+       {u"Rho noise [%]", u"Rumore Res [%]", u"Bruit Rho [%]", u"Ruido Rho [%]", u"Rho-Rauschen [%]", u"Rho шума [%]"}},
+      {&msg_offset_px,
+       {u"Offset [px]", u"Scostamento [px]", u"Décalage [px]", u"Desplazamiento [px]", u"Versatz [px]", u"Смещение [px]"}},
+      {&msg_min, {u"Min", u"Min", u"Min", u"mínimo", u"Mindest", u"Мин"}},
+      {&msg_min_m, {u"Min [m]", u"Min [m]", u"Min [m]", u"Mín. [m]", u"Min. [m]", u"Минимум [м]"}},
+      {&msg_measurements_that_will_be_removed,
+       {u"Measurements that will be removed: ", u"Misure che saranno rimosse: ", u"Mesures qui seront supprimées\u00A0:",
+        u"Medidas que se eliminarán:", u"Messungen, die entfernt werden:", u"Измерения, которые будут убраны: "}},
+      {&msg_create_a_new_preset,
+       {u"<Create a new Preset>", u"<Crea un Nuovo Preset>", u"<Créer un nouveau préréglage>",
+        u"<Crear un nuevo ajuste preestablecido>", u"<Neue Voreinstellung erstellen>", u"<Создать новую предустановку>"}},
+  };
+  for (const auto& c : cases) expect_entry(c);
+}
+
+TEST_F(MessageCatalog, AutomationAndImportEntriesAsGiven) {
+  const SampleEntry cases[] = {
+      {&msg_array_parameters,
+       {u" Array Parameters", u"Parametri Array", u"  Paramètres de tableau", u"  Parámetros de matriz",
+        u"  Array-Parameter", u"Параметры массива"}},
+      {&msg_quadrupole_generated,
+       {u"Quadrupole generated= ", u"Quadrupoli generati = ", u"Quadripôle généré =", u"Cuadrupolo generado=",
+        u"Quadrupol erzeugt=", u"Генерируемый квадруполь= "}},
+      {&msg_big_coordinates_translate_to_local,
+       {u"Big coordinates found (graphical accuracy may be lost).\r\nDo you want to translate to local coordinates?",
+        u"Individuate coordinate grandi (potrebbero degradare la restituzione grafica).\r\nVuoi traslare le coordinate in "
+        u"un sistema locale?",
+        u"Grandes coordonnées trouvées (la précision graphique peut être perdue).\r\nVoulez-vous traduire en coordonnées "
+        u"locales\u00A0?",
+        u"Se encontraron coordenadas grandes (es posible que se pierda la precisión gráfica).\r\n¿Desea traducir a "
+        u"coordenadas locales?",
+        u"Große Koordinaten gefunden (grafische Genauigkeit kann verloren gehen).\r\nMöchten Sie in lokale Koordinaten "
+        u"übersetzen?",
+        u"Найдены большие координаты (графическая точность может быть потеряна).\r\n Вы хотите перевести в локальные "
+        u"координаты?"}},
+      {&msg_rototranslation_ignored_on_export,
+       {u"It seems it is also used a roto translation.\nPlease note that it will be not take into account during the "
+        u"current export.",
+        u"Stai usando una Roto-Traslazione.\nConsidera che sarà tralasciata durante il salvataggio.",
+        u"Il semble qu'il s'agisse également d'une translation roto.\nVeuillez noter qu'elle ne sera pas prise en compte "
+        u"lors de l'export en cours.",
+        u"Parece que también se usa una traducción roto.\nTenga en cuenta que no se tendrá en cuenta durante la "
+        u"exportación actual.",
+        u"Anscheinend wird auch eine Roto-Übersetzung verwendet.\nBitte beachten Sie, dass dies beim aktuellen Export "
+        u"nicht berücksichtigt wird.",
+        u"Похоже, разворот уже был использован. \nУчтите, что он не будет учтен при текущем экспорте."}},
+      {&msg_minus_x_pads, {u"-X Pads", u"-X Pads", u"-X Pads", u"-X Pads", u"-X Pads", u"-X"}},
+      {&msg_background_resistivity_ohm_m,
+       {u"Background Resistivity [Ohm*m]", u"Resistività di Background [Ohm*m]", u"Résistivité de fond [Ohm*m]",
+        u"Resistividad de fondo [Ohm*m]", u"Hintergrundwiderstand [Ohm*m]", u"Фоновое удельное сопротивление [Ом*м]"}},
+      {&msg_dirichlet, {u"Dirichlet", u"Dirichlet", u"Dirichlet", u"Dirichlet", u"Dirichlet", u"Дирихле"}},
+      {&msg_rho, {u"Rho", u"Rho", u"Rho", u"Rho", u"Rho", u"Rho"}},
+      {&msg_number_of_syscal_georesistivimeters,
+       {u"Number of Syscal georesistivimeters", u"Numero di georesistivimetri Syscal",
+        u"Nombre de géorésistivimètres Syscal", u"Número de georresistivímetros Syscal",
+        u"Anzahl der Syscal-Georesistivimeter", u"Количество георезистиметров Syscal"}},
+      {&msg_ostrale, {u"Ostrale", u"Ostrale", u"Ostrale", u"Ostrale", u"Ostrale", u"Ostrale"}},
+      {&msg_xxx, {u"XXX", u"XXX", u"XXX", u"XXX", u"XXX", u"XXX"}},
+      {&msg_empty_abs_k_value, {u"", u"", u"", u"", u"", u""}},
+      {&msg_empty_inversion_label, {u"", u"", u"", u"", u"", u""}},
+  };
+  for (const auto& c : cases) expect_entry(c);
+}
+
+TEST_F(MessageCatalog, EmptyEntryYieldsTheEmptyTextInEveryLanguage) {
+  for (uint32_t k = 0; k < kLanguageCount; ++k) {
+    current_language.store(k);
+    ASSERT_NE(tr(msg_empty_inversion_label), nullptr);
+    EXPECT_EQ(tr(msg_empty_inversion_label)[0], u'\0');
+  }
+}
+
 TEST_F(MessageCatalog, IdenticalLabelsReadTheSameInEveryLanguage) {
-  const MessageEntry* identical[] = {&msg_x_m, &msg_y_m, &msg_z_m, &msg_z_surf_m, &msg_id, &msg_tx, &msg_rx, &msg_sorvane};
+  const MessageEntry* identical[] = {&msg_x_m, &msg_y_m,  &msg_z_m,         &msg_z_surf_m, &msg_id, &msg_tx,
+                                     &msg_rx,  &msg_xy,   &msg_yz,          &msg_zx,       &msg_v_mv,
+                                     &msg_stddev_v_perc, &msg_sorvane};
   for (const MessageEntry* e : identical) {
     for (uint32_t k = 1; k < kLanguageCount; ++k) EXPECT_EQ(utf8(e->text[k]), utf8(e->text[0]));
   }

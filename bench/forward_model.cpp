@@ -1,0 +1,191 @@
+// Forward model speed on flat surveys with default boundary conditions:
+// total time, PCG iterations per electrode, seconds per iteration per
+// million nodes, and the memory traffic of the solves against the bandwidth
+// of a streaming triad measured in the same run, for 1, 2, 4 and all cores.
+//
+//   bench_forward_model            tiny smoke sizes
+//   bench_forward_model --full     about 50k, 300k and 1M nodes with 48, 96
+//                                  and 144 electrodes
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "solver/forward_model.h"
+#include "solver/pcg_solve.h"
+#include "solver/stiffness_assembly.h"
+#include "solver/task_runner.h"
+#include "tests/solver/forward_survey.h"
+
+namespace {
+
+struct Size {
+  const char* name;
+  int electrodes;
+  double target_nodes;
+};
+
+constexpr double kSpacing = 1.0;  // m between electrodes
+constexpr double kCell = 0.5;     // m: two cells between electrodes
+constexpr int kPads = 6;          // padding cells, growing by 1.5, beyond the fine part
+
+std::vector<double> axis_with_pads(double from, int fine_cells, bool pad_low) {
+  std::vector<double> a;
+  double s = kCell, p = from;
+  std::vector<double> low;
+  if (pad_low) {
+    for (int i = 0; i < kPads; ++i) {
+      s *= 1.5;
+      p -= s;
+      low.insert(low.begin(), p);
+    }
+  }
+  a = low;
+  for (int i = 0; i <= fine_cells; ++i) a.push_back(from + kCell * i);
+  s = kCell, p = a.back();
+  for (int i = 0; i < kPads; ++i) {
+    s *= 1.5;
+    a.push_back(p += s);
+  }
+  return a;
+}
+
+// A flat line of surface electrodes with dipole-dipole rows (n = 1..6) on a
+// box of about the target node count.
+std::unique_ptr<ForwardSurvey> make_survey(const Size& size) {
+  auto s = std::make_unique<ForwardSurvey>();
+  const int fine_x = static_cast<int>((size.electrodes - 1) * kSpacing / kCell) + 8;
+  const double nx = fine_x + 1 + 2 * kPads + 2;
+  const double rest = size.target_nodes / nx;
+  // y has padding on both sides and z below only (plus the border nodes).
+  int side = 4;
+  while ((side + 2.0 * kPads + 4.0) * (side + kPads + 4.0) < rest) ++side;
+  std::vector<double> ax = axis_with_pads(-4 * kCell, fine_x, true);
+  std::vector<double> ay = axis_with_pads(-0.5 * side * kCell, side, true);
+  std::vector<double> az = axis_with_pads(0.0, side, false);
+  for (double& z : az) z = -z;
+  s->build_mesh(ax, ay, az, 100.0);
+  for (int e = 0; e < size.electrodes; ++e) s->add_surface_electrode(e * kSpacing, 0.0);
+  int64_t id = 1;
+  for (int64_t a = 0; a + 3 < size.electrodes; ++a)
+    for (int64_t n = 1; n <= 6 && a + 2 + n < size.electrodes; ++n) s->add_row(id++, a, a + 1, a + 1 + n, a + 2 + n);
+  return s;
+}
+
+// Best of five streaming triads a = b + 3 c with one array set per thread,
+// counting 24 bytes per element (two reads, one write).
+double triad_bandwidth(unsigned threads) {
+  const size_t n = 8u << 20;  // 64 MB per array: far beyond the caches
+  std::vector<std::vector<double>> a(threads), b(threads), c(threads);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      a[t].assign(n, 1.0);
+      b[t].assign(n, 2.0);
+      c[t].assign(n, 3.0);
+    });
+  for (auto& th : pool) th.join();
+  double best = 1e30;
+  for (int rep = 0; rep < 5; ++rep) {
+    pool.clear();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (unsigned t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        double* pa = a[t].data();
+        const double* pb = b[t].data();
+        const double* pc = c[t].data();
+        for (size_t i = 0; i < n; ++i) pa[i] = pb[i] + 3.0 * pc[i];
+      });
+    for (auto& th : pool) th.join();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  benchmark::DoNotOptimize(a[0][n / 2]);
+  return 24.0 * static_cast<double>(n) * threads / best;
+}
+
+// Bytes one iteration of one electrode moves per node: the stencil (80 bytes,
+// read in three passes, shared by the lanes of a task) and the vectors of
+// the lane (x, r read and written once; z, p, q traffic of the three passes).
+double bytes_per_node_iteration(int lanes) {
+  const double stencil = 3.0 * (kStencilSlots * 8.0 + 1.0);  // with the parity byte
+  const double vectors = 56.0 + 24.0 + 32.0;
+  return stencil / lanes + vectors;
+}
+
+void run_forward(benchmark::State& state, Size size, unsigned threads) {
+  auto survey = make_survey(size);
+  ErrorCapture quiet;  // the LOG and FME lines of every electrode
+  const double nodes = static_cast<double>(survey->mesh.node_count());
+  const double triad = triad_bandwidth(threads);
+  double seconds = 0;
+  ElectrodeSolveTotals totals;
+  for (auto _ : state) {
+    reset_task_slots_for_testing();
+    reset_electrode_solve_totals();
+    survey->settings.pc_num_core = threads;
+    ProgressNode node;
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = run_forward_model(node, false, false, survey->settings, survey->surfaces, survey->electrodes,
+                                      survey->quadrupoles, survey->mesh, survey->work, survey->mesh.conductivity,
+                                      survey->mesh.chargeability);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    totals = electrode_solve_totals();
+    if (!ok) state.SkipWithError("forward model failed");
+  }
+  reset_task_slots_for_testing();
+  const int lanes = forward_lanes_per_task(static_cast<uint64_t>(size.electrodes), threads);
+  const double its = static_cast<double>(totals.iterations);
+  const double traffic = its * nodes * bytes_per_node_iteration(lanes) / seconds;
+  state.counters["nodes"] = nodes;
+  state.counters["electrodes"] = size.electrodes;
+  state.counters["threads"] = threads;
+  state.counters["lanes"] = lanes;
+  state.counters["its_per_electrode"] = its / std::max<double>(1.0, static_cast<double>(totals.solves));
+  state.counters["s_per_it_per_Mnode"] = seconds / its / (nodes / 1e6);
+  state.counters["traffic_GBps"] = traffic / 1e9;
+  state.counters["triad_GBps"] = triad / 1e9;
+  state.counters["bw_fraction"] = traffic / triad;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool full = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--full") == 0) {
+      full = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int n = static_cast<int>(args.size());
+  const std::vector<Size> sizes =
+      full ? std::vector<Size>{{"50k", 48, 5e4}, {"300k", 96, 3e5}, {"1M", 144, 1e6}}
+           : std::vector<Size>{{"smoke", 8, 4e3}};
+  const unsigned all = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<unsigned> counts = {1, 2, 4, all};
+  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+  if (!full) counts = {1, all};
+  for (const Size& s : sizes)
+    for (unsigned t : counts) {
+      if (t > all) continue;
+      const std::string name = std::string("ForwardModel/") + s.name + "/threads:" + std::to_string(t);
+      benchmark::RegisterBenchmark(name.c_str(), run_forward, s, t)
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kSecond);
+    }
+  benchmark::Initialize(&n, args.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

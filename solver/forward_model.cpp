@@ -1,0 +1,266 @@
+#include "solver/forward_model.h"
+
+#include <cmath>
+
+#include "core/alloc.h"
+#include "core/message_log.h"
+#include "core/message_table.h"
+#include "ert/program_records.h"
+#include "solver/fe_discretisation.h"
+#include "solver/pcg_solve.h"
+#include "solver/stiffness_assembly.h"
+#include "solver/task_runner.h"
+
+namespace {
+
+void memory_error(ProgressNode& node) {
+  print_error(message_text(msg_error_memory));
+  abort_progress(node);
+}
+
+bool sized_zero(DoubleArray& a, uint64_t n) {
+  if (!a.resize(n)) return n == 0;
+  for (uint64_t i = 0; i < n; ++i) a.data[i] = 0.0;
+  return true;
+}
+
+uint64_t setting_count(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
+
+// Per-position result arrays (measurement-group sums), freed together.
+struct ResultArrays {
+  double** arrays = nullptr;
+  uint64_t count = 0;
+  ~ResultArrays() {
+    for (uint64_t i = 0; i < count; ++i) free_array(arrays[i]);
+    free_array(arrays);
+  }
+  bool allocate(uint64_t n, uint64_t length) {
+    if (n == 0) return true;
+    arrays = alloc_array<double*>(n);
+    if (arrays == nullptr) return false;
+    count = n;
+    for (uint64_t i = 0; i < n; ++i) {
+      arrays[i] = alloc_array<double>(length == 0 ? 1 : length);
+      if (arrays[i] == nullptr) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+int forward_lanes_per_task(uint64_t positions, uint64_t threads) {
+  if (threads == 0) threads = 1;
+  const uint64_t share = (positions + threads - 1) / threads;
+  if (share >= kMaxPcgLanes) return kMaxPcgLanes;
+  return share == 0 ? 1 : static_cast<int>(share);
+}
+
+bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const ElectrodeTable& electrodes,
+                          QuadrupoleTable& quadrupoles, const MeshModel& mesh, ForwardWorkRecord& work,
+                          const DoubleArray& conductivity) {
+  const GridView g = grid_view(mesh);
+  const uint64_t rows = quadrupoles.count, ne = electrodes.count, n = g.node_count();
+  if (!sized_zero(quadrupoles.calc_voltage, rows)) {
+    memory_error(node);
+    return false;
+  }
+  const bool skip = fw_skip_flag(work) != 0;
+  Matrix& potentials = fw_node_potentials(work);
+  if (!skip) {
+    if (!potentials.resize(n, ne) && n * ne != 0) {
+      memory_error(node);
+      return false;
+    }
+    potentials.fill(0.0);
+  }
+  Matrix& system = fw_system_matrix(work);
+  if (!system.resize(kStencilSlots, n)) {
+    memory_error(node);
+    return false;
+  }
+  assemble_system_matrix(g, fw_cell_coefficients(work).data, conductivity.data, system.data);
+  const Matrix& anomalies = settings.borehole_res_anomaly;
+  if (anomalies.rows != 0 && anomalies.cols >= 8 && anomalies.has_data()) {
+    const uint64_t undirected = add_borehole_anomalies(g, anomalies.data, anomalies.rows, conductivity.data, system.data);
+    for (uint64_t i = 0; i < undirected; ++i) {
+      print_error(message_text(msg_error_software_bug));
+      print_error(wstring_from_narrow("stiffness, wrong anomaly direction"));
+    }
+  }
+  scale_system_matrix(g, system.data);
+
+  // The positions to solve: all, or with the skip flag those heading an entry.
+  const DoubleArray& counts = fw_source(work, kPositionCount);
+  const DoubleArray& nodes = fw_source(work, kPositionNode);
+  uint64_t solve_count = 0;
+  for (uint64_t p = 0; p < ne; ++p) {
+    if (skip && counts.data[p] == 0.0) continue;
+    if (nodes.data[p] < 0.0) {
+      print_error(message_text(msg_error_bad_parameter));
+      abort_progress(node);
+      return false;
+    }
+    ++solve_count;
+  }
+  const uint64_t groups = fw_group_count(work);
+  ResultArrays results;
+  if (!results.allocate(ne, groups)) {
+    print_error(message_text(msg_error_memory));
+    return false;
+  }
+  ElectrodeSolveShared shared;
+  shared.grid = g;
+  shared.system = system.data;
+  shared.pcg.omega = settings.forw_ssor_omega;
+  shared.pcg.tolerance = settings.forw_tolerance;
+  shared.pcg.max_iterations = setting_count(settings.forw_max_iterations);
+  shared.work = &work;
+  shared.potentials = skip ? nullptr : &potentials;
+
+  const uint64_t threads = setting_count(settings.pc_num_core);
+  const int lanes = forward_lanes_per_task(solve_count, task_slot_count() != 0 ? task_slot_count() : threads);
+  const uint64_t task_count = (solve_count + static_cast<uint64_t>(lanes) - 1) / static_cast<uint64_t>(lanes);
+  ElectrodeSolveTask* tasks = task_count ? alloc_array<ElectrodeSolveTask>(task_count) : nullptr;
+  if (task_count != 0 && tasks == nullptr) return false;
+  // Positions in increasing order, so the most used electrodes start first.
+  uint64_t t = 0;
+  for (uint64_t p = 0; p < ne; ++p) {
+    if (skip && counts.data[p] == 0.0) continue;
+    ElectrodeSolveTask& task = tasks[t];
+    task.shared = &shared;
+    task.positions[task.lanes] = p;
+    task.results[task.lanes] = results.arrays[p];
+    if (++task.lanes == lanes) ++t;
+  }
+  ProgressNode runner_node;
+  create_child_progress(runner_node, &node, 1.0);
+  ParallelTaskSet set;
+  set.task_count = task_count;
+  set.task_data = tasks;
+  set.record_size = sizeof(ElectrodeSolveTask);
+  set.routine = solve_electrode_potentials;
+  set.node = &runner_node;
+  const bool ok = run_parallel_tasks(set, threads);
+  free_array(tasks);
+  if (!ok) return false;
+
+  // Position order, whatever the thread count: the same sums every run.
+  double* calc = quadrupoles.calc_voltage.data;
+  for (uint64_t p = 0; p < ne && rows != 0; ++p)
+    for (uint64_t i = 0; i < groups; ++i) calc[i] = p == 0 ? results.arrays[p][i] : calc[i] + results.arrays[p][i];
+  DoubleArray& group_v = fw_array(work, kGroupCalcV);
+  for (uint64_t i = 0; i < groups && i < group_v.count; ++i) group_v.data[i] = calc[i];
+  const DoubleArray& row_group = fw_array(work, kRowGroup);
+  for (uint64_t u = 0; u < rows; ++u) calc[u] = group_v.data[as_index(row_group.data[u])];
+  return true;
+}
+
+bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const ElectrodeTable& electrodes,
+                 QuadrupoleTable& quadrupoles, const MeshModel& mesh, const DoubleArray& conductivity,
+                 const DoubleArray& chargeability, ForwardWorkRecord& work) {
+  (void)settings;
+  const GridView g = grid_view(mesh);
+  const uint64_t n = g.node_count(), rows = quadrupoles.count, ne = electrodes.count;
+  DoubleArray perturbation;
+  if (!perturbation.resize(conductivity.count) && conductivity.count != 0) {
+    memory_error(node);
+    return false;
+  }
+  // Chargeability lowers a cell's conductivity by the factor (1 - m).
+  for (uint64_t c = 0; c < conductivity.count; ++c)
+    perturbation.data[c] = -(conductivity.data[c] * (c < chargeability.count ? chargeability.data[c] : 0.0));
+  Matrix& system = fw_system_matrix(work);
+  if (!system.resize(kStencilSlots, n)) {
+    memory_error(node);
+    return false;
+  }
+  assemble_system_matrix(g, fw_cell_coefficients(work).data, perturbation.data, system.data);
+  DoubleArray y;
+  if (!sized_zero(quadrupoles.calc_ip_voltage, rows) || !y.resize(n)) {
+    memory_error(node);
+    return false;
+  }
+  const Matrix& u = fw_node_potentials(work);
+  const DoubleArray& start = fw_source(work, kPositionStart);
+  const DoubleArray& count = fw_source(work, kPositionCount);
+  const DoubleArray& receiver = fw_source(work, kEntryReceiver);
+  const DoubleArray& group = fw_source(work, kEntryGroup);
+  const DoubleArray& factor = fw_array(work, kEntryFactor);
+  double* calc = quadrupoles.calc_ip_voltage.data;
+  for (uint64_t p = 0; p < ne; ++p) {
+    if (count.data[p] == 0.0) continue;
+    if (node.aborted.load()) return false;
+    for (uint64_t i = 0; i < n; ++i) y.data[i] = 0.0;
+    system_product(g, system.data, u.data + p * u.rows, y.data, false);
+    const uint64_t first = static_cast<uint64_t>(start.data[p]);
+    const uint64_t last = first + static_cast<uint64_t>(count.data[p]);
+    double d = 0.0;
+    int64_t previous = -1;
+    for (uint64_t e = first; e < last; ++e) {
+      const int64_t r = as_index(receiver.data[e]);
+      if (r != previous) {
+        const double* ur = u.data + static_cast<uint64_t>(r) * u.rows;
+        d = 0.0;
+        for (uint64_t kz = 1; kz + 1 < g.nz; ++kz)
+          for (uint64_t j = 1; j + 1 < g.ny; ++j)
+            for (uint64_t i = 1; i + 1 < g.nx; ++i) {
+              const uint64_t m = i + (j + kz * g.ny) * g.nx;
+              d += ur[m] * y.data[m];
+            }
+        previous = r;
+      }
+      calc[as_index(group.data[e])] += d * factor.data[e];
+    }
+  }
+  const uint64_t groups = fw_group_count(work);
+  DoubleArray& group_ip = fw_array(work, kGroupCalcIp);
+  DoubleArray& group_sd = fw_array(work, kGroupCalcStdDevIp);
+  DoubleArray& sd = quadrupoles.calc_ip_weight;
+  for (uint64_t i = 0; i < groups && i < group_ip.count; ++i) group_ip.data[i] = calc[i];
+  for (uint64_t i = 0; i < groups && i < group_sd.count && i < sd.count; ++i) group_sd.data[i] = sd.data[i];
+  const DoubleArray& row_group = fw_array(work, kRowGroup);
+  for (uint64_t r = 0; r < rows; ++r) {
+    const int64_t h = as_index(row_group.data[r]);
+    calc[r] = group_ip.data[h];
+    if (r < sd.count && static_cast<uint64_t>(h) < group_sd.count) sd.data[r] = group_sd.data[h];
+  }
+  return true;
+}
+
+bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, const RunSettings& settings,
+                       const SurfaceSet& surfaces, const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
+                       MeshModel& mesh, ForwardWorkRecord& work, const DoubleArray& conductivity,
+                       const DoubleArray& chargeability) {
+  ProgressNode setup_node, passes_node;
+  create_child_progress(setup_node, &parent, 0.2);
+  create_child_progress(passes_node, &parent, 0.8);
+  fw_skip_flag(work) = skip ? 1 : 0;
+  if (!set_up_forward_model(setup_node, settings, surfaces, electrodes, quadrupoles, mesh, work) ||
+      !check_forward_mesh(mesh, conductivity)) {
+    abort_progress(passes_node);
+    return false;
+  }
+  bool ok;
+  if (settings.model_ip && !resistivity_only) {
+    // The IP pass needs the potentials of every position.
+    fw_skip_flag(work) = 0;
+    ok = run_resistivity_pass(passes_node, settings, electrodes, quadrupoles, mesh, work, conductivity) &&
+         run_ip_pass(passes_node, settings, electrodes, quadrupoles, mesh, conductivity, chargeability, work);
+  } else {
+    ok = run_resistivity_pass(passes_node, settings, electrodes, quadrupoles, mesh, work, conductivity);
+  }
+  if (!ok) {
+    abort_progress(passes_node);
+    return false;
+  }
+  return complete_progress(passes_node);
+}
+
+bool run_forward_model_command(ProgressNode& node) {
+  MeshModel& mesh = program_mesh();
+  const RunSettings& settings = program_settings();
+  return run_forward_model(node, settings.skip_tx_electrodes_with_no_rx, false, settings, program_surfaces(),
+                           program_electrodes(), program_quadrupoles(), mesh, program_solver_work(),
+                           mesh.conductivity, mesh.chargeability);
+}

@@ -1,0 +1,240 @@
+#include "solver/source_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/message_log.h"
+#include "core/message_table.h"
+#include "core/number_format.h"
+
+namespace {
+
+void report_memory_error() { print_error(message_text(msg_error_memory)); }
+
+double column_value(const DoubleArray& column, uint64_t row, double fallback) {
+  return row < column.count ? column.data[row] : fallback;
+}
+
+bool sized_filled(DoubleArray& a, uint64_t n, double value) {
+  if (!a.resize(n)) return false;
+  for (uint64_t i = 0; i < n; ++i) a.data[i] = value;
+  return true;
+}
+
+// Keeps the first n values.
+bool shrink_to(DoubleArray& a, uint64_t n) {
+  if (a.count == n) return true;
+  if (n == 0) {
+    a.release();
+    return true;
+  }
+  DoubleArray head = a.head_copy(n - 1);
+  if (!head.has_data()) return false;
+  a = std::move(head);
+  return true;
+}
+
+constexpr ForwardArray kGroupArrays[] = {kGroupFirstRow, kGroupLastRow, kGroupV, kGroupIp, kGroupStdDevV,
+                                         kGroupStdDevIp, kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV,
+                                         kGroupCalcStdDevIp};
+
+}  // namespace
+
+bool count_measurements(ProgressNode& node, const QuadrupoleTable& q, ForwardWorkRecord& work) {
+  const uint64_t rows = q.count;
+  bool ok = sized_filled(fw_array(work, kRowGroup), rows, 0.0) &&
+            sized_filled(fw_array(work, kRowCurrentFactor), rows, 0.0);
+  for (ForwardArray a : kGroupArrays) {
+    const bool calc = a == kGroupCalcV || a == kGroupCalcIp || a == kGroupCalcStdDevV || a == kGroupCalcStdDevIp;
+    ok = ok && sized_filled(fw_array(work, a), rows, calc ? -1.0 : 0.0);
+  }
+  if (!ok) {
+    report_memory_error();
+    abort_progress(node);
+    return false;
+  }
+  const DoubleArray* calc_cols[4] = {&q.calc_voltage, &q.calc_ip_voltage, &q.calc_voltage_weight, &q.calc_ip_weight};
+  const ForwardArray calc_groups[4] = {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp};
+  int64_t g = -1;
+  int64_t id = 0, m = 0, n = 0;
+  for (uint64_t u = 0; u < rows; ++u) {
+    const int64_t rid = u < q.quadrupole_id.count ? q.quadrupole_id.data[u] : 0;
+    const int64_t rm = q.electrodes.at(u, 2), rn = q.electrodes.at(u, 3);
+    if (u == 0 || rid != id || rm != m || rn != n) {
+      ++g;
+      fw_array(work, kGroupFirstRow).data[g] = static_cast<double>(u);
+      id = rid, m = rm, n = rn;
+    }
+    fw_array(work, kGroupLastRow).data[g] = static_cast<double>(u);
+    fw_array(work, kGroupV).data[g] = column_value(q.voltage, u, 0.0);
+    fw_array(work, kGroupIp).data[g] = column_value(q.ip_voltage, u, 0.0);
+    fw_array(work, kGroupStdDevV).data[g] = column_value(q.std_voltage, u, 0.0);
+    fw_array(work, kGroupStdDevIp).data[g] = column_value(q.std_ip_voltage, u, 0.0);
+    for (int c = 0; c < 4; ++c)
+      if (u < calc_cols[c]->count) fw_array(work, calc_groups[c]).data[g] = calc_cols[c]->data[u];
+    fw_array(work, kRowGroup).data[u] = static_cast<double>(g);
+    const double current = column_value(q.current, u, -1.0);
+    // Currents are held in mA; a row without one counts 1 A.
+    fw_array(work, kRowCurrentFactor).data[u] = (current == -1.0 || current == 0.0) ? 1.0 : current * 0.001;
+  }
+  const uint64_t groups = static_cast<uint64_t>(g + 1);
+  fw_group_count(work) = groups;
+  for (ForwardArray a : kGroupArrays) {
+    if (!shrink_to(fw_array(work, a), groups)) {
+      report_memory_error();
+      abort_progress(node);
+      return false;
+    }
+  }
+  if (groups != rows) {
+    print_message(message_text(msg_multi_source_active));
+    print_message(concat_wstring(wstring_from_narrow("Number of measurements = "),
+                                 format_double(static_cast<double>(groups))));
+  }
+  return true;
+}
+
+bool count_electrode_uses(const ElectrodeTable& electrodes, const QuadrupoleTable& q, Int64Array& uses) {
+  if (!uses.resize(electrodes.count)) return false;
+  for (uint64_t e = 0; e < uses.count; ++e) uses.data[e] = 0;
+  for (uint64_t u = 0; u < q.count; ++u)
+    for (uint64_t c = 0; c < 4; ++c) {
+      const int64_t e = q.electrodes.at(u, c);
+      if (e < 0 || static_cast<uint64_t>(e) >= electrodes.count) return false;
+      ++uses.data[e];
+    }
+  return true;
+}
+
+bool electrodes_to_mesh_nodes(const ElectrodeTable& electrodes, const MeshModel& mesh, Int64Array& out) {
+  if (!out.resize(electrodes.count)) {
+    report_memory_error();
+    return false;
+  }
+  const uint64_t nx = mesh.node_count_x, ny = mesh.node_count_y, nz = mesh.node_count_z, N = mesh.node_count();
+  const double* xyz = mesh.node_coordinates.data;
+  for (uint64_t e = 0; e < electrodes.count; ++e) {
+    const double ex = electrodes.x.data[e], ey = electrodes.y.data[e], ez = electrodes.z.data[e];
+    int64_t best = -1;
+    uint64_t bi = 0, bj = 0, bk = 0;
+    double best_d = INFINITY;
+    // Memory order for speed; ties go to the lowest (x, y, z) index triple,
+    // the node that a search with x outermost would meet first.
+    for (uint64_t k = 1; k + 1 < nz; ++k)
+      for (uint64_t j = 1; j + 1 < ny; ++j)
+        for (uint64_t i = 1; i + 1 < nx; ++i) {
+          const uint64_t n = i + (j + k * ny) * nx;
+          const double dx = xyz[n] - ex, dy = xyz[n + N] - ey, dz = xyz[n + 2 * N] - ez;
+          const double d = dx * dx + dy * dy + dz * dz;
+          const bool earlier = i < bi || (i == bi && (j < bj || (j == bj && k < bk)));
+          if (d < best_d || (d == best_d && best >= 0 && earlier)) {
+            best_d = d;
+            best = static_cast<int64_t>(n);
+            bi = i, bj = j, bk = k;
+          }
+        }
+    out.data[e] = best;
+  }
+  return true;
+}
+
+bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, const QuadrupoleTable& q,
+                        const MeshModel& mesh, ForwardWorkRecord& work) {
+  (void)node;
+  const uint64_t ne = electrodes.count, rows = q.count;
+  Int64Array uses;
+  if (!uses.resize(ne) && ne != 0) {
+    report_memory_error();
+    return false;
+  }
+  if (!count_electrode_uses(electrodes, q, uses)) {
+    if (uses.count != ne) {
+      report_memory_error();
+    } else {
+      print_error(message_text(msg_error_bad_parameter));
+    }
+    return false;
+  }
+  // Positions: ascending use count, the most used electrode last, so that
+  // it gets position 0. Equal counts keep the index order.
+  Int64Array order, position;
+  Int64Array nodes;
+  DoubleArray* src_arrays = work.nested.arrays;
+  if ((ne != 0 && (!order.resize(ne) || !position.resize(ne))) ||
+      !sized_filled(src_arrays[kPositionElectrode], ne, 0.0) || !sized_filled(src_arrays[kPositionNode], ne, -1.0) ||
+      !sized_filled(src_arrays[kPositionStart], ne, 0.0) || !sized_filled(src_arrays[kPositionCount], ne, 0.0)) {
+    report_memory_error();
+    return false;
+  }
+  for (uint64_t e = 0; e < ne; ++e) order.data[e] = static_cast<int64_t>(e);
+  std::sort(order.data, order.data + ne, [&](int64_t a, int64_t b) {
+    return uses.data[a] != uses.data[b] ? uses.data[a] < uses.data[b] : a < b;
+  });
+  for (uint64_t i = 0; i < ne; ++i) {
+    const int64_t e = order.data[i];
+    position.data[e] = static_cast<int64_t>(ne - 1 - i);
+    src_arrays[kPositionElectrode].data[ne - 1 - i] = static_cast<double>(e);
+  }
+  if (!electrodes_to_mesh_nodes(electrodes, mesh, nodes)) return false;
+  for (uint64_t e = 0; e < ne; ++e) src_arrays[kPositionNode].data[position.data[e]] = static_cast<double>(nodes.data[e]);
+
+  // Four terms per row: A-M +f, A-N -f, B-M -f, B-N +f.
+  const uint64_t e4 = 4 * rows;
+  Int64Array src, rcv, perm;
+  if ((e4 != 0 && (!src.resize(e4) || !rcv.resize(e4) || !perm.resize(e4))) ||
+      !sized_filled(src_arrays[kEntrySource], e4, 0.0) || !sized_filled(src_arrays[kEntryReceiver], e4, 0.0) ||
+      !sized_filled(src_arrays[kEntrySign], e4, 0.0) || !sized_filled(src_arrays[kEntryGroup], e4, 0.0) ||
+      !sized_filled(fw_array(work, kEntryFactor), e4, 0.0)) {
+    report_memory_error();
+    return false;
+  }
+  DoubleArray sign, group, factor;
+  if (e4 != 0 && (!sign.resize(e4) || !group.resize(e4) || !factor.resize(e4))) {
+    report_memory_error();
+    return false;
+  }
+  static const int kTermSource[4] = {0, 0, 1, 1};    // A, A, B, B
+  static const int kTermReceiver[4] = {2, 3, 2, 3};  // M, N, M, N
+  static const double kTermSign[4] = {1.0, -1.0, -1.0, 1.0};
+  for (uint64_t u = 0; u < rows; ++u) {
+    const double f = fw_array(work, kRowCurrentFactor).data[u];
+    const double h = fw_array(work, kRowGroup).data[u];
+    for (int t = 0; t < 4; ++t) {
+      const uint64_t k = 4 * u + static_cast<uint64_t>(t);
+      int64_t s = position.data[q.electrodes.at(u, static_cast<uint64_t>(kTermSource[t]))];
+      int64_t r = position.data[q.electrodes.at(u, static_cast<uint64_t>(kTermReceiver[t]))];
+      if (r < s) std::swap(r, s);  // reciprocity: file the term under the more used electrode
+      src.data[k] = s;
+      rcv.data[k] = r;
+      sign.data[k] = kTermSign[t];
+      factor.data[k] = kTermSign[t] * f;
+      group.data[k] = h;
+      perm.data[k] = static_cast<int64_t>(k);
+    }
+  }
+  std::sort(perm.data, perm.data + e4, [&](int64_t a, int64_t b) {
+    if (src.data[a] != src.data[b]) return src.data[a] < src.data[b];
+    if (rcv.data[a] != rcv.data[b]) return rcv.data[a] < rcv.data[b];
+    return a < b;
+  });
+  for (uint64_t k = 0; k < e4; ++k) {
+    const int64_t from = perm.data[k];
+    src_arrays[kEntrySource].data[k] = static_cast<double>(src.data[from]);
+    src_arrays[kEntryReceiver].data[k] = static_cast<double>(rcv.data[from]);
+    src_arrays[kEntrySign].data[k] = sign.data[from];
+    src_arrays[kEntryGroup].data[k] = group.data[from];
+    fw_array(work, kEntryFactor).data[k] = factor.data[from];
+  }
+  fw_entry_count(work) = e4;
+  // Start and count of every position's entries.
+  uint64_t k = 0;
+  for (uint64_t p = 0; p < ne; ++p) {
+    while (k < e4 && static_cast<uint64_t>(src.data[perm.data[k]]) < p) ++k;
+    src_arrays[kPositionStart].data[p] = static_cast<double>(k);
+  }
+  for (uint64_t p = 0; p < ne; ++p) {
+    const double next = p + 1 < ne ? src_arrays[kPositionStart].data[p + 1] : static_cast<double>(e4);
+    src_arrays[kPositionCount].data[p] = next - src_arrays[kPositionStart].data[p];
+  }
+  return true;
+}

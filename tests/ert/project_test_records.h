@@ -1,0 +1,43 @@
+#pragma once
+// The data-model records of one project, for the reader tests, with a
+// helper that writes a file and runs a reader on it.
+#include <string>
+
+#include "core/progress_node.h"
+#include "core/wstring.h"
+#include "ert/data_set.h"
+#include "ert/electrode_table.h"
+#include "ert/inversion_work_arrays.h"
+#include "ert/mesh_model.h"
+#include "ert/quadrupole_table.h"
+#include "ert/run_settings.h"
+#include "support/test_support.h"
+
+struct ProjectRecords {
+  RunSettings settings;
+  ElectrodeTable electrodes;
+  QuadrupoleTable quadrupoles;
+  SurfaceSet surfaces;
+  MeshModel mesh;
+  SolverWorkRecord work;
+  InversionWorkArrays inversion;
+
+  using Reader = bool (*)(ProgressNode&, const WString&, RunSettings&, ElectrodeTable&, QuadrupoleTable&,
+                          SurfaceSet&, MeshModel&, SolverWorkRecord&, InversionWorkArrays&) noexcept;
+
+  // Writes bytes to a file called name in a fresh folder and reads it.
+  bool read(Reader reader, const std::string& bytes, const std::string& name, ProgressNode& node) {
+    const std::string path = dir.file(name);
+    testsupport::write_file_bytes(path, bytes);
+    last_path = path;
+    return reader(node, wstring_from_narrow(path.c_str()), settings, electrodes, quadrupoles, surfaces, mesh, work,
+                  inversion);
+  }
+  bool read(Reader reader, const std::string& bytes, const std::string& name = "project.data") {
+    ProgressNode node;
+    return read(reader, bytes, name, node);
+  }
+
+  testsupport::TempDir dir;
+  std::string last_path;
+};

@@ -1,0 +1,177 @@
+// Accuracy of the forward model against the analytic half-space.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "core/progress_report.h"
+#include "solver/forward_model.h"
+#include "solver/task_runner.h"
+#include "tests/solver/forward_survey.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr double kResistivity = 100.0;  // ohm m
+constexpr double kCell = 0.25;          // m; electrodes 1 m apart are 4 cells apart
+constexpr int kElectrodes = 24;
+
+// The mesh generator's default padding: cells of 1, 2, 4, ... 64 times the
+// foreground cell beyond the foreground on every side but the top.
+std::vector<double> padded_axis(double from, double to, bool pad_low, bool pad_high) {
+  static const double pads[] = {1, 2, 4, 8, 16, 24, 32, 40, 48, 56, 64};
+  std::vector<double> a;
+  double p = from;
+  if (pad_low) {
+    for (double f : pads) p -= f * kCell;
+    for (int i = 10; i >= 0; --i) {
+      a.push_back(p);
+      p += pads[i] * kCell;
+    }
+  }
+  const int n = static_cast<int>(std::lround((to - from) / kCell));
+  for (int i = 0; i <= n; ++i) a.push_back(from + kCell * i);
+  if (pad_high) {
+    p = to;
+    for (double f : pads) a.push_back(p += f * kCell);
+  }
+  return a;
+}
+
+// Fine cells over the line, half_width to either side and down to depth,
+// then the padding.
+struct HalfSpace {
+  ForwardSurvey s;
+  explicit HalfSpace(double resistivity, double half_width, double depth) {
+    std::vector<double> z = padded_axis(0.0, depth, false, true);
+    for (double& v : z) v = -v;  // z index grows downwards
+    EXPECT_TRUE(s.build_mesh(padded_axis(-2.0, kElectrodes + 1.0, true, true),
+                             padded_axis(-half_width, half_width, true, true), z, resistivity));
+    for (int e = 0; e < kElectrodes; ++e) s.add_surface_electrode(e, 0.0);
+  }
+  bool run(uint64_t cores) {
+    reset_task_slots_for_testing();
+    s.settings.pc_num_core = static_cast<int64_t>(cores);
+    ProgressNode node;
+    const bool ok = run_forward_model(node, false, false, s.settings, s.surfaces, s.electrodes, s.quadrupoles, s.mesh,
+                                      s.work, s.mesh.conductivity, s.mesh.chargeability);
+    reset_task_slots_for_testing();
+    return ok;
+  }
+};
+
+double percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  const double at = q * static_cast<double>(v.size() - 1);
+  const size_t lo = static_cast<size_t>(at);
+  const size_t hi = std::min(lo + 1, v.size() - 1);
+  return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
+}
+
+TEST(ForwardModelAccuracy, HomogeneousHalfSpaceApparentResistivity) {
+  ErrorCapture quiet;
+  // 541k nodes: the fine part reaches beyond the depth and width that the
+  // longest spreads sense.
+  HalfSpace h(kResistivity, 6.0, 12.0);
+  int64_t id = 1;
+  // Dipole-dipole, a = 1 m, n = 1..6.
+  for (int64_t a = 0; a + 3 < kElectrodes; ++a)
+    for (int64_t n = 1; n <= 6 && a + 2 + n < kElectrodes; ++n) h.s.add_row(id++, a, a + 1, a + 1 + n, a + 2 + n);
+  const uint64_t dipole_rows = h.s.quadrupoles.count;
+  // Wenner, a = 1..7 m.
+  for (int64_t a = 1; a <= 7; ++a)
+    for (int64_t first = 0; first + 3 * a < kElectrodes; first += a)
+      h.s.add_row(id++, first, first + 3 * a, first + a, first + 2 * a);
+  ASSERT_TRUE(h.run(8));
+  std::vector<double> dd, wenner;
+  for (uint64_t u = 0; u < h.s.quadrupoles.count; ++u) {
+    const double k = geometric_factor(h.s.electrodes, h.s.quadrupoles.electrodes.at(u, 0),
+                                      h.s.quadrupoles.electrodes.at(u, 1), h.s.quadrupoles.electrodes.at(u, 2),
+                                      h.s.quadrupoles.electrodes.at(u, 3));
+    // I = 1000 mA, so K V is the apparent resistivity.
+    const double rho = k * h.s.quadrupoles.calc_voltage.data[u];
+    const double err = std::fabs(rho - kResistivity) / kResistivity;
+    (u < dipole_rows ? dd : wenner).push_back(err);
+  }
+  std::vector<double> all = dd;
+  all.insert(all.end(), wenner.begin(), wenner.end());
+  std::printf("half-space apparent resistivity error: dipole-dipole median %.3f%% max %.3f%% (%zu rows); "
+              "Wenner median %.3f%% max %.3f%% (%zu rows); all median %.3f%% max %.3f%%\n",
+              100 * percentile(dd, 0.5), 100 * percentile(dd, 1.0), dd.size(), 100 * percentile(wenner, 0.5),
+              100 * percentile(wenner, 1.0), wenner.size(), 100 * percentile(all, 0.5), 100 * percentile(all, 1.0));
+  // Linear elements with 4 cells between neighbouring electrodes resolve the
+  // 1/r potential to about 1 to 2 percent near the sources; the longest
+  // Wenner spreads (21 m) also feel the coarser padding cells and lose a few
+  // percent more. Measured: median 0.7 %, max 4.6 %.
+  EXPECT_LT(percentile(all, 0.5), 0.015);
+  EXPECT_LT(percentile(all, 1.0), 0.05);
+}
+
+TEST(ForwardModelAccuracy, CalcVScalesAsOneOverConductivityAndReciprocalQuadrupolesAgree) {
+  ErrorCapture quiet;
+  HalfSpace a(kResistivity, 1.0, 6.0), b(3.0 * kResistivity, 1.0, 6.0), forward(kResistivity, 1.0, 6.0),
+      reciprocal(kResistivity, 1.0, 6.0);
+  for (HalfSpace* h : {&a, &b, &forward}) h->s.add_row(1, 3, 5, 10, 12);
+  reciprocal.s.add_row(1, 10, 12, 3, 5);
+  for (HalfSpace* h : {&a, &b, &forward, &reciprocal}) ASSERT_TRUE(h->run(4));
+  const double va = a.s.quadrupoles.calc_voltage.data[0], vb = b.s.quadrupoles.calc_voltage.data[0];
+  // Equal up to the solver tolerance (the stopping test sees the scaled
+  // residual, so the two solves may stop an iteration apart).
+  EXPECT_NEAR(vb / va, 3.0, 3.0 * 1e-4);
+  EXPECT_EQ(reciprocal.s.quadrupoles.calc_voltage.data[0], forward.s.quadrupoles.calc_voltage.data[0]);
+  // Physical reciprocity between two separate solves: the potential at M
+  // for a current at A equals the potential at A for a current at M.
+  const Matrix& u = forward.s.work.first_matrix;
+  const DoubleArray& node_of = forward.s.work.nested.arrays[kPositionNode];
+  const DoubleArray& electrode_of = forward.s.work.nested.arrays[kPositionElectrode];
+  uint64_t pa = 0, pm = 0;
+  for (uint64_t p = 0; p < electrode_of.count; ++p) {
+    if (electrode_of.data[p] == 3.0) pa = p;
+    if (electrode_of.data[p] == 10.0) pm = p;
+  }
+  const double am = u.at(static_cast<uint64_t>(node_of.data[pm]), pa);
+  const double ma = u.at(static_cast<uint64_t>(node_of.data[pa]), pm);
+  EXPECT_NEAR(am, ma, 1e-5 * std::fabs(am));
+}
+
+TEST(ForwardModelAbort, AbortFileStopsARunningForwardModelWithinTheCheckInterval) {
+  ErrorCapture quiet;
+  testsupport::TempDir dir;
+  const auto path = [&](const char* name) { return wstring_from_narrow(dir.file(name).c_str()); };
+  set_message_paths(path("log.txt"), path("progress.txt"), path("abort.txt"));
+  // Long enough to run well past the check interval on one core.
+  HalfSpace h(kResistivity, 6.0, 12.0);
+  for (int64_t a = 0; a + 3 < kElectrodes; ++a) h.s.add_row(a + 1, a, a + 1, a + 2, a + 3);
+  h.s.settings.pc_num_core = 1;
+  reset_task_slots_for_testing();
+  ProgressNode command;
+  create_child_progress(command, &progress_root(), 1.0);
+  std::chrono::steady_clock::time_point written;
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    testsupport::write_file_bytes(dir.file("abort.txt"), "Abort");
+    written = std::chrono::steady_clock::now();
+  });
+  const bool ok = run_forward_model(command, false, false, h.s.settings, h.s.surfaces, h.s.electrodes,
+                                    h.s.quadrupoles, h.s.mesh, h.s.work, h.s.mesh.conductivity, h.s.mesh.chargeability);
+  const auto ended = std::chrono::steady_clock::now();
+  user.join();
+  EXPECT_FALSE(ok);
+  // The file is looked for every sixth one-second pass; the solves stop at
+  // their next iteration.
+  const double waited = std::chrono::duration<double>(ended - written).count();
+  EXPECT_LT(waited, (kAbortCheckRounds + 2) * kReportPauseMs / 1000.0 + 1.0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("abort.txt")));
+  std::printf("forward model stopped %.2f s after the abort file was written\n", waited);
+  stop_progress_report();
+  destroy_progress_node(command);
+  destroy_progress_node(progress_root());
+  set_log_file_path(message_log(), WString());
+  reset_task_slots_for_testing();
+}
+
+}  // namespace
