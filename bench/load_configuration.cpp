@@ -19,6 +19,7 @@
 #include "core/progress_node.h"
 #include "core/text_file.h"
 #include "ert/project_loading.h"
+#include "tests/ert/project_test_records.h"
 
 namespace {
 
@@ -112,18 +113,9 @@ double status_mb(const char* field) {
 // Lets the next peak (VmHWM) start from the current resident size.
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-struct Records {
-  RunSettings settings;
-  ElectrodeTable electrodes;
-  QuadrupoleTable quadrupoles;
-  SurfaceSet surfaces;
-  MeshModel mesh;
-  SolverWorkRecord work;
-  InversionWorkArrays inversion;
-};
 
 bool load_once() {
-  Records r;
+  ProjectModel r;
   ProgressNode node;
   const WString path = wstring_from_narrow(project_path().c_str());
   return read_configuration(node, path, r.settings, r.electrodes, r.quadrupoles, r.surfaces, r.mesh, r.work,
