@@ -54,6 +54,12 @@ struct MeshModel {
   uint64_t inner_nodes_y() const noexcept { return node_count_y < 2 ? 0 : node_count_y - 2; }
   uint64_t inner_nodes_z() const noexcept { return node_count_z < 2 ? 0 : node_count_z - 2; }
 
+  // Cells the model tools walk per axis: the stored nodes less three (as
+  // unsigned values, so fewer than three nodes wrap).
+  uint64_t model_cells_x() const noexcept { return node_count_x - 3; }
+  uint64_t model_cells_y() const noexcept { return node_count_y - 3; }
+  uint64_t model_cells_z() const noexcept { return node_count_z - 3; }
+
   uint64_t node_count() const noexcept { return node_count_x * node_count_y * node_count_z; }
   uint64_t cell_count() const noexcept { return cell_count_x * cell_count_y * cell_count_z; }
   uint64_t node_index(uint64_t i, uint64_t j, uint64_t k) const noexcept {
