@@ -11,7 +11,7 @@
 #include "ert/mesh_model.h"
 #include "ert/quadrupole_table.h"
 #include "ert/run_settings.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 // Every record that a project reader fills.
 struct ProjectModel {
