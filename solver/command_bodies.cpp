@@ -8,6 +8,7 @@
 #include "ert/mesh_generation.h"
 #include "ert/program_records.h"
 #include "ert/project_loading.h"
+#include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
 
@@ -58,7 +59,9 @@ bool generate_sensitivity_body(ProgressNode&, const SensitivityOptions&) noexcep
   return not_available(u"GENERATESENSITIVITY");
 }
 
-bool update_settings_body(ProgressNode&, uint64_t) noexcept { return not_available(u"UPDATESETTINGS"); }
+bool update_settings_body(ProgressNode& node, uint64_t type_code) noexcept {
+  return update_settings_command(node, type_code);
+}
 
 bool save_dialog_mask_body(ProgressNode&, uint64_t, const WString&) noexcept {
   return not_available(u"SAVEDIALOGMASK");

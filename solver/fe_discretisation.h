@@ -89,7 +89,7 @@ inline bool add_mixed_boundary_z(const GridView& g, const double r[3], double* c
 #include "ert/mesh_model.h"
 #include "ert/quadrupole_table.h"
 #include "ert/run_settings.h"
-#include "solver/forward_work.h"
+#include "ert/forward_work.h"
 
 struct SurfaceSet;
 

@@ -10,7 +10,7 @@
 #include "ert/mesh_model.h"
 #include "ert/quadrupole_table.h"
 #include "ert/run_settings.h"
-#include "solver/forward_work.h"
+#include "ert/forward_work.h"
 
 struct SurfaceSet;
 

@@ -19,7 +19,7 @@
 #include "ert/electrode_table.h"
 #include "ert/mesh_model.h"
 #include "ert/quadrupole_table.h"
-#include "solver/forward_work.h"
+#include "ert/forward_work.h"
 
 // Fills the row and group arrays of the work record. "Error: Memory" and an
 // aborted node on allocation failure.
