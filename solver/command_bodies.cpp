@@ -8,6 +8,7 @@
 #include "ert/mesh_generation.h"
 #include "ert/program_records.h"
 #include "ert/project_loading.h"
+#include "ert/project_writer.h"
 #include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
@@ -33,8 +34,8 @@ bool load_configuration_body(ProgressNode& node, const WString& path) noexcept {
   return load_configuration(node, path);
 }
 
-bool save_configuration_body(ProgressNode&, const WString&, uint64_t) noexcept {
-  return not_available(u"SAVECONFIGURATION");
+bool save_configuration_body(ProgressNode& node, const WString& path, uint64_t version_flag) noexcept {
+  return save_configuration(node, path, version_flag == 1);
 }
 
 bool load_mesh_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADMESH"); }
