@@ -5,6 +5,8 @@
 
 #include "core/progress_report.h"
 #include "ert/electrode_file.h"
+#include "ert/mesh_generation.h"
+#include "ert/program_records.h"
 #include "ert/project_loading.h"
 #include "ert/project_writer.h"
 #include "ert/settings_updaters.h"
@@ -42,7 +44,9 @@ bool save_mesh_body(ProgressNode&, const WString&, uint64_t, uint64_t, const WSt
   return not_available(u"SAVEMESH");
 }
 
-bool generate_mesh_body(ProgressNode&) noexcept { return not_available(u"GENERATEMESH"); }
+bool generate_mesh_body(ProgressNode& node) noexcept {
+  return build_mesh(node, program_settings(), program_surfaces(), program_electrodes(), program_mesh());
+}
 
 bool oversample_mesh_body(ProgressNode&, uint64_t, uint64_t, uint64_t) noexcept {
   return not_available(u"OVERSAMPLEMESH");
