@@ -136,9 +136,11 @@ class DirectionScan {
         if (base() >= 0) member(*this);
       }
     }
-    if (!failed_ && hand_over(out)) return true;
-    report_memory_error();
-    return false;
+    if (failed_) {
+      report_memory_error();
+      return false;
+    }
+    return hand_over(out);
   }
 
  private:
@@ -153,7 +155,10 @@ class DirectionScan {
     Int64Array ids;
     DoubleArray zeros;
     ByteArray skip;
-    if (!ids.resize(n) || !zeros.resize(n) || !skip.resize(n)) return false;
+    if (!ids.resize(n) || !zeros.resize(n) || !skip.resize(n)) {
+      report_memory_error();
+      return false;
+    }
     ids.fill(kUnwrittenQuadrupoleId);
     const size_t len = static_cast<size_t>(n);
     const QuadrupoleRows rows = generated_rows({ids.data, len}, {a_.storage.data, len}, {b_.storage.data, len},

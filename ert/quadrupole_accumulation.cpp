@@ -115,7 +115,10 @@ bool add_generator_quadrupoles(QuadrupoleTable& table, const QuadrupoleRows& row
   const size_t n = rows.a.size();
   if (n == 0) return true;
   ByteArray keep;
-  if (!keep.resize(n)) return false;
+  if (!keep.resize(n)) {
+    report_memory_error();
+    return false;
+  }
   uint64_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
     const QuadrupoleRow row{.a = rows.a[i], .b = rows.b[i], .m = rows.m[i], .n = rows.n[i]};
@@ -270,6 +273,7 @@ bool add_reciprocal_quadrupoles(ProgressNode& node, ElectrodeTable& electrodes, 
   ByteArray flags;
   const bool sized = ids.resize(n) && a.resize(n) && b.resize(n) && m.resize(n) && nn.resize(n) && k.resize(n) &&
                      zeros.resize(n) && flags.resize(n);
+  if (!sized) report_memory_error();
   bool ok = sized;
   if (ok && n != 0) {
     ids.fill(kUnwrittenQuadrupoleId);
@@ -287,8 +291,7 @@ bool add_reciprocal_quadrupoles(ProgressNode& node, ElectrodeTable& electrodes, 
                                                span_of(nn, n), span_of(k, n), span_of(flags, n), span_of(zeros, n));
     ok = add_generator_quadrupoles(table, rows);
   }
-  if (!ok) {
-    report_memory_error();
+  if (!ok) {  // already reported
     abort_progress(node);
     return false;
   }

@@ -36,8 +36,8 @@ QuadrupoleRows table_rows(const QuadrupoleTable& table) noexcept;
 // Appends the rows of the pass to the table, in order, leaving out every row
 // that names one electrode twice (two -1 are no repetition). Spans of
 // unequal length: false, nothing printed, table unchanged. Allocation
-// failure: "Error: Memory", false, table unchanged. true also when nothing
-// was appended.
+// failure: "Error: Memory", false, table unchanged (so a caller that fails
+// on it has been reported). true also when nothing was appended.
 bool add_generator_quadrupoles(QuadrupoleTable& table, const QuadrupoleRows& rows) noexcept;
 
 // mask becomes n bytes of 1 (keep every row). false with "Error: Memory"

@@ -55,12 +55,18 @@ bool in_child_node(ProgressNode& node, Op&& op) {
   return ok;
 }
 
+// Short of memory the line is left out, like any line the channel cannot
+// queue, rather than printed with a number missing.
 void print_gsn_line(uint64_t new_rows, uint64_t total_rows) {
+  const WString first = format_value(static_cast<int64_t>(new_rows), u"", u"I64u");
+  const WString second = format_value(static_cast<int64_t>(total_rows), u"", u"I64u");
   TextBuilder text;
-  text.add(format_value(static_cast<int64_t>(new_rows), u"", u"I64u").view());
+  text.add(first.view());
   text.add(u' ');
-  text.add(format_value(static_cast<int64_t>(total_rows), u"", u"I64u").view());
-  print_labelled_message(u"GSN", text.finish().view());
+  text.add(second.view());
+  const WString line = text.finish();
+  if (first.is_empty_text() || second.is_empty_text() || line.is_empty_text()) return;
+  print_labelled_message(u"GSN", line.view());
 }
 
 // The ids of the table, unsigned ascending (repeats kept); empty for none.
@@ -75,10 +81,13 @@ bool sorted_ids(const QuadrupoleTable& table, Int64Array& ids) {
 
 // ---- remote poles ----
 
+// "Rem_" and k; empty when memory runs out (never the prefix alone).
 WString remote_cable_name(uint64_t k) {
+  const WString number = format_value(static_cast<int64_t>(k), u"", u"I64u");
+  if (number.is_empty_text()) return WString();
   TextBuilder text;
   text.add(message_table().remote_name_prefix.view());
-  text.add(format_value(static_cast<int64_t>(k), u"", u"I64u").view());
+  text.add(number.view());
   return text.finish();
 }
 

@@ -120,10 +120,8 @@ bool sort_electrodes_by_cable(ElectrodeTable& electrodes, QuadrupoleTable& quadr
     report_memory_error();
     return false;
   }
-  if (!reorder_electrodes(std::move(order), electrodes, quadrupoles)) {
-    report_memory_error();
-    return false;
-  }
+  // order is a permutation, so only a shortage of memory (reported there) fails.
+  if (!reorder_electrodes(std::move(order), electrodes, quadrupoles)) return false;
   int64_t next_id = 0;
   for (uint64_t i = 0; i < n; ++i) {
     if (i > 0 && electrodes.cable_index.data[i] != electrodes.cable_index.data[i - 1]) next_id = 0;

@@ -82,10 +82,7 @@ TEST(AddGeneratorQuadrupoles, MemoryShortageAtAnyPointLeavesTheTableAsItWas) {
     }
     EXPECT_EQ(seqtest::quads_of(t), (std::vector<Quad>{{0, 1, 2, 3}})) << nth;
     EXPECT_EQ(t.quadrupole_id.count, 1u) << nth;
-    // Only the work mask fails silently (the generator then reports).
-    if (nth > 1) {
-      EXPECT_NE(capture.text().find("Error: Memory"), std::string::npos) << nth;
-    }
+    EXPECT_EQ(capture.text(), "ERR: Error: Memory\r\n") << nth;
   }
 }
 
