@@ -3,6 +3,7 @@
 // electrode gets an image mirrored at that elevation, so buried and surface
 // electrodes share one formula.
 #include <cmath>
+#include <limits>
 
 #include "ert/electrode_table.h"
 #include "ert/quadrupole_table.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr double kFourPi = 12.566370614359172;
+// Position of a row the table does not hold: the factor comes out NaN.
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 struct Point {
   double x, y, z;
@@ -34,12 +37,15 @@ Point electrode_position(ElectrodeTable& t, int64_t index, PoleRole role) {
     return {t.pole(role, 0), t.pole(role, 1), t.pole(role, 2)};
   }
   const uint64_t i = static_cast<uint64_t>(index);
+  if (i >= t.count) return {kNoValue, kNoValue, kNoValue};
   return {t.x.data[i], t.y.data[i], t.z.data[i]};
 }
 
 // Elevation of the mirror plane of a current electrode; 0 at infinity.
 double image_elevation(const ElectrodeTable& t, int64_t index) {
-  return index == -1 ? 0.0 : t.terrain_elevation.data[static_cast<uint64_t>(index)];
+  if (index == -1) return 0.0;
+  const uint64_t i = static_cast<uint64_t>(index);
+  return i < t.count ? t.terrain_elevation.data[i] : kNoValue;
 }
 
 }  // namespace

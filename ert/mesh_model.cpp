@@ -1,6 +1,7 @@
 #include "ert/mesh_model.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,27 @@ bool MeshModel::assign(const MeshModel& source) noexcept {
   cell_count_z = source.cell_count_z;
   if (!ok) clear();
   return ok;
+}
+
+void MeshModel::take(MeshModel& source) noexcept {
+  if (this == &source) return;
+  clear();
+  node_coordinates = std::move(source.node_coordinates);
+  cells = std::move(source.cells);
+  node_parity = std::move(source.node_parity);
+  conductivity = std::move(source.conductivity);
+  chargeability = std::move(source.chargeability);
+  sensitivity = std::move(source.sensitivity);
+  entity_values = std::move(source.entity_values);
+  entity_names = std::move(source.entity_names);
+  node_type = std::move(source.node_type);
+  node_count_x = source.node_count_x;
+  node_count_y = source.node_count_y;
+  node_count_z = source.node_count_z;
+  cell_count_x = source.cell_count_x;
+  cell_count_y = source.cell_count_y;
+  cell_count_z = source.cell_count_z;
+  source.clear();
 }
 
 bool MeshModel::allocate_grid(uint64_t nx, uint64_t ny, uint64_t nz, uint64_t cx, uint64_t cy,

@@ -30,8 +30,13 @@ SolverWorkRecord& program_solver_work() noexcept {
   return work;
 }
 
+DerivedDataCache& program_derived_data() noexcept {
+  static DerivedDataCache cache;
+  return cache;
+}
+
 namespace {
 // Builds every record before the entry point runs.
 const bool kRecordsBuilt = (program_settings(), program_electrodes(), program_quadrupoles(), program_mesh(),
-                            program_surfaces(), program_solver_work(), true);
+                            program_surfaces(), program_solver_work(), program_derived_data(), true);
 }  // namespace

@@ -3,6 +3,7 @@
 // its defaults during static start-up, before the entry point runs, and
 // released at exit; commands work on them one at a time, without locks.
 #include "ert/data_set.h"
+#include "ert/derived_data.h"
 #include "ert/electrode_table.h"
 #include "ert/mesh_model.h"
 #include "ert/quadrupole_table.h"
@@ -14,3 +15,4 @@ QuadrupoleTable& program_quadrupoles() noexcept;
 MeshModel& program_mesh() noexcept;
 SurfaceSet& program_surfaces() noexcept;
 SolverWorkRecord& program_solver_work() noexcept;
+DerivedDataCache& program_derived_data() noexcept;

@@ -138,5 +138,6 @@ double ip_scale_abs_write(double a, double b, double ip_scale) noexcept;
 // K in metres of the quadrupole with electrode rows a, b, m, n (each may be
 // -1: the remote pole of its role, computed first when not known yet).
 // Current electrodes are mirrored at their terrain elevation; coincident
-// electrodes or a vanishing sum give kDegenerateGeometricFactor.
+// electrodes or a vanishing sum give kDegenerateGeometricFactor; a row the
+// electrode table does not hold gives NaN.
 double geometric_factor(ElectrodeTable& electrodes, int64_t a, int64_t b, int64_t m, int64_t n) noexcept;

@@ -5,9 +5,12 @@
 
 #include "core/progress_report.h"
 #include "ert/electrode_file.h"
+#include "ert/mesh_generation.h"
 #include "ert/program_records.h"
 #include "ert/project_loading.h"
+#include "ert/project_writer.h"
 #include "ert/sequence_generation.h"
+#include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
 
@@ -32,8 +35,8 @@ bool load_configuration_body(ProgressNode& node, const WString& path) noexcept {
   return load_configuration(node, path);
 }
 
-bool save_configuration_body(ProgressNode&, const WString&, uint64_t) noexcept {
-  return not_available(u"SAVECONFIGURATION");
+bool save_configuration_body(ProgressNode& node, const WString& path, uint64_t version_flag) noexcept {
+  return save_configuration(node, path, version_flag == 1);
 }
 
 bool load_mesh_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADMESH"); }
@@ -42,7 +45,9 @@ bool save_mesh_body(ProgressNode&, const WString&, uint64_t, uint64_t, const WSt
   return not_available(u"SAVEMESH");
 }
 
-bool generate_mesh_body(ProgressNode&) noexcept { return not_available(u"GENERATEMESH"); }
+bool generate_mesh_body(ProgressNode& node) noexcept {
+  return build_mesh(node, program_settings(), program_surfaces(), program_electrodes(), program_mesh());
+}
 
 bool oversample_mesh_body(ProgressNode&, uint64_t, uint64_t, uint64_t) noexcept {
   return not_available(u"OVERSAMPLEMESH");
@@ -56,7 +61,9 @@ bool generate_sensitivity_body(ProgressNode&, const SensitivityOptions&) noexcep
   return not_available(u"GENERATESENSITIVITY");
 }
 
-bool update_settings_body(ProgressNode&, uint64_t) noexcept { return not_available(u"UPDATESETTINGS"); }
+bool update_settings_body(ProgressNode& node, uint64_t type_code) noexcept {
+  return update_settings_command(node, type_code);
+}
 
 bool save_dialog_mask_body(ProgressNode&, uint64_t, const WString&) noexcept {
   return not_available(u"SAVEDIALOGMASK");

@@ -108,4 +108,11 @@ TEST(GeometricFactor, NanCoordinateGivesNan) {
   EXPECT_TRUE(std::isnan(geometric_factor(t, 0, 1, 2, 3)));
 }
 
+TEST(GeometricFactor, RowPastTheTableGivesNan) {
+  ElectrodeTable t;
+  line_of(t, {0, 3, 1, 2});
+  EXPECT_TRUE(std::isnan(geometric_factor(t, 0, 1, 2, 4)));
+  EXPECT_TRUE(std::isnan(geometric_factor(t, 7, 1, 2, 3)));
+}
+
 }  // namespace
