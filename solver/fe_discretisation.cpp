@@ -254,8 +254,8 @@ bool check_forward_mesh(const MeshModel& mesh, const DoubleArray& conductivity) 
   return true;
 }
 
-bool ensure_forward_mesh(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
-                         const ElectrodeTable& electrodes, MeshModel& mesh) {
+bool ensure_forward_mesh(ProgressNode& node, RunSettings& settings, const SurfaceSet& surfaces,
+                         ElectrodeTable& electrodes, MeshModel& mesh) {
   (void)surfaces;
   (void)electrodes;
   if (mesh.cells.is_empty()) {
@@ -277,8 +277,8 @@ bool ensure_forward_mesh(ProgressNode& node, const RunSettings& settings, const 
   return true;
 }
 
-bool set_up_forward_model(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
-                          const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
+bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const SurfaceSet& surfaces,
+                          ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
                           ForwardWorkRecord& work) {
   if (node.aborted.load()) return false;
   reset_progress(node);
