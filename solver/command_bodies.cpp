@@ -9,6 +9,7 @@
 #include "ert/program_records.h"
 #include "ert/project_loading.h"
 #include "ert/project_writer.h"
+#include "ert/settings_mask.h"
 #include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
@@ -64,8 +65,8 @@ bool update_settings_body(ProgressNode& node, uint64_t type_code) noexcept {
   return update_settings_command(node, type_code);
 }
 
-bool save_dialog_mask_body(ProgressNode&, uint64_t, const WString&) noexcept {
-  return not_available(u"SAVEDIALOGMASK");
+bool save_dialog_mask_body(ProgressNode& node, uint64_t type_code, const WString& path) noexcept {
+  return save_settings_mask(node, type_code, path);
 }
 
 bool import_body(ProgressNode&, const ImportRequest&) noexcept { return not_available(u"IMPORT"); }
