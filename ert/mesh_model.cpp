@@ -1,6 +1,7 @@
 #include "ert/mesh_model.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,24 @@ bool MeshModel::assign(const MeshModel& source) noexcept {
   cell_count_z = source.cell_count_z;
   if (!ok) clear();
   return ok;
+}
+
+void MeshModel::swap(MeshModel& other) noexcept {
+  node_coordinates.swap(other.node_coordinates);
+  cells.swap(other.cells);
+  node_parity.swap(other.node_parity);
+  conductivity.swap(other.conductivity);
+  chargeability.swap(other.chargeability);
+  sensitivity.swap(other.sensitivity);
+  entity_values.swap(other.entity_values);
+  entity_names.swap(other.entity_names);
+  node_type.swap(other.node_type);
+  std::swap(node_count_x, other.node_count_x);
+  std::swap(node_count_y, other.node_count_y);
+  std::swap(node_count_z, other.node_count_z);
+  std::swap(cell_count_x, other.cell_count_x);
+  std::swap(cell_count_y, other.cell_count_y);
+  std::swap(cell_count_z, other.cell_count_z);
 }
 
 bool MeshModel::allocate_grid(uint64_t nx, uint64_t ny, uint64_t nz, uint64_t cx, uint64_t cy,
