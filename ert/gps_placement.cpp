@@ -258,8 +258,10 @@ double grid_step(const DoubleArray& xs, uint64_t n) {
   return smallest / kGridDivisions;
 }
 
-// Step 11: the grid runs through the first A, rounding halves up.
+// Step 11: the grid runs through the first A, rounding halves up. A step
+// that underflowed to 0 leaves the positions as they are.
 void snap_to_grid(DoubleArray& v, double g) {
+  if (!(g > 0)) return;
   const double origin = round_half_up(v.data[0] / g) * g;
   for (uint64_t k = 0; k < v.count; ++k) v.data[k] = round_half_up((v.data[k] - origin) / g) * g + origin;
 }

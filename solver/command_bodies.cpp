@@ -6,6 +6,7 @@
 #include "core/progress_report.h"
 #include "ert/electrode_file.h"
 #include "ert/project_loading.h"
+#include "ert/project_writer.h"
 #include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
@@ -31,8 +32,8 @@ bool load_configuration_body(ProgressNode& node, const WString& path) noexcept {
   return load_configuration(node, path);
 }
 
-bool save_configuration_body(ProgressNode&, const WString&, uint64_t) noexcept {
-  return not_available(u"SAVECONFIGURATION");
+bool save_configuration_body(ProgressNode& node, const WString& path, uint64_t version_flag) noexcept {
+  return save_configuration(node, path, version_flag == 1);
 }
 
 bool load_mesh_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADMESH"); }

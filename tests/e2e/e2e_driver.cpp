@@ -8,7 +8,8 @@
 //   expected/stdout.txt      standard output, required
 //   expected/exit_code.txt   the exit code, 0 when the file is missing
 //   expected/files/<path>    files the run must leave in its folder, compared
-//                            whole (date/time stamps masked; banner lines in a
+//                            whole (date/time stamps and the date line of a
+//                            project file masked; banner lines in a
 //                            log file as a 64-bit build without web address
 //                            writes them)
 //   expected/absent.txt      paths, one per line, that must not exist after the run
@@ -93,7 +94,9 @@ std::string strip_cr(const std::string& line) {
 
 std::string mask_stamps(const std::string& text) {
   static const std::regex stamp(R"(\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\])");
-  return std::regex_replace(text, stamp, "[<stamp>]");
+  // The date line of a saved project file.
+  static const std::regex date_line(R"(#date= \d{4}/\d\d/\d\d \r\n)");
+  return std::regex_replace(std::regex_replace(text, stamp, "[<stamp>]"), date_line, "#date= <date> \r\n");
 }
 
 std::string line_key(const std::string& line) {

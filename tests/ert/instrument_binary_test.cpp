@@ -195,6 +195,18 @@ TEST(InstrumentBinary, Type2ArrayCodesGiveTheElectrodePositions) {
   }
 }
 
+TEST(InstrumentBinary, ShortRecordsWithAGpsKindAreTakenAsTheyStand) {
+  // The 248-byte layout ends before the position: nothing to place it by.
+  Measurement m = line_measurement(3);
+  m.kind = 12;
+  testsupport::TempDir dir;
+  Read r;
+  fixture::read_file(r, dir, "s.bin", bin_header(0x80000002, 5, true) + fixture::bin_record(m, 0, 248));
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.quadrupoles.count, 1u);
+  expect_measurement(r, 0, m, "short record");
+}
+
 TEST(InstrumentBinary, UnknownArrayCodeLeavesOneElectrodeAndNoQuadrupole) {
   testsupport::TempDir dir;
   Read r;

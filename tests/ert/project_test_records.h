@@ -11,9 +11,10 @@
 #include "ert/mesh_model.h"
 #include "ert/quadrupole_table.h"
 #include "ert/run_settings.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
-struct ProjectRecords {
+// Every record that a project reader fills.
+struct ProjectModel {
   RunSettings settings;
   ElectrodeTable electrodes;
   QuadrupoleTable quadrupoles;
@@ -21,7 +22,9 @@ struct ProjectRecords {
   MeshModel mesh;
   SolverWorkRecord work;
   InversionWorkArrays inversion;
+};
 
+struct ProjectRecords : ProjectModel {
   using Reader = bool (*)(ProgressNode&, const WString&, RunSettings&, ElectrodeTable&, QuadrupoleTable&,
                           SurfaceSet&, MeshModel&, SolverWorkRecord&, InversionWorkArrays&) noexcept;
 

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/progress_report.h"
 #include "ert/grid_axes.h"
+#include "ert/program_records.h"
+#include "ert/project_loading.h"
+#include "support/test_support.h"
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
 #include "tests/ert/survey_fixture.h"
@@ -284,4 +288,42 @@ TEST(UpdateSettings, AbortedRunChangesNothing) {
   EXPECT_FALSE(command);
   EXPECT_EQ(capture.text(), "");
   expect_list(s.settings.dim_grid_x, {0.5}, "untouched");
+}
+
+// A line of 25 surface electrodes 2 m apart with Wenner quadrupoles of three
+// spacings (K = 2 pi a), one of them skipped, loaded as LOADCONFIGURATION does.
+TEST(UpdateSettingsCommand, LoadedProjectGetsItsDerivedSettings) {
+  ErrorCapture capture;
+  ProgressNode load_node;
+  const std::string path = testsupport::data_path("ert/settings_updaters/line_of_25.data");
+  ASSERT_TRUE(load_configuration(load_node, wstring_from_narrow(path.c_str())));
+  bool ok = true;
+  for (uint64_t type : {kSettingMesh, kSettingModel, kSettingInversion, kSettingForwardModel}) {
+    ProgressNode node;
+    ok = update_settings_command(node, type) && ok;
+  }
+  RunSettings& s = program_settings();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(program_derived_data().pos_z.count, 21u);  // refreshed by the command
+  expect_list(s.dim_grid_x, {1}, "dim_grid_x");
+  expect_list(s.foreground_x_max, {48}, "foreground_x_max");
+  expect_list(s.depth_of_investigation, {8.01}, "depth_of_investigation");
+  EXPECT_EQ(values_of(s.pads_x_min), kDefaultPads);  // the file's 1 2 4 replaced
+  // Medians of the 20 unskipped rows: apparent resistivity 0.032 pi / 1.9, IP 12 mV/V.
+  expect_list(s.background_res, {0.05291}, "background_res");
+  expect_list(s.background_ip, {12}, "background_ip");
+  // Median |V/I| 0.00258 ohm.
+  EXPECT_EQ(s.res_noise_constant, 1e-5);
+  // flat_z_bottom by default: six values from the new foreground.
+  expect_list(s.plot_bounds, {0, 48, -1, 1, -8.01, 0}, "plot_bounds");
+  // Set flags stay: given by the file or not.
+  EXPECT_TRUE(s.dim_grid_x_set);
+  EXPECT_FALSE(s.background_ip_set || s.plot_bounds_set || s.res_noise_constant_set || s.foreground_y_min_set);
+  EXPECT_EQ(capture.text(), "");
+
+  construct_run_settings(program_settings());
+  program_electrodes().clear();
+  program_quadrupoles().clear();
+  destroy_derived_data(program_derived_data());
+  set_output_base_path(wstring_from_narrow("Brelith_DefaultFile.dat"));
 }
