@@ -48,12 +48,12 @@ inline constexpr uint32_t kMeshValueRecordBytes = 32;
 
 // ---- text forms ----
 
-inline constexpr std::string_view kMeshTextVersion1 = "1.0.0";
-inline constexpr std::string_view kMeshTextVersion2 = "2.0.0";
-inline constexpr std::string_view kMeshNodeCaption = "#         X          Y           Z       Flag";
-inline constexpr std::string_view kMeshElectrodeCaption = "# CABLE     #         X            Y           Z";
-inline constexpr std::string_view kMeshQuadrupoleCaption =
-    "# id   cab A       A   cab B       B   cab M       M   cab N       N";
+inline constexpr std::u16string_view kMeshTextVersion1 = u"1.0.0";
+inline constexpr std::u16string_view kMeshTextVersion2 = u"2.0.0";
+inline constexpr std::u16string_view kMeshNodeCaption = u"#         X          Y           Z       Flag";
+inline constexpr std::u16string_view kMeshElectrodeCaption = u"# CABLE     #         X            Y           Z";
+inline constexpr std::u16string_view kMeshQuadrupoleCaption =
+    u"# id   cab A       A   cab B       B   cab M       M   cab N       N";
 
 // Node types of version 2.0.0 (and of the output mesh).
 inline constexpr int64_t kMeshNodeActive = 1;
