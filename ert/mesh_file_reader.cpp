@@ -48,7 +48,8 @@ bool read_tag(BinaryInput& in, uint64_t position, const uint16_t (&tag)[3]) {
   return v[0] == tag[0] && v[1] == tag[1] && v[2] == tag[2] && v[3] == kMeshContainerVersion;
 }
 
-// A position (1-based, relative to base) and a length at pointer.
+// A position (1-based: position 1 is the byte at base) and a length at
+// pointer.
 bool read_pointer(BinaryInput& in, uint64_t pointer, uint64_t base, Block& block) {
   uint32_t position = 0, length = 0;
   if (!seek_to(in, pointer) || !in.read_u32(position) || !in.read_u32(length)) return false;
@@ -299,10 +300,10 @@ BinaryRead read_binary_electrodes(BinaryInput& in, const Block& block, MeshFileR
 BinaryRead read_binary(BinaryInput& in, MeshFileRecord& r) {
   if (!read_tag(in, 0, kMeshOuterTag)) return BinaryRead::not_binary;
   Block inner;
-  if (!read_pointer(in, kMeshInnerPointerOffset, 1, inner) || !read_tag(in, inner.start, kMeshInnerTag)) {
+  if (!read_pointer(in, kMeshInnerPointerOffset, 0, inner) || !read_tag(in, inner.start, kMeshInnerTag)) {
     return BinaryRead::not_binary;
   }
-  const uint64_t base = inner.start + 1;
+  const uint64_t base = inner.start;
   Block nodes, elements, values, electrodes;
   if (!read_pointer(in, inner.start + kMeshNodePointerOffset, base, nodes) ||
       !read_pointer(in, inner.start + kMeshElementPointerOffset, base, elements) ||
