@@ -603,7 +603,7 @@ bool build_table_mesh(const Matrix& t, const TableGrid& g, MeshModel& mesh) {
     }
   }
   fresh.set_cell_parity();
-  mesh.swap(fresh);
+  mesh.take(fresh);
   return true;
 }
 

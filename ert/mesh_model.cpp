@@ -52,22 +52,25 @@ bool MeshModel::assign(const MeshModel& source) noexcept {
   return ok;
 }
 
-void MeshModel::swap(MeshModel& other) noexcept {
-  node_coordinates.swap(other.node_coordinates);
-  cells.swap(other.cells);
-  node_parity.swap(other.node_parity);
-  conductivity.swap(other.conductivity);
-  chargeability.swap(other.chargeability);
-  sensitivity.swap(other.sensitivity);
-  entity_values.swap(other.entity_values);
-  entity_names.swap(other.entity_names);
-  node_type.swap(other.node_type);
-  std::swap(node_count_x, other.node_count_x);
-  std::swap(node_count_y, other.node_count_y);
-  std::swap(node_count_z, other.node_count_z);
-  std::swap(cell_count_x, other.cell_count_x);
-  std::swap(cell_count_y, other.cell_count_y);
-  std::swap(cell_count_z, other.cell_count_z);
+void MeshModel::take(MeshModel& source) noexcept {
+  if (this == &source) return;
+  clear();
+  node_coordinates = std::move(source.node_coordinates);
+  cells = std::move(source.cells);
+  node_parity = std::move(source.node_parity);
+  conductivity = std::move(source.conductivity);
+  chargeability = std::move(source.chargeability);
+  sensitivity = std::move(source.sensitivity);
+  entity_values = std::move(source.entity_values);
+  entity_names = std::move(source.entity_names);
+  node_type = std::move(source.node_type);
+  node_count_x = source.node_count_x;
+  node_count_y = source.node_count_y;
+  node_count_z = source.node_count_z;
+  cell_count_x = source.cell_count_x;
+  cell_count_y = source.cell_count_y;
+  cell_count_z = source.cell_count_z;
+  source.clear();
 }
 
 bool MeshModel::allocate_grid(uint64_t nx, uint64_t ny, uint64_t nz, uint64_t cx, uint64_t cy,

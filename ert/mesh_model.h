@@ -39,8 +39,8 @@ struct MeshModel {
   // Deep copy of every field; false when a copy cannot be allocated (this
   // record is then cleared).
   bool assign(const MeshModel& source) noexcept;
-  // Exchanges every field with other (no allocation).
-  void swap(MeshModel& other) noexcept;
+  // Every field handed over from source, which is left cleared; never fails.
+  void take(MeshModel& source) noexcept;
   // Sizes the record for a new grid: coordinates N x 3, cells NC x 8 and
   // parity N (contents for the caller to fill), the three value arrays NC
   // values of -1, node types N values of 1; then the counts. false, nothing

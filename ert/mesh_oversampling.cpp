@@ -214,7 +214,7 @@ bool oversample_mesh(ProgressNode& progress, uint64_t fx, uint64_t fy, uint64_t 
       !carry_values(mesh.sensitivity, g, fine.sensitivity)) {
     return refuse(progress, message_table().error_memory);
   }
-  mesh.swap(fine);
+  mesh.take(fine);
   return true;
 }
 

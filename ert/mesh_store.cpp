@@ -377,7 +377,7 @@ bool carries_values(const DoubleArray& values) {
 // carries; any other grid replaces the model.
 void commit_mesh(MeshModel& fresh, MeshModel& mesh) {
   if (!same_grid(mesh, fresh)) {
-    mesh.swap(fresh);
+    mesh.take(fresh);
     return;
   }
   if (carries_values(fresh.conductivity)) mesh.conductivity.swap(fresh.conductivity);
