@@ -5,6 +5,7 @@
 
 #include "core/message_log.h"
 #include "core/message_table.h"
+#include "ert/anomaly_boxes.h"
 #include "ert/program_records.h"
 
 namespace {
@@ -13,26 +14,6 @@ constexpr uint64_t kMinFactor = 2;
 constexpr uint64_t kMinInnerCells = 2;
 // Cells without a value carry this multiple of the largest value.
 constexpr double kMarkerFactor = 10.0;
-
-struct Point {
-  double c[3];
-};
-
-// The point at fractions (u, v, w) of a cell: corners 4 to 7 span the face
-// w = 0, corners 0 to 3 the face w = 1; bit 0 of a corner steps u, bit 1 v.
-Point cell_point(const Point (&p)[8], double u, double v, double w) {
-  Point out;
-  for (int a = 0; a < 3; ++a) {
-    const double l0 = p[4].c[a] + (p[5].c[a] - p[4].c[a]) * u;
-    const double l1 = p[6].c[a] + (p[7].c[a] - p[6].c[a]) * u;
-    const double lower = l0 + (l1 - l0) * v;
-    const double u0 = p[0].c[a] + (p[1].c[a] - p[0].c[a]) * u;
-    const double u1 = p[2].c[a] + (p[3].c[a] - p[2].c[a]) * u;
-    const double upper = u0 + (u1 - u0) * v;
-    out.c[a] = lower + (upper - lower) * w;
-  }
-  return out;
-}
 
 struct Grid {
   uint64_t f[3];       // factors
@@ -91,21 +72,25 @@ void place_nodes(const MeshModel& old, const Grid& g, MeshModel& m) {
     for (uint64_t i = 0; i < g.coarse[1]; ++i) {
       for (uint64_t o = 0; o < g.coarse[2]; ++o) {
         const uint64_t cell = f + (i + o * g.coarse[1]) * g.coarse[0];
-        Point corners[8];
+        CellPoint corners[8];
         uint8_t flag = 0;
         for (uint64_t c = 0; c < 8; ++c) {
           const uint64_t node = static_cast<uint64_t>(old.cells.at(cell, c));
-          for (uint64_t a = 0; a < 3; ++a) corners[c].c[a] = old.node_coordinates.at(node, a);
+          corners[c] = {old.node_coordinates.at(node, 0), old.node_coordinates.at(node, 1),
+                        old.node_coordinates.at(node, 2)};
           if (old.node_type.data[node] != 0) flag = 1;
         }
         for (uint64_t a = 0; a <= fx; ++a) {
           for (uint64_t b = 0; b <= fy; ++b) {
             for (uint64_t l = 0; l <= fz; ++l) {
-              const Point pt = cell_point(corners, static_cast<double>(a) / static_cast<double>(fx),
-                                          static_cast<double>(b) / static_cast<double>(fy),
-                                          static_cast<double>(fz - l) / static_cast<double>(fz));
+              // Corner 4 of sub-cell (a, b, fz - l) lies at fractions
+              // (a / fx, b / fy, (fz - l) / fz).
+              CellPoint at[8];
+              subcell_corner_position(a, b, fz - l, fx, fy, fz, 4, corners, at);
               const uint64_t p = m.node_index(f * fx + a + 1, i * fy + b + 1, o * fz + l + 1);
-              for (uint64_t c = 0; c < 3; ++c) m.node_coordinates.at(p, c) = pt.c[c];
+              m.node_coordinates.at(p, 0) = at[4].x;
+              m.node_coordinates.at(p, 1) = at[4].y;
+              m.node_coordinates.at(p, 2) = at[4].z;
               m.node_type.data[p] = flag;
             }
           }

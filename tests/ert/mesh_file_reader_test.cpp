@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ert/mesh_file_writer.h"
+#include "ert/mesh_generation.h"
 #include "support/test_support.h"
 #include "tests/ert/error_capture.h"
 #include "tests/ert/mesh_fixture.h"
@@ -54,16 +55,27 @@ void make_source(Project& p) {
   ASSERT_TRUE(fixture::make_quadrupoles(p.quadrupoles, 6));
 }
 
-void expect_same_grid(const MeshModel& a, const MeshModel& b, const char* what) {
+// The files hold the outer ring of nodes at 0, 0, 0 (or not at all): only
+// inner coordinates are compared.
+void expect_same_grid(const MeshModel& a, const MeshModel& b, const char* what, bool flags = true) {
   ASSERT_EQ(a.node_count_x, b.node_count_x) << what;
   ASSERT_EQ(a.node_count_y, b.node_count_y) << what;
   ASSERT_EQ(a.node_count_z, b.node_count_z) << what;
   ASSERT_EQ(a.cell_count(), b.cell_count()) << what;
-  for (uint64_t i = 0; i < a.node_coordinates.count; ++i) {
-    ASSERT_EQ(a.node_coordinates.data[i], b.node_coordinates.data[i]) << what << " coordinate " << i;
+  for (uint64_t k = 1; k + 1 < a.node_count_z; ++k) {
+    for (uint64_t j = 1; j + 1 < a.node_count_y; ++j) {
+      for (uint64_t i = 1; i + 1 < a.node_count_x; ++i) {
+        const uint64_t p = a.node_index(i, j, k);
+        for (uint64_t c = 0; c < 3; ++c) {
+          ASSERT_EQ(a.node_coordinates.at(p, c), b.node_coordinates.at(p, c)) << what << " node " << p;
+        }
+      }
+    }
   }
   for (uint64_t i = 0; i < a.cells.count; ++i) ASSERT_EQ(a.cells.data[i], b.cells.data[i]) << what << " corner " << i;
-  for (uint64_t i = 0; i < a.node_type.count; ++i) ASSERT_EQ(a.node_type.data[i], b.node_type.data[i]) << what;
+  for (uint64_t i = 0; flags && i < a.node_type.count; ++i) {
+    ASSERT_EQ(a.node_type.data[i], b.node_type.data[i]) << what << " node " << i;
+  }
 }
 
 void expect_values(const DoubleArray& got, const DoubleArray& want, bool carried, const char* what) {
@@ -106,6 +118,32 @@ TEST(LoadMeshFile, EveryWrittenFormLoadsBackToTheSameMeshAndValues) {
     if (c.survey) {
       EXPECT_EQ(loaded.quadrupoles.electrodes.at(2, 3), 5) << form;
     }
+  }
+}
+
+TEST(LoadMeshFile, GeneratedMeshLoadsBackInEveryForm) {
+  Project source;
+  SurfaceSet surfaces;
+  ProgressNode node;
+  ASSERT_TRUE(build_mesh(node, source.settings, surfaces, source.electrodes, source.mesh));
+  for (uint64_t c = 0; c < source.mesh.conductivity.count; ++c) {
+    source.mesh.conductivity.data[c] = 1.0 / (3.0 + static_cast<double>(c % 17));
+  }
+  // Only version 2.0.0 carries the active flags (the foreground box);
+  // version 1.0.0 with resistivities carries no chargeabilities.
+  struct Case {
+    const char* form;
+    bool flags, chargeability;
+  };
+  for (const Case& c : {Case{"BIN", false, true}, Case{"TXT", false, false}, Case{"TXT2", true, true}}) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(source.save(dir.file("m"), {c.form})) << c.form;
+    Project loaded;
+    ErrorCapture log;
+    ASSERT_TRUE(loaded.load(dir.file("m"))) << c.form;
+    expect_same_grid(loaded.mesh, source.mesh, c.form, c.flags);
+    expect_values(loaded.mesh.conductivity, source.mesh.conductivity, true, c.form);
+    expect_values(loaded.mesh.chargeability, source.mesh.chargeability, c.chargeability, c.form);
   }
 }
 
@@ -391,6 +429,7 @@ TEST(LoadMeshFile, TableOfCellsBuildsAGridAroundTheCentres) {
   testsupport::TempDir dir;
   testsupport::write_file_bytes(dir.file("t"), "1 2 3 0 50\n");
   Project p;
+  ErrorCapture log;
   ASSERT_TRUE(p.load(dir.file("t")));
   double x = 0, y = 0, z = 0;
   ASSERT_TRUE(element_centroid(p.mesh, 0, x, y, z));
