@@ -17,6 +17,7 @@
 #include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
+#include "solver/inversion_run.h"
 #include "solver/sensitivity.h"
 
 bool set_message_paths_body(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
@@ -63,7 +64,7 @@ bool oversample_mesh_body(ProgressNode& node, uint64_t factor1, uint64_t factor2
 
 bool run_forward_model_body(ProgressNode& node) noexcept { return run_forward_model_command(node); }
 
-bool run_inversion_body(ProgressNode&) noexcept { return not_available(u"RUNINVERSION"); }
+bool run_inversion_body(ProgressNode& node) noexcept { return run_inversion(node); }
 
 bool generate_sensitivity_body(ProgressNode& node, const SensitivityOptions& options) noexcept {
   return generate_sensitivity_command(node, options);
