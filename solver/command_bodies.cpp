@@ -9,6 +9,7 @@
 #include "ert/program_records.h"
 #include "ert/project_loading.h"
 #include "ert/project_writer.h"
+#include "ert/sequence_file.h"
 #include "ert/sequence_generation.h"
 #include "ert/settings_mask.h"
 #include "ert/settings_updaters.h"
@@ -30,7 +31,9 @@ bool spatial_filter_sequence_body(ProgressNode&, double, double) noexcept {
   return not_available(u"SPATIALFILTERSEQUENCE");
 }
 
-bool save_sequence_body(ProgressNode&, const WString&, uint64_t) noexcept { return not_available(u"SAVESEQUENCE"); }
+bool save_sequence_body(ProgressNode& node, const WString& path, uint64_t format_index) noexcept {
+  return save_sequence_file(node, path, program_settings(), program_electrodes(), program_quadrupoles(), format_index);
+}
 
 bool load_configuration_body(ProgressNode& node, const WString& path) noexcept {
   return load_configuration(node, path);
