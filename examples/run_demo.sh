@@ -37,7 +37,8 @@ if [ -f out/inversion_result.data ]; then
                k, iters[k], first[k], last[k], n
     }'
   echo "result project (models and calculated data): $RUN/out/inversion_result.data"
-  echo "per-iteration projects: $(ls "$RUN"/survey/inversion_*_Iter_*.data 2>/dev/null | tr '\n' ' ')"
+  echo "final model (mesh file, binary): $RUN/out/inversion_model.vwer"
+  echo "per-iteration projects and models: $(ls "$RUN"/survey/inversion_*_Iter_* 2>/dev/null | tr '\n' ' ')"
   echo "solver output: $RUN/console.txt, log: $RUN/out/ProcessingLog.txt"
 fi
 exit "$code"
