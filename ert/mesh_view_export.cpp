@@ -1,8 +1,8 @@
 // MODEL with VWER: the mesh file writer with the extent chosen by the
 // option words.
-#include "core/message_log.h"
 #include "core/number_parse.h"
 #include "ert/export_dispatch.h"
+#include "ert/mesh_file_writer.h"
 #include "ert/mesh_view_options.h"
 
 bool mesh_view_options(const WString& options, bool& foreground_only, WStringArray& words) noexcept {
@@ -25,13 +25,12 @@ bool mesh_view_options(const WString& options, bool& foreground_only, WStringArr
   return true;
 }
 
-bool export_mesh_view(ProgressNode&, const WString& path, const WString& options, const RunSettings&,
-                      const MeshModel&, const ElectrodeTable&, const QuadrupoleTable&) noexcept {
+bool export_mesh_view(ProgressNode& progress, const WString& path, const WString& options,
+                      const RunSettings& settings, const MeshModel& mesh, const ElectrodeTable& electrodes,
+                      const QuadrupoleTable& quadrupoles) noexcept {
   bool foreground_only = false;
   WStringArray words;
   if (!mesh_view_options(options, foreground_only, words)) return false;
-  (void)path;
-  // The mesh file writer is not part of this build yet.
-  print_error(u"Error: VWER export is not available in this build");
-  return false;
+  // Format 0: the VWER mesh file.
+  return write_mesh_file(progress, path, settings, mesh, electrodes, quadrupoles, foreground_only, 0, words);
 }
