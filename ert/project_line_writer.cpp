@@ -1,6 +1,7 @@
 #include "ert/project_line_writer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "core/alloc.h"
@@ -8,6 +9,38 @@
 
 namespace {
 constexpr uint64_t kFirstCapacity = 256;
+
+// Values that are exactly a number of millionths below 1e9 in magnitude
+// (coordinates, rounded model values) are printed from that integer: the
+// text equals the standard real text, whose 15 significant digits give back
+// the same decimal, at a fraction of the cost.
+constexpr double kMillionths = 1e6;
+constexpr double kFastLimit = 1e9;
+
+// The text of v into out (24 bytes) when v takes the fast path; 0 otherwise.
+int print_millionths(char* out, double v) noexcept {
+  if (!(std::fabs(v) < kFastLimit) || (v == 0.0 && std::signbit(v))) return 0;
+  const double scaled = std::nearbyint(v * kMillionths);
+  if (static_cast<double>(static_cast<int64_t>(scaled)) / kMillionths != v) return 0;
+  int64_t m = static_cast<int64_t>(scaled);
+  char* p = out;
+  if (m < 0) {
+    *p++ = '-';
+    m = -m;
+  }
+  const int64_t whole = m / 1000000;
+  int64_t fraction = m % 1000000;
+  p = std::to_chars(p, out + 24, whole).ptr;
+  if (fraction != 0) {
+    char digits[6];
+    for (int i = 5; i >= 0; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+    int n = 6;
+    while (digits[n - 1] == '0') --n;
+    *p++ = '.';
+    for (int i = 0; i < n; ++i) *p++ = digits[i];
+  }
+  return static_cast<int>(p - out);
+}
 }  // namespace
 
 bool ProjectLineWriter::grow(uint64_t more) noexcept {
@@ -39,7 +72,9 @@ void ProjectLineWriter::text(std::u16string_view s) noexcept {
 
 void ProjectLineWriter::real(double v) noexcept {
   char buf[400];
-  bytes(buf, static_cast<uint64_t>(print_standard_double(buf, v)));
+  int n = print_millionths(buf, v);
+  if (n == 0) n = print_standard_double(buf, v);
+  bytes(buf, static_cast<uint64_t>(n));
 }
 
 void ProjectLineWriter::unsigned_value(uint64_t v) noexcept {

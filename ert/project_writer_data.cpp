@@ -4,6 +4,7 @@
 
 #include "core/message_log.h"
 #include "core/number_format.h"
+#include "ert/derived_data.h"
 #include "ert/project_writer_parts.h"
 
 namespace {
@@ -104,25 +105,6 @@ bool write_numbered_columns(ProjectWrite& w) noexcept {
 
 // ---- rows ----
 
-// Pseudo-position of row k: the mean of its electrodes that are not remote,
-// below them by a third of their horizontal spread.
-void row_position(const ElectrodeTable& e, const QuadrupoleTable& q, uint64_t k, double& x, double& y,
-                  double& z) noexcept {
-  double sx = 0, sy = 0, sz = 0, count = 0;
-  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  for (uint64_t r = 0; r < 4; ++r) {
-    const int64_t i = q.electrodes.at(k, r);
-    if (i < 0 || (static_cast<uint64_t>(i) < e.remote.count && e.remote.data[i] != 0)) continue;
-    const double ex = e.x.data[i], ey = e.y.data[i];
-    if (count == 0) x0 = x1 = ex, y0 = y1 = ey;
-    x0 = std::fmin(x0, ex), x1 = std::fmax(x1, ex), y0 = std::fmin(y0, ey), y1 = std::fmax(y1, ey);
-    sx += ex, sy += ey, sz += e.z.data[i], count += 1;
-  }
-  x = sx / count;
-  y = sy / count;
-  z = sz / count - std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0)) / 3.0;
-}
-
 // true when the row names only electrodes of the table.
 bool row_electrodes_known(const ElectrodeTable& e, const QuadrupoleTable& q, uint64_t k) noexcept {
   for (uint64_t r = 0; r < 4; ++r) {
@@ -145,7 +127,9 @@ void cell(ProjectLineWriter& out, double v) noexcept {
   out.real(v);
 }
 
-void write_row(ProjectWrite& w, uint64_t k) noexcept {
+// groups: the quadrupoles grouped by id, or null when they could not be built
+// (each position then scans the id column itself).
+void write_row(ProjectWrite& w, const QuadrupoleGroups* groups, uint64_t k) noexcept {
   ProjectLineWriter& out = w.out;
   const QuadrupoleTable& q = *w.records.quadrupoles;
   ElectrodeTable& e = w.records.electrodes;
@@ -155,10 +139,14 @@ void write_row(ProjectWrite& w, uint64_t k) noexcept {
   out.unsigned_value(static_cast<uint64_t>(q.quadrupole_id.data[k]));
   const int64_t abmn[4] = {q.electrodes.at(k, 0), q.electrodes.at(k, 1), q.electrodes.at(k, 2), q.electrodes.at(k, 3)};
   for (int64_t i : abmn) electrode_cells(out, e, i);
-  double x = 0, y = 0, z = 0;
-  row_position(e, q, k, x, y, z);
   const double kf = geometric_factor(e, abmn[0], abmn[1], abmn[2], abmn[3]);
   if (!w.tight) {
+    double x = 0, y = 0, z = 0;
+    if (groups != nullptr) {
+      quadrupole_position(e, q, *groups, k, x, y, z);
+    } else {
+      quadrupole_position(e, q, k, x, y, z);
+    }
     cell(out, round_decimal(x));
     cell(out, round_decimal(y));
     cell(out, round_decimal(z));
@@ -255,6 +243,8 @@ bool write_data_keys(ProjectWrite& w) noexcept {
 bool write_data_block(ProjectWrite& w) noexcept {
   const QuadrupoleTable& q = *w.records.quadrupoles;
   if (!w.out.line(u"#data_start") || !write_data_header(w)) return false;
+  QuadrupoleGroups groups;
+  const bool grouped = !w.tight && build_quadrupole_groups(groups, q);
   uint64_t skipped = 0;
   for (uint64_t k = 0; k < q.count; ++k) {
     // The format has no cells for an electrode at infinity.
@@ -262,7 +252,7 @@ bool write_data_block(ProjectWrite& w) noexcept {
       ++skipped;
       continue;
     }
-    write_row(w, k);
+    write_row(w, grouped ? &groups : nullptr, k);
     if (!w.out.end_line()) return false;
   }
   if (skipped != 0) {

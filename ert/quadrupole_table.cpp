@@ -10,27 +10,6 @@
 
 namespace {
 
-// Calls f on the same one-value-per-row column of every record given (all
-// columns except the electrode matrix), in column order; true when every
-// call returned true.
-template <class F, class... Tables>
-bool visit_row_columns(F&& f, Tables&... t) {
-  bool ok = true;
-  ok = f(t.quadrupole_id...) && ok;
-  ok = f(t.geometric_factors...) && ok;
-  ok = f(t.skip...) && ok;
-  ok = f(t.current...) && ok;
-  ok = f(t.voltage...) && ok;
-  ok = f(t.ip_voltage...) && ok;
-  ok = f(t.std_voltage...) && ok;
-  ok = f(t.std_ip_voltage...) && ok;
-  ok = f(t.calc_voltage...) && ok;
-  ok = f(t.calc_ip_voltage...) && ok;
-  ok = f(t.calc_voltage_weight...) && ok;
-  ok = f(t.calc_ip_weight...) && ok;
-  return ok;
-}
-
 // Calls f(value, column...) with the row's value and the matching column of
 // every table given, for every one-value column in column order.
 template <class F, class... Tables>
@@ -54,7 +33,7 @@ bool visit_row_values(F&& f, const QuadrupoleRow& r, Tables&... t) {
 // The rows every column holds (the electrode matrix counted by rows).
 uint64_t stored_rows(const QuadrupoleTable& t) {
   uint64_t rows = t.electrodes.has_data() ? t.electrodes.rows : 0;
-  visit_row_columns(
+  visit_quadrupole_columns(
       [&](const auto& col) {
         rows = std::min(rows, length_of(col));
         return true;
@@ -91,7 +70,7 @@ bool value_and_current(const DoubleArray& values, const DoubleArray& current, ui
 
 void QuadrupoleTable::clear() noexcept {
   count = 0;
-  visit_row_columns(
+  visit_quadrupole_columns(
       [](auto& col) {
         col.release();
         return true;
@@ -103,7 +82,7 @@ void QuadrupoleTable::clear() noexcept {
 bool QuadrupoleTable::copy_from(const QuadrupoleTable& source) noexcept {
   if (this == &source) return true;
   count = source.count;
-  bool ok = visit_row_columns([](auto& dst, const auto& src) { return dst.assign(src); }, *this, source);
+  bool ok = visit_quadrupole_columns([](auto& dst, const auto& src) { return dst.assign(src); }, *this, source);
   ok = electrodes.assign(source.electrodes) && ok;
   if (!ok) {
     clear();
@@ -142,7 +121,7 @@ bool add_quadrupole(QuadrupoleTable& table, const QuadrupoleRow& row) noexcept {
     report_memory_error();
     return false;
   }
-  visit_row_columns(
+  visit_quadrupole_columns(
       [](auto& dst, auto& src) {
         dst = std::move(src);
         return true;
@@ -159,7 +138,7 @@ bool init_quadrupole_ids(QuadrupoleTable& table, uint64_t n) noexcept {
     table.clear();
     return true;
   }
-  bool ok = visit_row_columns(
+  bool ok = visit_quadrupole_columns(
       [n](auto& col) {
         if (!col.resize(n)) return false;
         col.fill(0);
@@ -199,7 +178,7 @@ bool truncate_quadrupoles(QuadrupoleTable& table, uint64_t n) noexcept {
   }
   if (n > stored_rows(table)) return false;
   // Shortened in place: the blocks keep their size and are released whole.
-  visit_row_columns(
+  visit_quadrupole_columns(
       [n](auto& col) {
         col.count = n;
         return true;

@@ -48,6 +48,27 @@ struct QuadrupoleTable {
   bool copy_from(const QuadrupoleTable& source) noexcept;
 };
 
+// Calls f on the same one-value-per-row column of every record given (all
+// columns except the electrode matrix; any record naming its members like
+// the table's), in column order; true when every call returned true.
+template <class F, class... Tables>
+bool visit_quadrupole_columns(F&& f, Tables&... t) {
+  bool ok = true;
+  ok = f(t.quadrupole_id...) && ok;
+  ok = f(t.geometric_factors...) && ok;
+  ok = f(t.skip...) && ok;
+  ok = f(t.current...) && ok;
+  ok = f(t.voltage...) && ok;
+  ok = f(t.ip_voltage...) && ok;
+  ok = f(t.std_voltage...) && ok;
+  ok = f(t.std_ip_voltage...) && ok;
+  ok = f(t.calc_voltage...) && ok;
+  ok = f(t.calc_ip_voltage...) && ok;
+  ok = f(t.calc_voltage_weight...) && ok;
+  ok = f(t.calc_ip_weight...) && ok;
+  return ok;
+}
+
 // One quadrupole's values, in column order.
 struct QuadrupoleRow {
   int64_t id = 0;

@@ -9,6 +9,8 @@
 #include "ert/program_records.h"
 #include "ert/project_loading.h"
 #include "ert/project_writer.h"
+#include "ert/sequence_generation.h"
+#include "ert/settings_mask.h"
 #include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
@@ -20,8 +22,8 @@ bool set_message_paths_body(const WString& log_path, const WString& progress_pat
 
 bool load_electrodes_body(ProgressNode& node, const WString& path) noexcept { return load_electrodes(node, path); }
 
-bool generate_sequence_body(ProgressNode&, const SequenceParameters&) noexcept {
-  return not_available(u"GENERATESEQUENCE");
+bool generate_sequence_body(ProgressNode& node, const SequenceParameters& parameters) noexcept {
+  return generate_sequence(node, parameters, program_electrodes(), program_quadrupoles(), program_solver_work());
 }
 
 bool spatial_filter_sequence_body(ProgressNode&, double, double) noexcept {
@@ -64,8 +66,8 @@ bool update_settings_body(ProgressNode& node, uint64_t type_code) noexcept {
   return update_settings_command(node, type_code);
 }
 
-bool save_dialog_mask_body(ProgressNode&, uint64_t, const WString&) noexcept {
-  return not_available(u"SAVEDIALOGMASK");
+bool save_dialog_mask_body(ProgressNode& node, uint64_t type_code, const WString& path) noexcept {
+  return save_settings_mask(node, type_code, path);
 }
 
 bool import_body(ProgressNode&, const ImportRequest&) noexcept { return not_available(u"IMPORT"); }

@@ -201,6 +201,7 @@ void add_boundary_conditions(const GridView& grid, const uint64_t conds[6], cons
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
+#include "ert/mesh_generation.h"
 #include "solver/source_table.h"
 
 GridView grid_view(const MeshModel& mesh) {
@@ -254,15 +255,9 @@ bool check_forward_mesh(const MeshModel& mesh, const DoubleArray& conductivity) 
   return true;
 }
 
-bool ensure_forward_mesh(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
-                         const ElectrodeTable& electrodes, MeshModel& mesh) {
-  (void)surfaces;
-  (void)electrodes;
-  if (mesh.cells.is_empty()) {
-    print_error(message_text(msg_error_model_needed));
-    abort_progress(node);
-    return false;
-  }
+bool ensure_forward_mesh(ProgressNode& node, RunSettings& settings, const SurfaceSet& surfaces,
+                         ElectrodeTable& electrodes, MeshModel& mesh) {
+  if (mesh.cells.is_empty() && !build_mesh(node, settings, surfaces, electrodes, mesh)) return false;
   if (settings.model_ip && (!mesh.chargeability.has_data() || all_equal(mesh.chargeability, -1.0))) {
     if (!sized_filled(mesh.chargeability, mesh.cell_count(),
                       first_or(settings.background_ip, 0.0) / settings.data_ip_scale)) {
@@ -277,8 +272,8 @@ bool ensure_forward_mesh(ProgressNode& node, const RunSettings& settings, const 
   return true;
 }
 
-bool set_up_forward_model(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
-                          const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
+bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const SurfaceSet& surfaces,
+                          ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
                           ForwardWorkRecord& work) {
   if (node.aborted.load()) return false;
   reset_progress(node);

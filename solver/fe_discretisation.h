@@ -102,13 +102,13 @@ bool check_forward_mesh(const MeshModel& mesh, const DoubleArray& conductivity);
 
 // A mesh when there is none, default chargeability when IP is modelled and
 // missing, and 1 / background resistivity for every negative conductivity.
-bool ensure_forward_mesh(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
-                         const ElectrodeTable& electrodes, MeshModel& mesh);
+bool ensure_forward_mesh(ProgressNode& node, RunSettings& settings, const SurfaceSet& surfaces,
+                         ElectrodeTable& electrodes, MeshModel& mesh);
 
 // Everything of a run that does not depend on the conductivities: default
 // currents, measurement groups and source table, the mesh, the reference
 // point, the unit-conductivity cell coefficients with the boundary terms,
 // and the sizes of the calculated columns.
-bool set_up_forward_model(ProgressNode& node, const RunSettings& settings, const SurfaceSet& surfaces,
-                          const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
+bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const SurfaceSet& surfaces,
+                          ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
                           ForwardWorkRecord& work);

@@ -228,8 +228,8 @@ bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const Electrod
   return true;
 }
 
-bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, const RunSettings& settings,
-                       const SurfaceSet& surfaces, const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
+bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, RunSettings& settings,
+                       const SurfaceSet& surfaces, ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
                        MeshModel& mesh, ForwardWorkRecord& work, const DoubleArray& conductivity,
                        const DoubleArray& chargeability) {
   ProgressNode setup_node, passes_node;
@@ -259,7 +259,7 @@ bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, c
 
 bool run_forward_model_command(ProgressNode& node) {
   MeshModel& mesh = program_mesh();
-  const RunSettings& settings = program_settings();
+  RunSettings& settings = program_settings();
   return run_forward_model(node, settings.skip_tx_electrodes_with_no_rx, false, settings, program_surfaces(),
                            program_electrodes(), program_quadrupoles(), mesh, program_solver_work(),
                            mesh.conductivity, mesh.chargeability);

@@ -17,8 +17,8 @@ struct SurfaceSet;
 // A full run. skip: solve only the positions that head a source-table entry
 // and keep no node potentials. resistivity_only: no IP pass whatever
 // model_ip says. conductivity (S/m) and chargeability: one value per cell.
-bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, const RunSettings& settings,
-                       const SurfaceSet& surfaces, const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
+bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, RunSettings& settings,
+                       const SurfaceSet& surfaces, ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
                        MeshModel& mesh, ForwardWorkRecord& work, const DoubleArray& conductivity,
                        const DoubleArray& chargeability);
 

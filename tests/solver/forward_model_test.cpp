@@ -7,6 +7,7 @@
 #include <regex>
 #include <vector>
 
+#include "core/alloc.h"
 #include "solver/fe_discretisation.h"
 #include "solver/task_runner.h"
 #include "tests/solver/forward_survey.h"
@@ -193,6 +194,34 @@ TEST(ForwardModel, IpPassOfUniformChargeabilityIsMinusChargeabilityTimesVoltage)
   ASSERT_TRUE(r.run(2, true, true));
   EXPECT_EQ(r.s.quadrupoles.calc_ip_voltage.data[0], -1.0);
   EXPECT_FALSE(r.s.work.first_matrix.has_data());
+}
+
+TEST(ForwardModel, EveryFailedAllocationEndsTheRunCleanly) {
+  ErrorCapture console;
+  const auto two_rows = [](Line& l) {
+    l.s.quadrupoles.clear();
+    l.s.add_row(1, 0, 1, 2, 3);
+    l.s.add_row(2, 1, 2, 3, 4);
+  };
+  Line reference;
+  two_rows(reference);
+  ASSERT_TRUE(reference.run(1, true));
+  // Fail each allocation of a run in turn (one task at a time, so the count
+  // is the same from run to run) until a run no longer meets a failure.
+  bool finished = false;
+  for (int k = 1; k < 2000 && !finished; ++k) {
+    Line l;
+    two_rows(l);
+    const uint64_t before = alloc_count();
+    alloc_fail_nth(k);
+    const bool ok = l.run(1, true);
+    alloc_fail_nth(0);
+    if (ok) {
+      EXPECT_TRUE(same_bits(l.calc_v(), reference.calc_v())) << k;
+    }
+    finished = alloc_count() - before < static_cast<uint64_t>(k);
+  }
+  EXPECT_TRUE(finished);
 }
 
 }  // namespace
