@@ -6,10 +6,12 @@
 #include "core/grow_buffer.h"
 #include "core/message_log.h"
 #include "core/message_table.h"
-#include "core/number_parse.h"
+#include "core/number_scan.h"
+#include "core/text_builder.h"
 #include "core/text_file.h"
 #include "ert/column_length.h"
 #include "ert/profile_order.h"
+#include "ert/project_reader_parts.h"
 #include "ert/survey_readers.h"
 
 namespace {
@@ -26,15 +28,22 @@ constexpr int kGroupRemote = 3;
 constexpr double kLineRemoteDistance = 1000000.0;
 constexpr double kSpreadRemoteFactor = 10.0;
 
-// One measurement line split into its fields; false unless it has exactly 15.
-bool split_fields(const WString& line, WString (&fields)[kFields]) {
-  uint64_t position = 0;
+using Fields = std::u16string_view[kFields];
+
+// One measurement line split into its fields at ','; runs of separators give
+// no empty field (so an empty field shifts the rest). false unless exactly
+// 15 fields.
+bool split_fields(const WString& line, Fields& fields) {
+  const std::u16string_view text = line.view();
   uint64_t n = 0;
-  for (;;) {
-    WString field = line.next_token(kSeparator, position);
-    if (field.is_empty_text()) break;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == kSeparator) ++i;
+    if (i == text.size()) break;
+    const size_t start = i;
+    while (i < text.size() && text[i] != kSeparator) ++i;
     if (n == kFields) return false;
-    fields[n++] = std::move(field);
+    fields[n++] = text.substr(start, i - start);
   }
   return n == kFields;
 }
@@ -53,53 +62,64 @@ struct CsvElectrode {
   }
 };
 
-WString electrode_key(const WString (&fields)[kFields], int pole) {
-  WString key = copy_wstring(fields[3 * pole]);
-  for (int a = 1; a < 3; ++a) {
-    key = concat_wstring(std::move(key), wstring_from_char(static_cast<char>(kSeparator)));
-    key = concat_wstring(std::move(key), fields[3 * pole + a]);
-  }
-  return key;
-}
-
-bool is_infinity_word(const WString& field) {
-  WString lowered = copy_wstring(field);
-  lowered.lower_ascii();
-  return lowered.view() == u"inf";
-}
-
-// Coordinates of a new electrode; the first "inf" marks it at infinity and
-// leaves the rest at 0. false for a field that is neither.
-bool read_coordinates(const WString (&fields)[kFields], int pole, CsvElectrode& e) {
+// Electrodes are the same exactly when the texts of their fields are.
+bool same_key(const WString& key, const Fields& fields, int pole) {
+  std::u16string_view rest = key.view();
   for (int a = 0; a < 3; ++a) {
-    const WString& field = fields[3 * pole + a];
-    if (is_infinity_word(field)) {
+    const std::u16string_view f = fields[3 * pole + a];
+    if (rest.substr(0, f.size()) != f) return false;
+    rest.remove_prefix(f.size());
+    if (a < 2) {
+      if (rest.empty() || rest[0] != kSeparator) return false;
+      rest.remove_prefix(1);
+    }
+  }
+  return rest.empty();
+}
+
+WString electrode_key(const Fields& fields, int pole) {
+  TextBuilder key;
+  for (int a = 0; a < 3; ++a) {
+    if (a > 0) key.add(kSeparator);
+    key.add(fields[3 * pole + a]);
+  }
+  return key.finish();
+}
+
+// Coordinates of a new electrode; the first "inf" (in any case) marks it at
+// infinity and leaves the rest at 0. false for a field that is neither.
+bool read_coordinates(const Fields& fields, int pole, CsvElectrode& e) {
+  for (int a = 0; a < 3; ++a) {
+    const std::u16string_view field = fields[3 * pole + a];
+    if (same_text_ignoring_case(field, u"inf")) {
       e.at_infinity = true;
       return true;
     }
-    if (!parse_double(copy_wstring(field), e.xyz[a])) return false;
+    if (!scan_double(field.data(), field.size(), e.xyz[a])) return false;
   }
   return true;
 }
 
+constexpr int64_t kNotACoordinate = -1;
+constexpr int64_t kNoMemory = -2;
+
 class CsvSurvey {
  public:
-  // The distinct electrodes in order of first use; -1 when a field does not
-  // read or memory runs out.
-  int64_t electrode_for(const WString (&fields)[kFields], int pole) {
-    WString key = electrode_key(fields, pole);
+  // The distinct electrodes in order of first use; kNotACoordinate or
+  // kNoMemory when the electrode cannot be added.
+  int64_t electrode_for(const Fields& fields, int pole) {
     const bool current = pole < 2;
     for (uint64_t i = 0; i < electrodes_.count; ++i) {
-      if (electrodes_.data[i].key.equals(key)) {
+      if (same_key(electrodes_.data[i].key, fields, pole)) {
         (current ? electrodes_.data[i].current : electrodes_.data[i].potential) = true;
         return static_cast<int64_t>(i);
       }
     }
     CsvElectrode e;
-    if (!read_coordinates(fields, pole, e)) return -1;
-    e.key = std::move(key);
+    if (!read_coordinates(fields, pole, e)) return kNotACoordinate;
+    e.key = electrode_key(fields, pole);
     (current ? e.current : e.potential) = true;
-    if (!electrodes_.append(std::move(e))) return -1;
+    if (!e.key.has_data() || !electrodes_.append(std::move(e))) return kNoMemory;
     return static_cast<int64_t>(electrodes_.count - 1);
   }
 
@@ -208,11 +228,13 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
 
   // First pass: the distinct electrodes and the roles they play.
   CsvSurvey survey;
-  WString fields[kFields];
+  Fields fields;
   for (uint64_t i = 1; i < lines.count; ++i) {
     if (!split_fields(lines.data[i], fields)) continue;
     for (int pole = 0; pole < 4; ++pole) {
-      if (survey.electrode_for(fields, pole) < 0) return false;
+      const int64_t found = survey.electrode_for(fields, pole);
+      if (found == kNoMemory) return fail_memory(node);
+      if (found < 0) return false;
     }
   }
   survey.place_electrodes_at_infinity();
@@ -220,7 +242,7 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
   Int64Array final_order;
   int64_t group_cable[kGroups];
   uint64_t group_size[kGroups];
-  if (!survey.order(final_order, group_cable, group_size)) return false;
+  if (!survey.order(final_order, group_cable, group_size)) return fail_memory(node);
 
   for (int g = 0; g < kGroups; ++g) {
     if (group_size[g] == 0) continue;

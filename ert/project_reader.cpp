@@ -33,17 +33,22 @@ char16_t lower_ascii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<c
 
 // The key of a tag line (without its '#'): the characters before the first
 // '=' that are not blanks, ASCII letters lower-cased. The value: what
-// follows the '=', up to the first '!'.
-void split_tag(std::u16string_view tag, WString& key, WString& value) {
+// follows the '=', up to the first '!'. false when memory runs out.
+bool split_tag(std::u16string_view tag, WString& key, WString& value) {
   const size_t eq = tag.find(u'=');
   TextBuilder k;
+  bool any = false;
   for (char16_t c : tag.substr(0, eq)) {
-    if (!is_blank(c)) k.add(lower_ascii(c));
+    if (!is_blank(c)) {
+      k.add(lower_ascii(c));
+      any = true;
+    }
   }
   key = k.finish();
   std::u16string_view v = eq == std::u16string_view::npos ? std::u16string_view() : tag.substr(eq + 1);
   v = v.substr(0, v.find(u'!'));
   value = wstring_from_utf16(v);
+  return (!any || key.has_data()) && (v.empty() || value.has_data());
 }
 
 class KeywordReader {
@@ -81,7 +86,7 @@ class KeywordReader {
   bool read_tag(std::u16string_view line) {
     if (line.size() == 1) return true;
     WString key, value;
-    split_tag(line.substr(1), key, value);
+    if (!split_tag(line.substr(1), key, value)) return fail(message_table().error_memory);
     bool handled = false;
     if (!block_tag(key, handled)) return false;
     if (handled) return true;
@@ -161,9 +166,8 @@ class KeywordReader {
   bool text_row(TextRows& rows, std::u16string_view line) {
     WString text = wstring_from_utf16(line);
     WStringArray cells;
-    if (!text.has_data() || !split_whitespace(std::move(text), cells) || !cells.has_data()) {
-      return fail_with_line(kNoValidValue, line);
-    }
+    if (!text.has_data() || !split_whitespace(std::move(text), cells)) return fail(message_table().error_memory);
+    if (!cells.has_data()) return fail_with_line(kNoValidValue, line);
     return append_row(rows, cells, line);
   }
 
@@ -171,9 +175,10 @@ class KeywordReader {
     if (rows == nullptr) return fail(message_table().error_memory);
     warn_decimal_separator(line, blocks.decimal_warning_pending);
     WString text = wstring_from_utf16(line);
+    if (!text.has_data()) return fail(message_table().error_memory);
     DoubleArray values;
     // A row must hold at least one number.
-    if (!text.has_data() || !parse_double_list(std::move(text), values) || !values.has_data()) {
+    if (!parse_double_list(std::move(text), values) || !values.has_data()) {
       return fail_with_line(kNoValidValue, line);
     }
     return append_row(*rows, values, line);

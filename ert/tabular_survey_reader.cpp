@@ -18,34 +18,32 @@ constexpr uint64_t kClosingValues = 2;
 enum class Section { kElectrodes, kMeasurements, kClosing };
 
 
-// The lines of the file one at a time, after a byte-order mark; a 16-bit
-// file is read whole first.
-class LineSource {
- public:
-  bool open(const WString& path) {
-    if (!file_.open_read(path)) return false;
-    bool utf16 = false;
-    uint64_t mark = 0;
-    file_.detect_encoding(utf16, mark);
-    if (!utf16) return true;
-    file_.close();
-    whole_ = true;
-    return read_text_file_lines(lines_, copy_wstring(path));
-  }
+bool is_skipped(std::u16string_view line) { return line.empty() || line[0] == u'#'; }
 
-  bool next(WString& line) {
-    if (!whole_) return file_.read_line(line);
-    if (next_ >= lines_.count) return false;
-    line = std::move(lines_.data[next_++]);
-    return true;
+// A quick look at the first line that counts: a table starts with an
+// electrode row (4 numbers) or a measurement row (5). This turns a keyword
+// project file down without reading it whole. false also when the file
+// cannot be opened.
+bool may_be_table(const WString& path, bool& opened) {
+  TextFile file;
+  opened = file.open_read(path);
+  if (!opened) return false;
+  bool utf16 = false;
+  uint64_t mark = 0;
+  file.detect_encoding(utf16, mark);
+  if (utf16) return true;  // read whole below
+  WString raw;
+  while (file.read_line(raw)) {
+    const std::u16string_view line = trimmed_line(raw.view());
+    if (is_skipped(line)) continue;
+    DoubleArray values;
+    WString text = wstring_from_utf16(line);
+    if (!text.has_data()) return true;  // no room to look: the whole read decides
+    return parse_double_list(std::move(text), values) &&
+           (values.count == kElectrodeValues || values.count == kMeasurementValues);
   }
-
- private:
-  TextFile file_;
-  bool whole_ = false;
-  WStringArray lines_;
-  uint64_t next_ = 0;
-};
+  return true;
+}
 
 // Appends one row of values to a matrix that grows by doubling its rows;
 // used counts the rows in use.
@@ -64,15 +62,17 @@ bool append_row(BasicMatrix<T>& m, uint64_t& used, const DynArray<T>& values) {
   return true;
 }
 
-// The first `used` rows of m, in a matrix of exactly that size.
+// The first `used` rows of m, in a matrix of exactly that size; false when
+// that matrix cannot be allocated.
 template <class T>
-void keep_rows(BasicMatrix<T>& m, uint64_t used) {
-  if (used == m.rows) return;
+bool keep_rows(BasicMatrix<T>& m, uint64_t used) {
+  if (used == m.rows) return true;
   if (used == 0) {
     m.release();
-    return;
+    return true;
   }
   m = m.sub_matrix(0, used - 1, 0, m.cols - 1);
+  return m.has_data();
 }
 
 bool fail_memory(ProgressNode& node) {
@@ -97,24 +97,28 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
                     Int64Matrix& measurement_rows) noexcept {
   electrode_rows.release();
   measurement_rows.release();
-  LineSource source;
-  if (!source.open(path)) {
+  bool opened = false;
+  const bool candidate = may_be_table(path, opened);
+  WStringArray lines;
+  if (!opened || (candidate && !read_text_file_lines(lines, copy_wstring(path)))) {
     print_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
     abort_progress(node);
     return false;
   }
+  if (!candidate) return false;
   Section section = Section::kElectrodes;
   uint64_t electrodes = 0, measurements = 0;
   bool ok = true;
-  WString raw;
-  while (ok && source.next(raw)) {
-    const std::u16string_view line = trimmed_line(raw.view());
-    if (line.empty() || line[0] == u'#') continue;
+  bool short_of_memory = false;
+  for (uint64_t i = 0; ok && i < lines.count; ++i) {
+    const std::u16string_view line = trimmed_line(lines.data[i].view());
+    if (is_skipped(line)) continue;
     if (section == Section::kElectrodes) {
       DoubleArray values;
       ok = parse_double_list(wstring_from_utf16(line), values);
       if (ok && values.count == kElectrodeValues) {
         ok = append_row(electrode_rows, electrodes, values);
+        short_of_memory = !ok;
         continue;
       }
       if (!ok || values.count != kMeasurementValues) {
@@ -128,6 +132,7 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
       ok = parse_int_list(wstring_from_utf16(line), values);
       if (ok && values.count == kMeasurementValues) {
         ok = append_row(measurement_rows, measurements, values);
+        short_of_memory = !ok;
         continue;
       }
       if (!ok || values.count != kClosingValues) {
@@ -139,14 +144,17 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
     DoubleArray values;
     ok = parse_double_list(wstring_from_utf16(line), values) && values.count == kClosingValues;
   }
+  if (short_of_memory ||
+      (ok && !(keep_rows(electrode_rows, electrodes) && keep_rows(measurement_rows, measurements)))) {
+    print_error(message_table().error_memory);
+    abort_progress(node);
+    ok = false;
+  }
   if (!ok) {
     electrode_rows.release();
     measurement_rows.release();
-    return false;
   }
-  keep_rows(electrode_rows, electrodes);
-  keep_rows(measurement_rows, measurements);
-  return true;
+  return ok;
 }
 
 bool read_project_table(ProgressNode& node, const WString& path, RunSettings&, ElectrodeTable& electrodes,

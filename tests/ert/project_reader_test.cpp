@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alloc.h"
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
 #include "tests/ert/project_test_records.h"
@@ -530,6 +531,49 @@ TEST(KeywordReader, MissingFileIsReported) {
                                      r.inversion));
   EXPECT_EQ(capture.text(), "ERR: Error: Can not load the file /nonexistent/folder/p.data\r\n");
   EXPECT_TRUE(node.aborted.load());
+}
+
+}  // namespace
+
+namespace {
+
+// The per-electrode columns all hold count elements.
+bool electrode_columns_agree(const ElectrodeTable& e) {
+  const uint64_t n = e.count;
+  return e.x.count == n && e.y.count == n && e.z.count == n && e.terrain_elevation.count == n && e.tx.count == n &&
+         e.rx.count == n && e.remote.count == n && e.borehole.count == n && e.cable_index.count == n &&
+         e.electrode_id.count == n && e.skip.count == n && e.roll.count == n;
+}
+
+TEST(KeywordReader, EveryAllocationFailureFailsTheLoadCleanly) {
+  NoInjectedFailures guard;
+  const std::string text = survey({"#data_v_col= 10", "#model_entity_name= rock", "#res_anomaly= 0 1 0 1 0 1 5",
+                                   "#layer_ref= 1 2", "#pads_x_min= 1 2 4"},
+                                  {"1 A 1 A 4 A 2 A 3 0.5", "2 A 2 A 3 A 1 A 4 0.7"}) +
+                           lines({"#topo_start", "0 0 0", "1 0 0", "#topo_end"}) + mesh_file(8).substr(0);
+  ProjectRecords reference;
+  const uint64_t before = alloc_count();
+  ASSERT_TRUE(load(reference, text));
+  const uint64_t used = alloc_count() - before;
+  ASSERT_GT(used, 10u);
+  ErrorCapture capture;
+  sweep_allocation_failures(read_project_keyvalue, reference.last_path, used, [](uint64_t k, bool loaded,
+                                                                                const ProjectModel& r,
+                                                                                const ProgressNode& node) {
+    EXPECT_TRUE(electrode_columns_agree(r.electrodes)) << k;
+    if (loaded) {
+      // A load that reports success holds the whole file.
+      EXPECT_EQ(r.electrodes.count, 4u) << k;
+      EXPECT_EQ(r.quadrupoles.count, 2u) << k;
+      EXPECT_EQ(r.mesh.cell_count(), 8u) << k;
+      EXPECT_EQ(r.settings.res_anomaly.rows, 1u) << k;
+      EXPECT_EQ(r.settings.layer_ref.count, 2u) << k;
+      EXPECT_EQ(r.settings.pads_x_min.count, 3u) << k;
+      EXPECT_EQ(r.settings.model_entity_name.count, 1u) << k;
+    } else {
+      EXPECT_TRUE(node.aborted.load()) << k;
+    }
+  });
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // helper that writes a file and runs a reader on it.
 #include <string>
 
+#include "core/alloc.h"
+
 #include "core/progress_node.h"
 #include "core/wstring.h"
 #include "ert/data_set.h"
@@ -44,3 +46,21 @@ struct ProjectRecords : ProjectModel {
   testsupport::TempDir dir;
   std::string last_path;
 };
+
+// Reads the file at path once for every allocation that a successful read
+// of it makes, with that allocation failing, and hands each result to
+// check(k, loaded, records, node).
+template <class Check>
+void sweep_allocation_failures(ProjectRecords::Reader reader, const std::string& path, uint64_t allocations,
+                               Check check) {
+  const WString wpath = wstring_from_narrow(path.c_str());
+  for (uint64_t k = 1; k <= allocations; ++k) {
+    ProjectModel r;
+    ProgressNode node;
+    alloc_fail_nth(static_cast<int>(k));
+    const bool loaded =
+        reader(node, wpath, r.settings, r.electrodes, r.quadrupoles, r.surfaces, r.mesh, r.work, r.inversion);
+    alloc_fail_nth(0);
+    check(k, loaded, r, node);
+  }
+}

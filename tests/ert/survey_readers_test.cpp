@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alloc.h"
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
 #include "tests/ert/project_test_records.h"
@@ -210,6 +211,42 @@ TEST(TabularSurvey, BlockKeepsClosingRowsOut) {
   EXPECT_EQ(electrodes.cols, 4u);
   ASSERT_EQ(measurements.rows, 1u);
   EXPECT_EQ(values_of(measurements.get_row(0)), (std::vector<int64_t>{5, 1, 2, 1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SurveyReaders, EveryAllocationFailureFailsTheLoadCleanly) {
+  NoInjectedFailures guard;
+  struct Case {
+    ProjectRecords::Reader reader;
+    std::string text;
+    uint64_t electrodes, quadrupoles;
+  };
+  const Case cases[] = {
+      {read_project_csv, kCsvHeader + "0,0,0,inf,inf,inf,1,0,0,2,0,0,1.5,0,0\r\n1,0,0,inf,inf,inf,2,0,0,3,0,0,0,0,0\r\n",
+       5, 2},
+      {read_project_table, "1 0 0 0\n2 5 0 0\n3 10 0 0\n7 1 2 3 9\n8 1 9 3 2\n", 4, 2},
+  };
+  for (const Case& c : cases) {
+    ProjectRecords reference;
+    const uint64_t before = alloc_count();
+    ASSERT_TRUE(reference.read(c.reader, c.text, "s.csv"));
+    const uint64_t used = alloc_count() - before;
+    ErrorCapture capture;
+    sweep_allocation_failures(c.reader, reference.last_path, used,
+                              [&c](uint64_t k, bool loaded, const ProjectModel& r, const ProgressNode&) {
+                                const ElectrodeTable& e = r.electrodes;
+                                EXPECT_TRUE(e.x.count == e.count && e.remote.count == e.count &&
+                                            e.cable_index.count == e.count)
+                                    << k;
+                                if (loaded) {
+                                  EXPECT_EQ(e.count, c.electrodes) << k;
+                                  EXPECT_EQ(r.quadrupoles.count, c.quadrupoles) << k;
+                                }
+                              });
+  }
 }
 
 }  // namespace
