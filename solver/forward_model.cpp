@@ -9,6 +9,7 @@
 #include "solver/fe_discretisation.h"
 #include "solver/pcg_solve.h"
 #include "solver/stiffness_assembly.h"
+#include "solver/task_results.h"
 #include "solver/task_runner.h"
 
 namespace {
@@ -25,27 +26,6 @@ bool sized_zero(DoubleArray& a, uint64_t n) {
 }
 
 uint64_t setting_count(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
-
-// Per-position result arrays (measurement-group sums), freed together.
-struct ResultArrays {
-  double** arrays = nullptr;
-  uint64_t count = 0;
-  ~ResultArrays() {
-    for (uint64_t i = 0; i < count; ++i) free_array(arrays[i]);
-    free_array(arrays);
-  }
-  bool allocate(uint64_t n, uint64_t length) {
-    if (n == 0) return true;
-    arrays = alloc_array<double*>(n);
-    if (arrays == nullptr) return false;
-    count = n;
-    for (uint64_t i = 0; i < n; ++i) {
-      arrays[i] = alloc_array<double>(length == 0 ? 1 : length);
-      if (arrays[i] == nullptr) return false;
-    }
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -104,7 +84,7 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
     ++solve_count;
   }
   const uint64_t groups = fw_group_count(work);
-  ResultArrays results;
+  TaskResultArrays results;
   if (!results.allocate(ne, groups)) {
     print_error(message_text(msg_error_memory));
     return false;
@@ -147,8 +127,7 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
 
   // Position order, whatever the thread count: the same sums every run.
   double* calc = quadrupoles.calc_voltage.data;
-  for (uint64_t p = 0; p < ne && rows != 0; ++p)
-    for (uint64_t i = 0; i < groups; ++i) calc[i] = p == 0 ? results.arrays[p][i] : calc[i] + results.arrays[p][i];
+  if (rows != 0) results.sum_into(calc, groups);
   DoubleArray& group_v = fw_array(work, kGroupCalcV);
   for (uint64_t i = 0; i < groups && i < group_v.count; ++i) group_v.data[i] = calc[i];
   const DoubleArray& row_group = fw_array(work, kRowGroup);
