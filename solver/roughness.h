@@ -1,0 +1,27 @@
+#pragma once
+// Roughness of a model on the cells of the mesh: weighted differences of
+// face-neighbouring cells, one weight per cell and axis (the weight of a
+// cell pairs it with its next neighbour along that axis). Cells are
+// (nx - 3)(ny - 3)(nz - 3), index i + cx (j + cy k).
+#include "core/dyn_array.h"
+#include "ert/inversion_work_arrays.h"
+#include "ert/mesh_model.h"
+
+// arrays[0], [1], [2]: the x, y and z weight grids.
+using RoughnessWeights = InversionWorkArrays;
+
+// Every grid sized to the cell count and filled with its axis weight.
+// 1.0; 0.0 after "Error: Memory".
+double init_roughness_weights(const MeshModel& mesh, double wx, double wy, double wz,
+                              RoughnessWeights& roughness) noexcept;
+
+// out = in + lambda R^T W R (p - ref); ref may be empty (no reference);
+// in and out may be the same array. 1.0; 0.0 after "Error: Memory".
+double apply_roughness(double lambda, const DoubleArray& p, const DoubleArray& in, const DoubleArray& ref,
+                       const RoughnessWeights& roughness, const MeshModel& mesh, DoubleArray& out) noexcept;
+
+// out[c] = 1 / (d[c] + rho_c + 1e-30), rho_c the sum over the pairs of c of
+// lambda * weight * centroid distance. d (the data-term diagonal) is
+// consumed. false after "Error: Memory".
+bool build_jacobi_preconditioner(const MeshModel& mesh, DoubleArray d, const RoughnessWeights& roughness,
+                                 double lambda, DoubleArray& out) noexcept;
