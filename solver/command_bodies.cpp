@@ -14,6 +14,7 @@
 #include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
+#include "solver/sensitivity.h"
 
 bool set_message_paths_body(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
   set_message_paths(log_path, progress_path, abort_path);
@@ -58,8 +59,8 @@ bool run_forward_model_body(ProgressNode& node) noexcept { return run_forward_mo
 
 bool run_inversion_body(ProgressNode&) noexcept { return not_available(u"RUNINVERSION"); }
 
-bool generate_sensitivity_body(ProgressNode&, const SensitivityOptions&) noexcept {
-  return not_available(u"GENERATESENSITIVITY");
+bool generate_sensitivity_body(ProgressNode& node, const SensitivityOptions& options) noexcept {
+  return generate_sensitivity_command(node, options);
 }
 
 bool update_settings_body(ProgressNode& node, uint64_t type_code) noexcept {

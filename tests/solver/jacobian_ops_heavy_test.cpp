@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solver/jacobian_ops.h"
+#include "solver/sensitivity.h"
 #include "tests/solver/jacobian_survey.h"
 
 namespace {
@@ -14,9 +15,16 @@ std::vector<double> group_voltages(JacobianSurvey& j) {
   return std::vector<double>(v.data, v.data + j.groups());
 }
 
+// Fixed potential on the sides and the bottom, so that a reduced survey
+// sees the same boundary as the whole one.
+void ground_the_box(JacobianSurvey& j) {
+  for (int f = 0; f < 5; ++f) j.s.settings.boundary_conds.data[f] = 0;
+}
+
 // Group voltages with ln(sigma) of one cell moved by delta.
-std::vector<double> perturbed_voltages(uint64_t cell, double delta) {
+std::vector<double> perturbed_voltages(uint64_t cell, double delta, bool grounded = false) {
   JacobianSurvey j;
+  if (grounded) ground_the_box(j);
   j.s.mesh.conductivity.data[cell] *= std::exp(delta);
   EXPECT_TRUE(j.run());
   return group_voltages(j);
@@ -54,6 +62,31 @@ TEST(JacobianOpsHeavy, ProductMatchesCentralDifferencesOfTwoForwardRuns) {
       const double fd = (up[h] - down[h]) / (2.0 * kDelta);
       EXPECT_NEAR(out.data[h], fd, 1e-6 * largest) << c.name << ", group " << h;
     }
+  }
+}
+
+// One quadrupole without weights: sigma_c * dV / d ln(sigma_c) for 1 A.
+TEST(JacobianOpsHeavy, SingleQuadrupoleSensitivityMatchesDifferencesOfForwardRuns) {
+  ErrorCapture quiet;
+  constexpr uint64_t kId = 6;  // electrodes 2, 3, 5, 6
+  JacobianSurvey j;
+  ground_the_box(j);
+  SensitivityOptions o;
+  o.Sensitivity_Quad_ID.push_back(kId);
+  o.Sensitivity_UseK = false;
+  ProgressNode node;
+  ASSERT_TRUE(generate_sensitivity(node, o, j.s.settings, j.s.surfaces, j.s.electrodes, j.s.quadrupoles, j.s.mesh));
+  reset_task_slots_for_testing();
+  const DoubleArray& s = j.s.mesh.sensitivity;
+  ASSERT_EQ(s.count, j.cells());
+  double largest = 0.0;
+  for (uint64_t c = 0; c < s.count; ++c) largest = std::max(largest, std::fabs(s.data[c]));
+  const uint64_t row = kId - 1;  // one row per group before the shared one
+  constexpr double kDelta = 1e-3;
+  for (uint64_t cell : {uint64_t{0}, uint64_t{27}, uint64_t{60}, uint64_t{95}, uint64_t{150}}) {
+    const double fd = (perturbed_voltages(cell, kDelta, true)[row] - perturbed_voltages(cell, -kDelta, true)[row]) /
+                      (2.0 * kDelta);
+    EXPECT_NEAR(s.data[cell], j.s.mesh.conductivity.data[cell] * fd, 1e-6 * largest) << "cell " << cell;
   }
 }
 
