@@ -14,6 +14,7 @@
 #include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
+#include "solver/inversion_run.h"
 #include "solver/sensitivity.h"
 
 bool set_message_paths_body(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
@@ -57,7 +58,7 @@ bool oversample_mesh_body(ProgressNode&, uint64_t, uint64_t, uint64_t) noexcept 
 
 bool run_forward_model_body(ProgressNode& node) noexcept { return run_forward_model_command(node); }
 
-bool run_inversion_body(ProgressNode&) noexcept { return not_available(u"RUNINVERSION"); }
+bool run_inversion_body(ProgressNode& node) noexcept { return run_inversion(node); }
 
 bool generate_sensitivity_body(ProgressNode& node, const SensitivityOptions& options) noexcept {
   return generate_sensitivity_command(node, options);

@@ -90,9 +90,17 @@ class Loop {
     return fail();
   }
   bool forward(ProgressNode& under, bool skip) {
-    if (!kind_.forward(under, skip, false, rec_.settings, rec_.surfaces, rec_.electrodes, rec_.quadrupoles, rec_.mesh,
-                       rec_.work, conductivity_, ip_))
-      return fail();
+    // A trial run with the skip flag solves for the data only; the node
+    // potentials of the iteration's model stay for the trials' inner solves.
+    Matrix held;
+    if (skip) held = std::move(fw_node_potentials(rec_.work));
+    const bool ok = kind_.forward(under, skip, false, rec_.settings, rec_.surfaces, rec_.electrodes, rec_.quadrupoles,
+                                  rec_.mesh, rec_.work, conductivity_, ip_);
+    if (skip) {
+      fw_node_potentials(rec_.work) = std::move(held);
+      fw_skip_flag(rec_.work) = 0;
+    }
+    if (!ok) return fail();
     if (under.aborted.load()) return fail();
     return true;
   }
