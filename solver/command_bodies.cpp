@@ -5,7 +5,10 @@
 
 #include "core/progress_report.h"
 #include "ert/electrode_file.h"
+#include "ert/mesh_file_reader.h"
+#include "ert/mesh_file_writer.h"
 #include "ert/mesh_generation.h"
+#include "ert/mesh_oversampling.h"
 #include "ert/program_records.h"
 #include "ert/project_loading.h"
 #include "ert/project_writer.h"
@@ -42,18 +45,21 @@ bool save_configuration_body(ProgressNode& node, const WString& path, uint64_t v
   return save_configuration(node, path, version_flag == 1);
 }
 
-bool load_mesh_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADMESH"); }
+bool load_mesh_body(ProgressNode& node, const WString& path) noexcept { return load_mesh_command(node, path); }
 
-bool save_mesh_body(ProgressNode&, const WString&, uint64_t, uint64_t, const WStringArray&) noexcept {
-  return not_available(u"SAVEMESH");
+bool save_mesh_body(ProgressNode& node, const WString& path, uint64_t extent_flag, uint64_t format_code,
+                    const WStringArray& content_words) noexcept {
+  // Any format code but 0 is refused by the writer.
+  const int32_t format = format_code <= 2 ? static_cast<int32_t>(format_code) : -1;
+  return save_mesh_command(node, path, extent_flag == kMeshExtentForeground, format, content_words);
 }
 
 bool generate_mesh_body(ProgressNode& node) noexcept {
   return build_mesh(node, program_settings(), program_surfaces(), program_electrodes(), program_mesh());
 }
 
-bool oversample_mesh_body(ProgressNode&, uint64_t, uint64_t, uint64_t) noexcept {
-  return not_available(u"OVERSAMPLEMESH");
+bool oversample_mesh_body(ProgressNode& node, uint64_t factor1, uint64_t factor2, uint64_t factor3) noexcept {
+  return oversample_mesh_command(node, factor1, factor2, factor3);
 }
 
 bool run_forward_model_body(ProgressNode& node) noexcept { return run_forward_model_command(node); }
