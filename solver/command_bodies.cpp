@@ -12,8 +12,10 @@
 #include "ert/program_records.h"
 #include "ert/project_loading.h"
 #include "ert/project_writer.h"
+#include "ert/sequence_file.h"
 #include "ert/sequence_generation.h"
 #include "ert/settings_mask.h"
+#include "ert/spatial_filter.h"
 #include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
@@ -31,11 +33,14 @@ bool generate_sequence_body(ProgressNode& node, const SequenceParameters& parame
   return generate_sequence(node, parameters, program_electrodes(), program_quadrupoles(), program_solver_work());
 }
 
-bool spatial_filter_sequence_body(ProgressNode&, double, double) noexcept {
-  return not_available(u"SPATIALFILTERSEQUENCE");
+bool spatial_filter_sequence_body(ProgressNode& node, double tolerance_percent, double search_radius) noexcept {
+  return filter_sequence_by_distance(node, tolerance_percent, search_radius, program_settings(), program_electrodes(),
+                                     program_quadrupoles(), program_solver_work());
 }
 
-bool save_sequence_body(ProgressNode&, const WString&, uint64_t) noexcept { return not_available(u"SAVESEQUENCE"); }
+bool save_sequence_body(ProgressNode& node, const WString& path, uint64_t format_index) noexcept {
+  return save_sequence_file(node, path, program_settings(), program_electrodes(), program_quadrupoles(), format_index);
+}
 
 bool load_configuration_body(ProgressNode& node, const WString& path) noexcept {
   return load_configuration(node, path);
