@@ -5,6 +5,8 @@
 
 #include "core/progress_report.h"
 #include "ert/electrode_file.h"
+#include "ert/export_dispatch.h"
+#include "ert/import_pipeline.h"
 #include "ert/mesh_file_reader.h"
 #include "ert/mesh_file_writer.h"
 #include "ert/mesh_generation.h"
@@ -83,6 +85,11 @@ bool save_dialog_mask_body(ProgressNode& node, uint64_t type_code, const WString
   return save_settings_mask(node, type_code, path);
 }
 
-bool import_body(ProgressNode&, const ImportRequest&) noexcept { return not_available(u"IMPORT"); }
+bool import_body(ProgressNode& node, const ImportRequest& request) noexcept {
+  return import_dataset(node, request, program_settings(), program_electrodes(), program_quadrupoles());
+}
 
-bool export_body(ProgressNode&, const ExportRequest&) noexcept { return not_available(u"EXPORT"); }
+bool export_body(ProgressNode& node, const ExportRequest& request) noexcept {
+  return export_entity(node, request, program_settings(), program_electrodes(), program_quadrupoles(),
+                       program_surfaces(), program_mesh());
+}
