@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/flat_line_survey.h"
+#include "bench/full_size_flag.h"
 #include "solver/forward_model.h"
 #include "solver/pcg_solve.h"
 #include "solver/stiffness_assembly.h"
@@ -105,15 +106,8 @@ void run_forward(benchmark::State& state, Size size, unsigned threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool full = false;
   std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--full") == 0) {
-      full = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  const bool full = take_full_size_flag(argc, argv, args);
   int n = static_cast<int>(args.size());
   const std::vector<Size> sizes =
       full ? std::vector<Size>{{"50k", 48, 5e4}, {"300k", 96, 3e5}, {"1M", 144, 1e6}}

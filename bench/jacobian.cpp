@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/flat_line_survey.h"
+#include "bench/full_size_flag.h"
 #include "solver/forward_model.h"
 #include "solver/jacobian_ops.h"
 #include "solver/task_runner.h"
@@ -85,15 +86,8 @@ void run_op(benchmark::State& state, Size size, Op op, unsigned threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool full = false;
   std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--full") == 0) {
-      full = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  const bool full = take_full_size_flag(argc, argv, args);
   int n = static_cast<int>(args.size());
   const Size size = full ? Size{"300k", 96, 3e5} : Size{"smoke", 8, 4e3};
   const unsigned all = std::max(1u, std::thread::hardware_concurrency());
