@@ -5,6 +5,7 @@
 //   bench_jacobian          tiny smoke size
 //   bench_jacobian --full   the 300k-node survey (96 electrodes)
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,15 @@
 namespace {
 
 enum class Op { Product, Transpose, Diagonal };
+
+// CPU seconds of every thread of the process so far: with other work on the
+// machine it tells the cost apart from the waiting.
+double process_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 // One forward run per size, kept for every benchmark of that size.
 ForwardSurvey& solved_survey(const Size& size) {
@@ -56,10 +66,12 @@ void run_op(benchmark::State& state, Size size, Op op, unsigned threads) {
   fill(y, groups, 1.0);
   ErrorCapture quiet;
   bool ok = true;
+  double cpu = 0.0;
   for (auto _ : state) {
     reset_task_slots_for_testing();
     ProgressNode node;
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = process_cpu_seconds();
     if (op == Op::Product) {
       ok = jacobian_product(node, threads, s.mesh, s.electrodes, s.work, s.mesh.conductivity, p, out);
     } else if (op == Op::Transpose) {
@@ -69,6 +81,7 @@ void run_op(benchmark::State& state, Size size, Op op, unsigned threads) {
                               out);
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    cpu = process_cpu_seconds() - cpu0;
     if (!ok) state.SkipWithError("Jacobian operation failed");
   }
   reset_task_slots_for_testing();
@@ -78,6 +91,7 @@ void run_op(benchmark::State& state, Size size, Op op, unsigned threads) {
   state.counters["entries"] = static_cast<double>(fw_entry_count(s.work));
   state.counters["groups"] = static_cast<double>(groups);
   state.counters["threads"] = threads;
+  state.counters["cpu_s"] = cpu;
   // The transposed product keeps one cell array per source position.
   if (op == Op::Transpose)
     state.counters["task_arrays_MB"] = static_cast<double>(s.electrodes.count * cells) * 8.0 / 1e6;
