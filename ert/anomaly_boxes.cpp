@@ -188,9 +188,10 @@ bool apply_anomaly_boxes(const MeshModel& mesh, uint64_t cx, uint64_t cy, uint64
   const double* node = mesh.node_coordinates.data;
   const uint64_t rows = mesh.node_coordinates.rows;
   CellCorners cc;
-  for (uint64_t i = 0; i < cx; ++i) {
+  // Every cell is settled on its own, so the walk follows the storage order.
+  for (uint64_t k = 0; k < cz; ++k) {
     for (uint64_t j = 0; j < cy; ++j) {
-      for (uint64_t k = 0; k < cz; ++k) {
+      for (uint64_t i = 0; i < cx; ++i) {
         const uint64_t cell = i + (j + k * cy) * cx;
         for (unsigned t = 0; t < 8; ++t) {
           cc.flat[t] = {x_axis.data[i + (t & 1u)], y_axis.data[j + ((t >> 1) & 1u)], z_axis.data[k + 1 - ((t >> 2) & 1u)]};

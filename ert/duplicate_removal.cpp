@@ -37,26 +37,42 @@ uint64_t slot_count_for(uint64_t rows) {
   return slots;
 }
 
+constexpr uint64_t kPrefetchRows = 16;
+
+// A slot of the hash table: the hash of a canonical form and the first row
+// that has it (row + 1; 0 marks a free slot).
+struct Slot {
+  uint64_t hash;
+  uint64_t row_plus_one;
+};
+
 // mask[i] = 0 for every row whose canonical form an earlier row has. Equal
 // canonical forms are exactly the duplicates of the pairwise test, so the
-// first row of every group stays. false when the slots cannot be allocated.
+// first row of every group stays. The slot keeps the hash, so a probe reads
+// the earlier row only when the hashes agree. false when the slots cannot be
+// allocated.
 bool mark_later_repeats(const QuadrupoleTable& table, ByteArray& mask) {
   const uint64_t n = table.count;
-  Int64Array slots;  // row + 1 of the first row with the slot's form; 0 = free
+  PlainRecordArray<Slot> slots;
   if (!slots.resize(slot_count_for(n))) return false;
   const uint64_t wrap = slots.count - 1;
   for (uint64_t i = 0; i < n; ++i) {
-    const CanonicalQuadrupole q = canonical_row(table.electrodes, i);
-    uint64_t s = hash_of(q) & wrap;
-    while (slots.data[s] != 0) {
-      const uint64_t first = static_cast<uint64_t>(slots.data[s] - 1);
-      if (canonical_row(table.electrodes, first) == q) break;
-      s = (s + 1) & wrap;
+    // Large tables live in main memory: ask for a later row's slot early.
+    if (i + kPrefetchRows < n) {
+      __builtin_prefetch(&slots.data[hash_of(canonical_row(table.electrodes, i + kPrefetchRows)) & wrap]);
     }
-    if (slots.data[s] != 0) {
+    const CanonicalQuadrupole q = canonical_row(table.electrodes, i);
+    const uint64_t h = hash_of(q);
+    uint64_t s = h & wrap;
+    bool repeat = false;
+    for (; slots.data[s].row_plus_one != 0 && !repeat; s = (s + 1) & wrap) {
+      const Slot& slot = slots.data[s];
+      repeat = slot.hash == h && canonical_row(table.electrodes, slot.row_plus_one - 1) == q;
+    }
+    if (repeat) {
       mask.data[i] = 0;
     } else {
-      slots.data[s] = static_cast<int64_t>(i + 1);
+      slots.data[s] = {h, i + 1};
     }
   }
   return true;

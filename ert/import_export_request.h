@@ -10,7 +10,7 @@ struct ImportRequest {
   WString ConfigFileType;
   WString ConvTablePath;   // the electrode conversion table
   uint64_t ImportLevel = 0;
-  uint64_t reader_index = 0;  // reader selection; always 0 from the solver
+  uint64_t value_index = 0;  // IP window handed to the instrument reader; always 0 from the solver
 };
 
 struct ExportRequest {

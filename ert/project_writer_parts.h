@@ -40,3 +40,7 @@ bool write_data_block(ProjectWrite& w) noexcept;
 // The seven settings sections, mesh settings to saving and plotting
 // (project_writer_settings.cpp).
 bool write_settings_sections(ProjectWrite& w) noexcept;
+
+// The 21 mesh-settings key lines, dim_grid_x to adapt_grid_to_electrodes
+// (also written by the sequence file writer).
+bool write_mesh_setting_keys(ProjectLineWriter& out, const RunSettings& s) noexcept;

@@ -4,11 +4,8 @@
 #include "ert/project_reader_parts.h"
 #include "ert/project_writer_parts.h"
 
-namespace {
-
-bool write_mesh_settings(ProjectLineWriter& out, const RunSettings& s) noexcept {
-  return out.line(u"! Mesh settings") && out.line(u"#mesh_type= 0-Standard") &&
-         out.key_reals(u"dim_grid_x", s.dim_grid_x) && out.key_reals(u"dim_grid_y", s.dim_grid_y) &&
+bool write_mesh_setting_keys(ProjectLineWriter& out, const RunSettings& s) noexcept {
+  return out.key_reals(u"dim_grid_x", s.dim_grid_x) && out.key_reals(u"dim_grid_y", s.dim_grid_y) &&
          out.key_reals(u"dim_grid_z", s.dim_grid_z) && out.key_real(u"foreground_x_min", s.foreground_x_min) &&
          out.key_reals(u"foreground_x_max", s.foreground_x_max) &&
          out.key_real(u"foreground_y_min", s.foreground_y_min) &&
@@ -24,6 +21,12 @@ bool write_mesh_settings(ProjectLineWriter& out, const RunSettings& s) noexcept 
          out.key_yes_no(u"flat_z_bottom", s.flat_z_bottom) &&
          out.key_reals(u"depth_of_investigation", s.depth_of_investigation) &&
          out.key_yes_no(u"adapt_grid_to_electrodes", s.adapt_grid_to_electrodes);
+}
+
+namespace {
+
+bool write_mesh_settings(ProjectLineWriter& out, const RunSettings& s) noexcept {
+  return out.line(u"! Mesh settings") && out.line(u"#mesh_type= 0-Standard") && write_mesh_setting_keys(out, s);
 }
 
 // One row of an anomaly matrix from column `first` on, as a real list.

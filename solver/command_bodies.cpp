@@ -5,15 +5,23 @@
 
 #include "core/progress_report.h"
 #include "ert/electrode_file.h"
+#include "ert/export_dispatch.h"
+#include "ert/import_pipeline.h"
+#include "ert/mesh_file_reader.h"
+#include "ert/mesh_file_writer.h"
 #include "ert/mesh_generation.h"
+#include "ert/mesh_oversampling.h"
 #include "ert/program_records.h"
 #include "ert/project_loading.h"
 #include "ert/project_writer.h"
+#include "ert/sequence_file.h"
 #include "ert/sequence_generation.h"
 #include "ert/settings_mask.h"
+#include "ert/spatial_filter.h"
 #include "ert/settings_updaters.h"
 #include "solver/command_support.h"
 #include "solver/forward_model.h"
+#include "solver/inversion_run.h"
 #include "solver/sensitivity.h"
 
 bool set_message_paths_body(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
@@ -27,11 +35,14 @@ bool generate_sequence_body(ProgressNode& node, const SequenceParameters& parame
   return generate_sequence(node, parameters, program_electrodes(), program_quadrupoles(), program_solver_work());
 }
 
-bool spatial_filter_sequence_body(ProgressNode&, double, double) noexcept {
-  return not_available(u"SPATIALFILTERSEQUENCE");
+bool spatial_filter_sequence_body(ProgressNode& node, double tolerance_percent, double search_radius) noexcept {
+  return filter_sequence_by_distance(node, tolerance_percent, search_radius, program_settings(), program_electrodes(),
+                                     program_quadrupoles(), program_solver_work());
 }
 
-bool save_sequence_body(ProgressNode&, const WString&, uint64_t) noexcept { return not_available(u"SAVESEQUENCE"); }
+bool save_sequence_body(ProgressNode& node, const WString& path, uint64_t format_index) noexcept {
+  return save_sequence_file(node, path, program_settings(), program_electrodes(), program_quadrupoles(), format_index);
+}
 
 bool load_configuration_body(ProgressNode& node, const WString& path) noexcept {
   return load_configuration(node, path);
@@ -41,23 +52,26 @@ bool save_configuration_body(ProgressNode& node, const WString& path, uint64_t v
   return save_configuration(node, path, version_flag == 1);
 }
 
-bool load_mesh_body(ProgressNode&, const WString&) noexcept { return not_available(u"LOADMESH"); }
+bool load_mesh_body(ProgressNode& node, const WString& path) noexcept { return load_mesh_command(node, path); }
 
-bool save_mesh_body(ProgressNode&, const WString&, uint64_t, uint64_t, const WStringArray&) noexcept {
-  return not_available(u"SAVEMESH");
+bool save_mesh_body(ProgressNode& node, const WString& path, uint64_t extent_flag, uint64_t format_code,
+                    const WStringArray& content_words) noexcept {
+  // Any format code but 0 is refused by the writer.
+  const int32_t format = format_code <= 2 ? static_cast<int32_t>(format_code) : -1;
+  return save_mesh_command(node, path, extent_flag == kMeshExtentForeground, format, content_words);
 }
 
 bool generate_mesh_body(ProgressNode& node) noexcept {
   return build_mesh(node, program_settings(), program_surfaces(), program_electrodes(), program_mesh());
 }
 
-bool oversample_mesh_body(ProgressNode&, uint64_t, uint64_t, uint64_t) noexcept {
-  return not_available(u"OVERSAMPLEMESH");
+bool oversample_mesh_body(ProgressNode& node, uint64_t factor1, uint64_t factor2, uint64_t factor3) noexcept {
+  return oversample_mesh_command(node, factor1, factor2, factor3);
 }
 
 bool run_forward_model_body(ProgressNode& node) noexcept { return run_forward_model_command(node); }
 
-bool run_inversion_body(ProgressNode&) noexcept { return not_available(u"RUNINVERSION"); }
+bool run_inversion_body(ProgressNode& node) noexcept { return run_inversion(node); }
 
 bool generate_sensitivity_body(ProgressNode& node, const SensitivityOptions& options) noexcept {
   return generate_sensitivity_command(node, options);
@@ -71,6 +85,11 @@ bool save_dialog_mask_body(ProgressNode& node, uint64_t type_code, const WString
   return save_settings_mask(node, type_code, path);
 }
 
-bool import_body(ProgressNode&, const ImportRequest&) noexcept { return not_available(u"IMPORT"); }
+bool import_body(ProgressNode& node, const ImportRequest& request) noexcept {
+  return import_dataset(node, request, program_settings(), program_electrodes(), program_quadrupoles());
+}
 
-bool export_body(ProgressNode&, const ExportRequest&) noexcept { return not_available(u"EXPORT"); }
+bool export_body(ProgressNode& node, const ExportRequest& request) noexcept {
+  return export_entity(node, request, program_settings(), program_electrodes(), program_quadrupoles(),
+                       program_surfaces(), program_mesh());
+}

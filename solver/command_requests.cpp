@@ -42,7 +42,7 @@ bool read_sensitivity_options(JsonValue& doc, SensitivityOptions& o) noexcept {
 }
 
 bool read_import_request(JsonValue& doc, ImportRequest& r) noexcept {
-  r.reader_index = 0;
+  r.value_index = 0;
   return get_string_parameter(doc, u"ConfigFilePath", r.ConfigFilePath) &&
          get_string_parameter(doc, u"ConfigFileType", r.ConfigFileType) &&
          get_string_parameter(doc, u"ConvTablePath", r.ConvTablePath) &&

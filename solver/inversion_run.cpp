@@ -6,6 +6,7 @@
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "ert/program_records.h"
+#include "ert/inversion_work_arrays.h"
 #include "solver/fe_discretisation.h"
 #include "solver/inversion_vectors.h"
 
@@ -255,4 +256,16 @@ bool invert_workspace(ProgressNode& node, InversionRecords& rec) noexcept {
     q.std_ip_voltage = std::move(saved_ip);
   }
   return ok;
+}
+
+bool run_inversion(ProgressNode& node) noexcept {
+  if (node.aborted.load()) return false;
+  reset_progress(node);
+  InversionRecords rec{program_settings(), program_surfaces(), program_electrodes(), program_quadrupoles(),
+                       program_mesh(),     program_solver_work(), program_inversion_work(), nullptr};
+  if (!invert_workspace(node, rec)) {
+    abort_progress(node);
+    return false;
+  }
+  return complete_progress(node);
 }

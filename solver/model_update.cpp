@@ -59,6 +59,9 @@ bool solve_model_update(ProgressNode& node, JacobianOperator& jacobian, const Ro
       return fail();
     }
     const double rho = dot(r, z);
+    // A residual of exactly zero (data fitted, smooth model) leaves nothing
+    // to solve; going on would divide 0 by 0 and spread NaN into the model.
+    if (rho == 0.0) return true;
     if (k == 0) {
       if (!p.assign(z) && z.count != 0) {
         print_error(message_text(msg_error_memory));
@@ -71,7 +74,9 @@ bool solve_model_update(ProgressNode& node, JacobianOperator& jacobian, const Ro
     for (uint64_t i = 0; i < u.count && i < w.count; ++i) u.data[i] *= w.data[i] * w.data[i];
     if (!jacobian.transpose_product(nodes.transpose_products, u, m, q)) return fail();
     if (apply_roughness(lambda, p, q, DoubleArray(), roughness, mesh, q) == 0.0) return fail();
-    const double alpha = rho / dot(p, q);
+    const double pq = dot(p, q);
+    if (pq == 0.0 || !std::isfinite(pq)) return true;
+    const double alpha = rho / pq;
     add_scaled(x, alpha, p, x);
     add_scaled(r, -alpha, q, r);
     // The squared norm over beta itself, not beta squared.

@@ -9,7 +9,7 @@
 //   expected/exit_code.txt   the exit code, 0 when the file is missing
 //   expected/files/<path>    files the run must leave in its folder, compared
 //                            whole (date/time stamps and the date line of a
-//                            project file masked; banner lines in a
+//                            project file or a text mesh file masked; banner lines in a
 //                            log file as a 64-bit build without web address
 //                            writes them)
 //   expected/absent.txt      paths, one per line, that must not exist after the run
@@ -96,7 +96,11 @@ std::string mask_stamps(const std::string& text) {
   static const std::regex stamp(R"(\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\])");
   // The date line of a saved project file.
   static const std::regex date_line(R"(#date= \d{4}/\d\d/\d\d \r\n)");
-  return std::regex_replace(std::regex_replace(text, stamp, "[<stamp>]"), date_line, "#date= <date> \r\n");
+  // The third line of a text mesh file.
+  static const std::regex mesh_date_line(R"(# version_info\r\n(# \d\.0\.0\r\n)# \d{4}/\d\d/\d\d \r\n)");
+  const std::string masked =
+      std::regex_replace(std::regex_replace(text, stamp, "[<stamp>]"), date_line, "#date= <date> \r\n");
+  return std::regex_replace(masked, mesh_date_line, "# version_info\r\n$1# <date> \r\n");
 }
 
 std::string line_key(const std::string& line) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alloc.h"
 #include "core/progress_node.h"
 #include "ert/electrode_table.h"
 #include "ert/grid_adaptation.h"
@@ -417,4 +418,68 @@ TEST(BuildMesh, AnomalyBoxesSetTheStartingModel) {
   EXPECT_DOUBLE_EQ(m.conductivity.data[p.cell_at(5.25, 3.25, -1.25)], 0.01);
   EXPECT_DOUBLE_EQ(m.chargeability.data[p.cell_at(7.25, 7.25, -0.25)], 0.05);
   EXPECT_DOUBLE_EQ(m.chargeability.data[p.cell_at(3.25, 3.25, -1.25)], 0.01 / 1000.0);
+}
+
+TEST(BuildMesh, AnomaliesToFlatGridSwitchTestsEveryBoxOnTheFlatGrid) {
+  // The sloping ground bends the node columns, so flat and actual positions differ.
+  const auto conductivity_with = [](double flag, bool all_flat) {
+    Project p;
+    p.add_ground_plane(0.0, 0.05);
+    p.settings.add_anomalies_to_flat_grid = all_flat;
+    EXPECT_TRUE(p.settings.res_anomaly.resize(1, 8));
+    const double box[8] = {flag, 2, 6, 2, 6, -3, -0.5, 10};
+    for (uint64_t c = 0; c < 8; ++c) p.settings.res_anomaly.at(0, c) = box[c];
+    ErrorCapture capture;  // the ground moves the foreground top
+    EXPECT_TRUE(p.build()) << capture.text();
+    return values_of(p.mesh.conductivity);
+  };
+  const std::vector<double> flat = conductivity_with(1.0, false);
+  EXPECT_NE(conductivity_with(0.0, false), flat) << "the box as given follows the bent nodes";
+  EXPECT_EQ(conductivity_with(0.0, true), flat);
+}
+
+TEST(BuildMesh, AllocationFailuresLeaveTheProjectAsItWas) {
+  NoInjectedFailures reset;
+  Project p;
+  p.settings.dim_grid_x = doubles({1});
+  p.settings.dim_grid_y = doubles({1});
+  p.settings.dim_grid_z = doubles({1});
+  p.settings.foreground_x_max = doubles({3});
+  p.settings.foreground_y_max = doubles({3});
+  for (Int64Array* pads : {&p.settings.pads_x_min, &p.settings.pads_x_max, &p.settings.pads_y_min,
+                           &p.settings.pads_y_max, &p.settings.pads_z_min}) {
+    *pads = int64s({1, 2});
+  }
+  p.settings.update_z_surface_electrodes = true;
+  p.settings.adapt_grid_to_electrodes = true;
+  ASSERT_TRUE(p.settings.res_anomaly.resize(1, 8));
+  const double box[8] = {0, 0.5, 2.5, 0.5, 2.5, -3, -0.5, 10};
+  for (uint64_t c = 0; c < 8; ++c) p.settings.res_anomaly.at(0, c) = box[c];
+  p.add_ground_plane(0.5, 0.1);
+  p.add_electrode(0.3, 1.2, 0);
+  p.add_electrode(2.2, 1.7, 0);
+  {
+    ErrorCapture capture;
+    ASSERT_TRUE(p.build());
+  }
+  const std::vector<double> nodes_before = values_of(p.mesh.node_coordinates);
+  const std::vector<double> z_max_before = values_of(p.settings.foreground_z_max);
+  p.electrodes.z.data[0] = 0.0;  // off the ground again: a successful run changes it
+  p.electrodes.terrain_elevation.data[0] = 0.0;
+  bool built = false;
+  int k = 1;
+  for (; k < 2000 && !built; ++k) {
+    ErrorCapture capture;
+    alloc_fail_nth(k);
+    built = p.build();
+    alloc_fail_nth(0);
+    if (built) break;
+    ASSERT_EQ(values_of(p.mesh.node_coordinates), nodes_before) << "failure at allocation " << k;
+    ASSERT_EQ(values_of(p.settings.foreground_z_max), z_max_before) << k;
+    ASSERT_EQ(p.electrodes.z.data[0], 0.0) << k;
+    ASSERT_EQ(p.electrodes.terrain_elevation.data[0], 0.0) << k;
+  }
+  ASSERT_TRUE(built);
+  EXPECT_GT(k, 20) << "the run allocates many times; each failure point was tried";
+  EXPECT_NE(p.electrodes.z.data[0], 0.0);
 }

@@ -296,3 +296,21 @@ TEST(ModelUpdate, AnAbortStopsBeforeTheNextProduct) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModelUpdate, AZeroRightHandSideGivesAZeroUpdateWithoutNaN) {
+  ErrorCapture log;
+  ForwardSurvey s;
+  box(s, 2, 1, 1);
+  RoughnessWeights rough;
+  ASSERT_EQ(init_roughness_weights(s.mesh, 1, 1, 0.1, rough), 1.0);
+  DenseJacobian jac;
+  jac.j = {{1, 0}, {0, 3}};
+  ProgressNode node;
+  DoubleArray b = arr({0, 0}), x, pre = arr({1, 1});
+  ASSERT_TRUE(solve_model_update(node, jac, rough, s.mesh, DoubleArray(), 15, 1e-3, 10.0, b, pre, arr({1, 1}), x));
+  EXPECT_EQ(vec(x), (std::vector<double>{0, 0}));
+}
+
+}  // namespace

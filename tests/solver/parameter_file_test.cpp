@@ -210,7 +210,7 @@ TEST(CommandRequests, ImportAndExportNeedEveryKey) {
   EXPECT_EQ(stext(r.ConfigFilePath), u"a.bin");
   EXPECT_EQ(stext(r.ConvTablePath), u"c.txt");
   EXPECT_EQ(r.ImportLevel, 2u);
-  EXPECT_EQ(r.reader_index, 0u);
+  EXPECT_EQ(r.value_index, 0u);
   JsonValue exp = document(u"{\"OutputFilePath\": \"o.txt\", \"ExportEntity\": \"E\", \"ExportMethod\": \"M\"}");
   ExportRequest e;
   EXPECT_FALSE(read_export_request(exp, e));

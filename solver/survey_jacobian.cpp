@@ -1,0 +1,21 @@
+#include "solver/inversion_run.h"
+#include "solver/jacobian_ops.h"
+
+namespace {
+
+uint64_t thread_count(const RunSettings& s) { return s.pc_num_core < 1 ? 1 : static_cast<uint64_t>(s.pc_num_core); }
+
+}  // namespace
+
+bool SurveyJacobian::product(ProgressNode& node, const DoubleArray& model, const DoubleArray& p, DoubleArray& out) {
+  return jacobian_product(node, thread_count(settings_), mesh_, electrodes_, work_, model, p, out);
+}
+
+bool SurveyJacobian::transpose_product(ProgressNode& node, const DoubleArray& y, const DoubleArray& model,
+                                       DoubleArray& out) {
+  return jacobian_transpose_product(node, thread_count(settings_), mesh_, electrodes_, work_, y, model, out);
+}
+
+bool SurveyJacobian::diagonal(ProgressNode& node, const DoubleArray& w, const DoubleArray& model, DoubleArray& out) {
+  return data_term_diagonal(node, thread_count(settings_), mesh_, electrodes_, quadrupoles_, work_, w, model, out);
+}
