@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kCorners = 8;
-constexpr int kCoupled = kCellCoefficients - kCorners;  // off-diagonal pairs of a pattern
 // Source positions that one product task handles together: they share one
 // walk over the cells (transposed product) or one read of each receiver
 // field (product). The count depends on the survey only, never on the
@@ -21,12 +20,12 @@ constexpr int kCoupled = kCellCoefficients - kCorners;  // off-diagonal pairs of
 constexpr uint64_t kMaxLanes = 4;
 constexpr uint64_t kPositionsPerLane = 8;
 
-// A pattern's 26 coefficients split into the eight diagonal ones and the
-// coupled pairs (a, b), a < b, each standing for [a][b] and [b][a].
-struct SplitPattern {
-  int diagonal[kCorners] = {};
-  int coupled[kCoupled] = {};
-  int a[kCoupled] = {}, b[kCoupled] = {};
+// A pattern's 26 coefficients (a, b), a <= b, in stored order; an
+// off-diagonal one stands for [a][b] and [b][a]. mirror is 1 for those and
+// 0 on the diagonal, so that one branch-free step serves both kinds.
+struct CellPattern {
+  int a[kCellCoefficients] = {}, b[kCellCoefficients] = {};
+  double mirror[kCellCoefficients] = {};
 };
 
 // Entries of one position grouped into runs of one receiver (the source
@@ -46,7 +45,7 @@ struct JacobianShared {
   const double* potentials = nullptr;    // nodes x positions
   const double* factor = nullptr;        // per entry
   const double* model = nullptr;         // per cell
-  SplitPattern pattern[2];
+  CellPattern pattern[2];
   EntryRuns runs;
 
   const double* u(uint64_t p) const { return potentials + p * nodes; }
@@ -65,21 +64,13 @@ void memory_error() { print_error(message_text(msg_error_memory)); }
 
 bool index_below(double v, uint64_t n) { return v >= 0.0 && v < static_cast<double>(n); }
 
-void split_patterns(SplitPattern out[2]) {
-  for (int pi = 0; pi < 2; ++pi) {
-    int n = 0;
+void cell_patterns(CellPattern out[2]) {
+  for (int pi = 0; pi < 2; ++pi)
     for (int j = 0; j < kCellCoefficients; ++j) {
-      const int a = kCoefficientPairs[pi][j][0], b = kCoefficientPairs[pi][j][1];
-      if (a == b) {
-        out[pi].diagonal[a] = j;
-      } else if (n < kCoupled) {
-        out[pi].coupled[n] = j;
-        out[pi].a[n] = a;
-        out[pi].b[n] = b;
-        ++n;
-      }
+      out[pi].a[j] = kCoefficientPairs[pi][j][0];
+      out[pi].b[j] = kCoefficientPairs[pi][j][1];
+      out[pi].mirror[j] = out[pi].a[j] == out[pi].b[j] ? 0.0 : 1.0;
     }
-  }
 }
 
 // The runs of equal receivers of every position, in entry order.
@@ -136,7 +127,7 @@ Bind bind_inputs(const MeshModel& mesh, const ElectrodeTable& electrodes, const 
     return Bind::Bad;
   s.coefficients = coefficients.data;
   s.model = model.data;
-  split_patterns(s.pattern);
+  cell_patterns(s.pattern);
   const Matrix& potentials = work.first_matrix;
   if (s.positions != 0 && (work.first_flag != 0 || potentials.rows != s.nodes || potentials.cols < s.positions ||
                            !potentials.has_data()))
@@ -163,7 +154,7 @@ Bind bind_inputs(const MeshModel& mesh, const ElectrodeTable& electrodes, const 
 
 // The cell's pattern, coefficients and corner nodes.
 struct CellCorners {
-  const SplitPattern* pattern;
+  const CellPattern* pattern;
   const double* k;  // the cell's 26 coefficients
   uint64_t node[kCorners];
 };
@@ -176,14 +167,15 @@ CellCorners cell_corners(const JacobianShared& s, uint64_t cell) {
   return c;
 }
 
-// v = K_c x over the cell's corners.
+// v = K_c x over the cell's corners, coefficients in stored order (the
+// mirrored step of a diagonal coefficient adds an exact zero).
 void apply_cell(const CellCorners& c, const double* x, double* v) {
-  const SplitPattern& sp = *c.pattern;
-  for (int k = 0; k < kCorners; ++k) v[k] = c.k[sp.diagonal[k]] * x[k];
-  for (int n = 0; n < kCoupled; ++n) {
-    const double coefficient = c.k[sp.coupled[n]];
-    v[sp.a[n]] += coefficient * x[sp.b[n]];
-    v[sp.b[n]] += coefficient * x[sp.a[n]];
+  const CellPattern& cp = *c.pattern;
+  for (int k = 0; k < kCorners; ++k) v[k] = 0.0;
+  for (int j = 0; j < kCellCoefficients; ++j) {
+    const int a = cp.a[j], b = cp.b[j];
+    v[a] += c.k[j] * x[b];
+    v[b] += (c.k[j] * cp.mirror[j]) * x[a];
   }
 }
 
@@ -428,22 +420,22 @@ void gather_corner_values(const JacobianShared& s, const CellCorners& cc, const 
   }
 }
 
-// v = K_c u for every position at once (corner-major blocks of P values).
+// v = K_c u for every position at once (corner-major blocks of P values),
+// with the same steps per position as apply_cell.
 void apply_cell_all(const CellCorners& cc, uint64_t P, const double* u, double* v) {
-  const SplitPattern& sp = *cc.pattern;
-  for (int k = 0; k < kCorners; ++k) {
-    const double d = cc.k[sp.diagonal[k]];
-    const double* uk = u + k * P;
-    double* vk = v + k * P;
-    for (uint64_t p = 0; p < P; ++p) vk[p] = d * uk[p];
-  }
-  for (int n = 0; n < kCoupled; ++n) {
-    const double coefficient = cc.k[sp.coupled[n]];
-    const double *ua = u + sp.a[n] * P, *ub = u + sp.b[n] * P;
-    double *va = v + sp.a[n] * P, *vb = v + sp.b[n] * P;
-    for (uint64_t p = 0; p < P; ++p) {
-      va[p] += coefficient * ub[p];
-      vb[p] += coefficient * ua[p];
+  const CellPattern& cp = *cc.pattern;
+  for (uint64_t i = 0; i < P * kCorners; ++i) v[i] = 0.0;
+  for (int j = 0; j < kCellCoefficients; ++j) {
+    const double coefficient = cc.k[j];
+    const double *ua = u + cp.a[j] * P, *ub = u + cp.b[j] * P;
+    double *va = v + cp.a[j] * P, *vb = v + cp.b[j] * P;
+    if (cp.a[j] == cp.b[j]) {
+      for (uint64_t p = 0; p < P; ++p) va[p] += coefficient * ua[p];
+    } else {
+      for (uint64_t p = 0; p < P; ++p) {
+        va[p] += coefficient * ub[p];
+        vb[p] += coefficient * ua[p];
+      }
     }
   }
 }
