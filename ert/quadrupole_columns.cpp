@@ -376,30 +376,39 @@ bool group_quadrupoles_by_id(const QuadrupoleTable& quadrupoles, Int64ArrayArray
   ids.keep_first(n);
   const Int64Array sorted = Int64Array::sorted_copy(std::move(ids), order);
   if (length_of(sorted) != n) return false;
-  // Rows of one id are contiguous in the stable order, ascending by position.
+  // Lists sized for one group per row, trimmed at the end: growing them by
+  // one group at a time would copy every earlier group.
+  if (!all.resize(n) || !single.resize(n) || !multi.resize(n)) return false;
+  uint64_t n_all = 0, n_single = 0, n_multi = 0;
+  // Rows of one id are contiguous in the sorted order.
   for (uint64_t start = 0; start < n;) {
     uint64_t end = start;
+    while (end < n && sorted.data[end] == sorted.data[start]) ++end;
     Int64Array group;
-    while (end < n && sorted.data[end] == sorted.data[start]) {
-      const uint64_t r = static_cast<uint64_t>(order.data[end++]);
+    if (!group.resize(end - start)) return false;
+    uint64_t size = 0;
+    for (uint64_t k = start; k < end; ++k) {
+      const uint64_t r = static_cast<uint64_t>(order.data[k]);
       const bool skipped = r < length_of(q.skip) && q.skip.data[r] != 0;
-      if (!skipped && !group.push_back(static_cast<int64_t>(r))) return false;
+      if (!skipped) group.data[size++] = static_cast<int64_t>(r);
     }
     start = end;
-    if (group.count == 0) continue;
-    std::sort(group.data, group.data + group.count);
+    group.keep_first(size);
+    if (size == 0) continue;
+    std::sort(group.data, group.data + size);
     bool same_mn = true;
     const uint64_t r0 = static_cast<uint64_t>(group.data[0]);
-    for (uint64_t j = 1; j < group.count; ++j) {
+    for (uint64_t j = 1; j < size; ++j) {
       const uint64_t r = static_cast<uint64_t>(group.data[j]);
       same_mn = same_mn && q.electrodes.at(r, 2) == q.electrodes.at(r0, 2) && q.electrodes.at(r, 3) == q.electrodes.at(r0, 3);
     }
-    Int64Array copy;
-    if (!copy.assign(group)) return false;
-    if (group.count == 1 && !single.append(std::move(copy))) return false;
-    if (group.count > 1 && same_mn && !multi.append(std::move(copy))) return false;
-    if (!all.append(std::move(group))) return false;
+    if (size == 1 && !single.data[n_single++].assign(group)) return false;
+    if (size > 1 && same_mn && !multi.data[n_multi++].assign(group)) return false;
+    all.data[n_all++] = std::move(group);
   }
+  all.keep_first(n_all);
+  single.keep_first(n_single);
+  multi.keep_first(n_multi);
   return true;
 }
 
