@@ -11,8 +11,9 @@ cp -r "$HERE/survey" "$HERE/demo_script.txt" "$RUN/"
 cd "$RUN"
 echo "== running Brelith64 in $RUN"
 set +e
-"$BIN/Brelith64" RUNSCRIPT demo_script.txt
+"$BIN/Brelith64" RUNSCRIPT demo_script.txt > console.txt
 code=$?
+grep -v -E '^(FME|IPT|IDP|PRG):' console.txt | tr -d '\r' | tail -n 25
 set -e
 echo "== exit code $code"
 for f in out/ProcessingLog.txt out/electrodes.json; do
@@ -21,4 +22,23 @@ for f in out/ProcessingLog.txt out/electrodes.json; do
     head -n 12 "$f" | tr -d '\r'
   fi
 done
+if [ -f out/inversion_result.data ]; then
+  echo "== inversion summary"
+  tr -d '\r' < console.txt | awk '
+    /Resistivity Inversion Started/ { kind = "resistivity" }
+    /IP Inversion Started/ { kind = "IP" }
+    /Initial Resid=/ { first[kind] = $NF }
+    /Completed Iteration/ { iters[kind] = $NF }
+    /Data Resid=/ { last[kind] = $NF }
+    /quadrupoles removed/ { n = $(NF-2); sub(/.*\//, "", n) }
+    END {
+      for (k in iters)
+        printf "%s inversion: %d iterations, weighted misfit %s -> %s (%s data; below the data count = within the noise)\n",
+               k, iters[k], first[k], last[k], n
+    }'
+  echo "result project (models and calculated data): $RUN/out/inversion_result.data"
+  echo "final model (mesh file, binary): $RUN/out/inversion_model.vwer"
+  echo "per-iteration projects and models: $(ls "$RUN"/survey/inversion_*_Iter_* 2>/dev/null | tr '\n' ' ')"
+  echo "solver output: $RUN/console.txt, log: $RUN/out/ProcessingLog.txt"
+fi
 exit "$code"

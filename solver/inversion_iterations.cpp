@@ -7,15 +7,12 @@
 #include "core/process_clock.h"
 #include "core/progress_report.h"
 #include "ert/data_set.h"
+#include "ert/mesh_file_writer.h"
 #include "ert/project_writer.h"
 #include "solver/inversion_run.h"
 #include "solver/inversion_statistics.h"
 #include "solver/inversion_vectors.h"
 #include "solver/parameter_transforms.h"
-#if __has_include("ert/mesh_file_writer.h")
-#include "ert/mesh_file_writer.h"
-#define BRELITH_HAS_MESH_FILE_WRITER 1
-#endif
 
 namespace {
 
@@ -201,14 +198,12 @@ bool Loop::save_iteration(uint64_t k) {
   if (s.save_iterations) {
     const std::u16string_view stem = data_path.view().substr(0, data_path.length() - 5);  // without ".data"
     const WString mesh_path = normalize_path(join_texts({stem, u".vwer"}));
-#ifdef BRELITH_HAS_MESH_FILE_WRITER
     WStringArray words;
     for (std::u16string_view w : {kind_.resistivity ? u"RES" : u"IP", u"BIN", u"BOUNDS"})
       if (!words.append(wstring_from_utf16(w))) return memory_failure();
     if (!write_mesh_file(nodes_.forward, mesh_path, s, mesh, rec_.electrodes, rec_.quadrupoles, true, 0, words))
       return fail();
     print_labelled_message(u"ISP", join_texts({u"\"", mesh_path.view(), u"\""}).view());
-#endif
   }
   return true;
 }
