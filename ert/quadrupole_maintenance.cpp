@@ -11,8 +11,9 @@ namespace {
 
 constexpr int kRoles = 4;  // A, B, M, N
 
-// Exchanges every column, the cable names, count and poles.
-void swap_tables(ElectrodeTable& a, ElectrodeTable& b) {
+}  // namespace
+
+void swap_table_contents(ElectrodeTable& a, ElectrodeTable& b) noexcept {
   visit_electrode_columns(
       [](auto& x, auto& y) {
         std::swap(x, y);
@@ -24,7 +25,7 @@ void swap_tables(ElectrodeTable& a, ElectrodeTable& b) {
   for (int i = 0; i < 12; ++i) std::swap(a.remote_poles[i], b.remote_poles[i]);
 }
 
-void swap_tables(QuadrupoleTable& a, QuadrupoleTable& b) {
+void swap_table_contents(QuadrupoleTable& a, QuadrupoleTable& b) noexcept {
   visit_quadrupole_columns(
       [](auto& x, auto& y) {
         std::swap(x, y);
@@ -34,6 +35,8 @@ void swap_tables(QuadrupoleTable& a, QuadrupoleTable& b) {
   a.electrodes.swap(b.electrodes);
   std::swap(a.count, b.count);
 }
+
+namespace {
 
 bool in_table(uint64_t index, uint64_t count) { return index < count; }
 
@@ -163,8 +166,8 @@ bool delete_electrodes_with_quadrupoles(Int64Array positions, ElectrodeTable& el
   }
   renumber_electrodes(new_quadrupoles, map);
   renumber_ids(new_quadrupoles);
-  swap_tables(electrodes, new_electrodes);
-  swap_tables(quadrupoles, new_quadrupoles);
+  swap_table_contents(electrodes, new_electrodes);
+  swap_table_contents(quadrupoles, new_quadrupoles);
   return true;
 }
 
@@ -205,7 +208,7 @@ bool merge_close_electrodes(ElectrodeTable& electrodes, QuadrupoleTable& quadrup
       merged.count != n - count) {
     return false;
   }
-  swap_tables(t, merged);
+  swap_table_contents(t, merged);
   renumber_electrodes(quadrupoles, map);
   if (removed != nullptr) *removed = count;
   return true;
