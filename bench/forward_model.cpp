@@ -18,66 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/flat_line_survey.h"
+#include "bench/full_size_flag.h"
 #include "solver/forward_model.h"
 #include "solver/pcg_solve.h"
 #include "solver/stiffness_assembly.h"
 #include "solver/task_runner.h"
-#include "tests/solver/forward_survey.h"
 
 namespace {
-
-struct Size {
-  const char* name;
-  int electrodes;
-  double target_nodes;
-};
-
-constexpr double kSpacing = 1.0;  // m between electrodes
-constexpr double kCell = 0.5;     // m: two cells between electrodes
-constexpr int kPads = 6;          // padding cells, growing by 1.5, beyond the fine part
-
-std::vector<double> axis_with_pads(double from, int fine_cells, bool pad_low) {
-  std::vector<double> a;
-  double s = kCell, p = from;
-  std::vector<double> low;
-  if (pad_low) {
-    for (int i = 0; i < kPads; ++i) {
-      s *= 1.5;
-      p -= s;
-      low.insert(low.begin(), p);
-    }
-  }
-  a = low;
-  for (int i = 0; i <= fine_cells; ++i) a.push_back(from + kCell * i);
-  s = kCell, p = a.back();
-  for (int i = 0; i < kPads; ++i) {
-    s *= 1.5;
-    a.push_back(p += s);
-  }
-  return a;
-}
-
-// A flat line of surface electrodes with dipole-dipole rows (n = 1..6) on a
-// box of about the target node count.
-std::unique_ptr<ForwardSurvey> make_survey(const Size& size) {
-  auto s = std::make_unique<ForwardSurvey>();
-  const int fine_x = static_cast<int>((size.electrodes - 1) * kSpacing / kCell) + 8;
-  const double nx = fine_x + 1 + 2 * kPads + 2;
-  const double rest = size.target_nodes / nx;
-  // y has padding on both sides and z below only (plus the border nodes).
-  int side = 4;
-  while ((side + 2.0 * kPads + 4.0) * (side + kPads + 4.0) < rest) ++side;
-  std::vector<double> ax = axis_with_pads(-4 * kCell, fine_x, true);
-  std::vector<double> ay = axis_with_pads(-0.5 * side * kCell, side, true);
-  std::vector<double> az = axis_with_pads(0.0, side, false);
-  for (double& z : az) z = -z;
-  s->build_mesh(ax, ay, az, 100.0);
-  for (int e = 0; e < size.electrodes; ++e) s->add_surface_electrode(e * kSpacing, 0.0);
-  int64_t id = 1;
-  for (int64_t a = 0; a + 3 < size.electrodes; ++a)
-    for (int64_t n = 1; n <= 6 && a + 2 + n < size.electrodes; ++n) s->add_row(id++, a, a + 1, a + 1 + n, a + 2 + n);
-  return s;
-}
 
 // Best of five streaming triads a = b + 3 c with one array set per thread,
 // counting 24 bytes per element (two reads, one write).
@@ -158,15 +106,8 @@ void run_forward(benchmark::State& state, Size size, unsigned threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool full = false;
   std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--full") == 0) {
-      full = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  const bool full = take_full_size_flag(argc, argv, args);
   int n = static_cast<int>(args.size());
   const std::vector<Size> sizes =
       full ? std::vector<Size>{{"50k", 48, 5e4}, {"300k", 96, 3e5}, {"1M", 144, 1e6}}

@@ -14,25 +14,9 @@
 
 namespace {
 
-// Calls f on the same per-electrode column of every record given (tables
-// and column records name their columns alike), in column order; true when
-// every call returned true.
 template <class F, class... Records>
 bool visit_columns(F&& f, Records&... r) {
-  bool ok = true;
-  ok = f(r.x...) && ok;
-  ok = f(r.y...) && ok;
-  ok = f(r.z...) && ok;
-  ok = f(r.terrain_elevation...) && ok;
-  ok = f(r.tx...) && ok;
-  ok = f(r.rx...) && ok;
-  ok = f(r.remote...) && ok;
-  ok = f(r.borehole...) && ok;
-  ok = f(r.cable_index...) && ok;
-  ok = f(r.electrode_id...) && ok;
-  ok = f(r.skip...) && ok;
-  ok = f(r.roll...) && ok;
-  return ok;
+  return visit_electrode_columns(std::forward<F>(f), r...);
 }
 
 // true when every column holds exactly n elements.

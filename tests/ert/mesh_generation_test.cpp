@@ -483,3 +483,16 @@ TEST(BuildMesh, AllocationFailuresLeaveTheProjectAsItWas) {
   EXPECT_GT(k, 20) << "the run allocates many times; each failure point was tried";
   EXPECT_NE(p.electrodes.z.data[0], 0.0);
 }
+
+TEST(BuildMesh, ElectrodesOnNodesLeaveTheGridAsItIs) {
+  const auto nodes_with = [](bool adapt) {
+    Project p;
+    p.settings.adapt_grid_to_electrodes = adapt;
+    p.add_electrode(1.0, 2.0, 0);
+    p.add_electrode(1.5, 2.0, 0);
+    p.add_electrode(4.0, 7.5, -2.5);
+    EXPECT_TRUE(p.build());
+    return values_of(p.mesh.node_coordinates);
+  };
+  EXPECT_EQ(nodes_with(true), nodes_with(false));
+}

@@ -22,8 +22,8 @@ void ground_the_box(JacobianSurvey& j) {
 }
 
 // Group voltages with ln(sigma) of one cell moved by delta.
-std::vector<double> perturbed_voltages(uint64_t cell, double delta, bool grounded = false) {
-  JacobianSurvey j;
+std::vector<double> perturbed_voltages(int electrodes, uint64_t cell, double delta, bool grounded = false) {
+  JacobianSurvey j(electrodes);
   if (grounded) ground_the_box(j);
   j.s.mesh.conductivity.data[cell] *= std::exp(delta);
   EXPECT_TRUE(j.run());
@@ -32,21 +32,25 @@ std::vector<double> perturbed_voltages(uint64_t cell, double delta, bool grounde
 
 TEST(JacobianOpsHeavy, ProductMatchesCentralDifferencesOfTwoForwardRuns) {
   ErrorCapture quiet;
-  JacobianSurvey j;
-  ASSERT_TRUE(j.run());
-  const uint64_t cx = j.s.mesh.node_count_x - 3, cy = j.s.mesh.node_count_y - 3;
   struct Case {
     const char* name;
+    int electrodes;
     uint64_t i, j, k;
   };
+  // The larger survey solves several positions per task.
   const Case cases[] = {
-      {"below the middle electrodes", 5, 2, 0},
-      {"one layer down", 4, 3, 1},
-      {"deep", 6, 2, 3},
-      {"padding beside the line", 1, 0, 2},
+      {"below the middle electrodes", 8, 5, 2, 0},
+      {"one layer down", 8, 4, 3, 1},
+      {"deep", 8, 6, 2, 3},
+      {"padding beside the line", 8, 1, 0, 2},
+      {"long line, shallow", 43, 20, 2, 0},
+      {"long line, deep", 43, 31, 3, 2},
   };
   constexpr double kDelta = 1e-3;
   for (const Case& c : cases) {
+    JacobianSurvey j(c.electrodes);
+    ASSERT_TRUE(j.run());
+    const uint64_t cx = j.s.mesh.node_count_x - 3, cy = j.s.mesh.node_count_y - 3;
     const uint64_t cell = c.i + cx * (c.j + cy * c.k);
     DoubleArray p, out;
     ASSERT_TRUE(p.resize(j.cells()));
@@ -54,7 +58,8 @@ TEST(JacobianOpsHeavy, ProductMatchesCentralDifferencesOfTwoForwardRuns) {
     ProgressNode node;
     ASSERT_TRUE(jacobian_product(node, 2, j.s.mesh, j.s.electrodes, j.s.work, j.s.mesh.conductivity, p, out));
     reset_task_slots_for_testing();
-    const std::vector<double> up = perturbed_voltages(cell, kDelta), down = perturbed_voltages(cell, -kDelta);
+    const std::vector<double> up = perturbed_voltages(c.electrodes, cell, kDelta),
+                              down = perturbed_voltages(c.electrodes, cell, -kDelta);
     double largest = 0.0;
     for (uint64_t h = 0; h < j.groups(); ++h) largest = std::max(largest, std::fabs(out.data[h]));
     ASSERT_GT(largest, 0.0) << c.name;
@@ -84,7 +89,7 @@ TEST(JacobianOpsHeavy, SingleQuadrupoleSensitivityMatchesDifferencesOfForwardRun
   const uint64_t row = kId - 1;  // one row per group before the shared one
   constexpr double kDelta = 1e-3;
   for (uint64_t cell : {uint64_t{0}, uint64_t{27}, uint64_t{60}, uint64_t{95}, uint64_t{150}}) {
-    const double fd = (perturbed_voltages(cell, kDelta, true)[row] - perturbed_voltages(cell, -kDelta, true)[row]) /
+    const double fd = (perturbed_voltages(8, cell, kDelta, true)[row] - perturbed_voltages(8, cell, -kDelta, true)[row]) /
                       (2.0 * kDelta);
     EXPECT_NEAR(s.data[cell], j.s.mesh.conductivity.data[cell] * fd, 1e-6 * largest) << "cell " << cell;
   }

@@ -73,9 +73,14 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
+// Electrode counts of the surveys: few positions are solved one per task,
+// many several per task (down to a last, shorter task).
+constexpr int kSurveySizes[] = {8, 43};
+
 TEST(JacobianOps, ProductAndTransposeSatisfyTheAdjointIdentity) {
+  for (int electrodes : kSurveySizes) {
   ErrorCapture quiet;
-  JacobianSurvey j;
+  JacobianSurvey j(electrodes);
   ASSERT_TRUE(j.run());
   ASSERT_GE(j.groups(), 10u);
   Ops ops{j, 3};
@@ -91,13 +96,15 @@ TEST(JacobianOps, ProductAndTransposeSatisfyTheAdjointIdentity) {
     double scale = 0.0;
     for (size_t h = 0; h < y.size(); ++h) scale += std::fabs(y[h] * jp[h]);
     EXPECT_GT(std::fabs(left), 1e-6 * scale) << "the identity must not hold trivially";
-    EXPECT_NEAR(left, right, 1e-12 * scale) << "trial " << trial;
+    EXPECT_NEAR(left, right, 1e-12 * scale) << electrodes << " electrodes, trial " << trial;
+  }
   }
 }
 
 TEST(JacobianOps, DiagonalEqualsColumnSumsOfSquaresOfTheProduct) {
+  for (int electrodes : kSurveySizes) {
   ErrorCapture quiet;
-  JacobianSurvey j;
+  JacobianSurvey j(electrodes);
   ASSERT_TRUE(j.run());
   Ops ops{j, 4};
   TestRandom r;
@@ -106,21 +113,24 @@ TEST(JacobianOps, DiagonalEqualsColumnSumsOfSquaresOfTheProduct) {
   ASSERT_TRUE(ops.diagonal(w, diag));
   ASSERT_EQ(diag.size(), j.cells());
   std::vector<double> unit(j.cells(), 0.0), column;
-  // Every third cell: all layers, both patterns and the padding.
-  for (uint64_t c = 0; c < j.cells(); c += 3) {
+  // A spread of cells: all layers, both patterns and the padding.
+  const uint64_t stride = electrodes < 20 ? 3 : 11;
+  for (uint64_t c = 0; c < j.cells(); c += stride) {
     unit[c] = 1.0;
     ASSERT_TRUE(ops.product(unit, column));
     unit[c] = 0.0;
     double expected = 0.0;
     for (uint64_t h = 0; h < j.groups(); ++h) expected += (column[h] * w[h]) * (column[h] * w[h]);
     EXPECT_GT(expected, 0.0) << c;
-    EXPECT_NEAR(diag[c], expected, 1e-11 * expected) << "cell " << c;
+    EXPECT_NEAR(diag[c], expected, 1e-11 * expected) << electrodes << " electrodes, cell " << c;
+  }
   }
 }
 
 TEST(JacobianOps, ResultsAreTheSameBitsForAnyThreadCount) {
+  for (int electrodes : kSurveySizes) {
   ErrorCapture quiet;
-  JacobianSurvey j;
+  JacobianSurvey j(electrodes);
   ASSERT_TRUE(j.run());
   TestRandom r;
   const std::vector<double> p = random_vector(r, j.cells()), y = random_vector(r, j.groups());
@@ -138,6 +148,7 @@ TEST(JacobianOps, ResultsAreTheSameBitsForAnyThreadCount) {
     EXPECT_TRUE(same_bits(a, ref_p)) << threads;
     EXPECT_TRUE(same_bits(b, ref_t)) << threads;
     EXPECT_TRUE(same_bits(c, ref_d)) << threads;
+  }
   }
 }
 
