@@ -5,13 +5,13 @@
 
 #include "core/message_table.h"
 #include "core/number_parse.h"
-#include "core/text_table.h"
 #include "ert/survey_readers.h"
 
 namespace {
 
 // Positions closer than this in every coordinate are the same spot, metres.
 constexpr double kSameSpot = 0.001;
+constexpr int64_t kLargestId = int64_t{1} << 53;
 
 bool fail(WString& message, MessageId id) noexcept {
   message = message_text(id);
@@ -28,7 +28,10 @@ bool read_cable_form(const WStringMatrix& cells, Matrix& table, WStringArray& ca
       return fail(message, msg_error_memory);
     }
     int64_t id = 0;
-    if (!parse_int64(copy_wstring(cells.at(i, 1)), id)) return fail(message, msg_error_invalid_file);
+    // The ID is also kept as a real: only whole numbers a double holds exactly.
+    if (!parse_int64(copy_wstring(cells.at(i, 1)), id) || id > kLargestId || id < -kLargestId) {
+      return fail(message, msg_error_invalid_file);
+    }
     if (id == 0) return fail(message, msg_error_electrode_id_null);
     row_ids.data[i] = id;
     table.at(i, 0) = static_cast<double>(id);
@@ -45,6 +48,15 @@ bool read_cable_form(const WStringMatrix& cells, Matrix& table, WStringArray& ca
         return fail(message, msg_error_conversion_group_ids);
       }
     }
+  }
+  return true;
+}
+
+// The 7-column form: every cell a real number.
+bool read_number_cells(const WStringMatrix& cells, Matrix& table) noexcept {
+  if (!table.resize(cells.rows, cells.cols)) return false;
+  for (uint64_t i = 0; i < cells.count; ++i) {
+    if (!parse_double(copy_wstring(cells.data[i]), table.data[i])) return false;
   }
   return true;
 }
@@ -84,7 +96,7 @@ bool read_conversion_table(ProgressNode& progress, const WString& path, Matrix& 
     WStringMatrix cells;
     if (read_text_table(cells, path) && !cells.is_empty()) {
       if (cells.cols == 7) {
-        if (!read_number_matrix_file(table, copy_wstring(path))) {
+        if (!read_number_cells(cells, table)) {
           table.release();
           return fail(message, msg_error_invalid_file);
         }

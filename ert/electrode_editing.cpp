@@ -44,10 +44,14 @@ bool append_row(ElectrodeColumns& cols, const ElectrodeRow& row) {
 
 // The run shift on bare columns: ids of cable c in [k, first absent id) + 1.
 void shift_run(const Int64Array& cables, Int64Array& ids, uint64_t n, int64_t c, int64_t k) {
+  // Sized for every electrode first: growing by one copies the whole array.
   Int64Array on_cable;
+  if (n == 0 || !on_cable.resize(n)) return;
+  uint64_t found = 0;
   for (uint64_t i = 0; i < n; ++i) {
-    if (cables.data[i] == c && !on_cable.push_back(ids.data[i])) return;
+    if (cables.data[i] == c) on_cable.data[found++] = ids.data[i];
   }
+  on_cable.keep_first(found);
   const Int64Array sorted = Int64Array::sorted_copy(std::move(on_cable));
   uint64_t end = static_cast<uint64_t>(k);
   for (uint64_t i = 0; i < length_of(sorted); ++i) {
@@ -97,13 +101,16 @@ bool selected(const ByteArray& mask, bool all, uint64_t i) { return all || mask.
 bool collect_line(const ElectrodeTable& t, const DoubleArray& shared, const DoubleArray& along, DoubleArray& out) {
   bool first = true;
   double value = 0;
+  uint64_t found = 0;
+  if (t.count == 0 || !out.resize(t.count)) return false;
   for (uint64_t i = 0; i < t.count; ++i) {
     if (t.remote.data[i] != 0) continue;
     if (!first && shared.data[i] != value) return false;
     value = shared.data[i];
     first = false;
-    if (!out.push_back(along.data[i])) return false;
+    out.data[found++] = along.data[i];
   }
+  out.keep_first(found);
   return true;
 }
 

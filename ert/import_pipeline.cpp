@@ -2,6 +2,7 @@
 #include "ert/import_pipeline.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/message_log.h"
 #include "core/message_table.h"
@@ -208,6 +209,16 @@ namespace {
 
 constexpr double kSameSpot = 0.001;
 
+// A table ID as an integer, truncated; NaN gives 0 and IDs are held within
+// +-2^53 (the reals that count in whole numbers), so id - 1 cannot overflow.
+int64_t integer_id(double id) noexcept {
+  constexpr double kLimit = 9007199254740992.0;
+  if (std::isnan(id)) return 0;
+  if (id > kLimit) return static_cast<int64_t>(kLimit);
+  if (id < -kLimit) return -static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(id);
+}
+
 void print_load_failure(const WString& path, std::u16string_view detail) noexcept {
   TextBuilder b;
   add_text(b, message_text(msg_error_load_file));
@@ -343,13 +354,13 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
         electrodes.electrode_id.data[i] = work.row_ids.data[r] - 1;
       } else {
         electrodes.cable_index.data[i] = static_cast<int64_t>(work.default_cable);
-        electrodes.electrode_id.data[i] = static_cast<int64_t>(table.at(r, 0)) - 1;
+        electrodes.electrode_id.data[i] = integer_id(table.at(r, 0)) - 1;
       }
       work.electrode_rows.data[i] = static_cast<int64_t>(r);
       continue;
     }
     uint64_t r = 0;
-    while (r < rows && (named ? work.row_ids.data[r] : static_cast<int64_t>(table.at(r, 0))) != -remote_k) ++r;
+    while (r < rows && (named ? work.row_ids.data[r] : integer_id(table.at(r, 0))) != -remote_k) ++r;
     if (r == rows) continue;
     place(electrodes, i, table, r, 4);
     ++remote_k;
@@ -359,7 +370,7 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
       electrodes.electrode_id.data[i] = work.row_ids.data[r] - 1;
     } else {
       electrodes.cable_index.data[i] = static_cast<int64_t>(work.remote_cable);
-      electrodes.electrode_id.data[i] = static_cast<int64_t>(std::fabs(table.at(r, 0))) - 1;
+      electrodes.electrode_id.data[i] = integer_id(std::fabs(table.at(r, 0))) - 1;
     }
     work.electrode_rows.data[i] = static_cast<int64_t>(r);
   }

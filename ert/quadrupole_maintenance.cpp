@@ -11,8 +11,9 @@ namespace {
 
 constexpr int kRoles = 4;  // A, B, M, N
 
-// Exchanges every column, the cable names, count and poles.
-void swap_tables(ElectrodeTable& a, ElectrodeTable& b) {
+}  // namespace
+
+void swap_table_contents(ElectrodeTable& a, ElectrodeTable& b) noexcept {
   visit_electrode_columns(
       [](auto& x, auto& y) {
         std::swap(x, y);
@@ -24,7 +25,7 @@ void swap_tables(ElectrodeTable& a, ElectrodeTable& b) {
   for (int i = 0; i < 12; ++i) std::swap(a.remote_poles[i], b.remote_poles[i]);
 }
 
-void swap_tables(QuadrupoleTable& a, QuadrupoleTable& b) {
+void swap_table_contents(QuadrupoleTable& a, QuadrupoleTable& b) noexcept {
   visit_quadrupole_columns(
       [](auto& x, auto& y) {
         std::swap(x, y);
@@ -34,6 +35,8 @@ void swap_tables(QuadrupoleTable& a, QuadrupoleTable& b) {
   a.electrodes.swap(b.electrodes);
   std::swap(a.count, b.count);
 }
+
+namespace {
 
 bool in_table(uint64_t index, uint64_t count) { return index < count; }
 
@@ -93,9 +96,12 @@ bool surviving_rows(const QuadrupoleTable& q, const ByteArray& deleted, Int64Arr
       if (q.quadrupole_id.data[s] == q.quadrupole_id.data[r] && keep.data[s] != 0) keep.data[s] = 0;
     }
   }
+  if (!kept.resize(q.count)) return false;
+  uint64_t found = 0;
   for (uint64_t r = 0; r < q.count; ++r) {
-    if (keep.data[r] != 0 && !kept.push_back(static_cast<int64_t>(r))) return false;
+    if (keep.data[r] != 0) kept.data[found++] = static_cast<int64_t>(r);
   }
+  kept.keep_first(found);
   return true;
 }
 
@@ -138,7 +144,7 @@ bool delete_electrodes_with_quadrupoles(Int64Array positions, ElectrodeTable& el
   ByteArray deleted;
   Int64Array map;
   Int64Array list;
-  if (!deleted.resize(n) || !map.resize(n)) return n == 0;
+  if (!deleted.resize(n) || !map.resize(n) || !list.resize(n)) return n == 0;
   deleted.fill(0);
   for (uint64_t i = 0; i < length_of(positions); ++i) {
     const uint64_t p = static_cast<uint64_t>(positions.data[i]);
@@ -146,11 +152,12 @@ bool delete_electrodes_with_quadrupoles(Int64Array positions, ElectrodeTable& el
   }
   positions.release();
   int64_t kept_electrodes = 0;
+  uint64_t deleted_count = 0;
   for (uint64_t i = 0; i < n; ++i) {
     map.data[i] = deleted.data[i] != 0 ? -1 : kept_electrodes++;
-    if (deleted.data[i] != 0 && !list.push_back(static_cast<int64_t>(i))) return false;
+    if (deleted.data[i] != 0) list.data[deleted_count++] = static_cast<int64_t>(i);
   }
-  const uint64_t deleted_count = list.count;
+  list.keep_first(deleted_count);
   if (deleted_count == 0) return true;
 
   ElectrodeTable new_electrodes;
@@ -163,8 +170,8 @@ bool delete_electrodes_with_quadrupoles(Int64Array positions, ElectrodeTable& el
   }
   renumber_electrodes(new_quadrupoles, map);
   renumber_ids(new_quadrupoles);
-  swap_tables(electrodes, new_electrodes);
-  swap_tables(quadrupoles, new_quadrupoles);
+  swap_table_contents(electrodes, new_electrodes);
+  swap_table_contents(quadrupoles, new_quadrupoles);
   return true;
 }
 
@@ -177,7 +184,7 @@ bool merge_close_electrodes(ElectrodeTable& electrodes, QuadrupoleTable& quadrup
   Int64Array map;
   if (removed != nullptr) *removed = 0;
   if (n == 0) return true;
-  if (!reference.resize(n) || !map.resize(n)) return false;
+  if (!reference.resize(n) || !map.resize(n) || !duplicates.resize(n)) return false;
   reference.fill(-1);
   const double limit = distance * distance;
   for (uint64_t i = 0; i < n; ++i) {
@@ -190,22 +197,23 @@ bool merge_close_electrodes(ElectrodeTable& electrodes, QuadrupoleTable& quadrup
     }
   }
   int64_t next = 0;
+  uint64_t count = 0;
   for (uint64_t i = 0; i < n; ++i) {
     if (reference.data[i] == -1) {
       map.data[i] = next++;
     } else {
       map.data[i] = map.data[reference.data[i]];
-      if (!duplicates.push_back(static_cast<int64_t>(i))) return false;
+      duplicates.data[count++] = static_cast<int64_t>(i);
     }
   }
-  const uint64_t count = length_of(duplicates);
+  duplicates.keep_first(count);
   if (count == 0) return true;
   ElectrodeTable merged;
   if (!assign_electrode_table(merged, t) || !delete_electrodes(merged, std::move(duplicates)) ||
       merged.count != n - count) {
     return false;
   }
-  swap_tables(t, merged);
+  swap_table_contents(t, merged);
   renumber_electrodes(quadrupoles, map);
   if (removed != nullptr) *removed = count;
   return true;

@@ -11,6 +11,11 @@
 #include "ert/electrode_table.h"
 #include "ert/quadrupole_table.h"
 
+// Exchanges the whole contents of two tables (cannot fail): results built
+// beside a table are installed this way.
+void swap_table_contents(ElectrodeTable& a, ElectrodeTable& b) noexcept;
+void swap_table_contents(QuadrupoleTable& a, QuadrupoleTable& b) noexcept;
+
 // K of every quadrupole from the electrode table (-1 through the remote
 // pole of its role); a row naming a position the table does not hold keeps
 // its previous K, and the rows after it are still updated.

@@ -22,6 +22,10 @@ for f in out/ProcessingLog.txt out/electrodes.json; do
     head -n 12 "$f" | tr -d '\r'
   fi
 done
+if [ -f out/sensitivity_result.data ]; then
+  echo "== sensitivity"
+  echo "project with the sensitivity column of every model cell: $RUN/out/sensitivity_result.data"
+fi
 if [ -f out/inversion_result.data ]; then
   echo "== inversion summary"
   tr -d '\r' < console.txt | awk '

@@ -13,10 +13,11 @@
 namespace {
 
 constexpr int kCorners = 8;
-// Source positions that one product task handles together: they share one
-// walk over the cells (transposed product) or one read of each receiver
-// field (product). The count depends on the survey only, never on the
-// thread count, so the order of every sum is fixed.
+// Source positions (lanes) that one product task handles together: they
+// share one walk over the cells (transposed product) or one read of each
+// receiver field (product). One lane per kPositionsPerLane positions with
+// entries, at most kMaxLanes: the count depends on the survey only, never
+// on the thread count, so the order of every sum is fixed.
 constexpr uint64_t kMaxLanes = 4;
 constexpr uint64_t kPositionsPerLane = 8;
 

@@ -69,13 +69,17 @@ TEST(ShiftIdsFrom, MovesOnlyTheUnbrokenRunOnThatCable) {
 }
 
 TEST(ShiftIdsFrom, LongRunIsShiftedWithoutDeepCalls) {
+  // Columns filled directly: one id per electrode, all on cable 0.
+  constexpr uint64_t n = 100000;
   ElectrodeTable t;
-  std::vector<El> rows;
-  for (int64_t i = 0; i < 100000; ++i) rows.push_back({0, i});
-  fill(t, rows, {u"A"});
+  ASSERT_TRUE(t.cable_index.resize(n));
+  ASSERT_TRUE(t.electrode_id.resize(n));
+  t.cable_index.fill(0);
+  t.electrode_id.iota();
+  t.count = n;
   shift_ids_from(t, 0, 0);
   EXPECT_EQ(t.electrode_id.data[0], 1);
-  EXPECT_EQ(t.electrode_id.data[99999], 100000);
+  EXPECT_EQ(t.electrode_id.data[n - 1], static_cast<int64_t>(n));
 }
 
 TEST(InsertElectrode, CopiesTheNeighbourAndShiftsFollowingIds) {

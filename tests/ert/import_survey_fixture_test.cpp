@@ -28,6 +28,7 @@ const Committed kCommitted[] = {
     {"import_conversion_cable_groups/survey.rpp", survey_fixture::line_survey},
     {"import_conversion_seven_columns/survey.rpp", survey_fixture::line_survey},
     {"import_conversion_electrode_missing/survey.rpp", survey_fixture::line_survey},
+    {"import_conversion_ids_not_unique/survey.rpp", survey_fixture::line_survey},
 };
 
 TEST(ImportSurveyFixture, CommittedInstrumentFilesMatchTheFixture) {
