@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char16_t kNoValidValue[] = u"Error: No valid value specified";
 
 // The data rows read so far, column by column.
 struct FileRows {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/message_log.h"
+#include "ert/report.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/number_scan.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr std::u16string_view kNoValidValue = u"Error: No valid value specified";
 constexpr std::u16string_view kOnlyPositiveIds = u"Error: Only positive ids are valid for electrodes";
 constexpr std::u16string_view kWrongEntitySize = u"Error: Wrong entity size";
 constexpr std::u16string_view kWrongMeshSize = u"Error: Wrong mesh size";

@@ -1,4 +1,5 @@
 #include "ert/project_reader.h"
+#include "ert/report.h"
 
 #include <string_view>
 #include <utility>
@@ -18,7 +19,6 @@ constexpr std::u16string_view kFamilyWord = u"sorvane";
 constexpr std::u16string_view kRunComplete = u"run complete";
 constexpr std::u16string_view kExpectedTag = u"Error: Expected a tag";
 constexpr std::u16string_view kUnexpectedTag = u"Error: Unexpected tag ";
-constexpr std::u16string_view kNoValidValue = u"Error: No valid value specified";
 constexpr std::u16string_view kWrongLineLength = u"Error: Wrong line length";
 constexpr std::u16string_view kUnknownTag = u"Warning: Skipped Unknown Tag ";
 // Blocks grow by this fraction of the file's lines at a time.

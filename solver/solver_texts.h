@@ -2,7 +2,10 @@
 // Fixed texts of the solver program shell.
 #include <string_view>
 
-inline constexpr std::u16string_view kVersionText = u"2.39.5";
+#include "ert/project_writer.h"
+
+// The program and its project files carry one version.
+inline constexpr std::u16string_view kVersionText = kProjectFileVersion;
 
 inline constexpr std::u16string_view kTextPleaseProvideCommand = u"Please provide a command";
 inline constexpr std::u16string_view kTextUnknownCommand = u"Unknown command";
