@@ -1,6 +1,7 @@
 #include "ert/spatial_filter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -33,6 +34,8 @@ AxisWeights axis_weights(const RunSettings &s) {
 // d2 > limit (both false for a NaN), so no pair needs a square root.
 double squared_radius_limit(double r) {
   if (std::isnan(r) || r == kInfinity) return r;
+  // Below 0 no distance is within the radius (a NaN distance still is).
+  if (r < 0) return -1;
   double t = r * r;
   while (t > 0 && std::sqrt(t) > r) t = std::nextafter(t, 0.0);
   for (;;) {
@@ -43,18 +46,22 @@ double squared_radius_limit(double r) {
 }
 
 // Pseudo-positions and apparent resistivities, one pass over the table.
+struct Point {
+  double x = 0, y = 0, z = 0;
+};
+
 struct FilterPoints {
-  DoubleArray x, y, z, rho;
+  PlainRecordArray<Point> at;
+  DoubleArray rho;
 };
 
 bool fill_points(ElectrodeTable &electrodes, const QuadrupoleTable &q, FilterPoints &p) {
   const uint64_t n = q.count;
   QuadrupoleGroups groups;
-  if (!p.x.resize(n) || !p.y.resize(n) || !p.z.resize(n) || !p.rho.resize(n) || !build_quadrupole_groups(groups, q)) {
-    return false;
-  }
+  if (!p.at.resize(n) || !p.rho.resize(n) || !build_quadrupole_groups(groups, q)) return false;
   for (uint64_t i = 0; i < n; ++i) {
-    quadrupole_position(electrodes, q, groups, i, p.x.data[i], p.y.data[i], p.z.data[i]);
+    Point &at = p.at.data[i];
+    quadrupole_position(electrodes, q, groups, i, at.x, at.y, at.z);
     double rho = 0;
     if (!quadrupole_apparent_resistivity(q, electrodes, i, rho)) {
       // No voltage entry: the resistance counts as -1.
@@ -66,30 +73,86 @@ bool fill_points(ElectrodeTable &electrodes, const QuadrupoleTable &q, FilterPoi
   return true;
 }
 
-// The neighbour test of the definition, without the square root.
+// The neighbour test of the definition, without the square root: k is a
+// neighbour of i.
 struct NeighbourTest {
-  const FilterPoints &p;
   AxisWeights w;
   double limit;
 
-  bool operator()(uint64_t i, uint64_t k) const {
-    const double dx = w.x * (p.x.data[i] - p.x.data[k]);
-    const double dy = w.y * (p.y.data[i] - p.y.data[k]);
-    const double dz = w.z * (p.z.data[i] - p.z.data[k]);
+  bool operator()(const Point &i, const Point &k) const {
+    const double dx = w.x * (i.x - k.x);
+    const double dy = w.y * (i.y - k.y);
+    const double dz = w.z * (i.z - k.z);
     return !(dx * dx + dy * dy + dz * dz > limit);
   }
 };
 
-// Grid over the weighted positions: cell edges at least the radius (plus
-// rounding room), so every neighbour of a quadrupole lies in one of the 27
-// cells around its own. Quadrupoles with a non-finite weighted position
-// ("wild") may be anybody's neighbour and are tested against everyone.
+// Quadrupoles at a non-finite weighted position ("wild") may be anybody's
+// neighbour; they are tested one by one.
+bool is_wild(const Point &at, AxisWeights w) {
+  return !std::isfinite(w.x * at.x) || !std::isfinite(w.y * at.y) || !std::isfinite(w.z * at.z);
+}
+
+// The tame quadrupoles grouped by their exact position ("sites"): members of
+// one site have the same neighbours, hence the same local mean. Only equal
+// bits make a site, so -0.0 and 0.0 stay apart.
+struct Sites {
+  PlainRecordArray<Point> at;  // position of every site
+  Int64Array members;          // quadrupoles site by site, ascending within a site
+  Int64Array start;            // members of site s: members[start[s] .. start[s + 1])
+  Int64Array wild;             // ascending
+  uint64_t count = 0;
+};
+
+bool position_before(const Point &a, const Point &b) {
+  const uint64_t ka[3] = {std::bit_cast<uint64_t>(a.x), std::bit_cast<uint64_t>(a.y), std::bit_cast<uint64_t>(a.z)};
+  const uint64_t kb[3] = {std::bit_cast<uint64_t>(b.x), std::bit_cast<uint64_t>(b.y), std::bit_cast<uint64_t>(b.z)};
+  return std::lexicographical_compare(ka, ka + 3, kb, kb + 3);
+}
+
+bool same_position(const Point &a, const Point &b) { return !position_before(a, b) && !position_before(b, a); }
+
+bool build_sites(const FilterPoints &p, AxisWeights w, Sites &s) {
+  const uint64_t n = p.at.count;
+  uint64_t wild = 0;
+  for (uint64_t i = 0; i < n; ++i) wild += is_wild(p.at.data[i], w) ? 1 : 0;
+  if (!s.members.resize(n - wild) || !s.wild.resize(wild)) return false;
+  for (uint64_t i = 0, t = 0, k = 0; i < n; ++i) {
+    if (is_wild(p.at.data[i], w)) {
+      s.wild.data[k++] = static_cast<int64_t>(i);
+    } else {
+      s.members.data[t++] = static_cast<int64_t>(i);
+    }
+  }
+  int64_t *const first = s.members.data, *const last = first + s.members.count;
+  std::sort(first, last, [&p](int64_t a, int64_t b) {
+    const Point &pa = p.at.data[a], &pb = p.at.data[b];
+    if (position_before(pa, pb)) return true;
+    return !position_before(pb, pa) && a < b;
+  });
+  s.count = 0;
+  for (const int64_t *m = first; m != last; ++m) {
+    if (m == first || !same_position(p.at.data[m[-1]], p.at.data[*m])) ++s.count;
+  }
+  if (!s.at.resize(s.count) || !s.start.resize(s.count + 1)) return false;
+  for (uint64_t t = 0, site = 0; t < s.members.count; ++t) {
+    const Point &at = p.at.data[s.members.data[t]];
+    if (t == 0 || !same_position(p.at.data[s.members.data[t - 1]], at)) {
+      s.at.data[site] = at;
+      s.start.data[site++] = static_cast<int64_t>(t);
+    }
+  }
+  s.start.data[s.count] = static_cast<int64_t>(s.members.count);
+  return true;
+}
+
+// Grid over the weighted site positions: cell edges at least the radius
+// (plus rounding room), so every neighbour of a site lies in one of the 27
+// cells around its own.
 struct NeighbourGrid {
-  Int64Array cx, cy, cz;                        // cell of every quadrupole
-  Int64Array order;                             // tame quadrupoles sorted by cell, then index
-  Int64Array wild;                              // ascending
-  bool usable = false;                          // false: every quadrupole scans the whole table
-  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};  // box of the tame weighted positions
+  Int64Array cx, cy, cz;                        // cell of every site
+  Int64Array order;                             // sites sorted by cell, then number
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};  // box of the weighted site positions
   double rounding = 0;                          // bound of the rounding of one weighted difference
 
   bool before(int64_t a, int64_t b) const {
@@ -100,29 +163,17 @@ struct NeighbourGrid {
   }
 };
 
-bool is_wild(const FilterPoints &p, AxisWeights w, uint64_t i) {
-  return !std::isfinite(w.x * p.x.data[i]) || !std::isfinite(w.y * p.y.data[i]) || !std::isfinite(w.z * p.z.data[i]);
-}
+void weighted(const Point &at, AxisWeights w, double u[3]) { u[0] = w.x * at.x, u[1] = w.y * at.y, u[2] = w.z * at.z; }
 
-bool build_grid(const FilterPoints &p, AxisWeights w, double limit, NeighbourGrid &g) {
-  const uint64_t n = p.x.count;
-  g.usable = false;
-  if (!std::isfinite(limit)) return true;
+// limit is finite.
+bool build_grid(const Sites &s, AxisWeights w, double limit, NeighbourGrid &g) {
+  const uint64_t n = s.count;
   double lo[3] = {kInfinity, kInfinity, kInfinity}, hi[3] = {-kInfinity, -kInfinity, -kInfinity};
-  const double wv[3] = {w.x, w.y, w.z};
-  const DoubleArray *axes[3] = {&p.x, &p.y, &p.z};
-  uint64_t wild = 0;
   for (uint64_t i = 0; i < n; ++i) {
-    if (is_wild(p, w, i)) {
-      ++wild;
-      continue;
-    }
-    for (int a = 0; a < 3; ++a) {
-      const double u = wv[a] * axes[a]->data[i];
-      lo[a] = std::min(lo[a], u), hi[a] = std::max(hi[a], u);
-    }
+    double u[3];
+    weighted(s.at.data[i], w, u);
+    for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], u[a]), hi[a] = std::max(hi[a], u[a]);
   }
-  if (wild == n) return true;
   double largest = 0, extent = 0;
   for (int a = 0; a < 3; ++a) {
     largest = std::max(largest, std::max(std::fabs(lo[a]), std::fabs(hi[a])));
@@ -132,33 +183,29 @@ bool build_grid(const FilterPoints &p, AxisWeights w, double limit, NeighbourGri
   g.rounding = 16 * DBL_EPSILON * largest;
   double cell = std::sqrt(limit) * (1 + kCellMargin) + g.rounding;
   cell = std::max(cell, extent / kMostCellsPerAxis);
-  if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
-  if (!g.cx.resize(n) || !g.cy.resize(n) || !g.cz.resize(n) || !g.order.resize(n - wild) || !g.wild.resize(wild)) {
-    return false;
-  }
+  if (!(cell > 0)) cell = 1;
+  // Positions too far apart for finite differences share one cell.
+  const bool one_cell = !std::isfinite(cell);
+  if (!g.cx.resize(n) || !g.cy.resize(n) || !g.cz.resize(n) || !g.order.resize(n)) return false;
   Int64Array *cells[3] = {&g.cx, &g.cy, &g.cz};
-  for (uint64_t i = 0, t = 0, k = 0; i < n; ++i) {
-    if (is_wild(p, w, i)) {
-      g.wild.data[k++] = static_cast<int64_t>(i);
-      for (int a = 0; a < 3; ++a) cells[a]->data[i] = 0;
-      continue;
-    }
+  for (uint64_t i = 0; i < n; ++i) {
+    double u[3];
+    weighted(s.at.data[i], w, u);
     for (int a = 0; a < 3; ++a) {
-      cells[a]->data[i] = static_cast<int64_t>(std::floor((wv[a] * axes[a]->data[i] - lo[a]) / cell));
+      cells[a]->data[i] = one_cell ? 0 : static_cast<int64_t>(std::floor((u[a] - lo[a]) / cell));
     }
-    g.order.data[t++] = static_cast<int64_t>(i);
+    g.order.data[i] = static_cast<int64_t>(i);
   }
-  std::sort(g.order.data, g.order.data + g.order.count, [&g](int64_t a, int64_t b) { return g.before(a, b); });
-  g.usable = true;
+  std::sort(g.order.data, g.order.data + n, [&g](int64_t a, int64_t b) { return g.before(a, b); });
   return true;
 }
 
-// Sum of rho over the neighbours of i in table order, divided by their count.
-double scan_mean(const FilterPoints &p, const NeighbourTest &near, uint64_t i) {
+// Sum of rho over the neighbours of at in table order, divided by their count.
+double scan_mean(const FilterPoints &p, const NeighbourTest &near, const Point &at) {
   double sum = 0;
   uint64_t counted = 0;
-  for (uint64_t k = 0; k < p.x.count; ++k) {
-    if (!near(i, k)) continue;
+  for (uint64_t k = 0; k < p.at.count; ++k) {
+    if (!near(at, p.at.data[k])) continue;
     sum += p.rho.data[k];
     ++counted;
   }
@@ -176,15 +223,15 @@ const int64_t *run_begin(const NeighbourGrid &g, int64_t x, int64_t y, int64_t z
   });
 }
 
-// One bit per quadrupole: the neighbours of the quadrupole at hand, read
-// back in index order so that they are summed as the definition sums them.
+// One bit per quadrupole: the neighbours of the site at hand, read back in
+// index order so that they are summed as the definition sums them.
 struct NeighbourBits {
   DynArray<uint64_t> words;
   uint64_t first = UINT64_MAX, last = 0;  // words touched
 
-  void mark(uint64_t k, bool near) {
+  void mark(uint64_t k) {
     const uint64_t w = k >> 6;
-    words.data[w] |= static_cast<uint64_t>(near) << (k & 63);
+    words.data[w] |= uint64_t{1} << (k & 63);
     first = std::min(first, w), last = std::max(last, w);
   }
 
@@ -206,10 +253,11 @@ struct NeighbourBits {
   }
 };
 
-// true when every tame quadrupole is surely a neighbour of i: the farthest
-// corner of the box lies within the radius with room for rounding.
-bool reaches_everything(const NeighbourTest &near, const NeighbourGrid &g, uint64_t i) {
-  const double u[3] = {near.w.x * near.p.x.data[i], near.w.y * near.p.y.data[i], near.w.z * near.p.z.data[i]};
+// true when every tame quadrupole is surely a neighbour of the site: the
+// farthest corner of the box lies within the radius with room for rounding.
+bool reaches_everything(const NeighbourTest &near, const NeighbourGrid &g, const Point &at) {
+  double u[3];
+  weighted(at, near.w, u);
   double d2 = 0;
   for (int a = 0; a < 3; ++a) {
     const double d = std::max(u[a] - g.lo[a], g.hi[a] - u[a]) + g.rounding;
@@ -218,21 +266,50 @@ bool reaches_everything(const NeighbourTest &near, const NeighbourGrid &g, uint6
   return d2 * (1 + kCellMargin) <= near.limit;
 }
 
-double grid_mean(const NeighbourTest &near, const NeighbourGrid &g, uint64_t i, NeighbourBits &bits) {
-  const int64_t cx = g.cx.data[i], cy = g.cy.data[i], cz = g.cz.data[i];
+double grid_mean(const FilterPoints &p, const NeighbourTest &near, const Sites &s, const NeighbourGrid &g,
+                 uint64_t site, NeighbourBits &bits) {
+  const Point &at = s.at.data[site];
+  const int64_t cx = g.cx.data[site], cy = g.cy.data[site], cz = g.cz.data[site];
   for (int64_t dx = -1; dx <= 1; ++dx) {
     for (int64_t dy = -1; dy <= 1; ++dy) {
       const int64_t *end = run_begin(g, cx + dx, cy + dy, cz + 2);
-      for (const int64_t *k = run_begin(g, cx + dx, cy + dy, cz - 1); k != end; ++k) {
-        bits.mark(static_cast<uint64_t>(*k), near(i, static_cast<uint64_t>(*k)));
+      for (const int64_t *t = run_begin(g, cx + dx, cy + dy, cz - 1); t != end; ++t) {
+        if (!near(at, s.at.data[*t])) continue;
+        for (int64_t m = s.start.data[*t]; m < s.start.data[*t + 1]; ++m) {
+          bits.mark(static_cast<uint64_t>(s.members.data[m]));
+        }
       }
     }
   }
-  for (uint64_t j = 0; j < g.wild.count; ++j) {
-    const uint64_t k = static_cast<uint64_t>(g.wild.data[j]);
-    bits.mark(k, near(i, k));
+  for (uint64_t j = 0; j < s.wild.count; ++j) {
+    const uint64_t k = static_cast<uint64_t>(s.wild.data[j]);
+    if (near(at, p.at.data[k])) bits.mark(k);
   }
-  return bits.take_mean(near.p.rho);
+  return bits.take_mean(p.rho);
+}
+
+// Every site's mean, given to all its members.
+bool site_means(const FilterPoints &p, const NeighbourTest &near, const Sites &s, DoubleArray &means) {
+  NeighbourGrid grid;
+  NeighbourBits bits;
+  if (!build_grid(s, near.w, near.limit, grid) || !bits.words.resize((p.at.count + 63) / 64)) return false;
+  bits.words.fill(0);
+  // Sites whose neighbours are the whole table share one mean, summed once
+  // in table order.
+  bool have_whole_mean = false;
+  double whole_mean = 0;
+  for (uint64_t site = 0; site < s.count; ++site) {
+    const Point &at = s.at.data[site];
+    double mean = 0;
+    if (s.wild.count == 0 && reaches_everything(near, grid, at)) {
+      if (!have_whole_mean) whole_mean = scan_mean(p, near, at), have_whole_mean = true;
+      mean = whole_mean;
+    } else {
+      mean = grid_mean(p, near, s, grid, site, bits);
+    }
+    for (int64_t m = s.start.data[site]; m < s.start.data[site + 1]; ++m) means.data[s.members.data[m]] = mean;
+  }
+  return true;
 }
 
 }  // namespace
@@ -241,28 +318,17 @@ bool spatial_local_means(const RunSettings &settings, ElectrodeTable &electrodes
                          double search_radius, DoubleArray &rho, DoubleArray &means) noexcept {
   const uint64_t n = quadrupoles.count;
   FilterPoints p;
-  NeighbourGrid grid;
-  NeighbourBits bits;
-  const AxisWeights w = axis_weights(settings);
-  const double limit = squared_radius_limit(search_radius);
-  if (!means.resize(n) || !fill_points(electrodes, quadrupoles, p) || !build_grid(p, w, limit, grid) ||
-      (grid.usable && !bits.words.resize((n + 63) / 64))) {
-    return false;
-  }
-  bits.words.fill(0);
-  const NeighbourTest near{p, w, limit};
-  // Quadrupoles whose neighbours are the whole table share one mean, summed
-  // once in table order.
-  bool have_whole_mean = false;
-  double whole_mean = 0;
-  for (uint64_t i = 0; i < n; ++i) {
-    if (!grid.usable || is_wild(p, w, i)) {
-      means.data[i] = scan_mean(p, near, i);
-    } else if (grid.wild.count == 0 && reaches_everything(near, grid, i)) {
-      if (!have_whole_mean) whole_mean = scan_mean(p, near, i), have_whole_mean = true;
-      means.data[i] = whole_mean;
-    } else {
-      means.data[i] = grid_mean(near, grid, i, bits);
+  const NeighbourTest near{axis_weights(settings), squared_radius_limit(search_radius)};
+  if (!means.resize(n) || !fill_points(electrodes, quadrupoles, p)) return false;
+  if (!std::isfinite(near.limit)) {
+    // An infinite or NaN radius takes in every pair: one mean for all.
+    if (n > 0) means.fill(scan_mean(p, near, p.at.data[0]));
+  } else {
+    Sites sites;
+    if (!build_sites(p, near.w, sites) || !site_means(p, near, sites, means)) return false;
+    for (uint64_t j = 0; j < sites.wild.count; ++j) {
+      const uint64_t i = static_cast<uint64_t>(sites.wild.data[j]);
+      means.data[i] = scan_mean(p, near, p.at.data[i]);
     }
   }
   rho = std::move(p.rho);

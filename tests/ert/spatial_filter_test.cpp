@@ -100,31 +100,80 @@ struct FilterSurvey {
   }
 };
 
+struct MeansCase {
+  double wx, wy, wz;
+  double radius;
+};
+
+// spatial_local_means against the definition, bit for bit, for every case.
+void expect_means_of_every_pair(RunSettings &settings, ElectrodeTable &electrodes, const QuadrupoleTable &quadrupoles,
+                                const std::vector<MeansCase> &cases, const char *survey) {
+  for (const MeansCase &c : cases) {
+    settings.x_rough_weight = c.wx, settings.y_rough_weight = c.wy, settings.z_rough_weight = c.wz;
+    DoubleArray rho, means;
+    ASSERT_TRUE(spatial_local_means(settings, electrodes, quadrupoles, c.radius, rho, means));
+    const std::vector<double> expected = reference_means(settings, electrodes, quadrupoles, c.radius);
+    ASSERT_EQ(means.count, expected.size());
+    uint64_t differing = 0;
+    for (uint64_t i = 0; i < means.count; ++i) differing += same_bits(means.data[i], expected[i]) ? 0 : 1;
+    EXPECT_EQ(differing, 0u) << "weights " << c.wx << " " << c.wy << " " << c.wz << " radius " << c.radius << " "
+                             << survey;
+  }
+}
+
 TEST(SpatialFilter, LocalMeansEqualThoseOfComparingEveryPair) {
-  struct Case {
-    double wx, wy, wz;
-    double radius;
-  };
-  const Case cases[] = {
-      {1, 1, 0.1, 0.0},  {1, 1, 0.1, 0.7}, {1, 1, 0.1, 2.5}, {1, 1, 0.1, 12.0}, {1, 1, 0.1, 1e9},
-      {1, 1, 0.1, kInf}, {0, 0, 0, 1.5},   {2, 1, 0, 1.2},   {0, 3, 0, 0.9},    {1, 1, 0.1, std::nan("")},
+  const std::vector<MeansCase> cases = {
+      {1, 1, 0.1, 0.0}, {1, 1, 0.1, 0.7},  {1, 1, 0.1, 2.5},          {1, 1, 0.1, 12.0},
+      {1, 1, 0.1, 1e9}, {1, 1, 0.1, kInf}, {0, 0, 0, 1.5},            {2, 1, 0, 1.2},
+      {0, 3, 0, 0.9},   {1, 1, 0.1, -1.0}, {1, 1, 0.1, std::nan("")},
   };
   for (bool with_nan : {false, true}) {
     FilterSurvey s(400);
     // An electrode without coordinates puts its quadrupoles nowhere: they are
     // neighbours of everything (a NaN distance is never beyond the radius).
     if (with_nan) s.electrodes.x.data[17] = std::nan("");
-    for (const Case &c : cases) {
-      s.settings.x_rough_weight = c.wx, s.settings.y_rough_weight = c.wy, s.settings.z_rough_weight = c.wz;
-      DoubleArray rho, means;
-      ASSERT_TRUE(spatial_local_means(s.settings, s.electrodes, s.quadrupoles, c.radius, rho, means));
-      const std::vector<double> expected = reference_means(s.settings, s.electrodes, s.quadrupoles, c.radius);
-      ASSERT_EQ(means.count, expected.size());
-      uint64_t differing = 0;
-      for (uint64_t i = 0; i < means.count; ++i) differing += same_bits(means.data[i], expected[i]) ? 0 : 1;
-      EXPECT_EQ(differing, 0u) << "weights " << c.wx << " " << c.wy << " " << c.wz << " radius " << c.radius
-                               << (with_nan ? " with a NaN electrode" : "");
+    expect_means_of_every_pair(s.settings, s.electrodes, s.quadrupoles, cases,
+                               with_nan ? "random survey with a NaN electrode" : "random survey");
+  }
+}
+
+TEST(SpatialFilter, LocalMeansOfRepeatedPositionsOnTheRadiusEqualThoseOfEveryPair) {
+  // Dipole-dipole rows along the rows and columns of an exact 1 m grid, each
+  // measured three times: many quadrupoles share a position, and many pairs
+  // of positions lie exactly 1, 1.5, 2.5 or 5 m apart (the radius counts).
+  for (bool with_nan : {false, true}) {
+    RunSettings settings;
+    ElectrodeTable electrodes;
+    QuadrupoleTable quadrupoles;
+    constexpr int64_t kRows = 8, kCols = 12;
+    seqtest::fill_grid(electrodes, kRows, kCols);
+    if (with_nan) electrodes.y.data[30] = std::nan("");
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> volts(0.01, 1.0);
+    auto add = [&](int64_t a, int64_t step) {
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        QuadrupoleRow row;
+        row.id = static_cast<int64_t>(quadrupoles.count) + 1;
+        row.a = a, row.b = a + step, row.m = a + 2 * step, row.n = a + 3 * step;
+        row.current = 100.0;
+        row.voltage = volts(rng);
+        ASSERT_TRUE(add_quadrupole(quadrupoles, row));
+      }
+    };
+    for (int64_t spacing = 1; spacing <= 3; ++spacing) {
+      for (int64_t r = 0; r < kRows; ++r) {
+        for (int64_t c = 0; c + 3 * spacing < kCols; ++c) add(r * kCols + c, spacing);
+      }
+      for (int64_t c = 0; c < kCols; ++c) {
+        for (int64_t r = 0; r + 3 * spacing < kRows; ++r) add(r * kCols + c, spacing * kCols);
+      }
     }
+    const std::vector<MeansCase> cases = {
+        {1, 1, 0, 0.0}, {1, 1, 0, 1.0},   {1, 1, 0, 1.5}, {1, 1, 0, 2.5},
+        {1, 1, 0, 5.0}, {1, 1, 0.1, 0.0}, {1, 1, 0.1, 2.5}, {0, 1, 0, 2.0},
+    };
+    expect_means_of_every_pair(settings, electrodes, quadrupoles, cases,
+                               with_nan ? "repeated positions with a NaN electrode" : "repeated positions");
   }
 }
 
