@@ -80,7 +80,7 @@ bool any_array_type(const SequenceParameters& p) noexcept {
 
 bool marked(const ByteArray& flags, uint64_t cable) noexcept { return cable < flags.count && flags.data[cable] != 0; }
 
-void run_generators(const SequenceParameters& params, const ElectrodeTable& cables, QuadrupoleTable& cable_table,
+void run_generators(const SequenceParameters& params, ElectrodeTable& cables, QuadrupoleTable& cable_table,
                     const CableGenerators& generators, const CableCombination& combination,
                     const Int64Matrix& slots) noexcept {
   const bool tx_rule =
@@ -145,7 +145,7 @@ bool fill_slot_matrix(const ElectrodeTable& cables, const CableCombination& comb
   return true;
 }
 
-bool run_cable_stage(ProgressNode& node, const SequenceParameters& params, const ElectrodeTable& cables,
+bool run_cable_stage(ProgressNode& node, const SequenceParameters& params, ElectrodeTable& cables,
                      QuadrupoleTable& cable_table, const CableGenerators& generators) noexcept {
   if (!any_array_type(params)) return true;
   const uint64_t nc = cables.cable_names.count;

@@ -19,8 +19,9 @@
 inline constexpr int64_t kEmptySlot = -2;
 
 // A cable-mode generator: appends its rows for one slot matrix to the table.
-using CableGenerator = bool (*)(const Int64Matrix& slots, const SequenceParameters& params,
-                                const ElectrodeTable& cables, QuadrupoleTable& cable_table) noexcept;
+// cables is only read (its remote-pole cache may be filled).
+using CableGenerator = bool (*)(const Int64Matrix& slots, const SequenceParameters& params, ElectrodeTable& cables,
+                                QuadrupoleTable& cable_table) noexcept;
 
 // The generators by array type; a null entry generates nothing. Equatorial
 // dipole-dipole has no cable form.
@@ -59,5 +60,5 @@ bool fill_slot_matrix(const ElectrodeTable& cables, const CableCombination& comb
 // allow it. A failed generator prints a warning and the stage goes on.
 // false only when the slot matrix cannot be allocated ("Error: Memory",
 // node aborted; rows already appended stay).
-bool run_cable_stage(ProgressNode& node, const SequenceParameters& params, const ElectrodeTable& cables,
+bool run_cable_stage(ProgressNode& node, const SequenceParameters& params, ElectrodeTable& cables,
                      QuadrupoleTable& cable_table, const CableGenerators& generators) noexcept;

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <span>
 
-#include "core/grow_buffer.h"
 #include "ert/column_length.h"
-#include "ert/quadrupole_accumulation.h"
-#include "ert/report.h"
+#include "ert/generator_pass.h"
 
 namespace {
 
@@ -32,27 +30,6 @@ bool on_grid(const ElectrodeTable& t, uint64_t i) {
 
 // ---- positions along a direction ----
 
-// A number of grid steps; far when it lies beyond any grid (its value
-// overflowed on the way).
-struct Steps {
-  int64_t v = 0;
-  bool far = false;
-};
-
-Steps steps(int64_t v) { return {v, false}; }
-
-Steps operator+(Steps x, int64_t c) {
-  Steps r{0, x.far};
-  if (!r.far) r.far = __builtin_add_overflow(x.v, c, &r.v);
-  return r;
-}
-
-Steps operator*(Steps x, uint64_t a) {
-  Steps r{0, x.far || a > static_cast<uint64_t>(INT64_MAX)};
-  if (!r.far) r.far = __builtin_mul_overflow(x.v, static_cast<int64_t>(a), &r.v);
-  return r;
-}
-
 // Step along the line (row, column) and step across it (used by the
 // equatorial array only).
 struct Direction {
@@ -76,7 +53,7 @@ bool grid_offset(int64_t base, int64_t t, int64_t dt, int64_t u, int64_t du, int
 class DirectionScan {
  public:
   DirectionScan(const ElectrodeGrid& grid, const SequenceParameters& params, ElectrodeTable& electrodes)
-      : grid_(grid), params_(params), electrodes_(electrodes) {
+      : grid_(grid), params_(params), pass_(electrodes) {
     const bool flags[4] = {params.ModeDir_Hor, params.ModeDir_Vert, params.ModeDir_Diag1, params.ModeDir_Diag2};
     const Direction all[4] = {kHor, kVert, kDiag1, kDiag2};
     for (int i = 0; i < 4; ++i) {
@@ -85,8 +62,8 @@ class DirectionScan {
   }
 
   std::span<const Direction> directions() const { return {directions_, direction_count_}; }
-  std::span<const uint64_t> spacings() const { return view(params_.ArrayPar_A); }
-  std::span<const int64_t> factors() const { return view(params_.ArrayPar_N); }
+  std::span<const uint64_t> spacings() const { return list_view(params_.ArrayPar_A); }
+  std::span<const int64_t> factors() const { return list_view(params_.ArrayPar_N); }
 
   // The electrode t steps along and u steps across direction d from the
   // base cell; -1 off the grid, kEmptyGridCell on an empty cell.
@@ -119,9 +96,7 @@ class DirectionScan {
   void take(int64_t a, int64_t b, int64_t m, int64_t n, bool a_remote = false, bool b_remote = false,
             bool n_remote = false) {
     if ((!a_remote && a < 0) || (!b_remote && b < 0) || m < 0 || (!n_remote && n < 0)) return;
-    if (failed_) return;
-    const double k = geometric_factor(electrodes_, a, b, m, n);
-    failed_ = !(a_.push(a) && b_.push(b) && m_.push(m) && n_.push(n) && k_.push(k));
+    pass_.add(a, b, m, n);
   }
 
   // Calls member(*this) at every base cell that holds an electrode (every
@@ -136,46 +111,16 @@ class DirectionScan {
         if (base() >= 0) member(*this);
       }
     }
-    if (failed_) {
-      report_memory_error();
-      return false;
-    }
-    return hand_over(out);
+    return pass_.hand_over(out);
   }
 
  private:
-  template <class T>
-  static std::span<const T> view(const DynArray<T>& a) {
-    return a.has_data() ? std::span<const T>(a.data, static_cast<size_t>(a.count)) : std::span<const T>();
-  }
-
-  bool hand_over(QuadrupoleTable& out) {
-    const uint64_t n = a_.used;
-    if (n == 0) return true;
-    Int64Array ids;
-    DoubleArray zeros;
-    ByteArray skip;
-    if (!ids.resize(n) || !zeros.resize(n) || !skip.resize(n)) {
-      report_memory_error();
-      return false;
-    }
-    ids.fill(kUnwrittenQuadrupoleId);
-    const size_t len = static_cast<size_t>(n);
-    const QuadrupoleRows rows = generated_rows({ids.data, len}, {a_.storage.data, len}, {b_.storage.data, len},
-                                               {m_.storage.data, len}, {n_.storage.data, len}, {k_.storage.data, len},
-                                               {skip.data, len}, {zeros.data, len});
-    return add_generator_quadrupoles(out, rows);
-  }
-
   const ElectrodeGrid& grid_;
   const SequenceParameters& params_;
-  ElectrodeTable& electrodes_;
+  GeneratorPass pass_;
   Direction directions_[4] = {};
   size_t direction_count_ = 0;
   int64_t r0_ = 0, c0_ = 0;
-  GrowBuffer<int64_t> a_, b_, m_, n_;
-  GrowBuffer<double> k_;
-  bool failed_ = false;
 };
 
 constexpr bool kRemote = true;

@@ -258,10 +258,11 @@ bool number_new_quadrupoles(QuadrupoleTable& quadrupoles, uint64_t first, uint64
 }
 
 bool assemble_sequence(ProgressNode& node, const SequenceParameters& params, ElectrodeTable& electrodes,
-                       QuadrupoleTable& generated, QuadrupoleTable& quadrupoles,
-                       SolverWorkRecord& forward_work) noexcept {
+                       const QuadrupoleTable& direction_rows, const QuadrupoleTable& cable_rows,
+                       QuadrupoleTable& quadrupoles, SolverWorkRecord& forward_work) noexcept {
   QuadrupoleTable work;
-  bool ok = add_generator_quadrupoles(work, table_rows(generated));
+  bool ok = add_generator_quadrupoles(work, table_rows(direction_rows)) &&
+            add_generator_quadrupoles(work, table_rows(cable_rows));
   if (ok && params.CreateReciprocals != 0) {
     ok = in_child_node(node, [&](ProgressNode& child) {
       return add_reciprocal_quadrupoles(child, electrodes, work, forward_work, params.CreateReciprocals == 2);

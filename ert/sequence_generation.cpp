@@ -1,10 +1,13 @@
 #include "ert/sequence_generation.h"
 
+#include <limits>
 #include <string_view>
 
 #include "core/message_log.h"
 #include "core/number_format.h"
 #include "core/text_builder.h"
+#include "ert/cable_generators.h"
+#include "ert/cable_path.h"
 #include "ert/column_length.h"
 #include "ert/direction_generators.h"
 #include "ert/report.h"
@@ -64,25 +67,6 @@ bool any_direction(const SequenceParameters& p) {
   return p.ModeDir_Hor || p.ModeDir_Vert || p.ModeDir_Diag1 || p.ModeDir_Diag2;
 }
 
-bool flag_set(const ByteArray& flags, uint64_t i) { return i < length_of(flags) && flags.data[i] != 0; }
-
-// Cables marked in the list that hold at least one electrode whose skip and
-// remote flags are clear.
-uint64_t usable_marked_cables(const ByteArray& marked, const ElectrodeTable& electrodes) {
-  uint64_t cables = 0;
-  for (uint64_t c = 0; c < length_of(marked); ++c) {
-    if (!marked.data[c]) continue;
-    for (uint64_t i = 0; i < electrodes.count; ++i) {
-      if (static_cast<uint64_t>(electrodes.cable_index.data[i]) == c && !flag_set(electrodes.skip, i) &&
-          !flag_set(electrodes.remote, i)) {
-        ++cables;
-        break;
-      }
-    }
-  }
-  return cables;
-}
-
 // The direction stage: the grid, then every chosen array type in order. A
 // generator that fails costs only its own rows.
 bool run_direction_stage(ProgressNode& node, const SequenceParameters& params, ElectrodeTable& electrodes,
@@ -130,18 +114,6 @@ bool sort_electrodes_by_cable(ElectrodeTable& electrodes, QuadrupoleTable& quadr
   return true;
 }
 
-bool cable_stage_requested(const SequenceParameters& p, const ElectrodeTable& electrodes) noexcept {
-  const uint64_t tx_cables = usable_marked_cables(p.ModeCable_TXs, electrodes);
-  const uint64_t rx_cables = usable_marked_cables(p.ModeCable_RXs, electrodes);
-  if (tx_cables == 0 || rx_cables == 0) return false;
-  // Combinations with both electrodes of a pair on one cable always exist;
-  // those with two cables need two of them.
-  const bool tx_rule = p.ModeCable_TX_CC || (p.ModeCable_TX_XC && tx_cables > 1);
-  const bool rx_rule = p.ModeCable_RX_CC || (p.ModeCable_RX_XC && rx_cables > 1);
-  const bool dipoles = p.ArrayType_DD || p.ArrayType_Wn || p.ArrayType_Ws || p.ArrayType_Gr;
-  return p.ArrayType_PP || (p.ArrayType_PD && rx_rule) || (dipoles && tx_rule && rx_rule);
-}
-
 bool check_sequence_parameters(const SequenceParameters& p, const ElectrodeTable& electrodes) noexcept {
   const uint64_t cables = length_of(electrodes.cable_names);
   if (length_of(p.ModeCable_TXs) != cables) {
@@ -161,8 +133,6 @@ bool check_sequence_parameters(const SequenceParameters& p, const ElectrodeTable
     refusal = u"Error: Bad input struct. A must be positive";
   } else if (!p.ArrayPar_N.has_data()) {
     refusal = u"Error: Bad input struct. Missing N";
-  } else if (cable_stage_requested(p, electrodes)) {
-    refusal = u"Error: Bad input struct. Cable mode sequences are not available in this build";
   }
   if (refusal.empty()) return true;
   print_error(refusal);
@@ -180,8 +150,25 @@ bool generate_sequence(ProgressNode& node, const SequenceParameters& params, Ele
   }
   if (!start_progress_steps(node, kSequenceSteps)) return false;
 
-  QuadrupoleTable generated;
-  if (any_direction(params) && !run_direction_stage(node, params, electrodes, generated)) return false;
-  if (!node.set_current_step(kStepAssembly)) return false;
-  return assemble_sequence(node, params, electrodes, generated, quadrupoles, forward_work);
+  QuadrupoleTable direction_rows, cable_rows;
+  if (any_direction(params) && !run_direction_stage(node, params, electrodes, direction_rows)) return false;
+  if (!run_cable_mode(node, params, electrodes, cable_rows) || !node.set_current_step(kStepAssembly)) return false;
+  return assemble_sequence(node, params, electrodes, direction_rows, cable_rows, quadrupoles, forward_work);
+}
+
+bool run_cable_mode(ProgressNode& node, const SequenceParameters& params, const ElectrodeTable& electrodes,
+                    QuadrupoleTable& cable_rows) noexcept {
+  ElectrodeTable cables;
+  if (!assign_electrode_table(cables, electrodes)) {
+    abort_progress(node);
+    return false;
+  }
+  // The copy's remote poles come from its own electrodes when first needed.
+  for (double& coordinate : cables.remote_poles) coordinate = std::numeric_limits<double>::quiet_NaN();
+  UInt64Array path_map, flip_map;
+  const bool renumber = params.ModeCable_OptimElName;
+  if (renumber && !optimise_cable_paths(node, cables, electrodes, path_map, flip_map)) return false;
+  if (!run_cable_stage(node, params, cables, cable_rows, cable_mode_generators())) return false;
+  if (renumber) translate_cable_rows(cable_rows, path_map, flip_map);
+  return true;
 }

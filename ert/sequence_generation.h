@@ -6,10 +6,12 @@
 //
 // Order of the run: the electrodes are re-sorted by cable and id (ids
 // renumbered from 0 on every cable), the parameters are checked, the
-// direction-mode generators run on the electrode grid, and the assembly
-// joins, filters, de-duplicates and numbers the rows. Rows come out by array
-// type in the order PP, PD, DD, EqDD, Wn, Ws, Gr, after the quadrupoles the
-// table already held.
+// direction-mode generators run on the electrode grid, the cable stage runs
+// on a copy of the electrodes (renumbered along short paths when asked), and
+// the assembly joins, filters, de-duplicates and numbers the rows. Rows come
+// out after the quadrupoles the table already held: the direction-mode rows
+// by array type in the order PP, PD, DD, EqDD, Wn, Ws, Gr, then the
+// cable-mode rows by cable combination, then array type.
 #include <cstdint>
 
 #include "core/progress_node.h"
@@ -37,22 +39,24 @@ bool generate_sequence(ProgressNode& node, const SequenceParameters& params, Ele
 bool sort_electrodes_by_cable(ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles) noexcept;
 
 // Checks the parameters against the electrode table; prints the first
-// failure's text as an error and returns false. Cable mode, which this build
-// does not generate, is refused here when the parameters would use it.
+// failure's text as an error and returns false.
 bool check_sequence_parameters(const SequenceParameters& params, const ElectrodeTable& electrodes) noexcept;
 
-// true when the cable stage would run a generator: some array type that the
-// cable rules allow on cables marked in ModeCable_TXs and ModeCable_RXs that
-// hold usable electrodes.
-bool cable_stage_requested(const SequenceParameters& params, const ElectrodeTable& electrodes) noexcept;
+// The cable stage: a copy of the electrodes (renumbered along short paths
+// when ModeCable_OptimElName is set) laid out for every cable combination,
+// the cable-mode generators appending to cable_rows, whose electrode
+// indices then name the electrodes of the table again. false after a
+// reported shortage of memory (node aborted).
+bool run_cable_mode(ProgressNode& node, const SequenceParameters& params, const ElectrodeTable& electrodes,
+                    QuadrupoleTable& cable_rows) noexcept;
 
-// Joins the generated rows, adds reciprocals, numbers, filters and
+// Joins the generated rows (direction mode, then cable mode), adds reciprocals, numbers, filters and
 // de-duplicates them, appends them to quadrupoles, gives every pole at
 // infinity a remote electrode and gives the new rows their final ids. Prints
 // the GSN line. Completes the node; false (node aborted) on failure.
 bool assemble_sequence(ProgressNode& node, const SequenceParameters& params, ElectrodeTable& electrodes,
-                       QuadrupoleTable& generated, QuadrupoleTable& quadrupoles,
-                       SolverWorkRecord& forward_work) noexcept;
+                       const QuadrupoleTable& direction_rows, const QuadrupoleTable& cable_rows,
+                       QuadrupoleTable& quadrupoles, SolverWorkRecord& forward_work) noexcept;
 
 // First id of a block of w free ids: just after the first gap of more than w
 // unused ids between the table's ids (unsigned order), else after the

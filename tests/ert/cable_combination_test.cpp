@@ -41,7 +41,7 @@ bool record(const char* type, const Int64Matrix& slots) noexcept {
 }
 
 #define STUB(name, label)                                                                             \
-  bool name(const Int64Matrix& s, const SequenceParameters&, const ElectrodeTable&, QuadrupoleTable&) \
+  bool name(const Int64Matrix& s, const SequenceParameters&, ElectrodeTable&, QuadrupoleTable&) \
       noexcept {                                                                                      \
     return record(label, s);                                                                          \
   }

@@ -96,12 +96,6 @@ TEST(GenerateSequence, ValidationRefusesWithTheFirstFailingRule) {
        "ERR: Error: Bad input struct. A must be positive\r\n"},
       {"N missing", [](SequenceParameters& p) { p.ArrayPar_N.release(); },
        "ERR: Error: Bad input struct. Missing N\r\n"},
-      {"cable mode",
-       [](SequenceParameters& p) {
-         p.ModeCable_TXs.data[0] = 1;
-         p.ModeCable_RXs.data[2] = 1;
-       },
-       "ERR: Error: Bad input struct. Cable mode sequences are not available in this build\r\n"},
   };
   for (const Case& c : cases) {
     SequenceRun r;
@@ -133,47 +127,11 @@ TEST(GenerateSequence, ValidationRefusesWithTheFirstFailingRule) {
   }
 }
 
-TEST(GenerateSequence, CableListsMayBeEmptyWithoutCablesAndCableModeIsOnlyRefusedWhenUsed) {
+TEST(GenerateSequence, CableListsMayBeEmptyWithoutCables) {
   SequenceRun none;  // no cable names at all
   seqtest::set_basic(none.params, {1}, {1}, 0);
   none.params.ArrayType_DD = true;
   EXPECT_EQ(none.generate_printing(), "GSN: 0 0\r\n");
-
-  struct Case {
-    std::vector<uint8_t> tx, rx;
-    bool tx_cc, tx_xc, rx_cc, rx_xc;
-    bool pp, pd, dd;
-    bool second_cable_skipped;
-    bool requested;
-  };
-  const Case cases[] = {
-      {{1, 0}, {0, 1}, false, false, false, false, true, false, false, false, true},   // pole-pole always runs
-      {{1, 0}, {0, 1}, false, false, false, false, false, true, true, false, false},   // no RX rule holds
-      {{1, 0}, {0, 1}, false, false, true, false, false, true, false, false, true},    // PD needs the RX rule only
-      {{1, 0}, {0, 1}, false, false, true, false, false, false, true, false, false},   // DD needs the TX rule too
-      {{1, 1}, {0, 1}, false, true, true, false, false, false, true, false, true},     // two TX cables
-      {{1, 1}, {0, 1}, false, true, true, false, false, false, true, true, false},     // ... one of them unusable
-      {{1, 0}, {0, 0}, true, true, true, true, true, true, true, false, false},        // no receiving cable
-      {{0, 1}, {0, 1}, true, true, true, true, true, true, true, true, false},         // only a skipped electrode
-  };
-  for (const Case& c : cases) {
-    SequenceRun r;
-    seqtest::fill_survey(r.electrodes, {{0, 0, 0, 0}, {1, 0, 0, 1}, {2, 0, 1, 0}});
-    r.electrodes.skip.data[2] = c.second_cable_skipped ? 1 : 0;
-    seqtest::set_basic(r.params, {1}, {1}, 2);
-    for (int i = 0; i < 2; ++i) {
-      r.params.ModeCable_TXs.data[i] = c.tx[i];
-      r.params.ModeCable_RXs.data[i] = c.rx[i];
-    }
-    r.params.ModeCable_TX_CC = c.tx_cc;
-    r.params.ModeCable_TX_XC = c.tx_xc;
-    r.params.ModeCable_RX_CC = c.rx_cc;
-    r.params.ModeCable_RX_XC = c.rx_xc;
-    r.params.ArrayType_PP = c.pp;
-    r.params.ArrayType_PD = c.pd;
-    r.params.ArrayType_DD = c.dd;
-    EXPECT_EQ(cable_stage_requested(r.params, r.electrodes), c.requested) << (&c - cases);
-  }
 }
 
 TEST(GenerateSequence, AbortedNodeChangesNothing) {
@@ -457,14 +415,114 @@ TEST(GenerateSequence, NumberingFillsTheSmallestUnusedIdsInRowOrder) {
 // Every allocation of a run can fail: the run then reports it and fails, or
 // a generator's pass is lost with a warning; the tables never hold an index
 // outside the electrode table.
-TEST(GenerateSequence, MemoryShortageAnywhereIsReportedAndLeavesValidTables) {
-  auto prepare = [](SequenceRun& r) {
-    seqtest::fill_line(r.electrodes, 6);
-    seqtest::add_rows(r.quadrupoles, {{1, {5, 4, 3, 2}}});
-    seqtest::set_basic(r.params, {1}, {0, 1});
-    r.params.ArrayType_PP = r.params.ArrayType_DD = r.params.ArrayType_Gr = true;
-    r.params.CreateReciprocals = 1;
-  };
+// Two cables end to end along x (ids rising with x, the first on the
+// smaller x), current on the first, potential on the second.
+void fill_joint(SequenceRun& r, bool skip_first_end = false) {
+  std::vector<Spot> spots;
+  for (int64_t i = 0; i < 10; ++i) spots.push_back({static_cast<double>(i), 0.0, i / 5, i % 5});
+  seqtest::fill_survey(r.electrodes, spots);
+  seqtest::set_basic(r.params, {1}, {1}, 2);
+  r.params.ModeDir_Hor = false;
+  r.params.ModeCable_TXs.data[0] = 1;
+  r.params.ModeCable_RXs.data[1] = 1;
+  r.params.ModeCable_TX_CC = r.params.ModeCable_RX_CC = true;
+  if (skip_first_end) r.electrodes.skip.data[0] = 1;
+}
+
+std::vector<std::vector<double>> xs_of(const SequenceRun& r) {
+  std::vector<std::vector<double>> out;
+  for (const auto& p : quad_places(r)) out.push_back({p[0], p[2], p[4], p[6]});
+  return out;
+}
+
+TEST(GenerateSequence, CableModeLaysBothCablesOutFromTheJoint) {
+  SequenceRun r;
+  fill_joint(r);
+  r.params.ArrayType_DD = true;
+  r.params.ArrayType_EqDD = true;  // no cable form: adds nothing
+  EXPECT_EQ(gsn_line(r.generate_printing()), "GSN: 3 3");
+  // A and B walk away from the joint on the first cable, M and N on the second.
+  EXPECT_EQ(xs_of(r), (std::vector<std::vector<double>>{{4, 3, 6, 7}, {3, 2, 7, 8}, {2, 1, 8, 9}}));
+  for (uint64_t i = 0; i < r.quadrupoles.count; ++i) {
+    const Int64Matrix& e = r.quadrupoles.electrodes;
+    EXPECT_DOUBLE_EQ(r.quadrupoles.geometric_factors.data[i],
+                     geometric_factor(r.electrodes, e.at(i, 0), e.at(i, 1), e.at(i, 2), e.at(i, 3)));
+  }
+  EXPECT_EQ(seqtest::ids_of(r.quadrupoles), (std::vector<int64_t>{1, 2, 3}));
+}
+
+TEST(GenerateSequence, CableModeRowsFollowTheDirectionRowsAndPassTheSameFilters) {
+  SequenceRun r;
+  fill_joint(r);
+  r.params.ModeDir_Hor = true;
+  r.params.ArrayType_DD = true;
+  r.params.Filter_Kmax = 100;  // keeps the line's rows (6 pi) and the first joint row (24 pi) only
+  r.generate_printing();
+  const std::vector<std::vector<double>> xs = xs_of(r);
+  // The line's own dipole-dipoles come first (x rising), then the cable rows
+  // that are not repeats of them.
+  ASSERT_GE(xs.size(), 2u);
+  EXPECT_EQ(xs.front(), (std::vector<double>{0, 1, 2, 3}));
+  EXPECT_EQ(xs.back(), (std::vector<double>{4, 3, 6, 7}));
+  for (uint64_t i = 0; i < r.quadrupoles.count; ++i) EXPECT_LE(std::fabs(r.quadrupoles.geometric_factors.data[i]), 100);
+}
+
+TEST(GenerateSequence, SkippedElectrodeAtTheFarEndKeepsTheOthersInPlace) {
+  SequenceRun r;
+  fill_joint(r, true);
+  r.params.ArrayType_DD = true;
+  r.generate_printing();
+  // x = 0 is skipped: the row that needed it is gone, the others stay.
+  EXPECT_EQ(xs_of(r), (std::vector<std::vector<double>>{{4, 3, 6, 7}, {3, 2, 7, 8}, {2, 1, 8, 9}}));
+  SequenceRun again;
+  fill_joint(again);
+  again.electrodes.skip.data[1] = 1;
+  again.params.ArrayType_DD = true;
+  again.generate_printing();
+  EXPECT_EQ(xs_of(again), (std::vector<std::vector<double>>{{4, 3, 6, 7}, {3, 2, 7, 8}}));
+}
+
+TEST(GenerateSequence, PathRenumberingFollowsTheGroundNotTheIds) {
+  // One cable along x whose ids swap the second and third electrodes.
+  const std::vector<Spot> spots = {{0, 0, 0, 0}, {2, 0, 0, 1}, {1, 0, 0, 2}, {3, 0, 0, 3}, {4, 0, 0, 4}, {5, 0, 0, 5}};
+  for (bool renumber : {false, true}) {
+    SequenceRun r;
+    seqtest::fill_survey(r.electrodes, spots);
+    seqtest::set_basic(r.params, {1}, {1}, 1);
+    r.params.ModeDir_Hor = false;
+    r.params.ModeCable_TXs.data[0] = r.params.ModeCable_RXs.data[0] = 1;
+    r.params.ModeCable_TX_CC = r.params.ModeCable_RX_CC = true;
+    r.params.ModeCable_OptimElName = renumber;
+    r.params.ArrayType_DD = true;
+    EXPECT_EQ(gsn_line(r.generate_printing()), "GSN: 3 3") << renumber;
+    for (uint64_t i = 0; i < r.quadrupoles.count; ++i) {
+      const Int64Matrix& e = r.quadrupoles.electrodes;
+      EXPECT_DOUBLE_EQ(r.quadrupoles.geometric_factors.data[i],
+                       geometric_factor(r.electrodes, e.at(i, 0), e.at(i, 1), e.at(i, 2), e.at(i, 3)));
+    }
+    const std::vector<std::vector<double>> xs = xs_of(r);
+    if (renumber) {
+      // Every row is four neighbours on the ground, in one direction.
+      for (const auto& q : xs) {
+        const double step = q[1] - q[0];
+        EXPECT_EQ(std::fabs(step), 1.0);
+        EXPECT_EQ(q[2] - q[1], step);
+        EXPECT_EQ(q[3] - q[2], step);
+      }
+    } else {
+      EXPECT_EQ(xs.front(), (std::vector<double>{0, 2, 1, 3}));  // the ids' order
+    }
+    // The workspace keeps its order and ids.
+    EXPECT_EQ(r.electrodes.x.data[1], 2.0);
+    EXPECT_EQ(r.electrodes.electrode_id.data[1], 1);
+  }
+}
+
+// Fails each allocation of a clean run in turn: the run then either
+// succeeds (a generator may have lost its rows with a warning) or reports
+// "Error: Memory" with the node aborted; no quadrupole ever names an
+// electrode that is not in the table.
+void sweep_memory_shortage(const std::function<void(SequenceRun&)>& prepare, const std::string& warning) {
   uint64_t allocations = 0;
   {
     SequenceRun clean;
@@ -490,7 +548,7 @@ TEST(GenerateSequence, MemoryShortageAnywhereIsReportedAndLeavesValidTables) {
       }
     }
     if (ok) {
-      saw_warning = saw_warning || printed.find("Warning: Error Generating Dir-") != std::string::npos;
+      saw_warning = saw_warning || printed.find(warning) != std::string::npos;
     } else {
       saw_failure = true;
       EXPECT_NE(printed.find("ERR: Error: Memory"), std::string::npos) << nth << printed;
@@ -499,6 +557,29 @@ TEST(GenerateSequence, MemoryShortageAnywhereIsReportedAndLeavesValidTables) {
   }
   EXPECT_TRUE(saw_warning);
   EXPECT_TRUE(saw_failure);
+}
+
+TEST(GenerateSequence, CableModeMemoryShortageIsReportedAndLeavesValidTables) {
+  sweep_memory_shortage(
+      [](SequenceRun& r) {
+        fill_joint(r);
+        r.params.ModeCable_OptimElName = true;
+        r.params.ArrayType_PP = r.params.ArrayType_DD = r.params.ArrayType_Gr = true;
+        r.params.channel_count = 4;
+      },
+      "Warning: Error Generating Cab-");
+}
+
+TEST(GenerateSequence, MemoryShortageAnywhereIsReportedAndLeavesValidTables) {
+  sweep_memory_shortage(
+      [](SequenceRun& r) {
+        seqtest::fill_line(r.electrodes, 6);
+        seqtest::add_rows(r.quadrupoles, {{1, {5, 4, 3, 2}}});
+        seqtest::set_basic(r.params, {1}, {0, 1});
+        r.params.ArrayType_PP = r.params.ArrayType_DD = r.params.ArrayType_Gr = true;
+        r.params.CreateReciprocals = 1;
+      },
+      "Warning: Error Generating Dir-");
 }
 
 }  // namespace
