@@ -1,6 +1,7 @@
-// Sequence generation in direction mode for 96 and 256 electrodes: the
-// whole command (generators, reciprocals, filters, duplicate removal,
-// remote poles, ids) on a straight line and on a square-ish grid, and the
+// Sequence generation in direction mode for 96 and 256 electrodes (on a
+// straight line and on a square-ish grid) and in cable mode for 2 to 4
+// cables: the whole command (generators, reciprocals, filters, duplicate
+// removal, remote poles, ids), and the
 // duplicate removal alone on a table whose rows all come twice, beside the
 // pairwise comparison that it replaces.
 #include <benchmark/benchmark.h>
@@ -52,15 +53,8 @@ void silence_console() {
   message_log().console = null_file;
 }
 
-void BM_generate_sequence(benchmark::State& state) {
-  silence_console();
-  const uint64_t count = static_cast<uint64_t>(state.range(0));
-  const bool grid = state.range(1) != 0;
-  const uint64_t cols = grid ? (count == 96 ? 12 : 16) : count;
-  ElectrodeTable survey;
-  fill_survey(survey, count, cols);
-  SequenceParameters params;
-  fill_parameters(params, grid);
+// Times generate_sequence on a fresh copy of the survey per iteration.
+void time_generation(benchmark::State& state, const ElectrodeTable& survey, const SequenceParameters& params) {
   uint64_t rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -75,12 +69,62 @@ void BM_generate_sequence(benchmark::State& state) {
   }
   state.counters["quadrupoles"] = static_cast<double>(rows);
   state.counters["quads_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_generate_sequence(benchmark::State& state) {
+  silence_console();
+  const uint64_t count = static_cast<uint64_t>(state.range(0));
+  const bool grid = state.range(1) != 0;
+  const uint64_t cols = grid ? (count == 96 ? 12 : 16) : count;
+  ElectrodeTable survey;
+  fill_survey(survey, count, cols);
+  SequenceParameters params;
+  fill_parameters(params, grid);
+  time_generation(state, survey, params);
   destroy_sequence_parameters(params);
 }
 BENCHMARK(BM_generate_sequence)
     ->ArgsProduct({{96, 256}, {0, 1}})
     ->ArgNames({"electrodes", "grid"})
     ->Unit(benchmark::kMillisecond);
+
+// Cable mode: parallel cables of 48 electrodes (2 m apart, cables 5 m
+// apart), every cable for current and potential, pairs on one cable and
+// across two, path renumbering on; cables^4 combinations.
+void BM_generate_cable_sequence(benchmark::State& state) {
+  silence_console();
+  const uint64_t cables = static_cast<uint64_t>(state.range(0));
+  ElectrodeTable survey;
+  if (!survey.cable_names.resize(cables)) std::abort();
+  for (uint64_t c = 0; c < cables; ++c) {
+    char name[24];
+    std::snprintf(name, sizeof name, "C%u", static_cast<unsigned>(c + 1));
+    survey.cable_names.data[c] = wstring_from_narrow(name);
+    for (uint64_t i = 0; i < 48; ++i) {
+      ElectrodeRow row;
+      row.x = 2.0 * static_cast<double>(i);
+      row.y = 5.0 * static_cast<double>(c);
+      row.cable_index = static_cast<int64_t>(c);
+      row.electrode_id = static_cast<int64_t>(i);
+      if (!add_electrode(survey, row)) std::abort();
+    }
+  }
+  SequenceParameters params;
+  params.ArrayType_PD = params.ArrayType_DD = params.ArrayType_Ws = params.ArrayType_Gr = true;
+  for (uint64_t a : {1, 2, 4}) params.ArrayPar_A.push_back(a);
+  for (int64_t n = 1; n <= 6; ++n) params.ArrayPar_N.push_back(n);
+  params.ArrayPar_TXIncr = 1;
+  params.ModeCable_TX_CC = params.ModeCable_TX_XC = params.ModeCable_RX_CC = params.ModeCable_RX_XC = true;
+  params.ModeCable_OptimElName = true;
+  params.channel_count = 20;
+  for (uint64_t c = 0; c < cables; ++c) {
+    params.ModeCable_TXs.push_back(1);
+    params.ModeCable_RXs.push_back(1);
+  }
+  time_generation(state, survey, params);
+  destroy_sequence_parameters(params);
+}
+BENCHMARK(BM_generate_cable_sequence)->ArgName("cables")->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // A generated sequence appended to itself: every row of the second half
 // repeats one of the first.

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/grow_buffer.h"
 #include "core/message_log.h"
 #include "core/text_builder.h"
+#include "ert/quadrupole_accumulation.h"
 #include "ert/report.h"
 
 namespace {
@@ -99,6 +101,49 @@ void run_generators(const SequenceParameters& params, ElectrodeTable& cables, Qu
   }
 }
 
+// The rows of all combinations, gathered with room to grow and appended to
+// the cable table in one piece at the end: appending every pass to the
+// table itself would copy all earlier rows again each time.
+struct GatheredRows {
+  GrowBuffer<int64_t> quadrupole_id, a, b, m, n;
+  GrowBuffer<double> geometric_factors;
+  GrowBuffer<uint8_t> skip;
+  GrowBuffer<double> current, voltage, ip_voltage, std_voltage, std_ip_voltage, calc_voltage, calc_ip_voltage,
+      calc_voltage_weight, calc_ip_weight;
+  bool failed = false;
+
+  void take(const QuadrupoleTable& t) noexcept {
+    const uint64_t rows = t.count;
+    auto push_all = [rows](auto& dst, const auto& src) {
+      for (uint64_t i = 0; i < rows; ++i) {
+        if (!dst.push(src.data[i])) return false;
+      }
+      return true;
+    };
+    failed = failed || !visit_quadrupole_columns(push_all, *this, t);
+    GrowBuffer<int64_t>* roles[4] = {&a, &b, &m, &n};
+    for (uint64_t c = 0; c < 4 && !failed; ++c) {
+      for (uint64_t i = 0; i < rows && !failed; ++i) failed = !roles[c]->push(t.electrodes.at(i, c));
+    }
+  }
+
+  // false after "Error: Memory" (the table is then unchanged).
+  bool hand_over(QuadrupoleTable& out) const noexcept {
+    if (failed) {
+      report_memory_error();
+      return false;
+    }
+    QuadrupoleRows rows;
+    auto view = [](auto& span, const auto& buffer) {
+      span = {buffer.storage.data, static_cast<size_t>(buffer.used)};
+      return true;
+    };
+    visit_quadrupole_columns(view, rows, *this);
+    view(rows.a, a), view(rows.b, b), view(rows.m, m), view(rows.n, n);
+    return add_generator_quadrupoles(out, rows);
+  }
+};
+
 }  // namespace
 
 bool orient_cable_columns(const ElectrodeTable& cables, CableCombination& combination) noexcept {
@@ -151,6 +196,8 @@ bool run_cable_stage(ProgressNode& node, const SequenceParameters& params, Elect
   const uint64_t nc = cables.cable_names.count;
   Int64Matrix slots;
   CableCombination combination;
+  QuadrupoleTable pass;  // the rows of one combination
+  GatheredRows gathered;
   for (uint64_t ta = 0; ta < nc; ++ta) {
     if (!marked(params.ModeCable_TXs, ta)) continue;
     for (uint64_t tb = 0; tb < nc; ++tb) {
@@ -165,14 +212,25 @@ bool run_cable_stage(ProgressNode& node, const SequenceParameters& params, Elect
           combination.cable[3] = rn;
           if (!orient_cable_columns(cables, combination)) continue;
           if (!fill_slot_matrix(cables, combination, slots)) {
+            // The rows of the combinations before stay in the table.
+            gathered.hand_over(cable_table);
             report_memory_error();
             abort_progress(node);
             return false;
           }
-          run_generators(params, cables, cable_table, generators, combination, slots);
+          pass.clear();
+          run_generators(params, cables, pass, generators, combination, slots);
+          gathered.take(pass);
+          if (gathered.failed) {
+            report_memory_error();
+            abort_progress(node);
+            return false;
+          }
         }
       }
     }
   }
-  return true;
+  if (gathered.hand_over(cable_table)) return true;
+  abort_progress(node);
+  return false;
 }

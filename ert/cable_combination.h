@@ -58,7 +58,8 @@ bool fill_slot_matrix(const ElectrodeTable& cables, const CableCombination& comb
 // in ModeCable_TXs and rM, rN over those marked in ModeCable_RXs (tA
 // slowest, rN fastest), each array type when its flag and the pairing rules
 // allow it. A failed generator prints a warning and the stage goes on.
-// false only when the slot matrix cannot be allocated ("Error: Memory",
-// node aborted; rows already appended stay).
+// The rows reach cable_table in one append at the end. false only when
+// memory runs out ("Error: Memory", node aborted; when it was the slot
+// matrix, the rows of the combinations before are in the table).
 bool run_cable_stage(ProgressNode& node, const SequenceParameters& params, ElectrodeTable& cables,
                      QuadrupoleTable& cable_table, const CableGenerators& generators) noexcept;
