@@ -26,8 +26,11 @@ struct Survey {
 };
 
 // Twelve lines of 48 surface electrodes (2 m apart, lines 5 m apart) and
-// dipole-dipole quadrupoles along the lines with measured values.
-void build_survey(Survey &s, uint64_t n) {
+// dipole-dipole quadrupoles along the lines with measured values (Wenner
+// spacings and starts drawn at random, so many share a position). With
+// distinct set, the dipoles' lengths and separation are drawn apart, so
+// that hardly two quadrupoles share a position.
+void build_survey(Survey &s, uint64_t n, bool distinct = false) {
   for (int line = 0; line < kLines; ++line) {
     for (int i = 0; i < kPerLine; ++i) {
       ElectrodeRow e;
@@ -48,6 +51,16 @@ void build_survey(Survey &s, uint64_t n) {
     QuadrupoleRow row;
     row.id = static_cast<int64_t>(q) + 1;
     row.a = base, row.b = base + a, row.m = base + 2 * a, row.n = base + 3 * a;
+    if (distinct) {
+      // Four different electrodes of the line, drawn at random.
+      std::uniform_int_distribution<int> pick(0, kPerLine - 1);
+      int e[4] = {pick(rng), 0, 0, 0};
+      do {
+        e[1] = pick(rng), e[2] = pick(rng), e[3] = pick(rng);
+      } while (e[1] == e[0] || e[2] == e[0] || e[2] == e[1] || e[3] == e[0] || e[3] == e[1] || e[3] == e[2]);
+      row.a = line * kPerLine + e[0], row.b = line * kPerLine + e[1];
+      row.m = line * kPerLine + e[2], row.n = line * kPerLine + e[3];
+    }
     row.current = 100.0;
     row.voltage = volts(rng);
     set_quadrupole(s.quadrupoles, q, row);
@@ -67,6 +80,21 @@ void BM_SpatialLocalMeans(benchmark::State &state) {
   state.SetLabel("20k quadrupoles, radius " + std::to_string(state.range(0)) + " m");
 }
 BENCHMARK(BM_SpatialLocalMeans)->Arg(0)->Arg(3)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same at 20 m with quadrupoles of four random electrodes of a line
+// (positions almost all distinct), on 1 and 8 threads.
+void BM_SpatialLocalMeansDistinctPositions(benchmark::State &state) {
+  Survey s;
+  build_survey(s, kQuadrupoles, true);
+  s.settings.pc_num_core = state.range(0);
+  for (auto _ : state) {
+    DoubleArray rho, means;
+    benchmark::DoNotOptimize(spatial_local_means(s.settings, s.electrodes, s.quadrupoles, 20.0, rho, means));
+    benchmark::DoNotOptimize(means.data);
+  }
+  state.SetLabel("20k quadrupoles, radius 20 m, " + std::to_string(state.range(0)) + " threads");
+}
+BENCHMARK(BM_SpatialLocalMeansDistinctPositions)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

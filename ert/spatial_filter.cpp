@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "ert/derived_data.h"
 #include "ert/quadrupole_accumulation.h"
@@ -152,6 +153,7 @@ bool build_sites(const FilterPoints &p, AxisWeights w, Sites &s) {
 struct NeighbourGrid {
   Int64Array cx, cy, cz;                        // cell of every site
   Int64Array order;                             // sites sorted by cell, then number
+  PlainRecordArray<Point> ordered_at;           // their positions in that order, read in runs
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};  // box of the weighted site positions
   double rounding = 0;                          // bound of the rounding of one weighted difference
 
@@ -197,6 +199,8 @@ bool build_grid(const Sites &s, AxisWeights w, double limit, NeighbourGrid &g) {
     g.order.data[i] = static_cast<int64_t>(i);
   }
   std::sort(g.order.data, g.order.data + n, [&g](int64_t a, int64_t b) { return g.before(a, b); });
+  if (!g.ordered_at.resize(n)) return false;
+  for (uint64_t i = 0; i < n; ++i) g.ordered_at.data[i] = s.at.data[g.order.data[i]];
   return true;
 }
 
@@ -272,10 +276,11 @@ double grid_mean(const FilterPoints &p, const NeighbourTest &near, const Sites &
   const int64_t cx = g.cx.data[site], cy = g.cy.data[site], cz = g.cz.data[site];
   for (int64_t dx = -1; dx <= 1; ++dx) {
     for (int64_t dy = -1; dy <= 1; ++dy) {
-      const int64_t *end = run_begin(g, cx + dx, cy + dy, cz + 2);
-      for (const int64_t *t = run_begin(g, cx + dx, cy + dy, cz - 1); t != end; ++t) {
-        if (!near(at, s.at.data[*t])) continue;
-        for (int64_t m = s.start.data[*t]; m < s.start.data[*t + 1]; ++m) {
+      const uint64_t end = static_cast<uint64_t>(run_begin(g, cx + dx, cy + dy, cz + 2) - g.order.data);
+      for (uint64_t t = static_cast<uint64_t>(run_begin(g, cx + dx, cy + dy, cz - 1) - g.order.data); t < end; ++t) {
+        if (!near(at, g.ordered_at.data[t])) continue;
+        const int64_t site_near = g.order.data[t];
+        for (int64_t m = s.start.data[site_near]; m < s.start.data[site_near + 1]; ++m) {
           bits.mark(static_cast<uint64_t>(s.members.data[m]));
         }
       }
@@ -288,26 +293,88 @@ double grid_mean(const FilterPoints &p, const NeighbourTest &near, const Sites &
   return bits.take_mean(p.rho);
 }
 
-// Every site's mean, given to all its members.
-bool site_means(const FilterPoints &p, const NeighbourTest &near, const Sites &s, DoubleArray &means) {
-  NeighbourGrid grid;
+// Sites are shared out in blocks, every worker taking every workers-th
+// block, so that dense and sparse parts of the survey spread evenly.
+constexpr uint64_t kSiteBlock = 64;
+constexpr uint64_t kMostWorkers = 64;
+
+// One worker's share of the site means; it writes only the means of the
+// members of its own sites.
+struct SiteWorker {
+  const FilterPoints *p = nullptr;
+  const NeighbourTest *near = nullptr;
+  const Sites *s = nullptr;
+  const NeighbourGrid *grid = nullptr;
+  DoubleArray *means = nullptr;
   NeighbourBits bits;
-  if (!build_grid(s, near.w, near.limit, grid) || !bits.words.resize((p.at.count + 63) / 64)) return false;
-  bits.words.fill(0);
-  // Sites whose neighbours are the whole table share one mean, summed once
-  // in table order.
-  bool have_whole_mean = false;
-  double whole_mean = 0;
-  for (uint64_t site = 0; site < s.count; ++site) {
-    const Point &at = s.at.data[site];
-    double mean = 0;
-    if (s.wild.count == 0 && reaches_everything(near, grid, at)) {
-      if (!have_whole_mean) whole_mean = scan_mean(p, near, at), have_whole_mean = true;
-      mean = whole_mean;
-    } else {
-      mean = grid_mean(p, near, s, grid, site, bits);
+  uint64_t first_block = 0, block_stride = 1;
+
+  void run() noexcept {
+    // Sites whose neighbours are the whole table share one mean, summed once
+    // in table order.
+    bool have_whole_mean = false;
+    double whole_mean = 0;
+    for (uint64_t b = first_block; b * kSiteBlock < s->count; b += block_stride) {
+      const uint64_t end = std::min(s->count, (b + 1) * kSiteBlock);
+      for (uint64_t site = b * kSiteBlock; site < end; ++site) {
+        const Point &at = s->at.data[site];
+        double mean = 0;
+        if (s->wild.count == 0 && reaches_everything(*near, *grid, at)) {
+          if (!have_whole_mean) whole_mean = scan_mean(*p, *near, at), have_whole_mean = true;
+          mean = whole_mean;
+        } else {
+          mean = grid_mean(*p, *near, *s, *grid, site, bits);
+        }
+        for (int64_t m = s->start.data[site]; m < s->start.data[site + 1]; ++m) {
+          means->data[s->members.data[m]] = mean;
+        }
+      }
     }
-    for (int64_t m = s.start.data[site]; m < s.start.data[site + 1]; ++m) means.data[s.members.data[m]] = mean;
+  }
+};
+
+// Every site's mean, given to all its members, on up to thread_count
+// threads (the calling one included). Each mean is summed by one thread in
+// table order, so the result does not depend on the thread count.
+bool site_means(const FilterPoints &p, const NeighbourTest &near, const Sites &s, uint64_t thread_count,
+                DoubleArray &means) {
+  NeighbourGrid grid;
+  if (!build_grid(s, near.w, near.limit, grid)) return false;
+  const uint64_t blocks = (s.count + kSiteBlock - 1) / kSiteBlock;
+  uint64_t workers = std::max<uint64_t>(1, std::min({thread_count, blocks, kMostWorkers}));
+  SiteWorker team[kMostWorkers];
+  const uint64_t words = (p.at.count + 63) / 64;
+  for (uint64_t k = 0; k < workers; ++k) {
+    // Short of memory, fewer workers share the sites.
+    if (!team[k].bits.words.resize(words)) {
+      if (k == 0) return false;
+      workers = k;
+      break;
+    }
+    team[k].bits.words.fill(0);
+  }
+  for (uint64_t k = 0; k < workers; ++k) {
+    SiteWorker &w = team[k];
+    w.p = &p, w.near = &near, w.s = &s, w.grid = &grid, w.means = &means;
+    w.first_block = k, w.block_stride = workers;
+  }
+  std::thread threads[kMostWorkers];
+  bool started[kMostWorkers] = {};
+  for (uint64_t k = 1; k < workers; ++k) {
+    try {
+      threads[k] = std::thread([&w = team[k]] { w.run(); });
+      started[k] = true;
+    } catch (...) {
+      // A worker that cannot start does its share on this thread below.
+    }
+  }
+  team[0].run();
+  for (uint64_t k = 1; k < workers; ++k) {
+    if (started[k]) {
+      threads[k].join();
+    } else {
+      team[k].run();
+    }
   }
   return true;
 }
@@ -325,7 +392,8 @@ bool spatial_local_means(const RunSettings &settings, ElectrodeTable &electrodes
     if (n > 0) means.fill(scan_mean(p, near, p.at.data[0]));
   } else {
     Sites sites;
-    if (!build_sites(p, near.w, sites) || !site_means(p, near, sites, means)) return false;
+    const uint64_t threads = settings.pc_num_core < 1 ? 1 : static_cast<uint64_t>(settings.pc_num_core);
+    if (!build_sites(p, near.w, sites) || !site_means(p, near, sites, threads, means)) return false;
     for (uint64_t j = 0; j < sites.wild.count; ++j) {
       const uint64_t i = static_cast<uint64_t>(sites.wild.data[j]);
       means.data[i] = scan_mean(p, near, p.at.data[i]);

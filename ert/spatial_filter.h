@@ -20,7 +20,9 @@
 #include "ert/run_settings.h"
 
 // rho (apparent resistivity of every quadrupole) and means (its local mean)
-// become count entries each. false when memory runs out (nothing printed).
+// become count entries each; the means are shared out over pc_num_core
+// threads (at least one) and do not depend on their number. false when
+// memory runs out (nothing printed).
 // electrodes is only read (its remote-pole cache may be filled).
 bool spatial_local_means(const RunSettings &settings, ElectrodeTable &electrodes, const QuadrupoleTable &quadrupoles,
                          double search_radius, DoubleArray &rho, DoubleArray &means) noexcept;

@@ -177,6 +177,21 @@ TEST(SpatialFilter, LocalMeansOfRepeatedPositionsOnTheRadiusEqualThoseOfEveryPai
   }
 }
 
+TEST(SpatialFilter, LocalMeansDoNotDependOnTheThreadCount) {
+  FilterSurvey s(3000);  // dozens of blocks of sites to share out
+  for (double radius : {2.5, 12.0}) {
+    const std::vector<double> expected = reference_means(s.settings, s.electrodes, s.quadrupoles, radius);
+    for (int64_t cores : {0, 3, 8, 200}) {
+      s.settings.pc_num_core = cores;
+      DoubleArray rho, means;
+      ASSERT_TRUE(spatial_local_means(s.settings, s.electrodes, s.quadrupoles, radius, rho, means));
+      uint64_t differing = 0;
+      for (uint64_t i = 0; i < means.count; ++i) differing += same_bits(means.data[i], expected[i]) ? 0 : 1;
+      EXPECT_EQ(differing, 0u) << "radius " << radius << " cores " << cores;
+    }
+  }
+}
+
 TEST(SpatialFilter, BandIsBetweenTheSmallerAndTheLargerLimit) {
   struct Case {
     double value, mean, tolerance;
