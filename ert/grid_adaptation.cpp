@@ -164,46 +164,10 @@ bool same_position(const ElectrodeTable& t, uint64_t a, uint64_t b) noexcept {
   return t.x.data[a] == t.x.data[b] && t.y.data[a] == t.y.data[b] && t.z.data[a] == t.z.data[b];
 }
 
-// Electrodes sharing a nearest node with an electrode elsewhere are not
-// adaptable; true when there was such a conflict.
-bool mark_conflicts(const ElectrodeTable& t, const Int64Array& nearest, ByteArray& adaptable, Int64Array& order) noexcept {
-  const uint64_t n = t.count;
-  for (uint64_t e = 0; e < n; ++e) order.data[e] = static_cast<int64_t>(e);
-  const int64_t* node = nearest.data;
-  std::sort(order.data, order.data + n, [node](int64_t a, int64_t b) {
-    return node[a] != node[b] ? node[a] < node[b] : a < b;
-  });
-  adaptable.fill(1);
-  bool conflict = false;
-  for (uint64_t k = 0; k < n;) {
-    const uint64_t first = static_cast<uint64_t>(order.data[k]);
-    uint64_t end = k + 1;
-    bool mixed = false;
-    for (; end < n && node[order.data[end]] == node[first]; ++end) {
-      if (!same_position(t, first, static_cast<uint64_t>(order.data[end]))) mixed = true;
-    }
-    if (mixed) {
-      conflict = true;
-      for (uint64_t g = k; g < end; ++g) adaptable.data[order.data[g]] = 0;
-    }
-    k = end;
-  }
-  return conflict;
-}
-
 WString cable_name_of(const ElectrodeTable& t, uint64_t e) noexcept {
   const int64_t c = t.cable_index.count > e ? t.cable_index.data[e] : -1;
   if (c < 0 || static_cast<uint64_t>(c) >= t.cable_names.count) return WString();
   return copy_wstring(t.cable_names.data[c]);
-}
-
-void report_not_adapted(const ElectrodeTable& t, uint64_t e) noexcept {
-  WString line = wstring_from_utf16(u"Cable: ");
-  line = concat_wstring(std::move(line), cable_name_of(t, e));
-  line = concat_wstring(std::move(line), wstring_from_utf16(u", Electrode: "));
-  const int64_t id = t.electrode_id.count > e ? t.electrode_id.data[e] + 1 : 0;
-  line = concat_wstring(std::move(line), format_value(id, u"", u"I64u"));
-  print_message(line);
 }
 
 // Every electrode takes the nearest inner node (a foreground one unless it
@@ -224,7 +188,7 @@ bool adapt_nodes(ProgressNode& progress, const Work& w, const ElectrodeTable& t,
     nearest.data[e] = static_cast<int64_t>(nearest_grid_node(mesh, remote ? inner_lo : fg_lo, remote ? inner_hi : fg_hi,
                                                              t.x.data[e], t.y.data[e], t.z.data[e]));
   }
-  if (mark_conflicts(t, nearest, adaptable, order)) {
+  if (mark_shared_nodes(t, nearest, adaptable, order)) {
     print_message(u"Warning: Electrodes are too close to adapt grid to electrodes or their arrangement could cause "
                   u"numerical instability!");
     print_message(u"Following electrodes will be adapted to grid:");
@@ -232,7 +196,7 @@ bool adapt_nodes(ProgressNode& progress, const Work& w, const ElectrodeTable& t,
   Matrix& xyz = mesh.node_coordinates;
   for (uint64_t e = 0; e < n; ++e) {
     if (!adaptable.data[e]) {
-      report_not_adapted(t, e);
+      print_electrode_line(t, e);
       continue;
     }
     const uint64_t r = static_cast<uint64_t>(nearest.data[e]);
@@ -380,4 +344,38 @@ bool build_grid_adapted_to_electrodes(ProgressNode& progress, const RunSettings&
   if (!starting_model(progress, settings, w, mesh)) return false;
   renumber_from_top(mesh);
   return true;
+}
+
+bool mark_shared_nodes(const ElectrodeTable& t, const Int64Array& nearest, ByteArray& alone, Int64Array& order) noexcept {
+  const uint64_t n = t.count;
+  for (uint64_t e = 0; e < n; ++e) order.data[e] = static_cast<int64_t>(e);
+  const int64_t* node = nearest.data;
+  std::sort(order.data, order.data + n, [node](int64_t a, int64_t b) {
+    return node[a] != node[b] ? node[a] < node[b] : a < b;
+  });
+  alone.fill(1);
+  bool shared = false;
+  for (uint64_t k = 0; k < n;) {
+    const uint64_t first = static_cast<uint64_t>(order.data[k]);
+    uint64_t end = k + 1;
+    bool mixed = false;
+    for (; end < n && node[order.data[end]] == node[first]; ++end) {
+      if (!same_position(t, first, static_cast<uint64_t>(order.data[end]))) mixed = true;
+    }
+    if (mixed && node[first] >= 0) {
+      shared = true;
+      for (uint64_t g = k; g < end; ++g) alone.data[order.data[g]] = 0;
+    }
+    k = end;
+  }
+  return shared;
+}
+
+void print_electrode_line(const ElectrodeTable& t, uint64_t e) noexcept {
+  WString line = wstring_from_utf16(u"Cable: ");
+  line = concat_wstring(std::move(line), cable_name_of(t, e));
+  line = concat_wstring(std::move(line), wstring_from_utf16(u", Electrode: "));
+  const int64_t id = t.electrode_id.count > e ? t.electrode_id.data[e] + 1 : 0;
+  line = concat_wstring(std::move(line), format_value(id, u"", u"I64u"));
+  print_message(line);
 }

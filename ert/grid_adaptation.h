@@ -32,3 +32,13 @@ bool build_grid_adapted_to_electrodes(ProgressNode& progress, const RunSettings&
 // and one y (true until nodes are moved onto electrodes).
 uint64_t nearest_grid_node(const MeshModel& mesh, const uint64_t lo[3], const uint64_t hi[3], double x, double y,
                            double z) noexcept;
+
+// Electrodes that share their node (nearest[e]; negative: no node) with an
+// electrode at another position get 0 in alone, the others 1; true when
+// there is at least one such electrode. order is work room of the
+// electrode count. Two electrodes on one node cannot both be honoured by
+// the grid: measurements between them come out as zero or noise.
+bool mark_shared_nodes(const ElectrodeTable& t, const Int64Array& nearest, ByteArray& alone, Int64Array& order) noexcept;
+
+// Prints "Cable: <cable name>, Electrode: <id + 1>" as a message line.
+void print_electrode_line(const ElectrodeTable& t, uint64_t e) noexcept;

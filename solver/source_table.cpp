@@ -6,6 +6,7 @@
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
+#include "ert/grid_adaptation.h"
 
 namespace {
 
@@ -138,6 +139,33 @@ bool electrodes_to_mesh_nodes(const ElectrodeTable& electrodes, const MeshModel&
   return true;
 }
 
+namespace {
+
+// Two electrodes at different places on one node get the same potential:
+// the measurements between them come out as zero or as solver noise. The
+// run goes on (the node is the nearest the mesh has), but the user is told
+// which electrodes need a finer mesh or a wider foreground.
+bool warn_of_shared_nodes(const ElectrodeTable& electrodes, const Int64Array& uses, const Int64Array& nodes) {
+  const uint64_t ne = electrodes.count;
+  if (ne == 0) return true;
+  Int64Array used_nodes, order;
+  ByteArray alone;
+  if (!used_nodes.resize(ne) || !order.resize(ne) || !alone.resize(ne)) {
+    report_memory_error();
+    return false;
+  }
+  for (uint64_t e = 0; e < ne; ++e) used_nodes.data[e] = uses.data[e] > 0 ? nodes.data[e] : -1;
+  if (!mark_shared_nodes(electrodes, used_nodes, alone, order)) return true;
+  print_message(u"Warning: Electrodes at different positions share one mesh node, so the measurements between them "
+                u"are not computed correctly. Refine the mesh or widen the foreground around:");
+  for (uint64_t e = 0; e < ne; ++e) {
+    if (!alone.data[e]) print_electrode_line(electrodes, e);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, const QuadrupoleTable& q,
                         const MeshModel& mesh, ForwardWorkRecord& work) {
   (void)node;
@@ -177,6 +205,7 @@ bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, co
   }
   if (!electrodes_to_mesh_nodes(electrodes, mesh, nodes)) return false;
   for (uint64_t e = 0; e < ne; ++e) src_arrays[kPositionNode].data[position.data[e]] = static_cast<double>(nodes.data[e]);
+  if (!warn_of_shared_nodes(electrodes, uses, nodes)) return false;
 
   // Four terms per row: A-M +f, A-N -f, B-M -f, B-N +f.
   const uint64_t e4 = 4 * rows;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tests/solver/forward_survey.h"
 
@@ -85,6 +87,45 @@ TEST(BuildSourceTable, ElectrodeOutsideTheTableIsABadParameter) {
     f.s.add_row(2, 0, bad, 2, 3);
     ASSERT_TRUE(count_measurements(f.node, f.s.quadrupoles, f.s.work));
     EXPECT_FALSE(build_source_table(f.node, f.s.electrodes, f.s.quadrupoles, f.s.mesh, f.s.work));
+  }
+}
+
+TEST(BuildSourceTable, ElectrodesSharingOneNodeAreNamedInAWarning) {
+  struct Case {
+    std::vector<double> xs;  // surface electrodes at y = 1 on a 1 m grid
+    bool measure_last_two;   // a second row measures on the last two
+    std::string warned;      // the electrode lines, "" for no warning
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 3}, false, ""},
+      {{0, 1, 2.2, 2.4, 4}, true, "Cable: L1, Electrode: 3\r\nLOG: Cable: L1, Electrode: 4\r\n"},
+      {{0, 1, 2, 2, 4}, true, ""},     // one place, one node: nothing to tell
+      {{0, 1, 2, 3, 3.2}, false, ""},  // 3.2 shares the node of 3 but is not measured
+      // Beyond the mesh both fall on its last inner node.
+      {{0, 1, 2, 3, 9, 10}, true, "Cable: L1, Electrode: 5\r\nLOG: Cable: L1, Electrode: 6\r\n"},
+  };
+  for (const Case& c : cases) {
+    ForwardSurvey s;
+    ASSERT_TRUE(s.build_mesh({0, 1, 2, 3, 4, 5}, {0, 1, 2}, {0, -1, -2}, 100.0));
+    for (double x : c.xs) s.add_surface_electrode(x, 1.0);
+    ASSERT_TRUE(s.electrodes.cable_names.push_back(wstring_from_utf16(u"L1")));
+    const int64_t last = static_cast<int64_t>(c.xs.size()) - 1;
+    s.add_row(1, 0, 1, 2, 3);
+    if (c.measure_last_two) s.add_row(2, 0, 1, last - 1, last);
+    ProgressNode node;
+    ErrorCapture capture;
+    ASSERT_TRUE(count_measurements(node, s.quadrupoles, s.work));
+    ASSERT_TRUE(build_source_table(node, s.electrodes, s.quadrupoles, s.mesh, s.work));
+    std::string text = capture.text();
+    // Stamps vary: keep what follows them.
+    for (size_t at; (at = text.find("LOG: [")) != std::string::npos;) text.erase(at + 5, text.find(']', at) - at - 3);
+    const std::string heading = "LOG: Warning: Electrodes at different positions share one mesh node";
+    if (c.warned.empty()) {
+      EXPECT_EQ(text.find(heading), std::string::npos) << text;
+    } else {
+      ASSERT_NE(text.find(heading), std::string::npos) << text;
+      EXPECT_EQ(text.substr(text.find("\r\n", text.find(heading)) + 2), "LOG: " + c.warned) << text;
+    }
   }
 }
 
