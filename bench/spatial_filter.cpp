@@ -81,20 +81,25 @@ void BM_SpatialLocalMeans(benchmark::State &state) {
 }
 BENCHMARK(BM_SpatialLocalMeans)->Arg(0)->Arg(3)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The same at 20 m with quadrupoles of four random electrodes of a line
-// (positions almost all distinct), on 1 and 8 threads.
+// The same with quadrupoles of four random electrodes of a line (positions
+// almost all distinct), on 1 and 8 threads.
 void BM_SpatialLocalMeansDistinctPositions(benchmark::State &state) {
   Survey s;
   build_survey(s, kQuadrupoles, true);
-  s.settings.pc_num_core = state.range(0);
+  const double radius = static_cast<double>(state.range(0));
+  s.settings.pc_num_core = state.range(1);
   for (auto _ : state) {
     DoubleArray rho, means;
-    benchmark::DoNotOptimize(spatial_local_means(s.settings, s.electrodes, s.quadrupoles, 20.0, rho, means));
+    benchmark::DoNotOptimize(spatial_local_means(s.settings, s.electrodes, s.quadrupoles, radius, rho, means));
     benchmark::DoNotOptimize(means.data);
   }
-  state.SetLabel("20k quadrupoles, radius 20 m, " + std::to_string(state.range(0)) + " threads");
+  state.SetLabel("20k quadrupoles, radius " + std::to_string(state.range(0)) + " m, " +
+                 std::to_string(state.range(1)) + " threads");
 }
-BENCHMARK(BM_SpatialLocalMeansDistinctPositions)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpatialLocalMeansDistinctPositions)
+    ->ArgsProduct({{3, 20, 1000}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

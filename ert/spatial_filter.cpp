@@ -333,6 +333,119 @@ struct SiteWorker {
   }
 };
 
+// Where positions hardly repeat, a quadrupole after another in table order
+// adds its value to the sums of the sites near it: the sums then run in
+// table order without marking and reading back neighbours. The sums are
+// kept in grid order, so the sites one quadrupole reaches lie in a few
+// runs, and a worker owns one stretch of them.
+struct ScatterWorker {
+  const FilterPoints *p = nullptr;
+  const NeighbourTest *near = nullptr;
+  const Sites *s = nullptr;
+  const NeighbourGrid *grid = nullptr;
+  const Int64Array *site_of = nullptr;
+  const double *xs = nullptr, *ys = nullptr, *zs = nullptr;  // site positions in grid order
+  double *sum = nullptr, *count = nullptr;                    // in grid order
+  uint64_t first = 0, end = 0;                                // the stretch owned
+
+  // Without a branch on the test, so that the loop runs on vector lanes;
+  // adding 0 leaves a sum as it was.
+  void add_run(uint64_t b, uint64_t e, const Point &from, double rho) const noexcept {
+    const double wx = near->w.x, wy = near->w.y, wz = near->w.z, limit = near->limit;
+    for (uint64_t t = std::max(b, first); t < std::min(e, end); ++t) {
+      const double dx = wx * (xs[t] - from.x);
+      const double dy = wy * (ys[t] - from.y);
+      const double dz = wz * (zs[t] - from.z);
+      const bool close = !(dx * dx + dy * dy + dz * dz > limit);
+      sum[t] += close ? rho : 0.0;
+      count[t] += close ? 1.0 : 0.0;
+    }
+  }
+
+  void run() noexcept {
+    const NeighbourGrid &g = *grid;
+    for (uint64_t k = 0; k < p->at.count; ++k) {
+      const double rho = p->rho.data[k];
+      const int64_t site = site_of->data[k];
+      if (site < 0) {
+        add_run(0, s->count, p->at.data[k], rho);  // a wild quadrupole may be near any site
+        continue;
+      }
+      const Point &from = s->at.data[site];
+      const int64_t cx = g.cx.data[site], cy = g.cy.data[site], cz = g.cz.data[site];
+      for (int64_t dx = -1; dx <= 1; ++dx) {
+        for (int64_t dy = -1; dy <= 1; ++dy) {
+          const uint64_t b = static_cast<uint64_t>(run_begin(g, cx + dx, cy + dy, cz - 1) - g.order.data);
+          const uint64_t e = static_cast<uint64_t>(run_begin(g, cx + dx, cy + dy, cz + 2) - g.order.data);
+          add_run(b, e, from, rho);
+        }
+      }
+    }
+  }
+};
+
+// Runs team[0] on this thread and the others on their own threads; a worker
+// whose thread cannot start runs on this thread afterwards.
+template <class Worker>
+void run_team(Worker *team, uint64_t workers) {
+  std::thread threads[kMostWorkers];
+  bool started[kMostWorkers] = {};
+  for (uint64_t k = 1; k < workers; ++k) {
+    try {
+      threads[k] = std::thread([&w = team[k]] { w.run(); });
+      started[k] = true;
+    } catch (...) {
+      started[k] = false;
+    }
+  }
+  team[0].run();
+  for (uint64_t k = 1; k < workers; ++k) {
+    if (started[k]) {
+      threads[k].join();
+    } else {
+      team[k].run();
+    }
+  }
+}
+
+bool scatter_means(const FilterPoints &p, const NeighbourTest &near, const Sites &s, const NeighbourGrid &g,
+                   uint64_t thread_count, DoubleArray &means) {
+  const uint64_t n = p.at.count, sites = s.count;
+  Int64Array site_of;
+  DoubleArray sum, count, xs, ys, zs;
+  if (!site_of.resize(n) || !sum.resize(sites) || !count.resize(sites) || !xs.resize(sites) || !ys.resize(sites) ||
+      !zs.resize(sites)) {
+    return false;
+  }
+  site_of.fill(-1);
+  sum.fill(0.0);
+  count.fill(0.0);
+  for (uint64_t site = 0; site < sites; ++site) {
+    for (int64_t m = s.start.data[site]; m < s.start.data[site + 1]; ++m) {
+      site_of.data[s.members.data[m]] = static_cast<int64_t>(site);
+    }
+  }
+  for (uint64_t t = 0; t < sites; ++t) {
+    const Point &at = g.ordered_at.data[t];
+    xs.data[t] = at.x, ys.data[t] = at.y, zs.data[t] = at.z;
+  }
+  const uint64_t workers = std::max<uint64_t>(1, std::min({thread_count, sites / kSiteBlock, kMostWorkers}));
+  ScatterWorker team[kMostWorkers];
+  for (uint64_t k = 0; k < workers; ++k) {
+    ScatterWorker &w = team[k];
+    w.p = &p, w.near = &near, w.s = &s, w.grid = &g, w.site_of = &site_of;
+    w.xs = xs.data, w.ys = ys.data, w.zs = zs.data, w.sum = sum.data, w.count = count.data;
+    w.first = sites * k / workers, w.end = sites * (k + 1) / workers;
+  }
+  run_team(team, workers);
+  for (uint64_t t = 0; t < sites; ++t) {
+    const int64_t site = g.order.data[t];
+    const double mean = count.data[t] == 0 ? 0.0 : sum.data[t] / count.data[t];
+    for (int64_t m = s.start.data[site]; m < s.start.data[site + 1]; ++m) means.data[s.members.data[m]] = mean;
+  }
+  return true;
+}
+
 // Every site's mean, given to all its members, on up to thread_count
 // threads (the calling one included). Each mean is summed by one thread in
 // table order, so the result does not depend on the thread count.
@@ -340,6 +453,17 @@ bool site_means(const FilterPoints &p, const NeighbourTest &near, const Sites &s
                 DoubleArray &means) {
   NeighbourGrid grid;
   if (!build_grid(s, near.w, near.limit, grid)) return false;
+  // Each quadrupole scatters to its neighbourhood once; each site gathers
+  // once. Where most quadrupoles have a position of their own, scattering
+  // saves marking the neighbours and reading them back, unless the radius
+  // takes in the whole survey for most sites (they share one sum then).
+  if (2 * s.count > p.at.count) {
+    uint64_t whole = 0;
+    for (uint64_t site = 0; site < s.count && s.wild.count == 0; ++site) {
+      whole += reaches_everything(near, grid, s.at.data[site]) ? 1 : 0;
+    }
+    if (2 * whole <= s.count) return scatter_means(p, near, s, grid, thread_count, means);
+  }
   const uint64_t blocks = (s.count + kSiteBlock - 1) / kSiteBlock;
   uint64_t workers = std::max<uint64_t>(1, std::min({thread_count, blocks, kMostWorkers}));
   SiteWorker team[kMostWorkers];
@@ -358,24 +482,7 @@ bool site_means(const FilterPoints &p, const NeighbourTest &near, const Sites &s
     w.p = &p, w.near = &near, w.s = &s, w.grid = &grid, w.means = &means;
     w.first_block = k, w.block_stride = workers;
   }
-  std::thread threads[kMostWorkers];
-  bool started[kMostWorkers] = {};
-  for (uint64_t k = 1; k < workers; ++k) {
-    try {
-      threads[k] = std::thread([&w = team[k]] { w.run(); });
-      started[k] = true;
-    } catch (...) {
-      // A worker that cannot start does its share on this thread below.
-    }
-  }
-  team[0].run();
-  for (uint64_t k = 1; k < workers; ++k) {
-    if (started[k]) {
-      threads[k].join();
-    } else {
-      team[k].run();
-    }
-  }
+  run_team(team, workers);
   return true;
 }
 
