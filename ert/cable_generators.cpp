@@ -51,7 +51,7 @@ class CableScan {
   bool run(QuadrupoleTable& out, Member&& member) {
     const uint64_t r = slots_.rows;
     const uint64_t s = params_.ArrayPar_TXIncr;
-    for (uint64_t h = 0; s != 0 && h < r; h = s > r - h ? r : h + s) member(*this, static_cast<int64_t>(h));
+    for (uint64_t h = 0; s != 0 && h < r; h = next_start(h, s, r)) member(*this, static_cast<int64_t>(h));
     return pass_.hand_over(out);
   }
 
@@ -90,7 +90,7 @@ bool dipole_start(int64_t h, uint64_t a, int64_t n, Steps after_row, Steps& base
 void receiver_only_rows(CableScan& s, uint64_t a) {
   const uint64_t r = s.rows();
   const uint64_t step = s.tx_increment();
-  for (uint64_t m = 0; m < r; m = step > r - m ? r : m + step) {
+  for (uint64_t m = 0; m < r; m = next_start(m, step, r)) {
     const Steps row = steps(static_cast<int64_t>(m));
     s.take_at(-1, -1, row, row + by(1, a));
   }

@@ -104,8 +104,8 @@ class DirectionScan {
   template <class Member>
   bool run(QuadrupoleTable& out, Member&& member) {
     const uint64_t step = params_.ArrayPar_TXIncr;
-    for (uint64_t r = 0; step != 0 && r < grid_.rows; r = step > grid_.rows - r ? grid_.rows : r + step) {
-      for (uint64_t c = 0; c < grid_.cols; c = step > grid_.cols - c ? grid_.cols : c + step) {
+    for (uint64_t r = 0; step != 0 && r < grid_.rows; r = next_start(r, step, grid_.rows)) {
+      for (uint64_t c = 0; c < grid_.cols; c = next_start(c, step, grid_.cols)) {
         r0_ = static_cast<int64_t>(r);
         c0_ = static_cast<int64_t>(c);
         if (base() >= 0) member(*this);

@@ -110,9 +110,13 @@ WString first_free_name(std::u16string_view prefix, const WStringArray& names, b
 ElectrodeTable::ElectrodeTable() noexcept : count(0) { clear(); }
 
 void ElectrodeTable::clear() noexcept {
-  std::fill(std::begin(remote_poles), std::end(remote_poles), std::numeric_limits<double>::quiet_NaN());
+  forget_remote_poles();
   count = 0;
   release_columns();
+}
+
+void ElectrodeTable::forget_remote_poles() noexcept {
+  std::fill(std::begin(remote_poles), std::end(remote_poles), std::numeric_limits<double>::quiet_NaN());
 }
 
 void ElectrodeTable::release_columns() noexcept {

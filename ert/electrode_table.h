@@ -48,6 +48,9 @@ struct ElectrodeTable {
   // remote poles and count are left alone. The release of tables other than
   // the program's own.
   void release_columns() noexcept;
+  // Marks the four remote poles as not computed: they are recomputed from
+  // the table's own electrodes when next read.
+  void forget_remote_poles() noexcept;
   // Recomputes the four remote poles from the remote electrodes and the
   // extent of the others.
   void update_remote_poles() noexcept;

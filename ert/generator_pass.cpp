@@ -23,9 +23,7 @@ bool GeneratorPass::hand_over(QuadrupoleTable& out) noexcept {
     report_memory_error();
     return false;
   }
-  ids.fill(kUnwrittenQuadrupoleId);
-  zeros.fill(0.0);
-  skip.fill(0);
+  ids.fill(kUnwrittenQuadrupoleId);  // zeros and skip come zeroed
   const size_t len = static_cast<size_t>(n);
   const QuadrupoleRows rows =
       generated_rows({ids.data, len}, {a_.storage.data, len}, {b_.storage.data, len}, {m_.storage.data, len},

@@ -42,6 +42,10 @@ inline Steps operator*(Steps x, uint64_t a) {
   return r;
 }
 
+// The next start position after h stepping by s, or end when that would
+// reach or pass end (without overflowing).
+inline uint64_t next_start(uint64_t h, uint64_t s, uint64_t end) { return s > end - h ? end : h + s; }
+
 // The elements of a parameter list (none for an empty list).
 template <class T>
 std::span<const T> list_view(const DynArray<T>& a) {

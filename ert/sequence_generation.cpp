@@ -1,6 +1,5 @@
 #include "ert/sequence_generation.h"
 
-#include <limits>
 #include <string_view>
 
 #include "core/message_log.h"
@@ -163,8 +162,7 @@ bool run_cable_mode(ProgressNode& node, const SequenceParameters& params, const 
     abort_progress(node);
     return false;
   }
-  // The copy's remote poles come from its own electrodes when first needed.
-  for (double& coordinate : cables.remote_poles) coordinate = std::numeric_limits<double>::quiet_NaN();
+  cables.forget_remote_poles();  // they come from the copy's own electrodes
   UInt64Array path_map, flip_map;
   const bool renumber = params.ModeCable_OptimElName;
   if (renumber && !optimise_cable_paths(node, cables, electrodes, path_map, flip_map)) return false;

@@ -50,10 +50,10 @@ bool check_sequence_parameters(const SequenceParameters& params, const Electrode
 bool run_cable_mode(ProgressNode& node, const SequenceParameters& params, const ElectrodeTable& electrodes,
                     QuadrupoleTable& cable_rows) noexcept;
 
-// Joins the generated rows (direction mode, then cable mode), adds reciprocals, numbers, filters and
-// de-duplicates them, appends them to quadrupoles, gives every pole at
-// infinity a remote electrode and gives the new rows their final ids. Prints
-// the GSN line. Completes the node; false (node aborted) on failure.
+// Joins the generated rows (direction mode, then cable mode), adds
+// reciprocals, numbers, filters and de-duplicates them, appends them to
+// quadrupoles, gives every pole at infinity a remote electrode and gives the
+// new rows their final ids. Prints the GSN line. Completes the node; false (node aborted) on failure.
 bool assemble_sequence(ProgressNode& node, const SequenceParameters& params, ElectrodeTable& electrodes,
                        const QuadrupoleTable& direction_rows, const QuadrupoleTable& cable_rows,
                        QuadrupoleTable& quadrupoles, SolverWorkRecord& forward_work) noexcept;

@@ -153,9 +153,11 @@ bool build_sites(const FilterPoints &p, AxisWeights w, Sites &s) {
 struct NeighbourGrid {
   Int64Array cx, cy, cz;                        // cell of every site
   Int64Array order;                             // sites sorted by cell, then number
-  PlainRecordArray<Point> ordered_at;           // their positions in that order, read in runs
+  DoubleArray ox, oy, oz;                       // their positions in that order, read in runs
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};  // box of the weighted site positions
   double rounding = 0;                          // bound of the rounding of one weighted difference
+
+  Point ordered_position(uint64_t t) const { return {ox.data[t], oy.data[t], oz.data[t]}; }
 
   bool before(int64_t a, int64_t b) const {
     if (cx.data[a] != cx.data[b]) return cx.data[a] < cx.data[b];
@@ -199,8 +201,11 @@ bool build_grid(const Sites &s, AxisWeights w, double limit, NeighbourGrid &g) {
     g.order.data[i] = static_cast<int64_t>(i);
   }
   std::sort(g.order.data, g.order.data + n, [&g](int64_t a, int64_t b) { return g.before(a, b); });
-  if (!g.ordered_at.resize(n)) return false;
-  for (uint64_t i = 0; i < n; ++i) g.ordered_at.data[i] = s.at.data[g.order.data[i]];
+  if (!g.ox.resize(n) || !g.oy.resize(n) || !g.oz.resize(n)) return false;
+  for (uint64_t t = 0; t < n; ++t) {
+    const Point &at = s.at.data[g.order.data[t]];
+    g.ox.data[t] = at.x, g.oy.data[t] = at.y, g.oz.data[t] = at.z;
+  }
   return true;
 }
 
@@ -278,7 +283,7 @@ double grid_mean(const FilterPoints &p, const NeighbourTest &near, const Sites &
     for (int64_t dy = -1; dy <= 1; ++dy) {
       const uint64_t end = static_cast<uint64_t>(run_begin(g, cx + dx, cy + dy, cz + 2) - g.order.data);
       for (uint64_t t = static_cast<uint64_t>(run_begin(g, cx + dx, cy + dy, cz - 1) - g.order.data); t < end; ++t) {
-        if (!near(at, g.ordered_at.data[t])) continue;
+        if (!near(at, g.ordered_position(t))) continue;
         const int64_t site_near = g.order.data[t];
         for (int64_t m = s.start.data[site_near]; m < s.start.data[site_near + 1]; ++m) {
           bits.mark(static_cast<uint64_t>(s.members.data[m]));
@@ -344,19 +349,15 @@ struct ScatterWorker {
   const Sites *s = nullptr;
   const NeighbourGrid *grid = nullptr;
   const Int64Array *site_of = nullptr;
-  const double *xs = nullptr, *ys = nullptr, *zs = nullptr;  // site positions in grid order
-  double *sum = nullptr, *count = nullptr;                    // in grid order
-  uint64_t first = 0, end = 0;                                // the stretch owned
+  double *sum = nullptr, *count = nullptr;  // in grid order
+  uint64_t first = 0, end = 0;              // the stretch owned
 
   // Without a branch on the test, so that the loop runs on vector lanes;
   // adding 0 leaves a sum as it was.
   void add_run(uint64_t b, uint64_t e, const Point &from, double rho) const noexcept {
-    const double wx = near->w.x, wy = near->w.y, wz = near->w.z, limit = near->limit;
+    const NeighbourTest test = *near;
     for (uint64_t t = std::max(b, first); t < std::min(e, end); ++t) {
-      const double dx = wx * (xs[t] - from.x);
-      const double dy = wy * (ys[t] - from.y);
-      const double dz = wz * (zs[t] - from.z);
-      const bool close = !(dx * dx + dy * dy + dz * dz > limit);
+      const bool close = test(grid->ordered_position(t), from);
       sum[t] += close ? rho : 0.0;
       count[t] += close ? 1.0 : 0.0;
     }
@@ -412,11 +413,8 @@ bool scatter_means(const FilterPoints &p, const NeighbourTest &near, const Sites
                    uint64_t thread_count, DoubleArray &means) {
   const uint64_t n = p.at.count, sites = s.count;
   Int64Array site_of;
-  DoubleArray sum, count, xs, ys, zs;
-  if (!site_of.resize(n) || !sum.resize(sites) || !count.resize(sites) || !xs.resize(sites) || !ys.resize(sites) ||
-      !zs.resize(sites)) {
-    return false;
-  }
+  DoubleArray sum, count;
+  if (!site_of.resize(n) || !sum.resize(sites) || !count.resize(sites)) return false;
   site_of.fill(-1);
   sum.fill(0.0);
   count.fill(0.0);
@@ -425,16 +423,12 @@ bool scatter_means(const FilterPoints &p, const NeighbourTest &near, const Sites
       site_of.data[s.members.data[m]] = static_cast<int64_t>(site);
     }
   }
-  for (uint64_t t = 0; t < sites; ++t) {
-    const Point &at = g.ordered_at.data[t];
-    xs.data[t] = at.x, ys.data[t] = at.y, zs.data[t] = at.z;
-  }
   const uint64_t workers = std::max<uint64_t>(1, std::min({thread_count, sites / kSiteBlock, kMostWorkers}));
   ScatterWorker team[kMostWorkers];
   for (uint64_t k = 0; k < workers; ++k) {
     ScatterWorker &w = team[k];
     w.p = &p, w.near = &near, w.s = &s, w.grid = &g, w.site_of = &site_of;
-    w.xs = xs.data, w.ys = ys.data, w.zs = zs.data, w.sum = sum.data, w.count = count.data;
+    w.sum = sum.data, w.count = count.data;
     w.first = sites * k / workers, w.end = sites * (k + 1) / workers;
   }
   run_team(team, workers);

@@ -7,10 +7,9 @@
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "ert/grid_adaptation.h"
+#include "ert/report.h"
 
 namespace {
-
-void report_memory_error() { print_error(message_text(msg_error_memory)); }
 
 double column_value(const DoubleArray& column, uint64_t row, double fallback) {
   return row < column.count ? column.data[row] : fallback;
