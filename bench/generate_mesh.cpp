@@ -11,10 +11,10 @@
 #include "core/dyn_array.h"
 #include "core/message_log.h"
 #include "core/progress_node.h"
-#include "ert/electrode_table.h"
-#include "ert/mesh_generation.h"
-#include "ert/mesh_model.h"
-#include "ert/run_settings.h"
+#include "ert/model/electrode_table.h"
+#include "ert/mesh/mesh_generation.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/run_settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ert/instrument_binary.h"
+#include "ert/exchange/instrument_binary.h"
 #include "tests/ert/instrument_fixtures.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "core/progress_node.h"
 #include "core/text_file.h"
-#include "ert/project_loading.h"
+#include "ert/project/project_loading.h"
 #include "tests/ert/project_test_records.h"
 
 namespace {

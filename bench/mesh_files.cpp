@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/message_log.h"
-#include "ert/mesh_file_reader.h"
-#include "ert/mesh_file_writer.h"
+#include "ert/mesh/mesh_file_reader.h"
+#include "ert/mesh/mesh_file_writer.h"
 #include "tests/ert/mesh_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ert/project_writer.h"
+#include "ert/project/project_writer.h"
 #include "tests/solver/forward_survey.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/message_log.h"
-#include "ert/duplicate_removal.h"
-#include "ert/quadrupole_accumulation.h"
-#include "ert/sequence_generation.h"
+#include "ert/sequence/duplicate_removal.h"
+#include "ert/model/quadrupole_accumulation.h"
+#include "ert/sequence/sequence_generation.h"
 
 namespace {
 

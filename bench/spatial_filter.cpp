@@ -1,17 +1,17 @@
 // The spatial sequence filter on 20k quadrupoles of a 3-D survey: a local
 // radius (a few electrode spacings), a radius that takes in a large part of
 // the survey, and one that takes in all of it (every pair compared).
-#include "ert/spatial_filter.h"
+#include "ert/sequence/spatial_filter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
 
-#include "ert/data_set.h"
-#include "ert/electrode_table.h"
-#include "ert/quadrupole_table.h"
-#include "ert/run_settings.h"
+#include "ert/model/data_set.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/model/run_settings.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
-#include "ert/surface_grid.h"
-#include "ert/triangulation.h"
+#include "ert/mesh/surface_grid.h"
+#include "ert/mesh/triangulation.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 # brelith_library(<target> <folder> [deps...] [EXCLUDE files...])
-# A static library of every .cpp in <folder>; a folder with no sources yet
+# A static library of every .cpp in <folder> and its subfolders; a folder with no sources yet
 # gives an interface library so dependants still configure.
 function(brelith_library target folder)
   cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   foreach(_ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM _src ${CMAKE_SOURCE_DIR}/${_ex})
   endforeach()
@@ -19,11 +19,12 @@ function(brelith_library target folder)
 endfunction()
 
 # brelith_test_folder(<name> <folder> <libs...>)
-# One GoogleTest program for the folder's *_test.cpp files and, when heavy
+# One GoogleTest program for the *_test.cpp files of the folder and its
+# subfolders and, when heavy
 # tests are on, one more for its *_heavy_test.cpp files labelled "heavy".
 function(brelith_test_folder name folder)
-  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
-  file(GLOB _heavy CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_heavy_test.cpp)
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  file(GLOB_RECURSE _heavy CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_heavy_test.cpp)
   set(_light ${_all})
   if(_heavy)
     list(REMOVE_ITEM _light ${_heavy})

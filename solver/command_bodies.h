@@ -9,8 +9,8 @@
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
 #include "core/wstring.h"
-#include "ert/import_export_request.h"
-#include "ert/sequence_parameters.h"
+#include "ert/exchange/import_export_request.h"
+#include "ert/sequence/sequence_parameters.h"
 #include "solver/sensitivity_options.h"
 
 // Mesh extent of SAVEMESH.

@@ -4,8 +4,8 @@
 // first required key that is missing or unusable ends the reading with false
 // (no message of its own; refused values print theirs, see parameter_file.h).
 #include "core/json.h"
-#include "ert/import_export_request.h"
-#include "ert/sequence_parameters.h"
+#include "ert/exchange/import_export_request.h"
+#include "ert/sequence/sequence_parameters.h"
 #include "solver/sensitivity_options.h"
 
 // Every key required. "CreateReciprocals" (a boolean) gives the mode 1 or 0.

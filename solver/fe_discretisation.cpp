@@ -201,7 +201,7 @@ void add_boundary_conditions(const GridView& grid, const uint64_t conds[6], cons
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
-#include "ert/mesh_generation.h"
+#include "ert/mesh/mesh_generation.h"
 #include "solver/source_table.h"
 
 GridView grid_view(const MeshModel& mesh) {

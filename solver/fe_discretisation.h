@@ -85,11 +85,11 @@ inline bool add_mixed_boundary_z(const GridView& g, const double r[3], double* c
 // ---- set-up of a forward run on the data model ----
 
 #include "core/progress_node.h"
-#include "ert/electrode_table.h"
-#include "ert/mesh_model.h"
-#include "ert/quadrupole_table.h"
-#include "ert/run_settings.h"
-#include "ert/forward_work.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/model/run_settings.h"
+#include "ert/model/forward_work.h"
 
 struct SurfaceSet;
 

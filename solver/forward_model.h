@@ -6,11 +6,11 @@
 // linearised IP pass.
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
-#include "ert/electrode_table.h"
-#include "ert/mesh_model.h"
-#include "ert/quadrupole_table.h"
-#include "ert/run_settings.h"
-#include "ert/forward_work.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/model/run_settings.h"
+#include "ert/model/forward_work.h"
 
 struct SurfaceSet;
 

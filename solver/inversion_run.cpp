@@ -5,8 +5,8 @@
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
-#include "ert/program_records.h"
-#include "ert/inversion_work_arrays.h"
+#include "ert/model/program_records.h"
+#include "ert/model/inversion_work_arrays.h"
 #include "solver/fe_discretisation.h"
 #include "solver/inversion_vectors.h"
 

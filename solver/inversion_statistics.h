@@ -3,9 +3,9 @@
 // data-misfit figures and two model-roughness figures (LOG lines), and the
 // observed and calculated values of every measurement group (one IDP line).
 #include "core/dyn_array.h"
-#include "ert/forward_work.h"
-#include "ert/mesh_model.h"
-#include "ert/run_settings.h"
+#include "ert/model/forward_work.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/run_settings.h"
 
 // v rounded to three significant digits (0 stays 0).
 double round_three_digits(double v) noexcept;

@@ -23,10 +23,10 @@
 
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
-#include "ert/electrode_table.h"
-#include "ert/forward_work.h"
-#include "ert/mesh_model.h"
-#include "ert/quadrupole_table.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/forward_work.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/quadrupole_table.h"
 
 // out (one value per measurement group) = J p; p and model hold one value
 // per cell. Overwrites the work record's system matrix with sum_c t_c K_c

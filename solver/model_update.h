@@ -7,7 +7,7 @@
 
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
-#include "ert/mesh_model.h"
+#include "ert/model/mesh_model.h"
 #include "solver/roughness.h"
 
 // The Jacobian of the group data with respect to the cell parameters, as

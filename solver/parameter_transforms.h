@@ -6,11 +6,11 @@
 
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
-#include "ert/electrode_table.h"
-#include "ert/forward_work.h"
-#include "ert/mesh_model.h"
-#include "ert/quadrupole_table.h"
-#include "ert/run_settings.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/forward_work.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/model/run_settings.h"
 
 // out[i] = ln(values[i] clamped to [1e-10, 1e10]).
 bool to_log_parameter(const DoubleArray& values, DoubleArray& out) noexcept;

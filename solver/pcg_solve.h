@@ -69,7 +69,7 @@ inline PcgStatus pcg_solve(const GridView& grid, const double* system, uint64_t 
 #include "core/dyn_array.h"
 #include "core/matrix.h"
 #include "core/progress_node.h"
-#include "ert/forward_work.h"
+#include "ert/model/forward_work.h"
 
 // What the solve tasks of one pass share; read-only while they run, except
 // the node-potential matrix, of which each task writes its own columns.

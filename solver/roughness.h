@@ -4,8 +4,8 @@
 // cell pairs it with its next neighbour along that axis). Cells are
 // (nx - 3)(ny - 3)(nz - 3), index i + cx (j + cy k).
 #include "core/dyn_array.h"
-#include "ert/inversion_work_arrays.h"
-#include "ert/mesh_model.h"
+#include "ert/model/inversion_work_arrays.h"
+#include "ert/model/mesh_model.h"
 
 // arrays[0], [1], [2]: the x, y and z weight grids.
 using RoughnessWeights = InversionWorkArrays;

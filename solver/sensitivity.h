@@ -6,10 +6,10 @@
 // sensitivity array. Optionally the electrode positions and the potential
 // fields on the inner grid nodes are written beside the output base path.
 #include "core/progress_node.h"
-#include "ert/electrode_table.h"
-#include "ert/mesh_model.h"
-#include "ert/quadrupole_table.h"
-#include "ert/run_settings.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/model/run_settings.h"
 #include "solver/sensitivity_options.h"
 
 // File names of the node-potential files, in the folder of the output base path.

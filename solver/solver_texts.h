@@ -2,7 +2,7 @@
 // Fixed texts of the solver program shell.
 #include <string_view>
 
-#include "ert/project_writer.h"
+#include "ert/project/project_writer.h"
 
 // The program and its project files carry one version.
 inline constexpr std::u16string_view kVersionText = kProjectFileVersion;

@@ -6,8 +6,8 @@
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
-#include "ert/grid_adaptation.h"
-#include "ert/report.h"
+#include "ert/mesh/grid_adaptation.h"
+#include "ert/model/report.h"
 
 namespace {
 

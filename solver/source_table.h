@@ -16,10 +16,10 @@
 
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
-#include "ert/electrode_table.h"
-#include "ert/mesh_model.h"
-#include "ert/quadrupole_table.h"
-#include "ert/forward_work.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/model/forward_work.h"
 
 // Fills the row and group arrays of the work record. "Error: Memory" and an
 // aborted node on allocation failure.

@@ -1,7 +1,7 @@
 #pragma once
 // Quadrupole column labels in the current language: the lookup the
 // desktop program hands to the quadrupole column operations of the ERT
-// library (ert/quadrupole_columns.h, ColumnLabelLookup).
+// library (ert/editing/quadrupole_columns.h, ColumnLabelLookup).
 #include "core/wstring.h"
 
 // The current-language text of an English quadrupole column label; a text

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/wstring.h"
-#include "ert/electrode_table.h"
-#include "ert/instrument_binary.h"
-#include "ert/quadrupole_table.h"
-#include "ert/run_settings.h"
+#include "ert/model/electrode_table.h"
+#include "ert/exchange/instrument_binary.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/model/run_settings.h"
 #include "tests/support/test_support.h"
 
 namespace fixture {

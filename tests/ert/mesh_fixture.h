@@ -5,9 +5,9 @@
 // and corner c of cell (i, j, k) on node layer k + 1 + (c >> 2).
 #include <cstdint>
 
-#include "ert/electrode_table.h"
-#include "ert/mesh_model.h"
-#include "ert/quadrupole_table.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/quadrupole_table.h"
 
 namespace fixture {
 

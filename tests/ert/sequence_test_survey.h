@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ert/electrode_table.h"
-#include "ert/quadrupole_table.h"
-#include "ert/sequence_parameters.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/sequence/sequence_parameters.h"
 
 namespace seqtest {
 

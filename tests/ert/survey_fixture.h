@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ert/derived_data.h"
-#include "ert/electrode_table.h"
-#include "ert/quadrupole_table.h"
-#include "ert/run_settings.h"
+#include "ert/model/derived_data.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/model/run_settings.h"
 
 struct Survey {
   RunSettings settings;

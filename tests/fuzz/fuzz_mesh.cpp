@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/message_log.h"
-#include "ert/mesh_file_reader.h"
+#include "ert/mesh/mesh_file_reader.h"
 
 namespace {
 

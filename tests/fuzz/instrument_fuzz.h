@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ert/instrument_binary.h"
+#include "ert/exchange/instrument_binary.h"
 
 inline int fuzz_instrument_file(InstrumentFormat format, const uint8_t* data, size_t size) {
   RunSettings settings;

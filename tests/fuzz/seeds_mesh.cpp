@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/message_log.h"
-#include "ert/mesh_file_writer.h"
+#include "ert/mesh/mesh_file_writer.h"
 #include "tests/ert/mesh_fixture.h"
 #include "tests/support/test_support.h"
 

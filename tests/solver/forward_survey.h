@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "ert/data_set.h"
-#include "ert/electrode_table.h"
-#include "ert/mesh_model.h"
-#include "ert/quadrupole_table.h"
-#include "ert/run_settings.h"
+#include "ert/model/data_set.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/quadrupole_table.h"
+#include "ert/model/run_settings.h"
 #include "tests/ert/error_capture.h"
 
 struct ForwardSurvey {

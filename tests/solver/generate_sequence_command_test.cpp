@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/json.h"
-#include "ert/forward_work.h"
-#include "ert/program_records.h"
+#include "ert/model/forward_work.h"
+#include "ert/model/program_records.h"
 #include "solver/command_bodies.h"
 #include "solver/command_requests.h"
 #include "solver_test_text.h"

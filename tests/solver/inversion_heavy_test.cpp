@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ert/inversion_work_arrays.h"
+#include "ert/model/inversion_work_arrays.h"
 #include "solver/forward_model.h"
 #include "solver/inversion_run.h"
 #include "solver/task_runner.h"

@@ -1,0 +1,216 @@
+#include "ert/mesh/grid_axes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/grow_buffer.h"
+#include "core/message_log.h"
+#include "core/message_table.h"
+#include "core/progress_node.h"
+#include "ert/model/run_settings.h"
+
+namespace {
+
+void report_bad_parameter() noexcept { print_error(message_text(msg_error_bad_parameter)); }
+
+// A node size of 0 or below would never reach the next break.
+bool valid_sizes(const DoubleArray& sizes) noexcept {
+  if (!sizes.has_data()) return false;
+  for (uint64_t i = 0; i < sizes.count; ++i) {
+    if (!(sizes.data[i] > 0.0)) return false;
+  }
+  return true;
+}
+
+bool all_finite(const DoubleArray& values) noexcept {
+  for (uint64_t i = 0; i < values.count; ++i) {
+    if (!std::isfinite(values.data[i])) return false;
+  }
+  return true;
+}
+
+double size_at(const DoubleArray& sizes, uint64_t i) noexcept {
+  return i < sizes.count ? sizes.data[i] : sizes.data[sizes.count - 1];
+}
+
+double last_of(const GrowBuffer<double>& nodes) noexcept { return nodes.storage.data[nodes.used - 1]; }
+
+enum class StepResult { ok, memory, stuck };
+
+// No usable grid has this many nodes along one axis; a step that would need
+// more is as good as one that never arrives.
+constexpr double kMaxSegmentNodes = 1e8;
+
+// Appends nodes one step s apart from the last node toward the target (up
+// when dir is 1, down when -1) while they stay more than half a step short of
+// it, then the target itself.
+StepResult step_toward(GrowBuffer<double>& nodes, double target, double s, double dir) noexcept {
+  if (std::fabs(target - last_of(nodes)) / s > kMaxSegmentNodes) return StepResult::stuck;
+  for (;;) {
+    const double last = last_of(nodes);
+    const double f = last + dir * s;
+    if (dir > 0 ? f > target : f < target) break;
+    if (std::fabs(f - target) < s / 2.0) break;
+    if (!(dir > 0 ? f > last : f < last)) return StepResult::stuck;  // the step vanishes in rounding
+    if (!nodes.push_double(f)) return StepResult::memory;
+  }
+  return nodes.push_double(target) ? StepResult::ok : StepResult::memory;
+}
+
+// Lack of memory is reported by the caller, which knows what it was building.
+bool finish_nodes(GrowBuffer<double>& nodes, StepResult r, DoubleArray& out) noexcept {
+  if (r == StepResult::stuck) report_bad_parameter();
+  if (r != StepResult::ok) return false;
+  out = nodes.used_part();
+  return out.count == nodes.used;
+}
+
+bool grow_by(DoubleArray& axis, double value) noexcept { return push_double(axis, value, 1); }
+
+bool copy_shifted(DoubleArray& out, const DoubleArray& source, double shift) noexcept {
+  if (!out.assign(source)) return false;
+  for (uint64_t i = 0; i < out.count; ++i) out.data[i] -= shift;
+  return true;
+}
+
+}  // namespace
+
+void destroy_grid_axes(MeshRegion& region) noexcept {
+  region.x_breaks.release();
+  region.y_breaks.release();
+  region.z_breaks.release();
+  region.res_anomalies.release();
+  region.ip_anomalies.release();
+}
+
+bool mesh_region_from_settings(MeshRegion& region, const RunSettings& settings) noexcept {
+  region.x_min = settings.foreground_x_min;
+  region.y_min = settings.foreground_y_min;
+  region.z_min = settings.foreground_z_min;
+  region.origin_x = region.origin_y = region.origin_z = 0.0;
+  return region.x_breaks.assign(settings.foreground_x_max) && region.y_breaks.assign(settings.foreground_y_max) &&
+         region.z_breaks.assign(settings.foreground_z_max) && region.res_anomalies.assign(settings.res_anomaly) &&
+         region.ip_anomalies.assign(settings.ip_anomaly);
+}
+
+void shift_mesh_region(MeshRegion& region, double dx, double dy, double dz) noexcept {
+  region.x_min -= dx;
+  region.y_min -= dy;
+  region.z_min -= dz;
+  copy_shifted(region.x_breaks, region.x_breaks, dx);
+  copy_shifted(region.y_breaks, region.y_breaks, dy);
+  copy_shifted(region.z_breaks, region.z_breaks, dz);
+  const double shift[3] = {dx, dy, dz};
+  for (Matrix* boxes : {&region.res_anomalies, &region.ip_anomalies}) {
+    if (boxes->cols < 7) continue;
+    for (uint64_t r = 0; r < boxes->rows; ++r) {
+      for (uint64_t c = 1; c <= 6; ++c) boxes->at(r, c) -= shift[(c - 1) / 2];
+    }
+  }
+  region.origin_x += dx;
+  region.origin_y += dy;
+  region.origin_z += dz;
+}
+
+bool axis_nodes_from_sizes(double start, const DoubleArray& sizes, const DoubleArray& breaks,
+                           DoubleArray& out) noexcept {
+  if (!valid_sizes(sizes) || !std::isfinite(start) || !all_finite(breaks)) {
+    report_bad_parameter();
+    return false;
+  }
+  GrowBuffer<double> nodes;
+  StepResult r = nodes.push_double(start) ? StepResult::ok : StepResult::memory;
+  for (uint64_t i = 0; i < breaks.count && r == StepResult::ok; ++i) {
+    r = step_toward(nodes, breaks.data[i], size_at(sizes, i), 1.0);
+  }
+  const double first_size = sizes.data[0];
+  const double last_size = sizes.data[sizes.count - 1];
+  if (r == StepResult::ok && nodes.used == 1) {
+    nodes.storage.data[0] = start - first_size;
+    r = nodes.push_double(start) && nodes.push_double(start + last_size) ? StepResult::ok : StepResult::memory;
+  } else if (r == StepResult::ok && nodes.used == 2) {
+    r = nodes.push_double(last_of(nodes) + last_size) ? StepResult::ok : StepResult::memory;
+  }
+  return finish_nodes(nodes, r, out);
+}
+
+bool axis_nodes_repeat_last(double start, const DoubleArray& sizes, const DoubleArray& depths,
+                            DoubleArray& out) noexcept {
+  if (!valid_sizes(sizes) || !std::isfinite(start) || !all_finite(depths)) {
+    report_bad_parameter();
+    return false;
+  }
+  GrowBuffer<double> nodes;
+  StepResult r = nodes.push_double(start) ? StepResult::ok : StepResult::memory;
+  double level = start;
+  for (uint64_t i = 0; i < depths.count && r == StepResult::ok; ++i) {
+    level -= depths.data[i];
+    r = step_toward(nodes, level, size_at(sizes, i), -1.0);
+  }
+  if (!finish_nodes(nodes, r, out)) return false;
+  out.reverse();
+  return true;
+}
+
+bool merge_axis_breaks(Int64Array pads_min, Int64Array pads_max, const DoubleArray& sizes,
+                       DoubleArray& axis) noexcept {
+  if (!valid_sizes(sizes)) {
+    report_bad_parameter();
+    return false;
+  }
+  if (!axis.has_data()) return true;
+  const double first = axis.data[0];
+  const double last = axis.data[axis.count - 1];
+  const double first_size = sizes.data[0];
+  const double last_size = sizes.data[sizes.count - 1];
+  for (uint64_t i = 0; i < pads_max.count; ++i) {
+    const uint64_t p = static_cast<uint64_t>(pads_max.data[i]);
+    if (p != 0 && !grow_by(axis, last + static_cast<double>(p) * last_size)) return false;
+  }
+  for (uint64_t i = 0; i < pads_min.count; ++i) {
+    const uint64_t p = static_cast<uint64_t>(pads_min.data[i]);
+    if (p != 0 && !grow_by(axis, first - static_cast<double>(p) * first_size)) return false;
+  }
+  std::sort(axis.data, axis.data + axis.count);
+  axis.count = static_cast<uint64_t>(std::unique(axis.data, axis.data + axis.count) - axis.data);
+  return true;
+}
+
+bool build_axis(DoubleArray& x_axis, DoubleArray& y_axis, const MeshRegion& region,
+                const RunSettings& settings) noexcept {
+  if (progress_root().aborted.load()) return false;
+  Int64Array x_min_pads, x_max_pads, y_min_pads, y_max_pads;
+  return axis_nodes_from_sizes(region.x_min, settings.dim_grid_x, region.x_breaks, x_axis) &&
+         axis_nodes_from_sizes(region.y_min, settings.dim_grid_y, region.y_breaks, y_axis) &&
+         x_min_pads.assign(settings.pads_x_min) && x_max_pads.assign(settings.pads_x_max) &&
+         merge_axis_breaks(std::move(x_min_pads), std::move(x_max_pads), settings.dim_grid_x, x_axis) &&
+         y_min_pads.assign(settings.pads_y_min) && y_max_pads.assign(settings.pads_y_max) &&
+         merge_axis_breaks(std::move(y_min_pads), std::move(y_max_pads), settings.dim_grid_y, y_axis);
+}
+
+bool build_padded_axis(DoubleArray& z_axis, const MeshRegion& region, const RunSettings& settings) noexcept {
+  if (progress_root().aborted.load()) return false;
+  DoubleArray reversed;
+  const DoubleArray* pad_sizes = &settings.dim_grid_z;
+  if (settings.flat_grid || settings.flat_z_bottom) {
+    if (!axis_nodes_from_sizes(region.z_min, settings.dim_grid_z, region.z_breaks, z_axis)) return false;
+  } else {
+    // Without a top the axis has nothing to hang from.
+    if (!region.z_breaks.has_data()) {
+      report_bad_parameter();
+      return false;
+    }
+    if (!axis_nodes_repeat_last(region.z_breaks.data[0], settings.dim_grid_z, settings.depth_of_investigation,
+                                z_axis)) {
+      return false;
+    }
+    // Pads below use the deepest segment's size, pads above the top one's.
+    if (!reversed.assign(settings.dim_grid_z)) return false;
+    reversed.reverse();
+    pad_sizes = &reversed;
+  }
+  Int64Array min_pads, max_pads;
+  return min_pads.assign(settings.pads_z_min) && max_pads.assign(settings.pads_z_max) &&
+         merge_axis_breaks(std::move(min_pads), std::move(max_pads), *pad_sizes, z_axis);
+}

@@ -1,0 +1,31 @@
+#include "ert/project/project_loading.h"
+
+#include "core/progress_report.h"
+#include "ert/model/program_records.h"
+#include "ert/project/project_reader.h"
+#include "ert/project/survey_readers.h"
+
+bool read_configuration(ProgressNode& node, const WString& path, RunSettings& settings, ElectrodeTable& electrodes,
+                        QuadrupoleTable& quadrupoles, SurfaceSet& surfaces, MeshModel& mesh,
+                        SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept {
+  using Reader = bool (*)(ProgressNode&, const WString&, RunSettings&, ElectrodeTable&, QuadrupoleTable&,
+                          SurfaceSet&, MeshModel&, SolverWorkRecord&, InversionWorkArrays&) noexcept;
+  static constexpr Reader kReaders[] = {read_project_table, read_project_keyvalue, read_project_csv};
+  for (Reader reader : kReaders) {
+    if (progress_root().aborted.load() || node.aborted.load()) return false;
+    // A node outside the tree: turning the file down aborts this node only.
+    ProgressNode probe;
+    if (reader(probe, path, settings, electrodes, quadrupoles, surfaces, mesh, solver_work, inversion_work)) {
+      return complete_progress(node);
+    }
+  }
+  abort_progress(node);
+  return false;
+}
+
+bool load_configuration(ProgressNode& node, const WString& path) noexcept {
+  if (progress_root().aborted.load()) return false;
+  set_output_base_path(path);
+  return read_configuration(node, path, program_settings(), program_electrodes(), program_quadrupoles(),
+                            program_surfaces(), program_mesh(), program_solver_work(), program_inversion_work());
+}
