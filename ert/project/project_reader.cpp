@@ -10,7 +10,8 @@
 #include "core/path.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
-#include "ert/project/project_reader_parts.h"
+#include "ert/project/project_assembly.h"
+#include "ert/project/project_keys.h"
 #include "ert/project/project_validators.h"
 
 namespace {
