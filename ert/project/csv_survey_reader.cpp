@@ -11,7 +11,7 @@
 #include "core/text_file.h"
 #include "ert/exchange/profile_order.h"
 #include "ert/model/column_length.h"
-#include "ert/project/project_reader_parts.h"
+#include "ert/project/project_blocks.h"
 #include "ert/project/survey_readers.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The second stage of the keyword project reader: the collected blocks are
 // checked against the settings and turned into the electrode table, the
 // quadrupole table, the surfaces and the mesh and model.
+#include "ert/project/project_assembly.h"
+
 #include <string_view>
 #include <utility>
 
@@ -9,7 +11,6 @@
 #include "core/number_scan.h"
 #include "core/report.h"
 #include "ert/model/column_length.h"
-#include "ert/project/project_reader_parts.h"
 #include "ert/project/project_validators.h"
 
 namespace {

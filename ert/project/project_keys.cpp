@@ -1,11 +1,12 @@
 // The settings keys of the keyword project file: each key with the rule
 // that validates its value and the field of the run settings that keeps it.
+#include "ert/project/project_keys.h"
+
 #include <string_view>
 #include <type_traits>
 
 #include "core/message_table.h"
 #include "core/report.h"
-#include "ert/project/project_reader_parts.h"
 #include "ert/project/project_validators.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include "core/report.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
-#include "ert/project/project_reader_parts.h"
+#include "ert/project/project_assembly.h"
+#include "ert/project/project_keys.h"
 #include "ert/project/project_validators.h"
 
 namespace {

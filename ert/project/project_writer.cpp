@@ -9,8 +9,9 @@
 #include "core/text_file.h"
 #include "ert/mesh/output_mesh.h"
 #include "ert/model/program_records.h"
-#include "ert/project/project_reader_parts.h"
-#include "ert/project/project_writer_parts.h"
+#include "ert/project/project_blocks.h"
+#include "ert/project/project_writer_data.h"
+#include "ert/project/project_writer_settings.h"
 
 namespace {
 

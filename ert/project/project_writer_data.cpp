@@ -1,11 +1,12 @@
 // The data section and the data block of the project file: which columns a
 // file holds, their 1-based numbers, and one row per quadrupole.
+#include "ert/project/project_writer_data.h"
+
 #include <cmath>
 
 #include "core/number_format.h"
 #include "core/report.h"
 #include "ert/model/derived_data.h"
-#include "ert/project/project_writer_parts.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/text_builder.h"
 #include "core/text_file.h"
 #include "ert/project/project_line_writer.h"
-#include "ert/project/project_writer_parts.h"
+#include "ert/project/project_writer_settings.h"
 
 namespace {
 
