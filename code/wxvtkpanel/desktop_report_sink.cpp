@@ -1,6 +1,7 @@
 #include "code/wxvtkpanel/desktop_report_sink.h"
 
 #include "code/wxvtkpanel/desktop_log.h"
+#include "core/report.h"
 #include "code/wxvtkpanel/message_box.h"
 
 void desktop_report_error(const WString& text) noexcept {
@@ -28,5 +29,5 @@ void desktop_report_keyed(const WString& key, const WString& text) noexcept {
 }
 
 void install_desktop_report_sink() noexcept {
-  // Connected to the shared library's seam (core/report.h) once it exists.
+  set_report_sink({desktop_report_error, desktop_report_message, desktop_report_keyed});
 }
