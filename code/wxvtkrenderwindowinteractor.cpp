@@ -28,6 +28,8 @@ constexpr int kMinimumSide = 1;
 
 }  // namespace
 
+bool view_display_supported() { return wxGLCanvas::IsDisplaySupported(canvas_attributes()); }
+
 wxIMPLEMENT_ABSTRACT_CLASS(wxVTKRenderWindowInteractor, wxWindow);
 
 wxBEGIN_EVENT_TABLE(wxVTKRenderWindowInteractor, wxGLCanvas)

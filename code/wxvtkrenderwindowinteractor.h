@@ -81,3 +81,7 @@ class wxVTKRenderWindowInteractor : public wxGLCanvas, public vtkGenericRenderWi
 
   wxDECLARE_EVENT_TABLE();
 };
+
+// True when the display offers the OpenGL visual the views need: the check
+// the program makes before it creates any render window.
+bool view_display_supported();
