@@ -1,6 +1,6 @@
 #include "ert/model/run_settings_ops.h"
 
-#include "ert/model/data_set.h"
+#include "ert/model/solver_work_record.h"
 
 // Every key of the record whose value is a number, a flag or a column.
 #define BRELITH_RUN_SETTINGS_SCALAR_KEYS(SCALAR_KEY) \

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 #include "tests/ert/error_capture.h"
 
 struct ForwardSurvey {

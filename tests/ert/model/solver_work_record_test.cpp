@@ -1,4 +1,4 @@
-#include "ert/model/data_set.h"
+#include "ert/model/solver_work_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ert/model/data_set.h"
+#include "ert/model/solver_work_record.h"
 
 #include "ert/model/column_length.h"
 
