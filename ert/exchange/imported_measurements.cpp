@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "ert/model/geometric_factor.h"
 #include "ert/model/report.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/message_table.h"
 #include "core/number_parse.h"
 #include "ert/mesh/mesh_file_format.h"
+#include "ert/model/geometric_factor.h"
 
 namespace {
 

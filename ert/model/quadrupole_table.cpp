@@ -6,6 +6,7 @@
 
 #include "ert/model/electrode_table.h"
 #include "ert/model/column_length.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/model/report.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/message_log.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/model/report.h"
 #include "core/message_table.h"
 #include "core/number_format.h"

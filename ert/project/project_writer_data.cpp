@@ -5,6 +5,7 @@
 #include "core/message_log.h"
 #include "core/number_format.h"
 #include "ert/model/derived_data.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/project/project_writer_parts.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ert/sequence/generator_pass.h"
 
+#include "ert/model/geometric_factor.h"
 #include "ert/model/quadrupole_accumulation.h"
 #include "ert/model/report.h"
 

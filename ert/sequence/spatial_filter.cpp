@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ert/model/derived_data.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/model/quadrupole_accumulation.h"
 #include "ert/model/report.h"
 
