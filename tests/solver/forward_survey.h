@@ -20,6 +20,15 @@ struct ForwardSurvey {
   MeshModel mesh;
   SolverWorkRecord work;
 
+  // Cells nx * ny * nz of unit size below the surface, 100 ohm-m.
+  bool build_unit_cells(int nx, int ny, int nz) {
+    std::vector<double> ax, ay, az;
+    for (int i = 0; i <= nx; ++i) ax.push_back(i);
+    for (int i = 0; i <= ny; ++i) ay.push_back(i);
+    for (int i = 0; i <= nz; ++i) az.push_back(-i);
+    return build_mesh(ax, ay, az, 100.0);
+  }
+
   // Real node coordinates per axis; z values go downwards from the surface.
   bool build_mesh(const std::vector<double>& ax, const std::vector<double>& ay, const std::vector<double>& az,
                   double resistivity) {
