@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/report.h"
 #include "ert/model/geometric_factor.h"
-#include "ert/model/report.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "ert/model/electrode_table.h"
+#include "core/report.h"
 #include "ert/model/column_length.h"
+#include "ert/model/electrode_table.h"
 #include "ert/model/geometric_factor.h"
-#include "ert/model/report.h"
 
 namespace {
 
