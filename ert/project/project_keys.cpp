@@ -6,8 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
+#include "core/report.h"
 #include "ert/project/project_validators.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr std::u16string_view kIgnoredKeys[] = {u"elec_cable_id_col", u"elec_cou
 constexpr std::u16string_view kNeedTwoValues = u"Error: Needed 2 values (coordinate x and y) for ";
 
 SettingResult refused_memory() {
-  print_error(message_table().error_memory);
+  report_memory_error();
   return SettingResult::kRefused;
 }
 
@@ -63,7 +63,7 @@ SettingResult store_layer_ref(Setting<DoubleArray>& layer_ref, const WString& ke
   if (v.count == 1 && v.data[0] == -1.0) {
     v.release();  // -1: no reference point
   } else if (v.count != 0 && v.count != 2) {
-    print_error(concat_wstring(wstring_from_utf16(kNeedTwoValues), key));
+    report_error(concat_wstring(wstring_from_utf16(kNeedTwoValues), key));
     return SettingResult::kRefused;
   }
   layer_ref.store(std::move(v));

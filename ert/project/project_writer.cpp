@@ -2,10 +2,11 @@
 
 #include <ctime>
 
-#include "core/message_log.h"
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/path.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "ert/mesh/output_mesh.h"
 #include "ert/model/program_records.h"
@@ -218,7 +219,7 @@ bool write_all(ProjectWrite& w) noexcept {
 }
 
 bool fail_save(ProgressNode& progress, TextFile& file, const WString& path) noexcept {
-  print_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
+  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
   abort_progress(progress);
   file.close();
   return false;

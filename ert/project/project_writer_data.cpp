@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/message_log.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "ert/model/derived_data.h"
 #include "ert/project/project_writer_settings.h"
 
@@ -260,7 +260,7 @@ bool write_data_block(ProjectWrite& w) noexcept {
   }
   if (skipped != 0) {
     WString text = wstring_from_utf16(u"Warning: Quadrupoles with an electrode at infinity not saved: ");
-    print_message(concat_wstring(std::move(text), format_value(static_cast<int64_t>(skipped), u"", u"I64u")));
+    report_message(concat_wstring(std::move(text), format_value(static_cast<int64_t>(skipped), u"", u"I64u")));
   }
   return w.out.line(u"#data_end");
 }
