@@ -10,6 +10,7 @@
 
 #include "code/seismic/seismic_project.h"
 #include "code/seismic/value_range.h"
+#include "core/alloc.h"
 #include "seismic_test_support.h"
 
 namespace {
@@ -429,9 +430,13 @@ TEST(ValueRange, ZeroOrNonFiniteStepsAndHugeCountsGiveAnEmptyRange) {
   const Case cases[] = {
       {0, 10, 0}, {5, 5, 0}, {0, 10, nan}, {0, 10, inf}, {nan, 10, 1}, {0, inf, 1},
       {0, 1e300, 1e-300},  // more values than any block can hold
-      {0, 1e18, 1},        // a count that cannot be allocated
   };
   for (const Case& c : cases) EXPECT_EQ(make_value_range(c.a, c.b, c.c).count, 0u) << c.a << " " << c.b << " " << c.c;
+  // A count whose block cannot be had.
+  alloc_fail_next(1);
+  const DoubleArray r = make_value_range(0, 1000, 1);
+  alloc_fail_next(0);
+  EXPECT_EQ(r.count, 0u);
 }
 
 }  // namespace
