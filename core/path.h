@@ -31,6 +31,8 @@ bool create_directory_path(const WString& path) noexcept;
 bool rename_file(const WString& from, const WString& to) noexcept;
 // Deletes the file; false when it cannot be deleted (or does not exist).
 bool remove_file(const WString& path) noexcept;
+// true when an entry of any kind (file, folder, link) has that name.
+bool path_exists(const WString& path) noexcept;
 
 // The folder with its final '/'; the whole path when it ends with '/';
 // empty when it has no '/'.

@@ -6,13 +6,13 @@
 
 namespace {
 
-std::atomic<LogLineSink> g_sink{nullptr};
+std::atomic<ProgramLogSink> g_sink{nullptr};
 
-void write_line(LogLineKind kind, const WString& text) noexcept {
-  const LogLineSink sink = g_sink.load(std::memory_order_acquire);
+void write_line(ProgramLogKind kind, const WString& text) noexcept {
+  const ProgramLogSink sink = g_sink.load(std::memory_order_acquire);
   if (sink != nullptr) {
     sink(kind, text);
-  } else if (kind == LogLineKind::error) {
+  } else if (kind == ProgramLogKind::error) {
     print_error(text);
   } else {
     print_message(text);
@@ -21,10 +21,10 @@ void write_line(LogLineKind kind, const WString& text) noexcept {
 
 }  // namespace
 
-LogLineSink set_log_line_sink(LogLineSink sink) noexcept {
+ProgramLogSink set_program_log_sink(ProgramLogSink sink) noexcept {
   return g_sink.exchange(sink, std::memory_order_acq_rel);
 }
 
-void log_error(const WString& text) noexcept { write_line(LogLineKind::error, text); }
+void program_log_error(const WString& text) noexcept { write_line(ProgramLogKind::error, text); }
 
-void log_message(const WString& text) noexcept { write_line(LogLineKind::message, text); }
+void program_log_message(const WString& text) noexcept { write_line(ProgramLogKind::message, text); }

@@ -126,7 +126,7 @@ class Seg2Reader {
     if (file_.read_bytes(head, 2) != 2) return fail();
     set_.block_id = le_u16(head);
     if (set_.block_id != kSeg2FileBlockId) {
-      log_error(wstring_from_narrow("Invalid SEG2 file"));
+      program_log_error(wstring_from_narrow("Invalid SEG2 file"));
       return fail();
     }
     if (file_.read_bytes(head + 2, kDescriptorBytes - 2) != kDescriptorBytes - 2) return fail();
@@ -147,7 +147,7 @@ class Seg2Reader {
  private:
   bool fail() noexcept {
     file_.close();
-    log_error(load_error_text(path_));
+    program_log_error(load_error_text(path_));
     return false;
   }
 

@@ -88,7 +88,7 @@ class SegyReader {
 
   bool read() noexcept {
     if (!file_.open_read(path_)) {
-      log_error(load_error_text(path_));
+      program_log_error(load_error_text(path_));
       return false;
     }
     const int64_t size = file_.measure_size();

@@ -40,7 +40,7 @@ bool load_seg2(const WString& path, Matrix& traces, double& interval, DoubleArra
   for (uint64_t i = 1; i < n; ++i) {
     // Exact comparison: a NaN on either side counts as different.
     if (!(set.trace_headers.data[i].sample_interval == set.trace_headers.data[0].sample_interval)) {
-      log_error(wstring_from_narrow("Found a wrong sampling frequency"));
+      program_log_error(wstring_from_narrow("Found a wrong sampling frequency"));
       return false;
     }
   }

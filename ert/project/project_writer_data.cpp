@@ -1,11 +1,13 @@
 // The data section and the data block of the project file: which columns a
 // file holds, their 1-based numbers, and one row per quadrupole.
+#include "ert/project/project_writer_data.h"
+
 #include <cmath>
 
-#include "core/message_log.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "ert/model/derived_data.h"
-#include "ert/project/project_writer_parts.h"
+#include "ert/project/project_writer_settings.h"
 
 namespace {
 
@@ -234,10 +236,11 @@ DataPresence decide_data_presence(const QuadrupoleTable& q) noexcept {
 
 bool write_data_keys(ProjectWrite& w) noexcept {
   ProjectLineWriter& out = w.out;
-  const RunSettings& s = w.records.settings;
+  const RunSettings& settings = w.records.settings;
   if (!out.line(u"! Data input/output format")) return false;
   const bool numbered = w.records.quadrupoles->count == 0 ? write_absent_columns(out) : write_numbered_columns(w);
-  return numbered && out.key_real(u"data_ip_scale", s.data_ip_scale) && out.key_yes_no(u"data_appres", s.data_appres);
+  SettingLines lines{out, w.legacy_v1};
+  return numbered BRELITH_DATA_LAYOUT_KEYS(BRELITH_SETTING_LINE);
 }
 
 bool write_data_block(ProjectWrite& w) noexcept {
@@ -257,7 +260,7 @@ bool write_data_block(ProjectWrite& w) noexcept {
   }
   if (skipped != 0) {
     WString text = wstring_from_utf16(u"Warning: Quadrupoles with an electrode at infinity not saved: ");
-    print_message(concat_wstring(std::move(text), format_value(static_cast<int64_t>(skipped), u"", u"I64u")));
+    report_message(concat_wstring(std::move(text), format_value(static_cast<int64_t>(skipped), u"", u"I64u")));
   }
   return w.out.line(u"#data_end");
 }

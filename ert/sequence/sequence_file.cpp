@@ -4,14 +4,13 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_print.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
 #include "ert/project/project_line_writer.h"
-#include "ert/project/project_writer_parts.h"
-#include "ert/model/report.h"
+#include "ert/project/project_writer_settings.h"
 
 namespace {
 
@@ -166,7 +165,7 @@ bool write_quadrupole_row(ProjectLineWriter& out, const ElectrodeTable& e, const
 }
 
 bool report_save_failure(const WString& path) {
-  print_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
+  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
   return false;
 }
 
@@ -214,7 +213,7 @@ bool save_solver_file(ProgressNode& node, const WString& path, const RunSettings
     return report_save_failure(path);
   }
   const bool written = out.line(u"#data_end") && out.line(u"!Mesh settings") &&
-                       out.line(u"#mesh_type= 0-Standard") && write_mesh_setting_keys(out, settings);
+                       write_mesh_setting_keys(out, settings);
   // A full disk may show only when the buffered bytes are flushed.
   if (file.close() != 0 || !written) {
     abort_progress(node);
@@ -279,7 +278,7 @@ bool save_sequence_file(ProgressNode& node, const WString& path, const RunSettin
     case kSequenceFileTables:
       return save_tables_file(node, path, electrodes, quadrupoles);
     default:
-      print_error(u"Error Saving: unknown format");
+      report_error(u"Error Saving: unknown format");
       return false;
   }
 }

@@ -20,7 +20,7 @@ std::string temp_path(const char* name) {
   return std::string(folder) + "/fuzz_seg2_" + std::to_string(getpid()) + "_" + name;
 }
 
-void quiet_log(LogLineKind, const WString&) {}
+void quiet_log(ProgramLogKind, const WString&) {}
 
 void check_set(const SeismicTraceSet& set) {
   const uint64_t n = set.trace_count;
@@ -54,7 +54,7 @@ void check_round_trip(const SeismicTraceSet& set) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] {
-    set_log_line_sink(&quiet_log);
+    set_program_log_sink(&quiet_log);
     return true;
   }();
   (void)quiet;

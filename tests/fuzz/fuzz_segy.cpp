@@ -14,13 +14,13 @@
 
 namespace {
 
-void quiet_log(LogLineKind, const WString&) {}
+void quiet_log(ProgramLogKind, const WString&) {}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] {
-    set_log_line_sink(&quiet_log);
+    set_program_log_sink(&quiet_log);
     return true;
   }();
   (void)quiet;

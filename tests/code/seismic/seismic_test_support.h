@@ -27,9 +27,9 @@ class LogRecorder {
  public:
   LogRecorder() {
     lines().clear();
-    previous_ = set_log_line_sink(&record);
+    previous_ = set_program_log_sink(&record);
   }
-  ~LogRecorder() { set_log_line_sink(previous_); }
+  ~LogRecorder() { set_program_log_sink(previous_); }
   LogRecorder(const LogRecorder&) = delete;
   LogRecorder& operator=(const LogRecorder&) = delete;
 
@@ -47,11 +47,11 @@ class LogRecorder {
     static std::mutex m;
     return m;
   }
-  static void record(LogLineKind kind, const WString& text) {
+  static void record(ProgramLogKind kind, const WString& text) {
     std::lock_guard<std::mutex> hold(mutex());
-    lines().push_back((kind == LogLineKind::error ? "ERR: " : "LOG: ") + narrow(text));
+    lines().push_back((kind == ProgramLogKind::error ? "ERR: " : "LOG: ") + narrow(text));
   }
-  LogLineSink previous_ = nullptr;
+  ProgramLogSink previous_ = nullptr;
 };
 
 // A reader's result on a fixture and the log lines it wrote, with the
