@@ -8,7 +8,6 @@
 #include "code/seismic/engine_texts.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
-#include "core/path.h"
 #include "core/program_log.h"
 #include "core/text_file.h"
 #include "ert/exchange/binary_input.h"
@@ -415,12 +414,10 @@ bool write_trace(TextFile& f, const ByteArray& strings, const Matrix& samples, u
   return true;
 }
 
-bool write_layout(const WString& target, const Seg2Layout& layout, const Matrix& samples) noexcept {
-  TextFile f;
-  if (!f.open_write(target)) return false;
+bool write_layout(TextFile& f, const Seg2Layout& layout, const Matrix& samples) noexcept {
   bool ok = write_file_descriptor(f, layout, samples.rows);
   for (uint64_t i = 0; ok && i < samples.rows; ++i) ok = write_trace(f, layout.trace_strings.data[i], samples, i);
-  return f.close() == 0 && ok;
+  return ok;
 }
 
 }  // namespace
@@ -446,8 +443,5 @@ bool write_seg2(WString path, const Matrix& samples, const DoubleArray& offsets,
   Seg2Layout layout;
   if (!plan_layout(layout, samples, offsets, interval)) return false;
   // A failed write must never leave half a file in place of an older one.
-  WString temporary = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
-  if (write_layout(temporary, layout, samples) && rename_file(temporary, path)) return true;
-  remove_file(temporary);
-  return false;
+  return write_file_replacing(path, [&](TextFile& f) { return write_layout(f, layout, samples); });
 }
