@@ -4,12 +4,12 @@
 // order, and the first reader that succeeds wins.
 #include "core/progress_node.h"
 #include "core/wstring.h"
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/inversion_work_arrays.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 
 // Tries the readers in turn on the given records. Each reader works on a
 // progress node of its own, so that a reader that turns the file down
@@ -21,6 +21,8 @@ bool read_configuration(ProgressNode& node, const WString& path, RunSettings& se
                         SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept;
 
 // The body of LOADCONFIGURATION: the output base path becomes path (also
-// when the load then fails), and the program's records are loaded from it.
+// when the load then fails), and the given records are loaded from it.
 // false at once, silently, when the run has been aborted.
-bool load_configuration(ProgressNode& node, const WString& path) noexcept;
+bool load_configuration(ProgressNode& node, const WString& path, RunSettings& settings, ElectrodeTable& electrodes,
+                        QuadrupoleTable& quadrupoles, SurfaceSet& surfaces, MeshModel& mesh,
+                        SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept;

@@ -8,11 +8,11 @@
 #include "core/alloc.h"
 #include "core/progress_report.h"
 #include "ert/mesh/grid_axes.h"
-#include "ert/model/program_records.h"
 #include "ert/project/project_loading.h"
 #include "support/test_support.h"
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
+#include "tests/ert/project_test_records.h"
 #include "tests/ert/survey_fixture.h"
 
 namespace {
@@ -69,7 +69,7 @@ TEST(MeshSettings, SurfaceLineOfTwentyFiveElectrodes) {
   EXPECT_EQ(pads_of(r), (std::vector<std::vector<int64_t>>{kDefaultPads, kDefaultPads, kDefaultPads, kDefaultPads,
                                                             kDefaultPads, {0}}));
   // Values only: no key counts as given by a file.
-  EXPECT_FALSE(r.dim_grid_x_set || r.foreground_x_min_set || r.depth_of_investigation_set || r.pads_x_min_set);
+  EXPECT_FALSE(r.dim_grid_x.set || r.foreground_x_min.set || r.depth_of_investigation.set || r.pads_x_min.set);
 }
 
 TEST(MeshSettings, BoreholeLineTakesTheVerticalStepEverywhere) {
@@ -244,7 +244,7 @@ TEST(InversionSettings, PlotBoundsFollowTheForeground) {
   r.flat_z_bottom = true;
   ASSERT_TRUE(update_inversion_settings(r, s.quadrupoles));
   expect_list(r.plot_bounds, {1, 9, 2, 8, -7, 3}, "six values");
-  EXPECT_FALSE(r.plot_bounds_set);
+  EXPECT_FALSE(r.plot_bounds.set);
 }
 
 TEST(UpdateSettings, DispatchAndRefusal) {
@@ -282,7 +282,8 @@ TEST(UpdateSettings, AbortedRunChangesNothing) {
   for (uint64_t type : {kSettingMesh, kSettingModel, kSettingInversion}) {
     any = update_settings(node, type, s.settings, s.electrodes, s.quadrupoles, s.cache) || any;
   }
-  const bool command = update_settings_command(node, kSettingForwardModel);
+  const bool command =
+      update_settings_command(node, kSettingForwardModel, s.settings, s.electrodes, s.quadrupoles, s.cache);
   reset_progress(progress_root());
   EXPECT_FALSE(any);
   EXPECT_FALSE(command);
@@ -296,15 +297,18 @@ TEST(UpdateSettingsCommand, LoadedProjectGetsItsDerivedSettings) {
   ErrorCapture capture;
   ProgressNode load_node;
   const std::string path = testsupport::data_path("ert/settings_updaters/line_of_25.data");
-  ASSERT_TRUE(load_configuration(load_node, wstring_from_narrow(path.c_str())));
+  ProjectModel p;
+  DerivedDataCache cache;
+  ASSERT_TRUE(load_configuration(load_node, wstring_from_narrow(path.c_str()), p.settings, p.electrodes,
+                                 p.quadrupoles, p.surfaces, p.mesh, p.work, p.inversion));
   bool ok = true;
   for (uint64_t type : {kSettingMesh, kSettingModel, kSettingInversion, kSettingForwardModel}) {
     ProgressNode node;
-    ok = update_settings_command(node, type) && ok;
+    ok = update_settings_command(node, type, p.settings, p.electrodes, p.quadrupoles, cache) && ok;
   }
-  RunSettings& s = program_settings();
+  RunSettings& s = p.settings;
   EXPECT_TRUE(ok);
-  EXPECT_EQ(program_derived_data().pos_z.count, 21u);  // refreshed by the command
+  EXPECT_EQ(cache.pos_z.count, 21u);  // refreshed by the command
   expect_list(s.dim_grid_x, {1}, "dim_grid_x");
   expect_list(s.foreground_x_max, {48}, "foreground_x_max");
   expect_list(s.depth_of_investigation, {8.01}, "depth_of_investigation");
@@ -317,13 +321,10 @@ TEST(UpdateSettingsCommand, LoadedProjectGetsItsDerivedSettings) {
   // flat_z_bottom by default: six values from the new foreground.
   expect_list(s.plot_bounds, {0, 48, -1, 1, -8.01, 0}, "plot_bounds");
   // Set flags stay: given by the file or not.
-  EXPECT_TRUE(s.dim_grid_x_set);
-  EXPECT_FALSE(s.background_ip_set || s.plot_bounds_set || s.res_noise_constant_set || s.foreground_y_min_set);
+  EXPECT_TRUE(s.dim_grid_x.set);
+  EXPECT_FALSE(s.background_ip.set || s.plot_bounds.set || s.res_noise_constant.set || s.foreground_y_min.set);
   EXPECT_EQ(capture.text(), "");
 
-  construct_run_settings(program_settings());
-  program_electrodes().clear();
-  program_quadrupoles().clear();
-  destroy_derived_data(program_derived_data());
+  destroy_derived_data(cache);
   set_output_base_path(wstring_from_narrow("Brelith_DefaultFile.dat"));
 }
