@@ -412,8 +412,7 @@ bool update_settings_command(ProgressNode& node, uint64_t type) noexcept {
   // The cache reports its own shortage of memory.
   if (!update_dataset_statistics(program_derived_data(), program_settings(), program_electrodes(),
                                  program_quadrupoles(), 1)) {
-    abort_progress(node);
-    return false;
+    return fail_quietly(node);
   }
   return update_settings(node, type, program_settings(), program_electrodes(), program_quadrupoles(),
                          program_derived_data());
