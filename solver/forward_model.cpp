@@ -7,6 +7,7 @@
 #include "core/message_table.h"
 #include "core/report.h"
 #include "ert/model/program_records.h"
+#include "solver/electrode_solve.h"
 #include "solver/fe_discretisation.h"
 #include "solver/pcg_solve.h"
 #include "solver/stiffness_assembly.h"

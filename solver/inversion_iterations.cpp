@@ -8,7 +8,7 @@
 #include "core/progress_report.h"
 #include "core/report.h"
 #include "ert/mesh/mesh_file_writer.h"
-#include "ert/model/data_set.h"
+#include "ert/model/solver_work_record.h"
 #include "ert/project/project_writer.h"
 #include "solver/inversion_run.h"
 #include "solver/inversion_statistics.h"

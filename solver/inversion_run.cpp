@@ -10,6 +10,7 @@
 #include "ert/model/program_records.h"
 #include "solver/fe_discretisation.h"
 #include "solver/inversion_vectors.h"
+#include "solver/survey_jacobian.h"
 
 namespace {
 
