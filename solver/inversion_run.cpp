@@ -7,7 +7,6 @@
 #include "core/number_format.h"
 #include "core/report.h"
 #include "ert/model/inversion_work_arrays.h"
-#include "ert/model/program_records.h"
 #include "solver/fe_discretisation.h"
 #include "solver/inversion_vectors.h"
 #include "solver/survey_jacobian.h"
@@ -250,11 +249,9 @@ bool invert_workspace(ProgressNode& node, InversionRecords& rec) noexcept {
   return ok;
 }
 
-bool run_inversion(ProgressNode& node) noexcept {
+bool run_inversion(ProgressNode& node, InversionRecords& records) noexcept {
   if (node.aborted.load()) return false;
   reset_progress(node);
-  InversionRecords rec{program_settings(), program_surfaces(), program_electrodes(), program_quadrupoles(),
-                       program_mesh(),     program_solver_work(), program_inversion_work(), nullptr};
-  if (!invert_workspace(node, rec)) return fail_quietly(node);
+  if (!invert_workspace(node, records)) return fail_quietly(node);
   return complete_progress(node);
 }

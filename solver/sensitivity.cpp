@@ -14,7 +14,6 @@
 #include "core/text_file.h"
 #include "ert/model/forward_work.h"
 #include "ert/model/geometric_factor.h"
-#include "ert/model/program_records.h"
 #include "solver/forward_model.h"
 #include "solver/jacobian_ops.h"
 #include "solver/source_table.h"
@@ -334,15 +333,16 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
   return complete_progress(node);
 }
 
-bool generate_sensitivity_command(ProgressNode& node, const SensitivityOptions& options) {
+bool generate_sensitivity_command(ProgressNode& node, const SensitivityOptions& options, RunSettings& settings,
+                                  const SurfaceSet& surfaces, const ElectrodeTable& electrodes,
+                                  const QuadrupoleTable& quadrupoles, MeshModel& mesh) {
   QuadrupoleTable copy;
-  if (!copy.copy_from(program_quadrupoles())) return fail_quietly(node);
+  if (!copy.copy_from(quadrupoles)) return fail_quietly(node);
   for (uint64_t r = 0; r < copy.count && r < copy.current.count && r < copy.voltage.count; ++r) {
     const double current = copy.current.data[r];
     if (current == 0.0) continue;
     copy.voltage.data[r] = copy.voltage.data[r] / (current / kUnitCurrentMilliamps);
     copy.current.data[r] = kUnitCurrentMilliamps;
   }
-  return generate_sensitivity(node, options, program_settings(), program_surfaces(), program_electrodes(), copy,
-                              program_mesh());
+  return generate_sensitivity(node, options, settings, surfaces, electrodes, copy, mesh);
 }

@@ -15,7 +15,6 @@
 #include "ert/exchange/profile_order.h"
 #include "ert/mesh/mesh_file_format.h"
 #include "ert/mesh/mesh_store.h"
-#include "ert/model/program_records.h"
 
 namespace {
 
@@ -699,8 +698,4 @@ bool load_mesh_file(ProgressNode& node, const WString& path, const RunSettings& 
     if (read_mesh_table(probe, path, mesh)) return complete_progress(node);
   }
   return fail_quietly(node);
-}
-
-bool load_mesh_command(ProgressNode& node, const WString& path) noexcept {
-  return load_mesh_file(node, path, program_settings(), program_electrodes(), program_quadrupoles(), program_mesh());
 }
