@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
 #include <utility>
 
 #include "core/alloc.h"
@@ -272,4 +274,43 @@ bool write_text_file(WString text, WString path) noexcept {
   const bool written = write_chars(f.file, text.view(), kFileChunk);
   const bool closed = f.close() == 0;
   return written && closed;
+}
+
+namespace {
+
+// Writes the mark and the 16-bit units little-endian, kFileChunk bytes at a
+// time; false at the first block that does not go out whole.
+bool write_utf16_units(FILE* file, std::u16string_view text) {
+  unsigned char bytes[kFileChunk];
+  size_t n = 0;
+  bytes[n++] = 0xFF;
+  bytes[n++] = 0xFE;
+  for (const char16_t c : text) {
+    if (n + 2 > kFileChunk) {
+      if (std::fwrite(bytes, 1, n, file) != n) return false;
+      n = 0;
+    }
+    bytes[n++] = static_cast<unsigned char>(c & 0xFF);
+    bytes[n++] = static_cast<unsigned char>(c >> 8);
+  }
+  return n == 0 || std::fwrite(bytes, 1, n, file) == n;
+}
+
+}  // namespace
+
+bool write_utf16_text_file(WString text, WString path) noexcept {
+  if (path.is_empty_text() || !create_directory_path(path)) return false;
+  WString temp = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
+  CharArray temp_utf8;
+  CharArray path_utf8;
+  if (!path_to_utf8(temp, temp_utf8) || !path_to_utf8(path, path_utf8)) return false;
+  TextFile f;
+  if (!f.open_write(temp)) return false;
+  bool ok = write_utf16_units(f.file, text.view());
+  // The bytes reach the disk before the new file takes the old one's name.
+  ok = ok && std::fflush(f.file) == 0 && fsync(fileno(f.file)) == 0;
+  ok = f.close() == 0 && ok;
+  ok = ok && std::rename(temp_utf8.data, path_utf8.data) == 0;
+  if (!ok) std::remove(temp_utf8.data);
+  return ok;
 }

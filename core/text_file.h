@@ -90,3 +90,10 @@ bool read_text_file_lines(WStringArray& lines, WString path) noexcept;
 // only when every write and the close succeeded: a full disk is a failure.
 // text and path are consumed; path is used as passed.
 bool write_text_file(WString text, WString path) noexcept;
+
+// The text as UTF-16 little-endian units after the mark FF FE, written in
+// blocks of 1000 bytes to a temporary file beside path (path + ".tmp",
+// missing folders created) that then replaces path. A failed write leaves an
+// existing file at path as it was and removes the temporary file. text and
+// path are consumed; path is used as passed.
+bool write_utf16_text_file(WString text, WString path) noexcept;

@@ -5,15 +5,16 @@
 #include <string_view>
 #include <utility>
 
-#include "core/message_log.h"
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "core/text_table.h"
+#include "ert/exchange/profile_order.h"
 #include "ert/mesh/mesh_file_format.h"
 #include "ert/mesh/mesh_store.h"
-#include "ert/exchange/profile_order.h"
 #include "ert/model/program_records.h"
 
 namespace {
@@ -72,7 +73,7 @@ bool open_block(BinaryInput& in, const Block& block, uint32_t& count, uint64_t& 
 }
 
 bool refuse_numbers() {
-  print_error(kMeshBadStructureText);
+  report_error(kMeshBadStructureText);
   return false;
 }
 
@@ -203,7 +204,7 @@ BinaryRead read_binary_values(BinaryInput& in, const Block& block, uint32_t elem
     uint64_t k = 0;
     for (uint64_t b = 0; b < length; ++b) {
       const uint8_t c = bytes.data[b];
-      if (c != 0) names[f].data[k++] = static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (c != 0) names[f].data[k++] = fold_ascii(c);
     }
     names[f].data[k] = 0;
   }
@@ -357,30 +358,6 @@ constexpr SectionTag kSectionTags[] = {
 // the three node counts.
 constexpr int kHeaderLines = 6;
 
-bool is_space(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-std::u16string_view trimmed(std::u16string_view v) {
-  while (!v.empty() && is_space(v.front())) v.remove_prefix(1);
-  while (!v.empty() && is_space(v.back())) v.remove_suffix(1);
-  return v;
-}
-
-// The tag of a tag line without its '#': the characters before the first
-// '=' that are not blanks, A-Z lower-cased.
-WString tag_of(std::u16string_view rest) {
-  std::u16string_view head = rest.substr(0, rest.find(u'='));
-  WString tag;
-  uint64_t n = 0;
-  for (char16_t c : head) n += is_space(c) ? 0 : 1;
-  if (n == 0 || !tag.allocate(n + 1)) return tag;
-  uint64_t k = 0;
-  for (char16_t c : head) {
-    if (!is_space(c)) tag.data[k++] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-  }
-  tag.data[k] = 0;
-  return tag;
-}
-
 bool add_row(ProgressNode& node, const WString& line, Int64Matrix& table, Int64Matrix hint, uint64_t& counter) {
   return add_integer_table_row(node, line, table, std::move(hint), counter);
 }
@@ -402,7 +379,7 @@ struct TableSlot {
 };
 
 bool refuse_for_memory(ProgressNode& node) {
-  print_error(message_table().error_memory);
+  report_memory_error();
   abort_progress(node);
   return false;
 }
@@ -458,8 +435,8 @@ struct TextReader {
     if (header_seen == 2) return true;  // the date
     uint64_t value = 0;
     if (!parse_uint64(copy_wstring(tag), value)) {
-      print_error(u"Error: No numeric value specified");
-      print_error(tag);
+      report_error(u"Error: No numeric value specified");
+      report_error(tag);
       return false;
     }
     switch (header_seen) {
@@ -473,14 +450,14 @@ struct TextReader {
   }
 
   bool tag_line(std::u16string_view rest) {
-    const WString tag = tag_of(rest);
+    const WString tag = folded_key(rest);
     if (tag.view() == u"version_info") {
       seen_version = true;
       header_seen = 0;
       return true;
     }
     if (!seen_version) {
-      print_error(message_with_path(message_table().error_invalid_file, path));
+      report_error(message_with_path(message_table().error_invalid_file, path));
       return false;
     }
     if (header_seen < kHeaderLines) return header_line(tag);
@@ -490,13 +467,13 @@ struct TextReader {
         return true;
       }
     }
-    print_message(concat_wstring(wstring_from_utf16(u"Warning: Skipped Unknown Tag "), tag));
+    report_message(concat_wstring(wstring_from_utf16(u"Warning: Skipped Unknown Tag "), tag));
     return true;
   }
 
   bool data_line(std::u16string_view text, uint64_t remaining_chars) {
     if (section == TextSection::none) {
-      print_error(u"Error: Expected a tag");
+      report_error(u"Error: Expected a tag");
       return false;
     }
     const WString line = wstring_from_utf16(text);
@@ -662,7 +639,7 @@ bool read_mesh_binary(const WString& path, MeshFileRecord& record) noexcept {
 bool read_mesh_text(ProgressNode& node, const WString& path, MeshFileRecord& record) noexcept {
   WStringArray lines;
   if (!read_text_file_lines(lines, copy_wstring(path))) {
-    print_error(message_with_path(message_table().error_load_file, path));
+    report_error(message_with_path(message_table().error_load_file, path));
     return false;
   }
   record.compact_form = 0;
@@ -685,7 +662,7 @@ bool read_mesh_table(ProgressNode& node, const WString& path, MeshModel& mesh) n
   Matrix table;
   // The resistivity is the fifth column: a narrower table is no mesh table.
   if (!read_number_matrix_file(table, copy_wstring(path)) || (table.has_data() && table.cols < kTableColumns)) {
-    print_error(message_with_path(message_table().error_load_file, path));
+    report_error(message_with_path(message_table().error_load_file, path));
     abort_progress(node);
     return false;
   }
@@ -693,7 +670,7 @@ bool read_mesh_table(ProgressNode& node, const WString& path, MeshModel& mesh) n
   TableGrid grid;
   if (!find_table_grid(table, grid)) return false;
   if (!build_table_mesh(table, grid, mesh)) {
-    print_error(message_table().error_memory);
+    report_memory_error();
     return false;
   }
   return true;

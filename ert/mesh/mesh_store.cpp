@@ -4,9 +4,10 @@
 #include <string_view>
 #include <utility>
 
-#include "core/message_log.h"
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
+#include "core/report.h"
 #include "ert/mesh/mesh_file_format.h"
 
 namespace {
@@ -23,18 +24,18 @@ constexpr uint64_t kQuadrupoleWords = 9;
 constexpr uint64_t kFullFormValueColumn = 8;
 
 bool refuse_structure() {
-  print_error(kBadStructure);
+  report_error(kBadStructure);
   return false;
 }
 
 bool refuse_memory() {
-  print_error(message_table().error_memory);
+  report_memory_error();
   return false;
 }
 
 // A word of an imported row that does not parse ends the store (a log line).
 bool refuse_word() {
-  print_message(message_table().error_bad_parameter);
+  report_message(message_table().error_bad_parameter);
   return false;
 }
 
@@ -53,16 +54,6 @@ uint64_t word_rows(const WStringMatrix& table, uint64_t counted, uint64_t extra)
 }
 
 uint64_t matrix_cols(const Matrix& m) { return m.has_data() ? m.cols : 0; }
-
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-bool same_text_ignoring_case(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool is_ring(uint64_t i, uint64_t n) { return i == 0 || i + 1 == n; }
 
@@ -254,7 +245,7 @@ Import import_electrode(const WStringMatrix& rows, uint64_t r, ElectrodeTable& t
     repeated = repeated || t.electrode_id.data[k] == e.electrode_id;
   }
   if (repeated) {
-    print_message(kSkippedElectrode);
+    report_message(kSkippedElectrode);
     return Import::ok;
   }
   if (index < 0) {
@@ -294,7 +285,7 @@ Import import_quadrupole(const WStringMatrix& rows, uint64_t r, ElectrodeTable& 
   for (uint64_t k = 0; k < 4; ++k) {
     cables[k] = find_cable(electrodes, rows.at(r, 1 + 2 * k));
     if (cables[k] < 0) {
-      print_message(kSkippedQuadrupoleCable);
+      report_message(kSkippedQuadrupoleCable);
       return Import::ok;
     }
   }
@@ -302,7 +293,7 @@ Import import_quadrupole(const WStringMatrix& rows, uint64_t r, ElectrodeTable& 
   for (uint64_t k = 0; k < 4; ++k) {
     abmn[k] = find_electrode(electrodes, cables[k], static_cast<int64_t>(numbers[k] - 1));
     if (abmn[k] < 0) {
-      print_message(kSkippedQuadrupoleElectrode);
+      report_message(kSkippedQuadrupoleElectrode);
       return Import::ok;
     }
   }

@@ -1,16 +1,17 @@
 #include "ert/project/project_reader.h"
-#include "ert/model/report.h"
 
 #include <string_view>
 #include <utility>
 
-#include "core/message_log.h"
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
 #include "core/path.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
-#include "ert/project/project_reader_parts.h"
+#include "ert/project/project_assembly.h"
+#include "ert/project/project_keys.h"
 #include "ert/project/project_validators.h"
 
 namespace {
@@ -26,25 +27,13 @@ constexpr uint64_t kGrowthParts = 10;
 
 enum class Block { kNone, kElectrodes, kData, kSurface, kMeshNodes, kModel };
 
-bool is_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-
-char16_t lower_ascii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
 // The key of a tag line (without its '#'): the characters before the first
 // '=' that are not blanks, ASCII letters lower-cased. The value: what
 // follows the '=', up to the first '!'. false when memory runs out.
 bool split_tag(std::u16string_view tag, WString& key, WString& value) {
   const size_t eq = tag.find(u'=');
-  TextBuilder k;
-  bool any = false;
-  for (char16_t c : tag.substr(0, eq)) {
-    if (!is_blank(c)) {
-      k.add(lower_ascii(c));
-      any = true;
-    }
-  }
-  key = k.finish();
+  const bool any = !is_blank_text(tag.substr(0, eq));
+  key = folded_key(tag);
   std::u16string_view v = eq == std::u16string_view::npos ? std::u16string_view() : tag.substr(eq + 1);
   v = v.substr(0, v.find(u'!'));
   value = wstring_from_utf16(v);
@@ -60,7 +49,7 @@ class KeywordReader {
 
   // One line of the file; false after an error was reported.
   bool read_line(std::u16string_view raw) {
-    const std::u16string_view line = trimmed_line(raw);
+    const std::u16string_view line = trimmed(raw);
     if (line.empty() || line[0] == u'!') return true;
     if (blocks.wdat && same_text_ignoring_case(line, kRunComplete)) return true;
     if (line[0] == u'#') return read_tag(line);
@@ -69,17 +58,17 @@ class KeywordReader {
 
  private:
   bool fail(std::u16string_view text) {
-    print_error(text);
+    report_error(text);
     abort_progress(node_);
     return false;
   }
   bool fail(const WString& text) {
-    print_error(text);
+    report_error(text);
     abort_progress(node_);
     return false;
   }
   bool fail_with_line(std::u16string_view text, std::u16string_view line) {
-    print_error(text);
+    report_error(text);
     return fail(line);
   }
 
@@ -95,7 +84,7 @@ class KeywordReader {
       case SettingResult::kIgnored:
         return true;
       case SettingResult::kUnknown:
-        print_message(concat_wstring(wstring_from_utf16(kUnknownTag), key));
+        report_message(concat_wstring(wstring_from_utf16(kUnknownTag), key));
         return true;
       case SettingResult::kRefused:
         break;
@@ -223,7 +212,7 @@ bool read_project_keyvalue(ProgressNode& node, const WString& path, RunSettings&
 
   WStringArray lines;
   if (!read_text_file_lines(lines, copy_wstring(path))) {
-    print_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
+    report_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
     abort_progress(node);
     return false;
   }

@@ -1,8 +1,10 @@
 // The settings sections of the project file: mesh settings, starting model,
 // processing, forward solver, inversion, noise, saving and plotting.
+#include "core/ascii_text.h"
+#include "ert/project/project_writer_settings.h"
+
 #include "core/matrix.h"
-#include "ert/project/project_reader_parts.h"
-#include "ert/project/project_writer_parts.h"
+#include "ert/project/project_blocks.h"
 
 bool write_mesh_setting_keys(ProjectLineWriter& out, const RunSettings& s) noexcept {
   return out.key_reals(u"dim_grid_x", s.dim_grid_x) && out.key_reals(u"dim_grid_y", s.dim_grid_y) &&
@@ -97,7 +99,7 @@ bool adopt_entity_names(ProjectWrite& w) noexcept {
   WStringArray& names = w.records.mesh.entity_names;
   for (uint64_t i = 0; i < names.count; ++i) {
     const std::u16string_view v = names.data[i].view();
-    const std::u16string_view t = trimmed_line(v);
+    const std::u16string_view t = trimmed(v);
     if (t.size() == v.size()) continue;
     WString trimmed = wstring_from_utf16(t);
     if (!t.empty() && trimmed.is_empty_text()) return false;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/message_log.h"
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "ert/model/column_length.h"
-#include "ert/sequence/duplicate_removal.h"
 #include "ert/model/quadrupole_accumulation.h"
-#include "ert/model/report.h"
+#include "ert/sequence/duplicate_removal.h"
 #include "ert/sequence/sequence_generation.h"
 
 namespace {
@@ -66,7 +66,7 @@ void print_gsn_line(uint64_t new_rows, uint64_t total_rows) {
   text.add(second.view());
   const WString line = text.finish();
   if (first.is_empty_text() || second.is_empty_text() || line.is_empty_text()) return;
-  print_labelled_message(u"GSN", line.view());
+  report_keyed(u"GSN", line.view());
 }
 
 // The ids of the table, unsigned ascending (repeats kept); empty for none.
@@ -91,16 +91,6 @@ WString remote_cable_name(uint64_t k) {
   return text.finish();
 }
 
-// Compared in place: a failed copy must not make two names look equal.
-bool same_name_ignoring_case(std::u16string_view a, std::u16string_view b) {
-  auto fold = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 bool every_electrode_remote(const ElectrodeTable& electrodes, uint64_t cable) {
   for (uint64_t i = 0; i < electrodes.count; ++i) {
     if (static_cast<uint64_t>(electrodes.cable_index.data[i]) == cable && !flag_set(electrodes.remote, i)) return false;
@@ -120,7 +110,7 @@ bool choose_remote_cable(ElectrodeTable& electrodes, uint64_t& cable) {
     if (name.is_empty_text()) break;
     bool named = false;
     for (uint64_t c = 0; c < names; ++c) {
-      if (!same_name_ignoring_case(electrodes.cable_names.data[c].view(), name.view())) continue;
+      if (!same_text_ignoring_case(electrodes.cable_names.data[c].view(), name.view())) continue;
       named = true;
       if (every_electrode_remote(electrodes, c)) {
         cable = c;
