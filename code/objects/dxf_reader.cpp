@@ -7,6 +7,7 @@
 
 #include "code/objects/dxf_entities.h"
 #include "code/objects/dxf_layer_table.h"
+#include "core/ascii_text.h"
 #include "core/number_scan.h"
 #include "core/text_file.h"
 
@@ -26,13 +27,6 @@ int code_number(std::u16string_view code) {
     n = n * 10 + (c - u'0');
   }
   return n;
-}
-
-std::u16string_view trimmed(std::u16string_view v) {
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  while (!v.empty() && blank(v.front())) v.remove_prefix(1);
-  while (!v.empty() && blank(v.back())) v.remove_suffix(1);
-  return v;
 }
 
 // Upper-cases a..z in place and returns the line without its outer blanks.

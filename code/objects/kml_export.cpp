@@ -1,7 +1,6 @@
 #include "code/objects/kml_export.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -227,24 +226,6 @@ bool fill_default_names(WStringArray& names, uint64_t n) {
   return true;
 }
 
-// The document goes to a temporary file beside the target first; the
-// rename replaces the target only with a complete document.
-bool write_whole_file(const WString& target, const CharArray& bytes) {
-  WString temporary = concat_wstring(copy_wstring(target), wstring_from_narrow(".tmp"));
-  CharArray target_utf8, temporary_utf8;
-  if (!path_to_utf8(target, target_utf8) || !path_to_utf8(temporary, temporary_utf8)) return false;
-  TextFile file;
-  if (!file.open_write(temporary)) return false;
-  const uint64_t size = bytes.count == 0 ? 0 : bytes.count - 1;  // without the NUL
-  const bool written = file.write_raw(bytes.data, size);
-  const bool closed = file.close() == 0;
-  if (!written || !closed || std::rename(temporary_utf8.data, target_utf8.data) != 0) {
-    std::remove(temporary_utf8.data);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool write_kml_file(WString path, Matrix points, WStringArray point_names, MatrixArray group_lines,
@@ -266,13 +247,10 @@ bool write_kml_file(WString path, Matrix points, WStringArray point_names, Matri
   doc.line(1, u"</Folder>");
   doc.line(0, u"</Document>");
   doc.line(0, u"</kml>");
-  const WString text = doc.finish();
+  WString text = doc.finish();
   if (text.is_empty_text()) return false;
 
   // The declaration says UTF-8: names beyond ASCII are encoded, not cut to
-  // one byte. The path encoder of core serves (it refuses NUL characters,
-  // which XML cannot hold either).
-  CharArray utf8;
-  if (!path_to_utf8(text, utf8)) return false;
-  return write_whole_file(target, utf8);
+  // one byte. A failed write leaves an earlier document as it was.
+  return write_utf8_text_file(std::move(text), copy_wstring(target));
 }
