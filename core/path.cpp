@@ -176,3 +176,10 @@ bool path_to_utf8(const WString& path, CharArray& out) noexcept {
   *p = 0;
   return true;
 }
+
+bool path_exists(const WString& path) noexcept {
+  CharArray utf8;
+  if (!path_to_utf8(path, utf8)) return false;
+  struct stat st;
+  return lstat(utf8.data, &st) == 0;
+}
