@@ -12,6 +12,7 @@
 #include "core/number_scan.h"
 #include "core/report.h"
 #include "ert/model/column_length.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/project/project_validators.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/number_format.h"
 #include "core/report.h"
 #include "ert/model/derived_data.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/project/project_writer_settings.h"
 
 namespace {

@@ -77,9 +77,10 @@ T changed_value(const Setting<T>& s) {
     return v;
   } else {
     static_assert(std::is_same_v<T, Matrix>);
-    // Borehole rows: limits, value, radius; box rows: flat-grid marker, limits, value.
+    // Borehole rows: limits (one x, one y), value, radius; box rows: flat-grid
+    // marker, limits, value.
     const std::vector<double> row = R == KeyRule::kBoreholeAnomaly
-                                        ? std::vector<double>{1, 2, 3, 4, -5, -1, 50, 0.5}
+                                        ? std::vector<double>{1, 1, 3, 3, -5, -1, 50, 0.5}
                                         : std::vector<double>{0, 1, 2, 3, 4, -5, -1, 50};
     Matrix m;
     if (m.resize(1, 8)) {

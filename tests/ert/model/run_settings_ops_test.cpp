@@ -68,4 +68,15 @@ TEST(RunSettingsOps, DestroyFreesListsAndKeepsScalars) {
   EXPECT_EQ(s.forw_tolerance, 0.5);
 }
 
+TEST(ReleaseSettingsLists, EmptiesEveryListAndMatrix) {
+  RunSettings s;
+  ASSERT_TRUE(s.res_anomaly.append_row(doubles({0, 1, 2, 3, 4, 5, 6, 7})));
+  release_settings_lists(s);
+  EXPECT_FALSE(s.pads_x_min.has_data());
+  EXPECT_FALSE(s.plot_bounds.has_data());
+  EXPECT_FALSE(s.boundary_conds.has_data());
+  EXPECT_TRUE(s.res_anomaly.is_empty());
+  EXPECT_EQ(s.data_ip_scale, 1000.0);
+}
+
 }  // namespace
