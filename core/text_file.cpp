@@ -82,6 +82,12 @@ int TextFile::close() noexcept {
   return result;
 }
 
+bool TextFile::close_synced() noexcept {
+  if (!is_open) return false;
+  const bool synced = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  return close() == 0 && synced;
+}
+
 bool TextFile::write_text(const WString& text) noexcept {
   if (!is_open) return false;
   return write_chars(file, text.view(), kWriteTextChunk);
@@ -298,33 +304,8 @@ bool write_utf16_units(FILE* file, std::u16string_view text) {
 
 }  // namespace
 
-namespace {
-
-// Writes the content through write_body into path + ".tmp" (missing folders
-// created), then renames it over path; a failure removes the temporary file
-// and leaves path as it was.
-template <class WriteBody>
-bool replace_whole_file(const WString& path, WriteBody write_body) {
-  if (path.is_empty_text() || !create_directory_path(path)) return false;
-  WString temp = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
-  CharArray temp_utf8;
-  CharArray path_utf8;
-  if (!path_to_utf8(temp, temp_utf8) || !path_to_utf8(path, path_utf8)) return false;
-  TextFile f;
-  if (!f.open_write(temp)) return false;
-  bool ok = write_body(f.file);
-  // The bytes reach the disk before the new file takes the old one's name.
-  ok = ok && std::fflush(f.file) == 0 && fsync(fileno(f.file)) == 0;
-  ok = f.close() == 0 && ok;
-  ok = ok && std::rename(temp_utf8.data, path_utf8.data) == 0;
-  if (!ok) std::remove(temp_utf8.data);
-  return ok;
-}
-
-}  // namespace
-
 bool write_utf16_text_file(WString text, WString path) noexcept {
-  return replace_whole_file(path, [&](FILE* file) { return write_utf16_units(file, text.view()); });
+  return write_file_replacing(path, [&](TextFile& f) { return write_utf16_units(f.file, text.view()); });
 }
 
 bool write_utf8_text_file(WString text, WString path) noexcept {
@@ -333,5 +314,5 @@ bool write_utf8_text_file(WString text, WString path) noexcept {
   CharArray bytes;
   if (!path_to_utf8(text, bytes)) return false;
   const size_t n = static_cast<size_t>(bytes.count - 1);
-  return replace_whole_file(path, [&](FILE* file) { return n == 0 || std::fwrite(bytes.data, 1, n, file) == n; });
+  return write_file_replacing(path, [&](TextFile& f) { return n == 0 || std::fwrite(bytes.data, 1, n, f.file) == n; });
 }
