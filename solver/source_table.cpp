@@ -46,11 +46,7 @@ bool count_measurements(ProgressNode& node, const QuadrupoleTable& q, ForwardWor
   bool ok = sized_filled(work.row_group, rows, 0.0) && sized_filled(work.row_current_factor, rows, 0.0);
   for (GroupArray a : kMeasuredGroupArrays) ok = ok && sized_filled(work.*a, rows, 0.0);
   for (GroupArray a : kCalculatedGroupArrays) ok = ok && sized_filled(work.*a, rows, -1.0);
-  if (!ok) {
-    report_memory_error();
-    abort_progress(node);
-    return false;
-  }
+  if (!ok) return fail_with_memory_error(node);
   const DoubleArray* calc_cols[4] = {&q.calc_voltage, &q.calc_ip_voltage, &q.calc_voltage_weight, &q.calc_ip_weight};
   int64_t g = -1;
   int64_t id = 0, m = 0, n = 0;
@@ -79,11 +75,7 @@ bool count_measurements(ProgressNode& node, const QuadrupoleTable& q, ForwardWor
   bool shrunk = true;
   for (GroupArray a : kMeasuredGroupArrays) shrunk = shrunk && shrink_to(work.*a, groups);
   for (GroupArray a : kCalculatedGroupArrays) shrunk = shrunk && shrink_to(work.*a, groups);
-  if (!shrunk) {
-    report_memory_error();
-    abort_progress(node);
-    return false;
-  }
+  if (!shrunk) return fail_with_memory_error(node);
   if (groups != rows) {
     report_message(message_text(msg_multi_source_active));
     report_message(concat_wstring(wstring_from_narrow("Number of measurements = "),
