@@ -38,7 +38,8 @@ struct View {
     view->SetInteractorStyle(nullptr);
     if (show) {
       frame->Show();
-      pump_events(200);
+      // The first paint binds the render window once the window is mapped.
+      pump_events_until([this] { return view->bound_handle() != 0; });
     }
   }
   ~View() {
@@ -126,7 +127,7 @@ TEST(RenderWindow, RenderOnAHiddenWindowDoesNothing) {
   v.view->Render();
   EXPECT_EQ(v.view->bound_handle(), 0u);
   v.frame->Show();
-  pump_events(200);
+  pump_events_until([&] { return v.view->IsShownOnScreen(); });
   v.view->Render();
   EXPECT_NE(v.view->bound_handle(), 0u);
 }
@@ -218,7 +219,7 @@ TEST(RenderWindow, SizeEventResizesTheRenderWindow) {
   View v;
   v.view->Initialize();
   v.frame->SetClientSize(300, 200);
-  pump_events(200);
+  pump_events_until([&] { return v.view->GetRenderWindow()->GetSize()[0] == v.view->GetClientSize().x; });
   const wxSize client = v.view->GetClientSize();
   const int* size = v.view->GetRenderWindow()->GetSize();
   EXPECT_EQ(size[0], client.x);

@@ -1,6 +1,7 @@
 // The main of the display test programs: the toolkit is started once
 // (wxEntryStart and the test application's OnInit) and ended once.
 #include <clocale>
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -13,6 +14,21 @@
 #include "gui_support/scripted_dialogs.h"
 
 namespace {
+
+// Under a heavily loaded machine the X server sometimes refuses the first
+// connection of a starting test program: try a few times before giving up.
+bool start_gtk(int& argc, char**& argv) {
+  // GTK is loaded with the toolkit's libraries.
+  using InitCheck = int (*)(int*, char***);
+  auto gtk_init_check = reinterpret_cast<InitCheck>(dlsym(RTLD_DEFAULT, "gtk_init_check"));
+  if (!gtk_init_check) return true;
+  constexpr int kTries = 20;
+  for (int i = 0; i < kTries; ++i) {
+    if (gtk_init_check(&argc, &argv)) return true;
+    wxMilliSleep(250);
+  }
+  return false;
+}
 
 class GuiTestApp : public wxApp {
  public:
@@ -38,12 +54,21 @@ void pump_events(int ms) {
   } while (wxGetLocalTimeMillis() < end);
 }
 
+bool pump_events_until(const std::function<bool()>& done, int max_ms) {
+  const wxLongLong end = wxGetLocalTimeMillis() + max_ms;
+  while (!done()) {
+    if (wxGetLocalTimeMillis() >= end) return done();
+    pump_events(5);
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests (ctest's discovery) needs no display.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   wxApp::SetInstance(new GuiTestApp);
-  if (!wxEntryStart(argc, argv)) {
+  if (!start_gtk(argc, argv) || !wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "The display tests need an X display (DISPLAY is not usable).\n");
     return 1;
   }

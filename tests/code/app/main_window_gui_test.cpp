@@ -111,7 +111,7 @@ TEST_F(MainWindow, ClosingTakesTheFullScreenWindowAlong) {
   ASSERT_TRUE(full);
   close_confirmation = false;
   frame->Close(false);
-  pump_events(100);
+  pump_events_until([&] { return !full; });
   EXPECT_FALSE(full);
 }
 

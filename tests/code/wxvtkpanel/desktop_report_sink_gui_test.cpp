@@ -61,7 +61,7 @@ TEST_F(DesktopReportSink, WorkerErrorIsLoggedAtOnceAndShownOnTheMainThread) {
   worker.join();
   EXPECT_EQ(testsupport::read_file_bytes(log_path), "ERR: Error: worker\r\n");
   EXPECT_TRUE(dialogs.asked.empty());
-  pump_events(50);
+  pump_events_until([&] { return !dialogs.asked.empty(); });
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Error: worker");
 }
