@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ascii_text.h"
 #include "core/grow_buffer.h"
 
 namespace {
@@ -80,7 +81,7 @@ WString WString::next_token(char16_t separator, uint64_t& position) const noexce
 
 void WString::lower_ascii() noexcept {
   for (uint64_t i = 0; i < length(); ++i) {
-    if (data[i] >= u'A' && data[i] <= u'Z') data[i] = static_cast<char16_t>(data[i] + (u'a' - u'A'));
+    data[i] = fold_ascii(data[i]);
   }
 }
 

@@ -1,6 +1,7 @@
 // The second stage of the keyword project reader: the collected blocks are
 // checked against the settings and turned into the electrode table, the
 // quadrupole table, the surfaces and the mesh and model.
+#include "core/ascii_text.h"
 #include "ert/project/project_assembly.h"
 
 #include <string_view>

@@ -1,5 +1,6 @@
 // The settings sections of the project file: mesh settings, starting model,
 // processing, forward solver, inversion, noise, saving and plotting.
+#include "core/ascii_text.h"
 #include "ert/project/project_writer_settings.h"
 
 #include "core/matrix.h"
@@ -98,7 +99,7 @@ bool adopt_entity_names(ProjectWrite& w) noexcept {
   WStringArray& names = w.records.mesh.entity_names;
   for (uint64_t i = 0; i < names.count; ++i) {
     const std::u16string_view v = names.data[i].view();
-    const std::u16string_view t = trimmed_line(v);
+    const std::u16string_view t = trimmed(v);
     if (t.size() == v.size()) continue;
     WString trimmed = wstring_from_utf16(t);
     if (!t.empty() && trimmed.is_empty_text()) return false;
