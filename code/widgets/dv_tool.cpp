@@ -27,7 +27,7 @@ wxBitmap help_icon() {
 
 }  // namespace
 
-dv_Tool::dv_Tool() : show_timer(this), hide_timer(this) {}
+dv_Tool::dv_Tool() : show_timer(this, kHoverShowTimerId), hide_timer(this, kHoverHideTimerId) {}
 
 dv_Tool::~dv_Tool() {
   show_timer.Stop();
@@ -114,8 +114,8 @@ void attach_tool_to_window(dv_Tool* widget, wxWindow* window, wxSizer* row_sizer
   widget->row_sizer = row_sizer;
   widget->build_controls();
   if (!widget->help_link.is_empty_text()) {
-    widget->show_timer.Bind(wxEVT_TIMER, &dv_Tool::on_show_timer, widget);
-    widget->hide_timer.Bind(wxEVT_TIMER, &dv_Tool::on_hide_timer, widget);
+    widget->Bind(wxEVT_TIMER, &dv_Tool::on_show_timer, widget, widget->show_timer.GetId());
+    widget->Bind(wxEVT_TIMER, &dv_Tool::on_hide_timer, widget, widget->hide_timer.GetId());
   }
 }
 

@@ -61,16 +61,17 @@ WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
 BoxGUI::BoxGUI(wxWindow* parent_window)
     : wxPanel(parent_window, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      update_timer(this),
-      aux_timer(this) {
-  update_timer.Bind(wxEVT_TIMER, &BoxGUI::on_update_timer, this);
+      update_timer(this, kUpdateTimerId),
+      aux_timer(this, kAuxTimerId) {
+  // A timer with an owner sends its events to the owner, under its own id.
+  Bind(wxEVT_TIMER, &BoxGUI::on_update_timer, this, update_timer.GetId());
   take_change_stamp(change_stamp);
   visible_widget = new dvt_Visible();
   transform_widget = new dvt_PosRotScal();
   name_widget = new dvt_EditName();
 }
 
-BoxGUI::BoxGUI() : update_timer(this), aux_timer(this) { take_change_stamp(change_stamp); }
+BoxGUI::BoxGUI() : update_timer(this, kUpdateTimerId), aux_timer(this, kAuxTimerId) { take_change_stamp(change_stamp); }
 
 BoxGUI::~BoxGUI() {
   update_timer.Stop();

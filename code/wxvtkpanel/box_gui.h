@@ -34,6 +34,12 @@ class dvt_EditName;
 class dv_GUIPanel;
 
 inline constexpr int kUpdateDelayMs = 100;
+// Timers send their events to their owner panel under these ids (distinct
+// per owner only): bind the aux timer with Bind(wxEVT_TIMER, ..., kAuxTimerId).
+inline constexpr int kUpdateTimerId = 1;
+inline constexpr int kAuxTimerId = 2;
+inline constexpr int kHoverShowTimerId = 3;
+inline constexpr int kHoverHideTimerId = 4;
 
 class BoxGUI : public wxPanel, public SceneRecordNode {
  public:

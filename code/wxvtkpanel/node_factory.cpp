@@ -37,7 +37,7 @@ WString caption_for(wxMyTreeCtrl* tree, const NodeTypeInfo& info) {
 
 bool subtree_has_name(wxTreeCtrl* tree, const wxTreeItemId& item, const WString& name, const wxTreeItemId& skip) {
   if (skip.IsOk() && item == skip) return false;
-  if (node_names_match(from_wx_string(tree->GetItemText(item)).view(), name.view())) return true;
+  if (same_text_ignoring_case(from_wx_string(tree->GetItemText(item)).view(), name.view())) return true;
   wxTreeItemIdValue cookie;
   for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie)) {
     if (subtree_has_name(tree, c, name, skip)) return true;

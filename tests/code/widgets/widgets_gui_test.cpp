@@ -128,7 +128,7 @@ TEST_F(Widgets, UnplacedAndParentlessWidgetsKeepTheirValues) {
   // A plain window inside the node: controls on the window, events on the node.
   auto* inner = new wxWindow(node, wxID_ANY);
   dvt_Edit edit;
-  attach_tool_to_window(&edit, inner, get_current_sizer(node));
+  attach_tool_to_window(&edit, inner, get_current_sizer(inner));
   EXPECT_EQ(edit.owner, node);
   EXPECT_EQ(edit.control->GetParent(), inner);
   type(edit.control, "text");

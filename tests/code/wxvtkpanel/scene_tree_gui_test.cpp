@@ -33,6 +33,7 @@ namespace {
 std::vector<std::string> events;  // what the test nodes did, in order
 
 std::string utf8_of(const wxString& s) { return s.utf8_string(); }
+WString wpath(const std::string& path) { return wstring_from_utf16(std::u16string(path.begin(), path.end())); }
 
 // Counts updates, logs view removal and destruction, saves its name and
 // visibility under the key "node" and makes children from "node" records.
@@ -274,7 +275,7 @@ TEST_F(SceneTree, SceneSaveLoadSaveIsByteIdentical) {
   make(6, a->tree_item)->visible_widget->set_value(false);
   make(6, root->tree_item);
   a->transform_widget->values.position[0] = 2.5;
-  const WString first = wstring_from_utf16(std::u16string(dir.file("a.json").begin(), dir.file("a.json").end()));
+  const WString first = wpath(dir.file("a.json"));
   ASSERT_TRUE(save_subtree_to_file(root, first));
 
   // A second tree whose root makes its nodes from the records.
@@ -283,7 +284,7 @@ TEST_F(SceneTree, SceneSaveLoadSaveIsByteIdentical) {
   ASSERT_TRUE(load_subtree_from_file(fresh, first));
   ASSERT_EQ(fresh->children.count, 2u);
   EXPECT_EQ(static_cast<TestNode*>(fresh->children.data[0])->transform_widget->values.position[0], 2.5);
-  const WString second = wstring_from_utf16(std::u16string(dir.file("b.json").begin(), dir.file("b.json").end()));
+  const WString second = wpath(dir.file("b.json"));
   ASSERT_TRUE(save_subtree_to_file(fresh, second));
   EXPECT_EQ(testsupport::read_file_bytes(dir.file("a.json")), testsupport::read_file_bytes(dir.file("b.json")));
   pump_events(250);
@@ -304,8 +305,7 @@ TEST_F(SceneTree, GlobalNodeKeepsItsSectionsAndMakesNoNewOnes) {
 
   testsupport::TempDir dir;
   const std::string path = dir.file("global.json");
-  const WString wpath = wstring_from_utf16(std::u16string(path.begin(), path.end()));
-  ASSERT_TRUE(save_subtree_to_file(global, wpath));
+  ASSERT_TRUE(save_subtree_to_file(global, wpath(path)));
   const std::string bytes = testsupport::read_file_bytes(path);
   EXPECT_NE(bytes.find(std::string("g\0l\0o\0b\0a\0l\0", 12)), std::string::npos);
 
@@ -313,7 +313,7 @@ TEST_F(SceneTree, GlobalNodeKeepsItsSectionsAndMakesNoNewOnes) {
   // second is ignored.
   auto* other = static_cast<dv_GUIPanel_Globals*>(create_scene_node(frame, tree, renderer, 4, root->tree_item, nullptr));
   other->add_section();
-  ASSERT_TRUE(load_subtree_from_file(other, wpath));
+  ASSERT_TRUE(load_subtree_from_file(other, wpath(path)));
   EXPECT_EQ(other->children.count, 1u);
   EXPECT_EQ(static_cast<TestNode*>(other->children.data[0])->transform_widget->values.position[1], 3);
   pump_events(250);
