@@ -9,6 +9,7 @@
 #include "core/number_parse.h"
 #include "core/report.h"
 #include "ert/mesh/mesh_file_format.h"
+#include "ert/model/geometric_factor.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// Reading a text file into a matrix of word cells.
+#include "ert/project/text_table_reader.h"
+
 #include <new>
 
 #include "core/alloc.h"
 #include "core/ascii_text.h"
 #include "core/number_parse.h"
 #include "core/text_file.h"
-#include "ert/exchange/conversion_table.h"
 
 namespace {
 
