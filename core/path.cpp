@@ -1,6 +1,7 @@
 #include "core/path.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -55,6 +56,18 @@ bool create_directory_path(const WString& path) noexcept {
     if (!make_folder(folder)) return false;
   }
   return true;
+}
+
+bool rename_file(const WString& from, const WString& to) noexcept {
+  CharArray a, b;
+  if (!path_to_utf8(from, a) || !path_to_utf8(to, b)) return false;
+  return std::rename(a.data, b.data) == 0;
+}
+
+bool remove_file(const WString& path) noexcept {
+  CharArray utf8;
+  if (!path_to_utf8(path, utf8)) return false;
+  return std::remove(utf8.data) == 0;
 }
 
 WString split_path(const WString& path, uint64_t& name_start, uint64_t& last_index) noexcept {

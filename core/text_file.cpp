@@ -82,6 +82,12 @@ int TextFile::close() noexcept {
   return result;
 }
 
+bool TextFile::close_synced() noexcept {
+  if (!is_open) return false;
+  const bool synced = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  return close() == 0 && synced;
+}
+
 bool TextFile::write_text(const WString& text) noexcept {
   if (!is_open) return false;
   return write_chars(file, text.view(), kWriteTextChunk);
@@ -300,17 +306,5 @@ bool write_utf16_units(FILE* file, std::u16string_view text) {
 
 bool write_utf16_text_file(WString text, WString path) noexcept {
   if (path.is_empty_text() || !create_directory_path(path)) return false;
-  WString temp = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
-  CharArray temp_utf8;
-  CharArray path_utf8;
-  if (!path_to_utf8(temp, temp_utf8) || !path_to_utf8(path, path_utf8)) return false;
-  TextFile f;
-  if (!f.open_write(temp)) return false;
-  bool ok = write_utf16_units(f.file, text.view());
-  // The bytes reach the disk before the new file takes the old one's name.
-  ok = ok && std::fflush(f.file) == 0 && fsync(fileno(f.file)) == 0;
-  ok = f.close() == 0 && ok;
-  ok = ok && std::rename(temp_utf8.data, path_utf8.data) == 0;
-  if (!ok) std::remove(temp_utf8.data);
-  return ok;
+  return write_file_replacing(path, [&](TextFile& f) { return write_utf16_units(f.file, text.view()); });
 }

@@ -5,7 +5,6 @@
 #include "core/alloc.h"
 #include "core/message_log.h"
 #include "core/message_table.h"
-#include "ert/model/program_records.h"
 #include "solver/electrode_solve.h"
 #include "solver/fe_discretisation.h"
 #include "solver/pcg_solve.h"
@@ -235,12 +234,4 @@ bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, R
     return false;
   }
   return complete_progress(passes_node);
-}
-
-bool run_forward_model_command(ProgressNode& node) {
-  MeshModel& mesh = program_mesh();
-  RunSettings& settings = program_settings();
-  return run_forward_model(node, settings.skip_tx_electrodes_with_no_rx, false, settings, program_surfaces(),
-                           program_electrodes(), program_quadrupoles(), mesh, program_solver_work(),
-                           mesh.conductivity, mesh.chargeability);
 }

@@ -192,7 +192,9 @@ bool Loop::save_iteration(uint64_t k) {
         cols[c]->data[i] = h < g.count ? g.data[h] : -1.0;
       }
     }
-    if (!save_iteration_configuration(nodes_.forward, data_path, false, copy)) return fail();
+    if (!save_iteration_configuration(nodes_.forward, data_path, false, rec_.settings, rec_.electrodes, copy,
+                                      rec_.surfaces, rec_.mesh))
+      return fail();
     print_labelled_message(u"ISP", join_texts({u"\"", data_path.view(), u"\""}).view());
   }
   if (s.save_iterations) {

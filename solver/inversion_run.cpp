@@ -5,7 +5,6 @@
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
-#include "ert/model/program_records.h"
 #include "ert/model/inversion_work_arrays.h"
 #include "solver/fe_discretisation.h"
 #include "solver/inversion_vectors.h"
@@ -259,12 +258,10 @@ bool invert_workspace(ProgressNode& node, InversionRecords& rec) noexcept {
   return ok;
 }
 
-bool run_inversion(ProgressNode& node) noexcept {
+bool run_inversion(ProgressNode& node, InversionRecords& records) noexcept {
   if (node.aborted.load()) return false;
   reset_progress(node);
-  InversionRecords rec{program_settings(), program_surfaces(), program_electrodes(), program_quadrupoles(),
-                       program_mesh(),     program_solver_work(), program_inversion_work(), nullptr};
-  if (!invert_workspace(node, rec)) {
+  if (!invert_workspace(node, records)) {
     abort_progress(node);
     return false;
   }

@@ -13,7 +13,6 @@
 #include "core/text_file.h"
 #include "ert/model/forward_work.h"
 #include "ert/model/geometric_factor.h"
-#include "ert/model/program_records.h"
 #include "solver/forward_model.h"
 #include "solver/jacobian_ops.h"
 #include "solver/source_table.h"
@@ -369,9 +368,11 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
   return complete_progress(node);
 }
 
-bool generate_sensitivity_command(ProgressNode& node, const SensitivityOptions& options) {
+bool generate_sensitivity_command(ProgressNode& node, const SensitivityOptions& options, RunSettings& settings,
+                                  const SurfaceSet& surfaces, const ElectrodeTable& electrodes,
+                                  const QuadrupoleTable& quadrupoles, MeshModel& mesh) {
   QuadrupoleTable copy;
-  if (!copy.copy_from(program_quadrupoles())) {
+  if (!copy.copy_from(quadrupoles)) {
     abort_progress(node);
     return false;
   }
@@ -381,6 +382,5 @@ bool generate_sensitivity_command(ProgressNode& node, const SensitivityOptions& 
     copy.voltage.data[r] = copy.voltage.data[r] / (current / kUnitCurrentMilliamps);
     copy.current.data[r] = kUnitCurrentMilliamps;
   }
-  return generate_sensitivity(node, options, program_settings(), program_surfaces(), program_electrodes(), copy,
-                              program_mesh());
+  return generate_sensitivity(node, options, settings, surfaces, electrodes, copy, mesh);
 }

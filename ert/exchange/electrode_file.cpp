@@ -7,7 +7,6 @@
 #include "core/report.h"
 #include "core/text_file.h"
 #include "ert/model/column_length.h"
-#include "ert/model/program_records.h"
 
 namespace {
 
@@ -133,8 +132,4 @@ bool load_electrodes(ProgressNode& node, ElectrodeTable& table, const WString& p
     table.cable_names = std::move(rows.names);
   }
   return complete_progress(node);
-}
-
-bool load_electrodes(ProgressNode& node, const WString& path) noexcept {
-  return load_electrodes(node, program_electrodes(), path);
 }

@@ -15,7 +15,6 @@
 #include "ert/exchange/profile_order.h"
 #include "ert/mesh/mesh_file_format.h"
 #include "ert/mesh/mesh_store.h"
-#include "ert/model/program_records.h"
 
 namespace {
 
@@ -708,8 +707,4 @@ bool load_mesh_file(ProgressNode& node, const WString& path, const RunSettings& 
   }
   abort_progress(node);
   return false;
-}
-
-bool load_mesh_command(ProgressNode& node, const WString& path) noexcept {
-  return load_mesh_file(node, path, program_settings(), program_electrodes(), program_quadrupoles(), program_mesh());
 }

@@ -10,7 +10,6 @@
 #include "core/text_file.h"
 #include "ert/mesh/mesh_file_format.h"
 #include "ert/mesh/output_mesh.h"
-#include "ert/model/program_records.h"
 #include "ert/project/project_line_writer.h"
 
 namespace {
@@ -431,10 +430,4 @@ bool write_mesh_file(ProgressNode& progress, const WString& path, const RunSetti
   const bool closed = file.close() == 0;
   if (!written || !closed) return refuse_save(progress, path);
   return complete_progress(progress);
-}
-
-bool save_mesh_command(ProgressNode& progress, const WString& path, bool foreground_only, int32_t file_format,
-                       const WStringArray& words) noexcept {
-  return write_mesh_file(progress, path, program_settings(), program_mesh(), program_electrodes(),
-                         program_quadrupoles(), foreground_only, file_format, words);
 }

@@ -6,7 +6,6 @@
 #include "core/message_table.h"
 #include "core/report.h"
 #include "ert/mesh/anomaly_boxes.h"
-#include "ert/model/program_records.h"
 
 namespace {
 
@@ -201,8 +200,4 @@ bool oversample_mesh(ProgressNode& progress, uint64_t fx, uint64_t fy, uint64_t 
   }
   mesh.take(fine);
   return true;
-}
-
-bool oversample_mesh_command(ProgressNode& progress, uint64_t fx, uint64_t fy, uint64_t fz) noexcept {
-  return oversample_mesh(progress, fx, fy, fz, program_mesh());
 }

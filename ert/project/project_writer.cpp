@@ -9,7 +9,6 @@
 #include "core/report.h"
 #include "core/text_file.h"
 #include "ert/mesh/output_mesh.h"
-#include "ert/model/program_records.h"
 #include "ert/project/project_blocks.h"
 #include "ert/project/project_writer_data.h"
 #include "ert/project/project_writer_settings.h"
@@ -268,17 +267,17 @@ bool write_project_file(ProgressNode& progress, const WString& path, bool legacy
   return true;
 }
 
-bool save_configuration(ProgressNode& progress, const WString& path, bool legacy_v1) noexcept {
-  const ProjectFileRecords records{program_settings(), program_electrodes(), &program_quadrupoles(),
-                                   program_surfaces(), program_mesh(),       true};
+bool save_configuration(ProgressNode& progress, const WString& path, bool legacy_v1, RunSettings& settings,
+                        ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles, const SurfaceSet& surfaces,
+                        MeshModel& mesh) noexcept {
+  const ProjectFileRecords records{settings, electrodes, &quadrupoles, surfaces, mesh, true};
   return write_project_file(progress, path, legacy_v1, records);
 }
 
-bool save_iteration_configuration(ProgressNode& progress, const WString& path, bool legacy_v1,
-                                  const QuadrupoleTable& quadrupoles) noexcept {
-  const ProjectFileRecords records{program_settings(), program_electrodes(), &quadrupoles,
-                                   program_surfaces(), program_mesh(),       true};
-  return write_project_file(progress, path, legacy_v1, records);
+bool save_iteration_configuration(ProgressNode& progress, const WString& path, bool legacy_v1, RunSettings& settings,
+                                  ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles,
+                                  const SurfaceSet& surfaces, MeshModel& mesh) noexcept {
+  return save_configuration(progress, path, legacy_v1, settings, electrodes, quadrupoles, surfaces, mesh);
 }
 
 WString iteration_file_path(const WString& base_path, bool ip_inversion, uint64_t iteration) noexcept {

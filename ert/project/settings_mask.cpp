@@ -8,7 +8,6 @@
 #include "core/text_buffer.h"
 #include "core/text_file.h"
 #include "ert/editing/settings_updaters.h"
-#include "ert/model/program_records.h"
 
 namespace {
 
@@ -145,10 +144,4 @@ bool write_settings_mask(ProgressNode& progress, uint64_t mask_type, const WStri
   const uint64_t second = mask_type == kMaskMesh ? kMaskModel : mask_type;
   run_block(progress, second, records, doc);
   return write_text_file(write_json_value(doc), copy_wstring(path));
-}
-
-bool save_settings_mask(ProgressNode& progress, uint64_t mask_type, const WString& path) noexcept {
-  const SettingsMaskRecords records{program_settings(), program_electrodes(), program_quadrupoles(),
-                                    program_derived_data()};
-  return write_settings_mask(progress, mask_type, path, records);
 }
