@@ -410,9 +410,6 @@ bool update_settings_command(ProgressNode& node, uint64_t type, RunSettings& set
                              QuadrupoleTable& quadrupoles, DerivedDataCache& cache) noexcept {
   if (run_aborted()) return false;
   // The cache reports its own shortage of memory.
-  if (!update_dataset_statistics(cache, settings, electrodes, quadrupoles, 1)) {
-    abort_progress(node);
-    return false;
-  }
+  if (!update_dataset_statistics(cache, settings, electrodes, quadrupoles, 1)) return fail_quietly(node);
   return update_settings(node, type, settings, electrodes, quadrupoles, cache);
 }

@@ -1,6 +1,7 @@
 #include "ert/project/project_loading.h"
 
 #include "core/progress_report.h"
+#include "core/report.h"
 #include "ert/project/project_reader.h"
 #include "ert/project/survey_readers.h"
 
@@ -18,8 +19,7 @@ bool read_configuration(ProgressNode& node, const WString& path, RunSettings& se
       return complete_progress(node);
     }
   }
-  abort_progress(node);
-  return false;
+  return fail_quietly(node);
 }
 
 bool load_configuration(ProgressNode& node, const WString& path, RunSettings& settings, ElectrodeTable& electrodes,

@@ -217,13 +217,6 @@ bool write_all(ProjectWrite& w) noexcept {
   return w.legacy_v1 || write_mesh_blocks(w);
 }
 
-bool fail_save(ProgressNode& progress, TextFile& file, const WString& path) noexcept {
-  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
-  abort_progress(progress);
-  file.close();
-  return false;
-}
-
 bool any_element_set(const DoubleArray& values) noexcept {
   for (uint64_t i = 0; i < values.count; ++i) {
     if (values.data[i] != -1.0) return true;
@@ -252,18 +245,18 @@ bool write_project_file(ProgressNode& progress, const WString& path, bool legacy
   if (progress_is_aborted(progress)) return false;
   reset_progress(progress);
   TextFile file;
-  if (!file.open_write(path)) return fail_save(progress, file, path);
+  if (!file.open_write(path)) return fail_with_save_error(progress, file, path);
   ProjectLineWriter out(file);
   ProjectWrite w{progress, out, records, legacy_v1, is_tight_project_path(path), DataPresence{},
                  decide_model_presence(records.mesh)};
   if (records.quadrupoles != nullptr) w.data = decide_data_presence(*records.quadrupoles);
-  if (!write_all(w)) return fail_save(progress, file, path);
+  if (!write_all(w)) return fail_with_save_error(progress, file, path);
   if (!complete_progress(progress)) {
     file.close();
     return false;
   }
   // A failed close means buffered lines never reached the disk.
-  if (file.close() != 0) return fail_save(progress, file, path);
+  if (file.close() != 0) return fail_with_save_error(progress, file, path);
   return true;
 }
 

@@ -135,11 +135,7 @@ bool write_settings_mask(ProgressNode& progress, uint64_t mask_type, const WStri
                          const SettingsMaskRecords& records) noexcept {
   JsonValue doc;
   JsonValue::set_number_format(doc, wstring_from_utf16(u".15"), wstring_from_utf16(u"g"));
-  if (mask_type < kMaskMesh || mask_type > kMaskInversion) {
-    report_error(kMaskTypeNotImplemented);
-    abort_progress(progress);
-    return false;
-  }
+  if (mask_type < kMaskMesh || mask_type > kMaskInversion) return fail_with_error(progress, kMaskTypeNotImplemented);
   if (mask_type == kMaskMesh) run_block(progress, kMaskMesh, records, doc);
   const uint64_t second = mask_type == kMaskMesh ? kMaskModel : mask_type;
   run_block(progress, second, records, doc);
