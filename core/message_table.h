@@ -4,8 +4,13 @@
 // English one. The table, the active texts and the prefixes are built during
 // static start-up and only read afterwards, from any thread.
 #include <cstdint>
+#include <string_view>
 
 #include "core/wstring.h"
+
+// The one text for a number, id or cell that does not parse; it has no
+// Italian form in the table.
+inline constexpr std::u16string_view kNoValidValue = u"Error: No valid value specified";
 
 enum MessageId : uint32_t {
   // Names of the two languages (never reported).

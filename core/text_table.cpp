@@ -2,23 +2,23 @@
 
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
+#include "core/report.h"
 #include "core/text_file.h"
 
 namespace {
 
 // The message, then the offending line as it was read; the node is aborted.
 bool reject_row(ProgressNode& node, std::u16string_view message, const WString& line) {
-  print_error(message);
-  print_error(line);
+  report_error(message);
+  report_error(line);
   abort_progress(node);
   return false;
 }
 
 bool reject_for_memory(ProgressNode& node) {
-  print_error(message_table().error_memory);
+  report_memory_error();
   abort_progress(node);
   return false;
 }

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "ert/mesh/grid_adaptation.h"
-#include "ert/model/report.h"
 
 namespace {
 
@@ -87,8 +86,8 @@ bool count_measurements(ProgressNode& node, const QuadrupoleTable& q, ForwardWor
     }
   }
   if (groups != rows) {
-    print_message(message_text(msg_multi_source_active));
-    print_message(concat_wstring(wstring_from_narrow("Number of measurements = "),
+    report_message(message_text(msg_multi_source_active));
+    report_message(concat_wstring(wstring_from_narrow("Number of measurements = "),
                                  format_double(static_cast<double>(groups))));
   }
   return true;
@@ -155,7 +154,7 @@ bool warn_of_shared_nodes(const ElectrodeTable& electrodes, const Int64Array& us
   }
   for (uint64_t e = 0; e < ne; ++e) used_nodes.data[e] = uses.data[e] > 0 ? nodes.data[e] : -1;
   if (!mark_shared_nodes(electrodes, used_nodes, alone, order)) return true;
-  print_message(u"Warning: Electrodes at different positions share one mesh node, so the measurements between them "
+  report_message(u"Warning: Electrodes at different positions share one mesh node, so the measurements between them "
                 u"are not computed correctly. Refine the mesh or widen the foreground around:");
   for (uint64_t e = 0; e < ne; ++e) {
     if (!alone.data[e]) print_electrode_line(electrodes, e);
@@ -178,7 +177,7 @@ bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, co
     if (uses.count != ne) {
       report_memory_error();
     } else {
-      print_error(message_text(msg_error_bad_parameter));
+      report_error(message_text(msg_error_bad_parameter));
     }
     return false;
   }

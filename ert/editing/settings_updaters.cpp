@@ -5,16 +5,15 @@
 #include <string_view>
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
+#include "core/report.h"
+#include "ert/mesh/grid_axes.h"
 #include "ert/model/column_length.h"
 #include "ert/model/data_columns.h"
 #include "ert/model/derived_data.h"
 #include "ert/model/electrode_table.h"
-#include "ert/mesh/grid_axes.h"
 #include "ert/model/program_records.h"
 #include "ert/model/quadrupole_table.h"
-#include "ert/model/report.h"
 #include "ert/model/run_settings.h"
 
 namespace {
@@ -400,7 +399,7 @@ bool update_settings(ProgressNode& node, uint64_t type, RunSettings& settings, c
       ok = update_inversion_settings(settings, quadrupoles);
       break;
     default:
-      print_error(kTextUpdaterNotImplemented);
+      report_error(kTextUpdaterNotImplemented);
       ok = false;
       break;
   }

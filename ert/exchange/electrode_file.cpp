@@ -1,14 +1,13 @@
 #include "ert/exchange/electrode_file.h"
 
 #include "core/grow_buffer.h"
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "ert/model/column_length.h"
 #include "ert/model/program_records.h"
-#include "ert/model/report.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ bool build_columns(FileRows& rows, ElectrodeColumns& c) {
 }
 
 bool fail(ProgressNode& node, const WString& text) {
-  print_error(text);
+  report_error(text);
   abort_progress(node);
   return false;
 }

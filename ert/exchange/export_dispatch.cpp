@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "core/message_log.h"
 #include "core/path.h"
+#include "core/report.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ bool export_entity(ProgressNode& progress, const ExportRequest& request, const R
         return export_mesh_view(progress, path, options, settings, mesh, electrodes, quadrupoles);
     }
   }
-  print_error(u"Error: Unknown export type");
+  report_error(u"Error: Unknown export type");
   abort_progress(progress);
   return false;
 }

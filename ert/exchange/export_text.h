@@ -2,9 +2,9 @@
 // Small pieces shared by the export writers.
 #include <cstdint>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "core/wstring.h"
 
@@ -20,5 +20,5 @@ inline void add_count_text(TextBuilder& b, uint64_t v) noexcept {
 
 // "Error: Can not save the file " and the path, as an error line.
 inline void report_save_failure(const WString& path) noexcept {
-  print_error(concat_wstring(message_text(msg_error_save_file), path));
+  report_error(concat_wstring(message_text(msg_error_save_file), path));
 }

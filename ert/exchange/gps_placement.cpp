@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/report.h"
 #include "ert/exchange/geodesy.h"
-#include "ert/model/report.h"
 
 namespace {
 

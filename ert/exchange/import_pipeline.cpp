@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/path.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "ert/exchange/conversion_table.h"
 #include "ert/exchange/instrument_binary.h"
@@ -36,7 +36,7 @@ void add_number(TextBuilder& b, double v) noexcept {
 }
 
 bool fail_memory(ProgressNode& progress) noexcept {
-  print_error(message_text(msg_error_memory));
+  report_memory_error();
   abort_progress(progress);
   return false;
 }
@@ -126,7 +126,7 @@ bool update_values(ProgressNode& progress, QuadrupoleTable& working, const Quadr
     b.add(u", found ");
     add_number(b, static_cast<double>(imported.count));
     b.add(u")");
-    print_error(b.finish());
+    report_error(b.finish());
     abort_progress(progress);
     return false;
   }
@@ -157,8 +157,8 @@ bool import_dataset(ProgressNode& progress, const ImportRequest& request, const 
   const bool read = read_instrument_binary(progress, data_path, settings, run.electrodes, run.quadrupoles,
                                            error_text, sorted_by_id, request.value_index);
   if (!read || !error_text.is_empty_text()) {
-    print_error(concat_wstring(message_text(msg_error_load_file), request.ConfigFilePath));
-    if (!error_text.is_empty_text()) print_error(error_text);
+    report_error(concat_wstring(message_text(msg_error_load_file), request.ConfigFilePath));
+    if (!error_text.is_empty_text()) report_error(error_text);
     if (!read) {
       abort_progress(progress);
       return false;
@@ -224,7 +224,7 @@ void print_load_failure(const WString& path, std::u16string_view detail) noexcep
   add_text(b, message_text(msg_error_load_file));
   add_text(b, path);
   b.add(detail);
-  print_error(b.finish());
+  report_error(b.finish());
 }
 
 void add_xyz(TextBuilder& b, double x, double y, double z) noexcept {
@@ -302,7 +302,7 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
   WString message;
   if (!read_conversion_table(progress, path, work.table, work.cable_names, work.row_ids, sequence, message)) {
     print_load_failure(path, u"");
-    print_error(message);
+    report_error(message);
     abort_progress(progress);
     return false;
   }
@@ -343,7 +343,7 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
         TextBuilder b;
         b.add(u"Error: Found electrode not included in the conversion table\r\n");
         add_xyz(b, electrodes.x.data[i], electrodes.y.data[i], electrodes.z.data[i]);
-        print_error(b.finish());
+        report_error(b.finish());
         abort_progress(progress);
         return false;
       }
@@ -390,7 +390,7 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
       if (!kept.push_back(static_cast<int64_t>(r))) return fail_memory(progress);
     }
   }
-  print_error(b.finish());
+  report_error(b.finish());
 
   // Only the rows that found an electrode (and remote rows) stay.
   Matrix kept_table;
@@ -556,7 +556,7 @@ bool merge_imported_electrodes(ProgressNode& progress, ElectrodeTable& working, 
       const WString& name = work.cable_names.data[r];
       row.cable_index = cable_of(names, name);
       if (row.cable_index < 0) {
-        print_error(message_text(msg_error_memory));
+        report_memory_error();
         continue;
       }
       const int64_t id = work.row_ids.data[r];

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "ert/model/report.h"
+#include "core/report.h"
 
 namespace {
 

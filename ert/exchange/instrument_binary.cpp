@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "core/path.h"
+#include "core/report.h"
 #include "ert/exchange/gps_placement.h"
 #include "ert/exchange/instrument_formats.h"
-#include "ert/model/report.h"
 
 namespace {
 

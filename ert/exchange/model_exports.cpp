@@ -34,7 +34,7 @@ void warn(std::u16string_view head, const WString& word, std::u16string_view tai
   b.add(head);
   b.add(word.view());
   b.add(tail);
-  print_message(b.finish());
+  report_message(b.finish());
 }
 
 bool read_option_words(const WString& options, const MeshModel& mesh, ModelColumns& columns) noexcept {
@@ -58,7 +58,7 @@ bool read_option_words(const WString& options, const MeshModel& mesh, ModelColum
       columns.bounds = true;
     } else if (word.view() == u"ENTITY") {
       if (w + 1 == words.count) {
-        print_message(u"Warning: Missing the entity name");
+        report_message(u"Warning: Missing the entity name");
         continue;
       }
       ++w;
@@ -225,7 +225,7 @@ bool export_model_field(ProgressNode& progress, const WString& path, const WStri
   }
   ModelColumns columns;
   if (!read_option_words(options, mesh, columns)) {
-    print_error(message_text(msg_error_bad_parameter));
+    report_error(message_text(msg_error_bad_parameter));
     abort_progress(progress);
     return false;
   }

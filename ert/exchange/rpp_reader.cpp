@@ -1,7 +1,7 @@
 // "rpp" files: records of 4096 bytes, no header; a partial record at the
 // end is ignored.
+#include "core/report.h"
 #include "ert/exchange/instrument_formats.h"
-#include "ert/model/report.h"
 
 namespace {
 

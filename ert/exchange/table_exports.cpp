@@ -104,7 +104,7 @@ bool export_tables(ProgressNode&, const WString& path, const WString&, const Ele
   b.add(u" #\t X\t Y\t Z\r\n");
   Int64Array numbers;
   if (electrodes.count != 0 && !numbers.resize(electrodes.count)) {
-    print_error(message_text(msg_error_memory));
+    report_memory_error();
     return false;
   }
   numbers.fill(-1);
@@ -121,7 +121,7 @@ bool export_tables(ProgressNode&, const WString& path, const WString&, const Ele
   Int64Array ids;
   for (uint64_t q = 0; q < quadrupoles.count; ++q) {
     if (quadrupoles.skip.data[q] == 0 && !ids.push_back(quadrupoles.quadrupole_id.data[q])) {
-      print_error(message_text(msg_error_memory));
+      report_memory_error();
       return false;
     }
   }
@@ -144,7 +144,7 @@ bool export_tables(ProgressNode&, const WString& path, const WString&, const Ele
     b.add(u" \r\n");
   }
   if (!b.ok()) {
-    print_error(message_text(msg_error_memory));
+    report_memory_error();
     return false;
   }
   if (!write_text_file(b.finish(), copy_wstring(path))) {

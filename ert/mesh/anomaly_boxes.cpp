@@ -1,7 +1,7 @@
 #include "ert/mesh/anomaly_boxes.h"
 
-#include "core/message_log.h"
 #include "core/message_table.h"
+#include "core/report.h"
 #include "ert/model/mesh_model.h"
 
 namespace {
@@ -175,7 +175,7 @@ bool apply_anomaly_boxes(const MeshModel& mesh, uint64_t cx, uint64_t cy, uint64
   if (!set_fits(mesh, cx, cy, cz, x_axis, y_axis, z_axis, flags, limits, values, cell_values)) return false;
   Box* boxes = alloc_array<Box>(n);
   if (boxes == nullptr) {
-    print_error(message_text(msg_error_memory));
+    report_memory_error();
     return false;
   }
   bool any_flat = false, any_actual = false;

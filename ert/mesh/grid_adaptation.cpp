@@ -5,17 +5,17 @@
 #include <utility>
 
 #include "core/matrix.h"
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/progress_node.h"
+#include "core/report.h"
 #include "ert/mesh/anomaly_boxes.h"
-#include "ert/model/electrode_table.h"
 #include "ert/mesh/grid_axes.h"
-#include "ert/model/mesh_model.h"
-#include "ert/model/run_settings.h"
 #include "ert/mesh/surface_grid.h"
 #include "ert/mesh/surface_stack.h"
+#include "ert/model/electrode_table.h"
+#include "ert/model/mesh_model.h"
+#include "ert/model/run_settings.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr uint64_t kAnomalyColumns = 8;
 constexpr uint64_t kAnomalyValueColumn = 7;
 
 bool fail(ProgressNode& progress, MessageId id) noexcept {
-  print_error(message_text(id));
+  report_error(message_text(id));
   abort_progress(progress);
   return false;
 }
@@ -189,9 +189,9 @@ bool adapt_nodes(ProgressNode& progress, const Work& w, const ElectrodeTable& t,
                                                              t.x.data[e], t.y.data[e], t.z.data[e]));
   }
   if (mark_shared_nodes(t, nearest, adaptable, order)) {
-    print_message(u"Warning: Electrodes are too close to adapt grid to electrodes or their arrangement could cause "
+    report_message(u"Warning: Electrodes are too close to adapt grid to electrodes or their arrangement could cause "
                   u"numerical instability!");
-    print_message(u"Following electrodes will be adapted to grid:");
+    report_message(u"Following electrodes will be adapted to grid:");
   }
   Matrix& xyz = mesh.node_coordinates;
   for (uint64_t e = 0; e < n; ++e) {
@@ -377,5 +377,5 @@ void print_electrode_line(const ElectrodeTable& t, uint64_t e) noexcept {
   line = concat_wstring(std::move(line), wstring_from_utf16(u", Electrode: "));
   const int64_t id = t.electrode_id.count > e ? t.electrode_id.data[e] + 1 : 0;
   line = concat_wstring(std::move(line), format_value(id, u"", u"I64u"));
-  print_message(line);
+  report_message(line);
 }

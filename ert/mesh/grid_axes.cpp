@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "core/grow_buffer.h"
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/progress_node.h"
+#include "core/report.h"
 #include "ert/model/run_settings.h"
 
 namespace {
 
-void report_bad_parameter() noexcept { print_error(message_text(msg_error_bad_parameter)); }
+void report_bad_parameter() noexcept { report_error(message_text(msg_error_bad_parameter)); }
 
 // A node size of 0 or below would never reach the next break.
 bool valid_sizes(const DoubleArray& sizes) noexcept {

@@ -5,15 +5,15 @@
 #include <string_view>
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "core/text_table.h"
+#include "ert/exchange/profile_order.h"
 #include "ert/mesh/mesh_file_format.h"
 #include "ert/mesh/mesh_store.h"
-#include "ert/exchange/profile_order.h"
 #include "ert/model/program_records.h"
 
 namespace {
@@ -72,7 +72,7 @@ bool open_block(BinaryInput& in, const Block& block, uint32_t& count, uint64_t& 
 }
 
 bool refuse_numbers() {
-  print_error(kMeshBadStructureText);
+  report_error(kMeshBadStructureText);
   return false;
 }
 
@@ -402,7 +402,7 @@ struct TableSlot {
 };
 
 bool refuse_for_memory(ProgressNode& node) {
-  print_error(message_table().error_memory);
+  report_memory_error();
   abort_progress(node);
   return false;
 }
@@ -458,8 +458,8 @@ struct TextReader {
     if (header_seen == 2) return true;  // the date
     uint64_t value = 0;
     if (!parse_uint64(copy_wstring(tag), value)) {
-      print_error(u"Error: No numeric value specified");
-      print_error(tag);
+      report_error(u"Error: No numeric value specified");
+      report_error(tag);
       return false;
     }
     switch (header_seen) {
@@ -480,7 +480,7 @@ struct TextReader {
       return true;
     }
     if (!seen_version) {
-      print_error(message_with_path(message_table().error_invalid_file, path));
+      report_error(message_with_path(message_table().error_invalid_file, path));
       return false;
     }
     if (header_seen < kHeaderLines) return header_line(tag);
@@ -490,13 +490,13 @@ struct TextReader {
         return true;
       }
     }
-    print_message(concat_wstring(wstring_from_utf16(u"Warning: Skipped Unknown Tag "), tag));
+    report_message(concat_wstring(wstring_from_utf16(u"Warning: Skipped Unknown Tag "), tag));
     return true;
   }
 
   bool data_line(std::u16string_view text, uint64_t remaining_chars) {
     if (section == TextSection::none) {
-      print_error(u"Error: Expected a tag");
+      report_error(u"Error: Expected a tag");
       return false;
     }
     const WString line = wstring_from_utf16(text);
@@ -662,7 +662,7 @@ bool read_mesh_binary(const WString& path, MeshFileRecord& record) noexcept {
 bool read_mesh_text(ProgressNode& node, const WString& path, MeshFileRecord& record) noexcept {
   WStringArray lines;
   if (!read_text_file_lines(lines, copy_wstring(path))) {
-    print_error(message_with_path(message_table().error_load_file, path));
+    report_error(message_with_path(message_table().error_load_file, path));
     return false;
   }
   record.compact_form = 0;
@@ -685,7 +685,7 @@ bool read_mesh_table(ProgressNode& node, const WString& path, MeshModel& mesh) n
   Matrix table;
   // The resistivity is the fifth column: a narrower table is no mesh table.
   if (!read_number_matrix_file(table, copy_wstring(path)) || (table.has_data() && table.cols < kTableColumns)) {
-    print_error(message_with_path(message_table().error_load_file, path));
+    report_error(message_with_path(message_table().error_load_file, path));
     abort_progress(node);
     return false;
   }
@@ -693,7 +693,7 @@ bool read_mesh_table(ProgressNode& node, const WString& path, MeshModel& mesh) n
   TableGrid grid;
   if (!find_table_grid(table, grid)) return false;
   if (!build_table_mesh(table, grid, mesh)) {
-    print_error(message_table().error_memory);
+    report_memory_error();
     return false;
   }
   return true;

@@ -4,9 +4,9 @@
 #include <ctime>
 #include <string_view>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "ert/mesh/mesh_file_format.h"
 #include "ert/mesh/output_mesh.h"
@@ -40,8 +40,8 @@ WriteChoice choose_form(const WStringArray& words) {
     } else if (w == u"BOUNDS") {
       c.bounds = true;
     } else {
-      print_message(u"Warning: Bad command parameter, ignored");
-      print_message(words[i]);
+      report_message(u"Warning: Bad command parameter, ignored");
+      report_message(words[i]);
     }
   }
   if (c.form != MeshForm::text_v1) c.chargeability = false;
@@ -379,7 +379,7 @@ void binary_blocks(LittleEndianWriter& out, const OutputMesh& m, const Electrode
 }
 
 bool refuse_save(ProgressNode& progress, const WString& path) {
-  print_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
+  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
   abort_progress(progress);
   return false;
 }
@@ -392,7 +392,7 @@ bool write_mesh_file(ProgressNode& progress, const WString& path, const RunSetti
   if (progress.aborted.load()) return false;
   reset_progress(progress);
   if (file_format != 0) {
-    print_error(u"Error: File Format not implemented iet");
+    report_error(u"Error: File Format not implemented iet");
     abort_progress(progress);
     return false;
   }
@@ -422,7 +422,7 @@ bool write_mesh_file(ProgressNode& progress, const WString& path, const RunSetti
     TextWrite w{out, choice, m, electrodes, quadrupoles, settings.data_ip_scale};
     written = write_text(w, sizes, quadrupole_count);
     if (quadrupole_count != quadrupoles.count) {
-      print_message(concat_wstring(
+      report_message(concat_wstring(
           wstring_from_utf16(u"Warning: Quadrupoles with an electrode at infinity not saved: "),
           format_value(static_cast<int64_t>(quadrupoles.count - quadrupole_count), u"", u"I64u")));
     }

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/progress_node.h"
-#include "ert/model/electrode_table.h"
+#include "core/report.h"
 #include "ert/mesh/grid_adaptation.h"
 #include "ert/mesh/grid_axes.h"
+#include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/run_settings.h"
 
@@ -107,17 +107,17 @@ void print_from_to(const WString& from, const WString& to) noexcept {
   line = concat_wstring(std::move(line), from);
   line = concat_wstring(std::move(line), wstring_from_utf16(u" To "));
   line = concat_wstring(std::move(line), to);
-  print_message(line);
+  report_message(line);
 }
 
 void commit_changes(Changes& c, RunSettings& settings, ElectrodeTable& electrodes) noexcept {
   if (c.z_max) {
-    print_message(u"Updating foreground_z_max because the Topography");
+    report_message(u"Updating foreground_z_max because the Topography");
     print_from_to(format_vector(settings.foreground_z_max), format_vector(c.new_z_max));
     settings.foreground_z_max = std::move(c.new_z_max);
   }
   if (c.z_min) {
-    print_message(u"Updating foreground_z_min because the Topography");
+    report_message(u"Updating foreground_z_min because the Topography");
     print_from_to(format_double(settings.foreground_z_min), format_double(c.new_z_min));
     settings.foreground_z_min = c.new_z_min;
   }
@@ -134,7 +134,7 @@ void move_to_project_frame(MeshModel& mesh, const Origin& o) noexcept {
 }
 
 bool fail_memory(ProgressNode& progress) noexcept {
-  print_error(message_text(msg_error_memory));
+  report_memory_error();
   abort_progress(progress);
   return false;
 }

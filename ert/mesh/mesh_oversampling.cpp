@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
+#include "core/report.h"
 #include "ert/mesh/anomaly_boxes.h"
 #include "ert/model/program_records.h"
 
@@ -22,7 +22,7 @@ struct Grid {
 };
 
 bool refuse(ProgressNode& progress, const WString& message) {
-  print_error(message);
+  report_error(message);
   abort_progress(progress);
   return false;
 }

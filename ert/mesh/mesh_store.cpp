@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
+#include "core/report.h"
 #include "ert/mesh/mesh_file_format.h"
 
 namespace {
@@ -23,18 +23,18 @@ constexpr uint64_t kQuadrupoleWords = 9;
 constexpr uint64_t kFullFormValueColumn = 8;
 
 bool refuse_structure() {
-  print_error(kBadStructure);
+  report_error(kBadStructure);
   return false;
 }
 
 bool refuse_memory() {
-  print_error(message_table().error_memory);
+  report_memory_error();
   return false;
 }
 
 // A word of an imported row that does not parse ends the store (a log line).
 bool refuse_word() {
-  print_message(message_table().error_bad_parameter);
+  report_message(message_table().error_bad_parameter);
   return false;
 }
 
@@ -254,7 +254,7 @@ Import import_electrode(const WStringMatrix& rows, uint64_t r, ElectrodeTable& t
     repeated = repeated || t.electrode_id.data[k] == e.electrode_id;
   }
   if (repeated) {
-    print_message(kSkippedElectrode);
+    report_message(kSkippedElectrode);
     return Import::ok;
   }
   if (index < 0) {
@@ -294,7 +294,7 @@ Import import_quadrupole(const WStringMatrix& rows, uint64_t r, ElectrodeTable& 
   for (uint64_t k = 0; k < 4; ++k) {
     cables[k] = find_cable(electrodes, rows.at(r, 1 + 2 * k));
     if (cables[k] < 0) {
-      print_message(kSkippedQuadrupoleCable);
+      report_message(kSkippedQuadrupoleCable);
       return Import::ok;
     }
   }
@@ -302,7 +302,7 @@ Import import_quadrupole(const WStringMatrix& rows, uint64_t r, ElectrodeTable& 
   for (uint64_t k = 0; k < 4; ++k) {
     abmn[k] = find_electrode(electrodes, cables[k], static_cast<int64_t>(numbers[k] - 1));
     if (abmn[k] < 0) {
-      print_message(kSkippedQuadrupoleElectrode);
+      report_message(kSkippedQuadrupoleElectrode);
       return Import::ok;
     }
   }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
+#include "core/report.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ void fill_entities(const Cut& cut, const Matrix& entities, Matrix& out) noexcept
 }
 
 bool fail_memory(ProgressNode& progress) noexcept {
-  print_error(message_table().error_memory);
+  report_memory_error();
   abort_progress(progress);
   return false;
 }

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/progress_node.h"
-#include "ert/model/mesh_model.h"
+#include "core/report.h"
 #include "ert/mesh/triangulation.h"
+#include "ert/model/mesh_model.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr double kFallbackCellWidth = 0.001;
 constexpr double kStraightnessRatio = 1000.0;
 
 bool fail(MessageId id) noexcept {
-  print_error(message_text(id));
+  report_error(message_text(id));
   return false;
 }
 
@@ -264,7 +264,7 @@ bool area_values(ProgressNode& progress, const DoubleArray& px, const DoubleArra
 constexpr uint64_t kGridStages = 4;
 
 bool fail_grid(ProgressNode& progress, MessageId id) noexcept {
-  print_error(message_text(id));
+  report_error(message_text(id));
   abort_progress(progress);
   return false;
 }

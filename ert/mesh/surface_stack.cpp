@@ -3,15 +3,15 @@
 #include <cmath>
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/progress_node.h"
-#include "ert/model/electrode_table.h"
+#include "core/report.h"
 #include "ert/mesh/grid_axes.h"
+#include "ert/mesh/surface_grid.h"
+#include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/run_settings.h"
-#include "ert/mesh/surface_grid.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Frame {
 };
 
 bool fail(ProgressNode& progress, MessageId id) noexcept {
-  print_error(message_text(id));
+  report_error(message_text(id));
   abort_progress(progress);
   return false;
 }
@@ -65,7 +65,7 @@ void choose_ground(const RunSettings& settings, const SurfaceSet& set, uint64_t&
     if (ground == kNoLevel) {
       ground = s;
     } else {
-      print_error(message_text(msg_warning_surface_topography_defined));
+      report_error(message_text(msg_warning_surface_topography_defined));
     }
   }
   count = n;
@@ -365,7 +365,7 @@ bool check_crossing(Frame& f, const Layers& layers) noexcept {
     for (uint64_t i = 0; i < f.nx; ++i) {
       for (uint64_t j = 0; j < f.ny; ++j) {
         if (lower.at(i, j) >= upper.at(i, j)) {
-          print_error(crossing_message(f.x_axis.data[i], f.y_axis.data[j], lower.at(i, j)));
+          report_error(crossing_message(f.x_axis.data[i], f.y_axis.data[j], lower.at(i, j)));
           abort_progress(f.progress);
           return false;
         }

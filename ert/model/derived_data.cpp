@@ -6,10 +6,10 @@
 #include <system_error>
 #include <utility>
 
+#include "core/report.h"
 #include "ert/model/column_length.h"
 #include "ert/model/model_values.h"
 #include "ert/model/quadrupole_table.h"
-#include "ert/model/report.h"
 
 namespace {
 

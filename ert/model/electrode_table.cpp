@@ -8,9 +8,9 @@
 
 #include "core/message_table.h"
 #include "core/number_format.h"
-#include "ert/model/quadrupole_table.h"
+#include "core/report.h"
 #include "ert/model/column_length.h"
-#include "ert/model/report.h"
+#include "ert/model/quadrupole_table.h"
 
 namespace {
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
+#include "core/report.h"
 #include "ert/model/column_length.h"
 #include "ert/model/forward_work.h"
-#include "ert/model/report.h"
 
 namespace {
 
@@ -53,8 +52,8 @@ void install_table(QuadrupoleTable& table, QuadrupoleTable& staged, uint64_t cou
 }
 
 void report_software_bug(std::u16string_view detail) {
-  print_error(message_table().error_software_bug);
-  print_error(detail);
+  report_error(message_table().error_software_bug);
+  report_error(detail);
 }
 
 // true when index names an electrode whose flag is clear (an index outside

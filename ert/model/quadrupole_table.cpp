@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "ert/model/electrode_table.h"
+#include "core/report.h"
 #include "ert/model/column_length.h"
-#include "ert/model/report.h"
+#include "ert/model/electrode_table.h"
 
 namespace {
 

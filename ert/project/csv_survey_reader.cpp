@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "core/grow_buffer.h"
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_scan.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
-#include "ert/model/column_length.h"
 #include "ert/exchange/profile_order.h"
-#include "ert/project/project_reader_parts.h"
+#include "ert/model/column_length.h"
+#include "ert/project/project_blocks.h"
 #include "ert/project/survey_readers.h"
 
 namespace {
@@ -189,13 +189,13 @@ class CsvSurvey {
 };
 
 bool fail_memory(ProgressNode& node) {
-  print_error(message_table().error_memory);
+  report_memory_error();
   abort_progress(node);
   return false;
 }
 
 bool fail_load(ProgressNode& node, const WString& path) {
-  print_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
+  report_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
   abort_progress(node);
   return false;
 }

@@ -1,16 +1,16 @@
 // The second stage of the keyword project reader: the collected blocks are
 // checked against the settings and turned into the electrode table, the
 // quadrupole table, the surfaces and the mesh and model.
+#include "ert/project/project_assembly.h"
+
 #include <string_view>
 #include <utility>
 
-#include "core/message_log.h"
-#include "ert/model/report.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/number_scan.h"
+#include "core/report.h"
 #include "ert/model/column_length.h"
-#include "ert/project/project_reader_parts.h"
 #include "ert/project/project_validators.h"
 
 namespace {
@@ -108,11 +108,11 @@ class Assembly {
     return false;
   }
   bool fail(std::u16string_view text) {
-    print_error(text);
+    report_error(text);
     return fail();
   }
   bool fail(const WString& text) {
-    print_error(text);
+    report_error(text);
     return fail();
   }
   bool fail_memory() { return fail(message_table().error_memory); }

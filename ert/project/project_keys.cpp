@@ -1,11 +1,12 @@
 // The settings keys of the keyword project file: each key with the rule
 // that validates its value and the field of the run settings that keeps it.
+#include "ert/project/project_keys.h"
+
 #include <string_view>
 #include <type_traits>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
-#include "ert/project/project_reader_parts.h"
+#include "core/report.h"
 #include "ert/project/project_validators.h"
 
 namespace {
@@ -220,7 +221,7 @@ const KeySpec kKeys[] = {
 constexpr std::u16string_view kNeedTwoValues = u"Error: Needed 2 values (coordinate x and y) for ";
 
 SettingResult refused_memory() {
-  print_error(message_table().error_memory);
+  report_memory_error();
   return SettingResult::kRefused;
 }
 
@@ -259,7 +260,7 @@ SettingResult store_layer_ref(RunSettings& s, const WString& key, const WString&
   if (v.count == 1 && v.data[0] == -1.0) {
     v.release();  // -1: no reference point
   } else if (v.count != 0 && v.count != 2) {
-    print_error(concat_wstring(wstring_from_utf16(kNeedTwoValues), key));
+    report_error(concat_wstring(wstring_from_utf16(kNeedTwoValues), key));
     return SettingResult::kRefused;
   }
   s.layer_ref = std::move(v);

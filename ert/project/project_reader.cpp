@@ -1,16 +1,16 @@
 #include "ert/project/project_reader.h"
-#include "ert/model/report.h"
 
 #include <string_view>
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
 #include "core/path.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
-#include "ert/project/project_reader_parts.h"
+#include "ert/project/project_assembly.h"
+#include "ert/project/project_keys.h"
 #include "ert/project/project_validators.h"
 
 namespace {
@@ -69,17 +69,17 @@ class KeywordReader {
 
  private:
   bool fail(std::u16string_view text) {
-    print_error(text);
+    report_error(text);
     abort_progress(node_);
     return false;
   }
   bool fail(const WString& text) {
-    print_error(text);
+    report_error(text);
     abort_progress(node_);
     return false;
   }
   bool fail_with_line(std::u16string_view text, std::u16string_view line) {
-    print_error(text);
+    report_error(text);
     return fail(line);
   }
 
@@ -95,7 +95,7 @@ class KeywordReader {
       case SettingResult::kIgnored:
         return true;
       case SettingResult::kUnknown:
-        print_message(concat_wstring(wstring_from_utf16(kUnknownTag), key));
+        report_message(concat_wstring(wstring_from_utf16(kUnknownTag), key));
         return true;
       case SettingResult::kRefused:
         break;
@@ -223,7 +223,7 @@ bool read_project_keyvalue(ProgressNode& node, const WString& path, RunSettings&
 
   WStringArray lines;
   if (!read_text_file_lines(lines, copy_wstring(path))) {
-    print_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
+    report_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
     abort_progress(node);
     return false;
   }

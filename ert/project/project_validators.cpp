@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
 #include "core/progress_node.h"
+#include "core/report.h"
 
 namespace {
 
@@ -35,12 +35,12 @@ constexpr uint64_t kBoreholeValues = 8;
 bool run_aborted() { return progress_root().aborted.load(); }
 
 bool refuse(std::u16string_view message, const WString& key) {
-  print_error(concat_wstring(wstring_from_utf16(message), key));
+  report_error(concat_wstring(wstring_from_utf16(message), key));
   return false;
 }
 
 bool refuse_memory() {
-  print_error(message_table().error_memory);
+  report_memory_error();
   return false;
 }
 
@@ -234,7 +234,7 @@ bool parse_anomaly(const WString& key, const WString& value, Matrix& box, Matrix
 
 bool check_column_index(int64_t column, std::u16string_view key, uint64_t column_count) noexcept {
   if (static_cast<uint64_t>(column) < column_count) return true;
-  print_error(concat_wstring(wstring_from_utf16(kBadColumn), wstring_from_utf16(key)));
+  report_error(concat_wstring(wstring_from_utf16(kBadColumn), wstring_from_utf16(key)));
   return false;
 }
 
@@ -257,13 +257,13 @@ bool strictly_increasing(const DoubleArray& values) {
 bool check_mesh_axis_setting(const DoubleArray& cell_sizes, const DoubleArray& foreground_max,
                              const DoubleArray& depths, std::u16string_view axis) noexcept {
   if (cell_sizes.has_data() && strictly_increasing(foreground_max) && strictly_increasing(depths)) return true;
-  print_error(concat_wstring(wstring_from_utf16(kBadMeshSetting), wstring_from_utf16(axis)));
+  report_error(concat_wstring(wstring_from_utf16(kBadMeshSetting), wstring_from_utf16(axis)));
   return false;
 }
 
 void warn_decimal_separator(std::u16string_view text, bool& pending) noexcept {
   if (!pending || text.find(u',') == std::u16string_view::npos) return;
-  print_error(message_table().entries[msg_warning_decimal_separator].text[message_language]);
+  report_error(message_table().entries[msg_warning_decimal_separator].text[message_language]);
   pending = false;
 }
 

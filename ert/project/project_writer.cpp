@@ -2,15 +2,16 @@
 
 #include <ctime>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/path.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "ert/mesh/output_mesh.h"
 #include "ert/model/program_records.h"
-#include "ert/project/project_reader_parts.h"
-#include "ert/project/project_writer_parts.h"
+#include "ert/project/project_blocks.h"
+#include "ert/project/project_writer_data.h"
+#include "ert/project/project_writer_settings.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ bool write_all(ProjectWrite& w) noexcept {
 }
 
 bool fail_save(ProgressNode& progress, TextFile& file, const WString& path) noexcept {
-  print_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
+  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
   abort_progress(progress);
   file.close();
   return false;

@@ -1,11 +1,12 @@
 // The data section and the data block of the project file: which columns a
 // file holds, their 1-based numbers, and one row per quadrupole.
+#include "ert/project/project_writer_data.h"
+
 #include <cmath>
 
-#include "core/message_log.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "ert/model/derived_data.h"
-#include "ert/project/project_writer_parts.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ bool write_data_block(ProjectWrite& w) noexcept {
   }
   if (skipped != 0) {
     WString text = wstring_from_utf16(u"Warning: Quadrupoles with an electrode at infinity not saved: ");
-    print_message(concat_wstring(std::move(text), format_value(static_cast<int64_t>(skipped), u"", u"I64u")));
+    report_message(concat_wstring(std::move(text), format_value(static_cast<int64_t>(skipped), u"", u"I64u")));
   }
   return w.out.line(u"#data_end");
 }

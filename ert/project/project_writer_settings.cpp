@@ -1,8 +1,9 @@
 // The settings sections of the project file: mesh settings, starting model,
 // processing, forward solver, inversion, noise, saving and plotting.
+#include "ert/project/project_writer_settings.h"
+
 #include "core/matrix.h"
-#include "ert/project/project_reader_parts.h"
-#include "ert/project/project_writer_parts.h"
+#include "ert/project/project_blocks.h"
 
 bool write_mesh_setting_keys(ProjectLineWriter& out, const RunSettings& s) noexcept {
   return out.key_reals(u"dim_grid_x", s.dim_grid_x) && out.key_reals(u"dim_grid_y", s.dim_grid_y) &&

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "core/message_log.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "core/text_buffer.h"
 #include "core/text_file.h"
-#include "ert/model/program_records.h"
 #include "ert/editing/settings_updaters.h"
+#include "ert/model/program_records.h"
 
 namespace {
 
@@ -199,7 +199,7 @@ bool write_settings_mask(ProgressNode& progress, uint64_t mask_type, const WStri
   JsonValue doc;
   JsonValue::set_number_format(doc, wstring_from_utf16(u".15"), wstring_from_utf16(u"g"));
   if (mask_type < kMaskMesh || mask_type > kMaskInversion) {
-    print_error(kMaskTypeNotImplemented);
+    report_error(kMaskTypeNotImplemented);
     abort_progress(progress);
     return false;
   }

@@ -1,12 +1,12 @@
 #include <string_view>
 #include <utility>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "ert/model/column_length.h"
-#include "ert/project/project_reader_parts.h"
+#include "ert/project/project_blocks.h"
 #include "ert/project/survey_readers.h"
 
 namespace {
@@ -77,7 +77,7 @@ bool keep_rows(BasicMatrix<T>& m, uint64_t used) {
 }
 
 bool fail_memory(ProgressNode& node) {
-  print_error(message_table().error_memory);
+  report_memory_error();
   abort_progress(node);
   return false;
 }
@@ -102,7 +102,7 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
   const bool candidate = may_be_table(path, opened);
   WStringArray lines;
   if (!opened || (candidate && !read_text_file_lines(lines, copy_wstring(path)))) {
-    print_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
+    report_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
     abort_progress(node);
     return false;
   }
@@ -144,7 +144,7 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
   }
   if (short_of_memory ||
       (ok && !(keep_rows(electrode_rows, electrodes) && keep_rows(measurement_rows, measurements)))) {
-    print_error(message_table().error_memory);
+    report_memory_error();
     abort_progress(node);
     ok = false;
   }

@@ -4,10 +4,9 @@
 #include <string_view>
 
 #include "core/grow_buffer.h"
-#include "core/message_log.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "ert/model/quadrupole_accumulation.h"
-#include "ert/model/report.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ void run_generators(const SequenceParameters& params, ElectrodeTable& cables, Qu
     text.add(u"Warning: Error Generating Cab-");
     text.add(type.short_name);
     text.add(u" sequence");
-    print_message(text.finish());
+    report_message(text.finish());
   }
 }
 

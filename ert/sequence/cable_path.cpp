@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ert/model/report.h"
+#include "core/report.h"
 
 namespace {
 

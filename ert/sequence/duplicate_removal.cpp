@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/report.h"
 #include "ert/model/quadrupole_accumulation.h"
-#include "ert/model/report.h"
 
 namespace {
 

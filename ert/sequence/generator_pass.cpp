@@ -1,7 +1,7 @@
 #include "ert/sequence/generator_pass.h"
 
+#include "core/report.h"
 #include "ert/model/quadrupole_accumulation.h"
-#include "ert/model/report.h"
 
 void GeneratorPass::add(int64_t a, int64_t b, int64_t m, int64_t n) noexcept {
   if (failed_) return;

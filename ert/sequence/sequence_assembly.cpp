@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "ert/model/column_length.h"
-#include "ert/sequence/duplicate_removal.h"
 #include "ert/model/quadrupole_accumulation.h"
-#include "ert/model/report.h"
+#include "ert/sequence/duplicate_removal.h"
 #include "ert/sequence/sequence_generation.h"
 
 namespace {
@@ -66,7 +65,7 @@ void print_gsn_line(uint64_t new_rows, uint64_t total_rows) {
   text.add(second.view());
   const WString line = text.finish();
   if (first.is_empty_text() || second.is_empty_text() || line.is_empty_text()) return;
-  print_labelled_message(u"GSN", line.view());
+  report_keyed(u"GSN", line.view());
 }
 
 // The ids of the table, unsigned ascending (repeats kept); empty for none.

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_print.h"
+#include "core/report.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
 #include "ert/project/project_line_writer.h"
-#include "ert/project/project_writer_parts.h"
-#include "ert/model/report.h"
+#include "ert/project/project_writer_settings.h"
 
 namespace {
 
@@ -166,7 +165,7 @@ bool write_quadrupole_row(ProjectLineWriter& out, const ElectrodeTable& e, const
 }
 
 bool report_save_failure(const WString& path) {
-  print_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
+  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
   return false;
 }
 
@@ -279,7 +278,7 @@ bool save_sequence_file(ProgressNode& node, const WString& path, const RunSettin
     case kSequenceFileTables:
       return save_tables_file(node, path, electrodes, quadrupoles);
     default:
-      print_error(u"Error Saving: unknown format");
+      report_error(u"Error Saving: unknown format");
       return false;
   }
 }

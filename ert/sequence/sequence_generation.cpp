@@ -2,14 +2,13 @@
 
 #include <string_view>
 
-#include "core/message_log.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "core/text_builder.h"
+#include "ert/model/column_length.h"
 #include "ert/sequence/cable_generators.h"
 #include "ert/sequence/cable_path.h"
-#include "ert/model/column_length.h"
 #include "ert/sequence/direction_generators.h"
-#include "ert/model/report.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ void report_cable_count(std::u16string_view role, uint64_t expected, uint64_t fo
   add_number(text, expected);
   text.add(u" Found ");
   add_number(text, found);
-  print_error(text.finish());
+  report_error(text.finish());
 }
 
 bool holds_zero(const DynArray<uint64_t>& values) {
@@ -84,7 +83,7 @@ bool run_direction_stage(ProgressNode& node, const SequenceParameters& params, E
     text.add(u"Warning: Error Generating Dir-");
     text.add(type.short_name);
     text.add(u" sequence");
-    print_message(text.finish());
+    report_message(text.finish());
   }
   return node.set_current_step(kStepCableStage);
 }
@@ -134,7 +133,7 @@ bool check_sequence_parameters(const SequenceParameters& p, const ElectrodeTable
     refusal = u"Error: Bad input struct. Missing N";
   }
   if (refusal.empty()) return true;
-  print_error(refusal);
+  report_error(refusal);
   return false;
 }
 

@@ -7,9 +7,9 @@
 #include <limits>
 #include <thread>
 
+#include "core/report.h"
 #include "ert/model/derived_data.h"
 #include "ert/model/quadrupole_accumulation.h"
-#include "ert/model/report.h"
 
 namespace {
 

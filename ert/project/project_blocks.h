@@ -1,7 +1,7 @@
 #pragma once
-// Pieces that the keyword project reader shares between its two stages: the
-// blocks collected while the lines are read, the key table of the settings,
-// and the assembly that turns the blocks into the data model.
+// The blocks the project readers collect while the lines are read, before
+// the assembly turns them into the data model; and the text tests the
+// readers share.
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -83,18 +83,3 @@ struct ProjectBlocks {
   bool decimal_warning_pending = true;  // one warning about ',' per load
   bool wdat = false;                    // a "wdat" file: V and elevations as that format has them
 };
-
-enum class SettingResult { kStored, kIgnored, kUnknown, kRefused };
-
-// Validates value for key and stores it with its set flag. kRefused: the
-// message is printed (validator, layer_ref or memory); kUnknown: no such key
-// (the caller warns); kIgnored: a key that is accepted and not kept.
-SettingResult store_project_setting(RunSettings& settings, const WString& key, const WString& value) noexcept;
-
-// The second stage: checks the blocks against the settings and rebuilds the
-// data model from them; completes the node on success. On failure the
-// message is printed and the node aborted; the parts changed before the
-// failure stay changed.
-bool assemble_project(ProgressNode& node, const WString& path, ProjectBlocks& blocks, RunSettings& settings,
-                      ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, SurfaceSet& surfaces,
-                      MeshModel& mesh) noexcept;

@@ -1,0 +1,105 @@
+#include "core/report.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/core/log_stamp_match.h"
+#include "tests/ert/error_capture.h"
+
+namespace {
+
+std::string narrow(const WString& text) {
+  std::string out;
+  for (char16_t c : text.view()) out += static_cast<char>(c);
+  return out;
+}
+
+// What the recording sink was given, one "kind|key|text" entry a call.
+std::mutex g_calls_lock;
+std::vector<std::string> g_calls;
+
+void record(const char* kind, const WString* key, const WString& text) {
+  std::lock_guard<std::mutex> hold(g_calls_lock);
+  g_calls.push_back(std::string(kind) + "|" + (key ? narrow(*key) : "") + "|" + narrow(text));
+}
+void record_error(const WString& text) noexcept { record("error", nullptr, text); }
+void record_message(const WString& text) noexcept { record("message", nullptr, text); }
+void record_keyed(const WString& key, const WString& text) noexcept { record("keyed", &key, text); }
+
+// Installs the recording sink for one test and puts the channel back.
+struct RecordingSink {
+  RecordingSink() {
+    g_calls.clear();
+    set_report_sink({record_error, record_message, record_keyed});
+  }
+  ~RecordingSink() { set_report_sink(message_channel_sink()); }
+};
+
+std::atomic<int> g_first_count{0};
+std::atomic<int> g_second_count{0};
+void count_first(const WString&) noexcept { ++g_first_count; }
+void count_second(const WString&) noexcept { ++g_second_count; }
+
+}  // namespace
+
+TEST(Report, InstalledSinkReceivesEveryKindOfReport) {
+  ErrorCapture channel;
+  {
+    RecordingSink sink;
+    report_error(wstring_from_utf16(u"bad cell"));
+    report_message(u"Start");
+    report_keyed(u"IZL", u"3 4");
+    report_keyed(wstring_from_utf16(u"PRG"), wstring_from_utf16(u"50%"));
+    report_memory_error();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"error||bad cell", "message||Start", "keyed|IZL|3 4",
+                                                 "keyed|PRG|50%", "error||Error: Memory"}));
+  }
+  EXPECT_EQ(channel.text(), "") << "nothing reached the channel while the sink was installed";
+}
+
+TEST(Report, NullMembersDropThoseReports) {
+  ErrorCapture channel;
+  g_first_count = 0;
+  set_report_sink({count_first, nullptr, nullptr});
+  report_message(u"dropped");
+  report_keyed(u"GSN", u"dropped");
+  report_error(u"kept");
+  set_report_sink(message_channel_sink());
+  EXPECT_EQ(g_first_count.load(), 1);
+  EXPECT_EQ(channel.text(), "");
+}
+
+TEST(Report, DefaultSinkIsTheMessageChannel) {
+  ErrorCapture channel;
+  report_error(u"Error: No valid value specified");
+  report_keyed(u"GSN", u"10 20");
+  report_memory_error();
+  report_message(u"done");
+  EXPECT_TRUE(logtest::matches_stamped(
+      channel.text(), {"ERR: Error: No valid value specified\r\nGSN: 10 20\r\nERR: Error: Memory\r\nLOG: ", "done\r\n"}))
+      << channel.text();
+}
+
+TEST(Report, SwitchingSinksWhileThreadsReportLosesNoReport) {
+  constexpr int kThreads = 4;
+  constexpr int kReportsEach = 2000;
+  g_first_count = 0;
+  g_second_count = 0;
+  set_report_sink({count_first, nullptr, nullptr});
+  std::vector<std::thread> reporters;
+  for (int t = 0; t < kThreads; ++t) {
+    reporters.emplace_back([] {
+      const WString text = wstring_from_utf16(u"x");
+      for (int i = 0; i < kReportsEach; ++i) report_error(text);
+    });
+  }
+  for (int i = 0; i < 200; ++i) set_report_sink({i % 2 ? count_first : count_second, nullptr, nullptr});
+  for (auto& r : reporters) r.join();
+  set_report_sink(message_channel_sink());
+  EXPECT_EQ(g_first_count.load() + g_second_count.load(), kThreads * kReportsEach);
+}
