@@ -21,7 +21,7 @@
 #include "bench/flat_line_survey.h"
 #include "bench/full_size_flag.h"
 #include "solver/forward_model.h"
-#include "solver/pcg_solve.h"
+#include "solver/electrode_solve.h"
 #include "solver/stiffness_assembly.h"
 #include "solver/task_runner.h"
 

@@ -19,6 +19,7 @@
 #include "solver/forward_model.h"
 #include "solver/inversion_run.h"
 #include "solver/inversion_vectors.h"
+#include "solver/survey_jacobian.h"
 #include "solver/task_runner.h"
 #include "tests/solver/forward_survey.h"
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <random>
 
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 
 namespace {
 

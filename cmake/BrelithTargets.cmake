@@ -20,11 +20,15 @@ endfunction()
 
 # brelith_test_folder(<name> <folder> <libs...>)
 # One GoogleTest program for the *_test.cpp files of the folder and its
-# subfolders and, when heavy
+# subfolders (display tests, *_gui_test.cpp, excepted) and, when heavy
 # tests are on, one more for its *_heavy_test.cpp files labelled "heavy".
 function(brelith_test_folder name folder)
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   file(GLOB_RECURSE _heavy CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_heavy_test.cpp)
+  file(GLOB_RECURSE _gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_gui_test.cpp)
+  if(_gui)
+    list(REMOVE_ITEM _all ${_gui})
+  endif()
   set(_light ${_all})
   if(_heavy)
     list(REMOVE_ITEM _light ${_heavy})
@@ -41,4 +45,26 @@ function(brelith_test_folder name folder)
     gtest_discover_tests(${name}_heavy_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "heavy;${name}")
   endif()
+endfunction()
+
+# brelith_gui_test_folder(<name> <folder> [TOP_ONLY])
+# One GoogleTest program, <name>_gui_tests, for the display tests
+# (*_gui_test.cpp) of the folder (and its subfolders unless TOP_ONLY), linked
+# with the toolkit layer and the display test main; label "gui". Native
+# build only: the tests need the X server that ./dev test starts.
+function(brelith_gui_test_folder name folder)
+  cmake_parse_arguments(ARG "TOP_ONLY" "" "" ${ARGN})
+  if(ARG_TOP_ONLY)
+    file(GLOB _gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_gui_test.cpp)
+  else()
+    file(GLOB_RECURSE _gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_gui_test.cpp)
+  endif()
+  if(NOT _gui)
+    return()
+  endif()
+  add_executable(${name}_gui_tests ${_gui})
+  target_link_libraries(${name}_gui_tests PRIVATE brelith_gui_test_main tormeda_ui brelith_test_support
+    GTest::gtest brelith_flags)
+  gtest_discover_tests(${name}_gui_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "gui;${name}")
 endfunction()

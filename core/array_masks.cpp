@@ -144,6 +144,23 @@ ByteArray DynArray<T>::greater_equal_mask(uint64_t v) const noexcept requires In
 }
 
 template <class T>
+ByteArray DynArray<T>::less_equal_mask(uint64_t v) const noexcept requires Int64Kind<T> {
+  return mask_of(has_data() ? count : 0, [&](uint64_t i) { return static_cast<uint64_t>(data[i]) <= v; });
+}
+
+template <class T>
+ByteArray DynArray<T>::at_most_mask(double x) const noexcept requires Int64Kind<T> {
+  return mask_of(has_data() ? count : 0, [&](uint64_t i) { return static_cast<double>(data[i]) <= x; });
+}
+
+template <class T>
+ByteArray DynArray<T>::and_mask(const DynArray& other) const noexcept requires ByteKind<T> {
+  const uint64_t n = has_data() ? count : 0;
+  if ((other.has_data() ? other.count : 0) < n) return ByteArray();
+  return mask_of(n, [&](uint64_t i) { return data[i] != 0 && other.data[i] != 0; });
+}
+
+template <class T>
 ByteArray DynArray<T>::differs_mask(const DynArray& other) const noexcept requires ByteKind<T> {
   const bool comparable = has_data() && other.has_data() && count == other.count;
   return mask_of(comparable ? count : 0, [&](uint64_t i) { return data[i] != other.data[i]; });
@@ -158,6 +175,9 @@ template ByteArray DoubleArray::negative_mask() const noexcept;
 template ByteArray DoubleArray::non_positive_mask() const noexcept;
 template ByteArray Int64Array::greater_equal_mask(uint64_t) const noexcept;
 template ByteArray ByteArray::differs_mask(const ByteArray&) const noexcept;
+template ByteArray Int64Array::less_equal_mask(uint64_t) const noexcept;
+template ByteArray Int64Array::at_most_mask(double) const noexcept;
+template ByteArray ByteArray::and_mask(const ByteArray&) const noexcept;
 template ByteArray DoubleArray::equal_int_mask(int32_t) const noexcept;
 template ByteArray DoubleArray::equal_int_mask(uint64_t) const noexcept;
 template ByteArray DoubleArray::is_set_mask() const noexcept;

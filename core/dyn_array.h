@@ -518,6 +518,13 @@ struct DynArray {
   ByteArray non_positive_mask() const noexcept requires DoubleKind<T>;
   // Unsigned comparison.
   ByteArray greater_equal_mask(uint64_t v) const noexcept requires Int64Kind<T>;
+  // Unsigned comparison.
+  ByteArray less_equal_mask(uint64_t v) const noexcept requires Int64Kind<T>;
+  // 1 where the element, converted to a double (signed), is <= x.
+  ByteArray at_most_mask(double x) const noexcept requires Int64Kind<T>;
+  // The length of this array; 1 where both bytes are non-zero. Empty when
+  // other is shorter.
+  ByteArray and_mask(const DynArray& other) const noexcept requires ByteKind<T>;
   // 1 where the bytes differ; empty when either is empty or counts differ.
   ByteArray differs_mask(const DynArray& other) const noexcept requires ByteKind<T>;
 

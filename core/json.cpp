@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ascii_text.h"
 #include "core/grow_buffer.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr int kMaxJsonDepth = 200;
 
 WString text_of(std::u16string_view v) { return wstring_from_utf16(v); }
-
-bool is_json_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 bool is_number_char(char16_t c) {
   return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
@@ -484,7 +483,7 @@ WString write_json_value(const JsonValue& object) noexcept {
 // ---- reading ----
 
 bool skip_json_whitespace(const WString& text, uint64_t& pos) noexcept {
-  while (!at_end(text, pos) && is_json_blank(text.data[pos])) ++pos;
+  while (!at_end(text, pos) && is_blank(text.data[pos])) ++pos;
   return !at_end(text, pos);
 }
 

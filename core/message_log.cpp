@@ -29,43 +29,6 @@ WString join_parts(std::initializer_list<std::u16string_view> parts) {
   return out;
 }
 
-// Encodes one line as UTF-8 (lone surrogates become U+FFFD) and writes it in
-// blocks; false when fewer bytes went out than were meant to.
-bool write_utf8(std::FILE* out, std::u16string_view text) {
-  char block[1024];
-  size_t used = 0;
-  auto flush_block = [&]() {
-    const bool ok = std::fwrite(block, 1, used, out) == used;
-    used = 0;
-    return ok;
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(text[i + 1]) - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (used + 4 > sizeof block && !flush_block()) return false;
-    if (c < 0x80) {
-      block[used++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      block[used++] = static_cast<char>(0xC0 | (c >> 6));
-      block[used++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      block[used++] = static_cast<char>(0xE0 | (c >> 12));
-      block[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      block[used++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      block[used++] = static_cast<char>(0xF0 | (c >> 18));
-      block[used++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      block[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      block[used++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return flush_block();
-}
 
 // Writes the console queue, then the file queue, under the channel's lock.
 // Returns whether any line went out.
@@ -131,17 +94,56 @@ void start_writer(MessageLog& log) {
   }
 }
 
-WString local_stamp() {
+
+MessageLog& g_log_built = message_log();
+
+}  // namespace
+
+// Encodes one line as UTF-8 (lone surrogates become U+FFFD) and writes it in
+// blocks; false when fewer bytes went out than were meant to.
+bool write_utf8(std::FILE* out, std::u16string_view text) noexcept {
+  char block[1024];
+  size_t used = 0;
+  auto flush_block = [&]() {
+    const bool ok = std::fwrite(block, 1, used, out) == used;
+    used = 0;
+    return ok;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(text[i + 1]) - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (used + 4 > sizeof block && !flush_block()) return false;
+    if (c < 0x80) {
+      block[used++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      block[used++] = static_cast<char>(0xC0 | (c >> 6));
+      block[used++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      block[used++] = static_cast<char>(0xE0 | (c >> 12));
+      block[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      block[used++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      block[used++] = static_cast<char>(0xF0 | (c >> 18));
+      block[used++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      block[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      block[used++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return flush_block();
+}
+
+WString local_log_time_stamp() noexcept {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return log_time_stamp(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                         local.tm_sec);
 }
-
-MessageLog& g_log_built = message_log();
-
-}  // namespace
 
 bool LineQueue::push(WString line) noexcept {
   if (count == capacity) {
@@ -194,7 +196,7 @@ void queue_log_lines(MessageLog& log, const WString& console_line, const WString
 }
 
 void print_message(MessageLog& log, const WString& text) noexcept {
-  const WString stamp = local_stamp();
+  const WString stamp = local_log_time_stamp();
   const WString console_line = join_parts({u"LOG: ", stamp.view(), text.view(), u"\r\n"});
   const WString file_line = join_parts({stamp.view(), text.view(), u"\r\n"});
   queue_log_lines(log, console_line, file_line);

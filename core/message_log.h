@@ -87,3 +87,9 @@ void shutdown_message_log(MessageLog& log) noexcept;
 
 // "[YYYY/MM/DD hh:mm:ss] " for a local time.
 WString log_time_stamp(int year, int month, int day, int hour, int minute, int second) noexcept;
+// The stamp of the local time now (thread-safe).
+WString local_log_time_stamp() noexcept;
+
+// Encodes the text as UTF-8 (lone surrogates become U+FFFD) and writes it;
+// false when fewer bytes went out than were meant to.
+bool write_utf8(std::FILE* out, std::u16string_view text) noexcept;

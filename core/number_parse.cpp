@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/ascii_text.h"
 #include "core/number_scan.h"
 
 namespace {
@@ -16,8 +17,6 @@ bool is_number_char(char16_t c) {
       return false;
   }
 }
-
-bool is_word_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // Calls visit(start, length) for every maximal run of characters that are
 // not separators; stops early when visit returns false. Returns false then.
@@ -117,11 +116,11 @@ bool parse_uint64_words(WString text, Int64Array& values) noexcept {
 
 bool split_whitespace(WString text, WStringArray& words) noexcept {
   words.release();
-  const uint64_t tokens = count_tokens(text, is_word_blank);
+  const uint64_t tokens = count_tokens(text, is_blank);
   if (tokens == 0) return true;
   if (!words.resize(tokens)) return false;
   uint64_t k = 0;
-  const bool ok = for_each_token(text, is_word_blank, [&](uint64_t start, uint64_t length) {
+  const bool ok = for_each_token(text, is_blank, [&](uint64_t start, uint64_t length) {
     words.data[k] = wstring_from_utf16(std::u16string_view(text.data + start, length));
     return words.data[k++].has_data();
   });

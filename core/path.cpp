@@ -1,14 +1,15 @@
 #include "core/path.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
 
-namespace {
+#include "core/ascii_text.h"
 
-bool is_path_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+namespace {
 
 bool ends_with_separator(std::u16string_view v) { return !v.empty() && v.back() == kPathSeparator; }
 
@@ -33,10 +34,7 @@ bool make_folder(const WString& folder) {
 }  // namespace
 
 WString normalize_path(const WString& path) noexcept {
-  std::u16string_view v = path.view();
-  while (!v.empty() && is_path_blank(v.front())) v.remove_prefix(1);
-  while (!v.empty() && is_path_blank(v.back())) v.remove_suffix(1);
-  WString out = text_of(v);
+  WString out = text_of(trimmed(path.view()));
   for (uint64_t i = 0; i < out.length(); ++i) {
     if (out.data[i] == u'\\') out.data[i] = kPathSeparator;
   }
@@ -58,6 +56,18 @@ bool create_directory_path(const WString& path) noexcept {
     if (!make_folder(folder)) return false;
   }
   return true;
+}
+
+bool rename_file(const WString& from, const WString& to) noexcept {
+  CharArray a, b;
+  if (!path_to_utf8(from, a) || !path_to_utf8(to, b)) return false;
+  return std::rename(a.data, b.data) == 0;
+}
+
+bool remove_file(const WString& path) noexcept {
+  CharArray utf8;
+  if (!path_to_utf8(path, utf8)) return false;
+  return std::remove(utf8.data) == 0;
 }
 
 WString split_path(const WString& path, uint64_t& name_start, uint64_t& last_index) noexcept {
@@ -178,4 +188,11 @@ bool path_to_utf8(const WString& path, CharArray& out) noexcept {
   }
   *p = 0;
   return true;
+}
+
+bool path_exists(const WString& path) noexcept {
+  CharArray utf8;
+  if (!path_to_utf8(path, utf8)) return false;
+  struct stat st;
+  return lstat(utf8.data, &st) == 0;
 }

@@ -26,6 +26,14 @@ bool is_relative_path(const WString& path) noexcept;
 // false when a folder cannot be created; the folders made before stay.
 bool create_directory_path(const WString& path) noexcept;
 
+// Renames from over to (an existing file at to is replaced in one step, so
+// readers see either the old or the new file). false when the system refuses.
+bool rename_file(const WString& from, const WString& to) noexcept;
+// Deletes the file; false when it cannot be deleted (or does not exist).
+bool remove_file(const WString& path) noexcept;
+// true when an entry of any kind (file, folder, link) has that name.
+bool path_exists(const WString& path) noexcept;
+
 // The folder with its final '/'; the whole path when it ends with '/';
 // empty when it has no '/'.
 WString file_folder(const WString& path) noexcept;

@@ -77,12 +77,6 @@ bool start_report_thread(ReportRegistry& r) {
   return true;
 }
 
-// A file that cannot be deleted is left; the abort stands all the same.
-void remove_file(const WString& path) {
-  CharArray narrow;
-  if (path_to_utf8(path, narrow)) std::remove(narrow.data);
-}
-
 void check_abort_file(ProgressReportState& state, ProgressNode& root, const WString& abort_path) {
   if (state.abort_counter < kAbortCheckRounds) {
     ++state.abort_counter;
@@ -95,6 +89,7 @@ void check_abort_file(ProgressReportState& state, ProgressNode& root, const WStr
   // Its content is never read: being there is the request.
   file.close();
   abort_progress(root);
+  // A file that cannot be deleted is left; the abort stands all the same.
   remove_file(abort_path);
 }
 

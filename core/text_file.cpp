@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
 #include <utility>
 
 #include "core/alloc.h"
@@ -78,6 +80,12 @@ int TextFile::close() noexcept {
   is_open = 0;
   size = -1;
   return result;
+}
+
+bool TextFile::close_synced() noexcept {
+  if (!is_open) return false;
+  const bool synced = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  return close() == 0 && synced;
 }
 
 bool TextFile::write_text(const WString& text) noexcept {
@@ -272,4 +280,31 @@ bool write_text_file(WString text, WString path) noexcept {
   const bool written = write_chars(f.file, text.view(), kFileChunk);
   const bool closed = f.close() == 0;
   return written && closed;
+}
+
+namespace {
+
+// Writes the mark and the 16-bit units little-endian, kFileChunk bytes at a
+// time; false at the first block that does not go out whole.
+bool write_utf16_units(FILE* file, std::u16string_view text) {
+  unsigned char bytes[kFileChunk];
+  size_t n = 0;
+  bytes[n++] = 0xFF;
+  bytes[n++] = 0xFE;
+  for (const char16_t c : text) {
+    if (n + 2 > kFileChunk) {
+      if (std::fwrite(bytes, 1, n, file) != n) return false;
+      n = 0;
+    }
+    bytes[n++] = static_cast<unsigned char>(c & 0xFF);
+    bytes[n++] = static_cast<unsigned char>(c >> 8);
+  }
+  return n == 0 || std::fwrite(bytes, 1, n, file) == n;
+}
+
+}  // namespace
+
+bool write_utf16_text_file(WString text, WString path) noexcept {
+  if (path.is_empty_text() || !create_directory_path(path)) return false;
+  return write_file_replacing(path, [&](TextFile& f) { return write_utf16_units(f.file, text.view()); });
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "core/dyn_array.h"
+#include "core/path.h"
 #include "core/wstring.h"
 
 // The character of a 16-bit little-endian unit.
@@ -38,6 +39,9 @@ struct TextFile {
   // Closes the stream and returns the close result (0 when everything
   // reached the file, EOF when a buffered write failed); 0 when not open.
   int close() noexcept;
+  // Flushes, makes the bytes reach the disk and closes; true only when all
+  // three succeeded (false when not open).
+  bool close_synced() noexcept;
 
   // Writes the text one byte per character; true when every byte was
   // written; false when not open. A short write (full disk) is false.
@@ -90,3 +94,28 @@ bool read_text_file_lines(WStringArray& lines, WString path) noexcept;
 // only when every write and the close succeeded: a full disk is a failure.
 // text and path are consumed; path is used as passed.
 bool write_text_file(WString text, WString path) noexcept;
+
+// Writes a file that replaces path only when whole: write(TextFile&) fills
+// the temporary file path + ".tmp" (missing folders created); when it
+// returns true and every byte reached the disk, the temporary file takes
+// path's name in one step. Otherwise the temporary file is removed and an
+// existing file at path stays as it was.
+template <class Write>
+bool write_file_replacing(const WString& path, Write&& write) noexcept {
+  if (path.is_empty_text()) return false;
+  const WString temporary = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
+  TextFile f;
+  if (!f.open_write(temporary)) return false;
+  bool ok = write(f);
+  ok = f.close_synced() && ok;
+  ok = ok && rename_file(temporary, path);
+  if (!ok) remove_file(temporary);
+  return ok;
+}
+
+// The text as UTF-16 little-endian units after the mark FF FE, written in
+// blocks of 1000 bytes to a temporary file beside path (path + ".tmp",
+// missing folders created) that then replaces path. A failed write leaves an
+// existing file at path as it was and removes the temporary file. text and
+// path are consumed; path is used as passed.
+bool write_utf16_text_file(WString text, WString path) noexcept;

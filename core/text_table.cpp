@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
 #include "core/report.h"
@@ -86,13 +87,6 @@ bool for_each_unit(TextFile& file, uint64_t unit, Take take) {
   }
 }
 
-bool is_blank_line(std::u16string_view line) {
-  for (char16_t c : line) {
-    if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
-  }
-  return true;
-}
-
 // One numeric line into the matrix, preallocated for `expected` rows.
 bool store_number_line(Matrix& matrix, std::u16string_view line, uint64_t expected, uint64_t& counter) {
   DoubleArray values;
@@ -156,7 +150,7 @@ bool read_number_matrix_file(Matrix& matrix, WString path) noexcept {
   auto end_line = [&]() {
     const std::u16string_view line(buffer.data, length);
     length = 0;
-    return line.empty() || is_blank_line(line) || store_number_line(matrix, line, expected, counter);
+    return line.empty() || is_blank_text(line) || store_number_line(matrix, line, expected, counter);
   };
   const bool read_ok = for_each_unit(file, unit, [&](uint8_t b) {
     if (b == '\r' || b == '\n') return end_line();

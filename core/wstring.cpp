@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ascii_text.h"
 #include "core/grow_buffer.h"
 
 namespace {
@@ -80,7 +81,7 @@ WString WString::next_token(char16_t separator, uint64_t& position) const noexce
 
 void WString::lower_ascii() noexcept {
   for (uint64_t i = 0; i < length(); ++i) {
-    if (data[i] >= u'A' && data[i] <= u'Z') data[i] = static_cast<char16_t>(data[i] + (u'a' - u'A'));
+    data[i] = fold_ascii(data[i]);
   }
 }
 
@@ -155,6 +156,21 @@ WString copy_wstring(const WString& source) noexcept {
 }
 
 bool compare_wstring(const WString& a, WString b) noexcept { return a.equals(b); }
+
+bool equals_ignore_case(WString a, WString b) noexcept {
+  a.lower_ascii();
+  b.lower_ascii();
+  return a.equals(b);
+}
+
+WString underscore_blanks(WString text) noexcept {
+  for (uint64_t i = 0; i < text.length(); ++i) {
+    const char16_t c = text.data[i];
+    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') text.data[i] = u'_';
+  }
+  if (text.is_empty_text()) text.release();
+  return text;
+}
 
 WString substring(const WString& text, uint64_t start, uint64_t end) noexcept {
   if (end < start || text.is_empty_text()) return WString();

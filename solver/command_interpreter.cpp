@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/ascii_text.h"
 #include "core/message_log.h"
 #include "core/path.h"
 #include "core/text_file.h"
@@ -60,7 +61,7 @@ bool run_command(WStringArray& words, ProgressNode& node) noexcept {
   }
   print_message(words_with_blanks(words));
   WString& word = words[0];
-  upper_ascii(word);
+  word.to_upper_ascii();
   if (!trim_blanks(word)) {
     report_memory_failure(node);
     return false;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/ascii_text.h"
 #include "core/message_log.h"
 #include "core/number_scan.h"
 #include "core/path.h"
@@ -17,8 +18,6 @@ namespace {
 
 bool g_message_paths_set = false;
 
-bool is_blank(char16_t c) noexcept { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
 // A non-negative real number word.
 bool parse_non_negative(const WString& word, double& value) noexcept {
   const std::u16string_view v = word.view();
@@ -33,7 +32,7 @@ bool option_words(const WStringArray& words, WStringArray& options) noexcept {
   if (!options.has_data()) return false;
   for (uint64_t i = 0; i < options.count; ++i) {
     if (!words[i + 2].is_empty_text() && options[i].is_empty_text()) return false;
-    upper_ascii(options[i]);
+    options[i].to_upper_ascii();
   }
   return true;
 }

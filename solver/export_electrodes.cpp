@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/ascii_text.h"
 #include "core/grow_buffer.h"
 #include "core/json.h"
 #include "core/message_log.h"

@@ -6,6 +6,7 @@
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "ert/model/program_records.h"
+#include "solver/electrode_solve.h"
 #include "solver/fe_discretisation.h"
 #include "solver/pcg_solve.h"
 #include "solver/stiffness_assembly.h"

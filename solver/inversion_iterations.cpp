@@ -6,8 +6,8 @@
 #include "core/path.h"
 #include "core/process_clock.h"
 #include "core/progress_report.h"
-#include "ert/model/data_set.h"
 #include "ert/mesh/mesh_file_writer.h"
+#include "ert/model/solver_work_record.h"
 #include "ert/project/project_writer.h"
 #include "solver/inversion_run.h"
 #include "solver/inversion_statistics.h"
@@ -241,7 +241,7 @@ bool Loop::run() {
   Int64Array trial_list;
   if (!trial_list.assign(s.rough_trials_iter) && s.rough_trials_iter.count != 0) return memory_failure();
   const DoubleArray trials =
-      rough_trials_per_iteration(limit, std::move(trial_list), s.simple_inversion, s.simple_inversion_set);
+      rough_trials_per_iteration(limit, std::move(trial_list), s.simple_inversion, s.simple_inversion.set);
   if (trials.count < limit) return memory_failure();
 
   DoubleArray d, q, rw, precond, b, delta, delta_keep, trial_params;

@@ -9,6 +9,7 @@
 #include "ert/model/inversion_work_arrays.h"
 #include "solver/fe_discretisation.h"
 #include "solver/inversion_vectors.h"
+#include "solver/survey_jacobian.h"
 
 namespace {
 

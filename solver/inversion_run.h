@@ -45,25 +45,5 @@ bool invert_resistivity_and_ip(ProgressNode& node, InversionRecords& records, Do
 // deviations take no part and are given back afterwards.
 bool invert_workspace(ProgressNode& node, InversionRecords& records) noexcept;
 
-// The Jacobian operations on a survey's forward record, with the thread
-// count of its settings (defined in survey_jacobian.cpp).
-class SurveyJacobian final : public JacobianOperator {
- public:
-  SurveyJacobian(const RunSettings& settings, const MeshModel& mesh, const ElectrodeTable& electrodes,
-                 const QuadrupoleTable& quadrupoles, ForwardWorkRecord& work) noexcept
-      : settings_(settings), mesh_(mesh), electrodes_(electrodes), quadrupoles_(quadrupoles), work_(work) {}
-  bool product(ProgressNode& node, const DoubleArray& model, const DoubleArray& p, DoubleArray& out) override;
-  bool transpose_product(ProgressNode& node, const DoubleArray& y, const DoubleArray& model,
-                         DoubleArray& out) override;
-  bool diagonal(ProgressNode& node, const DoubleArray& w, const DoubleArray& model, DoubleArray& out) override;
-
- private:
-  const RunSettings& settings_;
-  const MeshModel& mesh_;
-  const ElectrodeTable& electrodes_;
-  const QuadrupoleTable& quadrupoles_;
-  ForwardWorkRecord& work_;
-};
-
 // The RUNINVERSION body on the program's records.
 bool run_inversion(ProgressNode& node) noexcept;

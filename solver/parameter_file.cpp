@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ascii_text.h"
 #include "core/message_log.h"
 #include "core/number_scan.h"
 #include "core/path.h"
@@ -34,7 +35,7 @@ bool report_range_too_large(std::u16string_view key, const WString& item) noexce
 
 bool starts_with_minus(std::u16string_view v) noexcept {
   size_t i = 0;
-  while (i < v.size() && (v[i] == u' ' || v[i] == u'\t' || v[i] == u'\r' || v[i] == u'\n')) ++i;
+  while (i < v.size() && is_blank(v[i])) ++i;
   return i < v.size() && v[i] == u'-';
 }
 

@@ -2,11 +2,10 @@
 
 #include <string_view>
 
+#include "core/ascii_text.h"
 #include "core/number_scan.h"
 
 namespace {
-
-bool is_blank(char16_t c) noexcept { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // One item, read into start, magnitude of the step toward end, and count.
 struct RangeItem {

@@ -4,8 +4,13 @@
 
 #include "core/message_log.h"
 #include "core/message_table.h"
+#include "ert/model/column_length.h"
 
 namespace {
+
+// Default trial counts when the settings hold no list.
+constexpr double kFirstIterationTrials = 4;
+constexpr double kSimpleInversionTrials = 1;
 
 struct CellAxes {
   uint64_t cx = 0, cy = 0, cz = 0;
@@ -106,4 +111,18 @@ bool build_jacobi_preconditioner(const MeshModel& mesh, DoubleArray d, const Rou
   });
   for (uint64_t c = 0; c < out.count; ++c) out.data[c] = 1.0 / (d.data[c] + out.data[c] + 1e-30);
   return true;
+}
+
+DoubleArray rough_trials_per_iteration(uint64_t n, Int64Array list, bool simple_value, bool simple_set) noexcept {
+  DoubleArray out;
+  if (n == 0 || !out.resize(n)) return out;
+  const uint64_t m = length_of(list);
+  if (m != 0) {
+    for (uint64_t i = 0; i < n; ++i) out.data[i] = static_cast<double>(list.data[i < m ? i : m - 1]);
+    return out;
+  }
+  const bool simple = simple_set && simple_value;
+  out.fill(simple ? kSimpleInversionTrials : kFirstIterationTrials);
+  out.data[0] = kFirstIterationTrials;
+  return out;
 }

@@ -12,6 +12,7 @@
 #include "core/progress_report.h"
 #include "core/text_file.h"
 #include "ert/model/forward_work.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/model/program_records.h"
 #include "solver/forward_model.h"
 #include "solver/jacobian_ops.h"

@@ -2,8 +2,6 @@
 
 namespace {
 
-bool is_blank(char16_t c) noexcept { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
 // Length of the UTF-8 sequence at text[i] and its code point; 0 when the
 // bytes there are not a valid sequence.
 size_t utf8_sequence(std::string_view text, size_t i, char32_t& cp) noexcept {
@@ -31,24 +29,6 @@ size_t utf8_sequence(std::string_view text, size_t i, char32_t& cp) noexcept {
 
 }  // namespace
 
-bool trim_blanks(WString& text) noexcept {
-  const std::u16string_view v = text.view();
-  size_t first = 0;
-  size_t last = v.size();
-  while (first < last && is_blank(v[first])) ++first;
-  while (last > first && is_blank(v[last - 1])) --last;
-  if (first == 0 && last == v.size()) return true;
-  WString trimmed = wstring_from_utf16(v.substr(first, last - first));
-  if (last > first && !trimmed.has_data()) return false;
-  text = std::move(trimmed);
-  return true;
-}
-
-void upper_ascii(WString& text) noexcept {
-  for (uint64_t i = 0; i < text.length(); ++i) {
-    if (text.data[i] >= u'a' && text.data[i] <= u'z') text.data[i] = static_cast<char16_t>(text.data[i] - u'a' + u'A');
-  }
-}
 
 WString prefixed_text(std::u16string_view prefix, const WString& text) noexcept {
   return concat_wstring(wstring_from_utf16(prefix), text);

@@ -4,13 +4,6 @@
 
 #include "core/wstring.h"
 
-// Removes blanks, tabs, CR and LF at both ends; false when memory runs out
-// (the text is then unchanged).
-bool trim_blanks(WString& text) noexcept;
-
-// 'a'..'z' become 'A'..'Z'; nothing else changes.
-void upper_ascii(WString& text) noexcept;
-
 // prefix followed by text (for messages such as "Can't load the file: " + path).
 WString prefixed_text(std::u16string_view prefix, const WString& text) noexcept;
 

@@ -1,4 +1,5 @@
-#include "solver/inversion_run.h"
+#include "solver/survey_jacobian.h"
+
 #include "solver/jacobian_ops.h"
 
 namespace {

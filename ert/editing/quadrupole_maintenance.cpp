@@ -6,6 +6,7 @@
 
 #include "ert/model/column_length.h"
 #include "ert/editing/electrode_editing.h"
+#include "ert/model/geometric_factor.h"
 
 namespace {
 

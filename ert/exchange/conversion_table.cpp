@@ -6,6 +6,7 @@
 #include "core/message_table.h"
 #include "core/number_parse.h"
 #include "ert/project/survey_readers.h"
+#include "ert/project/text_table_reader.h"
 
 namespace {
 

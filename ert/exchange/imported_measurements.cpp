@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/report.h"
+#include "ert/model/geometric_factor.h"
 
 namespace {
 

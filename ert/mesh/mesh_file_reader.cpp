@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
@@ -203,7 +204,7 @@ BinaryRead read_binary_values(BinaryInput& in, const Block& block, uint32_t elem
     uint64_t k = 0;
     for (uint64_t b = 0; b < length; ++b) {
       const uint8_t c = bytes.data[b];
-      if (c != 0) names[f].data[k++] = static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (c != 0) names[f].data[k++] = fold_ascii(c);
     }
     names[f].data[k] = 0;
   }
@@ -357,30 +358,6 @@ constexpr SectionTag kSectionTags[] = {
 // the three node counts.
 constexpr int kHeaderLines = 6;
 
-bool is_space(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-std::u16string_view trimmed(std::u16string_view v) {
-  while (!v.empty() && is_space(v.front())) v.remove_prefix(1);
-  while (!v.empty() && is_space(v.back())) v.remove_suffix(1);
-  return v;
-}
-
-// The tag of a tag line without its '#': the characters before the first
-// '=' that are not blanks, A-Z lower-cased.
-WString tag_of(std::u16string_view rest) {
-  std::u16string_view head = rest.substr(0, rest.find(u'='));
-  WString tag;
-  uint64_t n = 0;
-  for (char16_t c : head) n += is_space(c) ? 0 : 1;
-  if (n == 0 || !tag.allocate(n + 1)) return tag;
-  uint64_t k = 0;
-  for (char16_t c : head) {
-    if (!is_space(c)) tag.data[k++] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-  }
-  tag.data[k] = 0;
-  return tag;
-}
-
 bool add_row(ProgressNode& node, const WString& line, Int64Matrix& table, Int64Matrix hint, uint64_t& counter) {
   return add_integer_table_row(node, line, table, std::move(hint), counter);
 }
@@ -473,7 +450,7 @@ struct TextReader {
   }
 
   bool tag_line(std::u16string_view rest) {
-    const WString tag = tag_of(rest);
+    const WString tag = folded_key(rest);
     if (tag.view() == u"version_info") {
       seen_version = true;
       header_seen = 0;

@@ -4,10 +4,12 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
 #include "core/report.h"
 #include "ert/mesh/mesh_file_format.h"
+#include "ert/model/geometric_factor.h"
 
 namespace {
 
@@ -53,16 +55,6 @@ uint64_t word_rows(const WStringMatrix& table, uint64_t counted, uint64_t extra)
 }
 
 uint64_t matrix_cols(const Matrix& m) { return m.has_data() ? m.cols : 0; }
-
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-bool same_text_ignoring_case(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool is_ring(uint64_t i, uint64_t n) { return i == 0 || i + 1 == n; }
 

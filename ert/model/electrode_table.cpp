@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/report.h"
@@ -78,13 +79,6 @@ void set_pole(ElectrodeTable& t, PoleRole role, double x, double y, double z) {
   t.remote_poles[3 * role] = x;
   t.remote_poles[3 * role + 1] = y;
   t.remote_poles[3 * role + 2] = z;
-}
-
-std::u16string_view trimmed(std::u16string_view s) {
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // The smallest n >= 1 whose text (prefix + decimal n) is taken by no name;

@@ -5,7 +5,7 @@
 // any index this program can hold.
 #include <cstdint>
 
-#include "ert/model/data_set.h"
+#include "ert/model/solver_work_record.h"
 
 using ForwardWorkRecord = SolverWorkRecord;
 

@@ -2,11 +2,10 @@
 // passes through each current electrode's terrain elevation: every current
 // electrode gets an image mirrored at that elevation, so buried and surface
 // electrodes share one formula.
+#include "ert/model/geometric_factor.h"
+
 #include <cmath>
 #include <limits>
-
-#include "ert/model/electrode_table.h"
-#include "ert/model/quadrupole_table.h"
 
 namespace {
 

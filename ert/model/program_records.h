@@ -2,12 +2,12 @@
 // The solver's one instance of each data-model record. Each is built with
 // its defaults during static start-up, before the entry point runs, and
 // released at exit; commands work on them one at a time, without locks.
-#include "ert/model/data_set.h"
 #include "ert/model/derived_data.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 
 RunSettings& program_settings() noexcept;
 ElectrodeTable& program_electrodes() noexcept;

@@ -6,6 +6,7 @@
 #include "core/report.h"
 #include "ert/model/column_length.h"
 #include "ert/model/forward_work.h"
+#include "ert/model/geometric_factor.h"
 
 namespace {
 

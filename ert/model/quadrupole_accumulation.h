@@ -9,9 +9,9 @@
 
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
+#include "ert/model/solver_work_record.h"
 
 // Rows handed to add_generator_quadrupoles: one read-only span per column,
 // named like the table's columns. The spans must all have the length of a.

@@ -7,6 +7,7 @@
 #include "core/report.h"
 #include "ert/model/column_length.h"
 #include "ert/model/electrode_table.h"
+#include "ert/model/geometric_factor.h"
 
 namespace {
 

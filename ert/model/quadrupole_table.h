@@ -18,8 +18,6 @@ struct ElectrodeTable;
 
 // Id of a presized row not written yet.
 inline constexpr int64_t kUnwrittenQuadrupoleId = -987654;
-// Geometric factor of a degenerate quadrupole (coincident electrodes).
-inline constexpr double kDegenerateGeometricFactor = 1e9;
 
 struct QuadrupoleTable {
   uint64_t count = 0;
@@ -132,12 +130,3 @@ double ip_scale_signed_write(double a, double b, double ip_scale) noexcept;
 double ip_scale_abs_read(double a, double b, double ip_scale) noexcept;
 // |ip_scale * b / a| when both are set and |a| > 1e-10, else 0.
 double ip_scale_abs_write(double a, double b, double ip_scale) noexcept;
-
-// ---- geometric factor (geometric_factor.cpp) ----
-
-// K in metres of the quadrupole with electrode rows a, b, m, n (each may be
-// -1: the remote pole of its role, computed first when not known yet).
-// Current electrodes are mirrored at their terrain elevation; coincident
-// electrodes or a vanishing sum give kDegenerateGeometricFactor; a row the
-// electrode table does not hold gives NaN.
-double geometric_factor(ElectrodeTable& electrodes, int64_t a, int64_t b, int64_t m, int64_t n) noexcept;

@@ -12,3 +12,6 @@ bool copy_run_settings(RunSettings& target, const RunSettings& source) noexcept;
 // Frees every list, text-list and matrix value (counts 0); scalar values
 // stay as they are.
 void destroy_run_settings(RunSettings& settings) noexcept;
+
+// Releases the list and matrix values of the run settings at program exit.
+void release_settings_lists(RunSettings& settings) noexcept;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/ascii_text.h"
 #include "core/grow_buffer.h"
 #include "core/message_table.h"
 #include "core/number_scan.h"

@@ -1,6 +1,7 @@
 // The second stage of the keyword project reader: the collected blocks are
 // checked against the settings and turned into the electrode table, the
 // quadrupole table, the surfaces and the mesh and model.
+#include "core/ascii_text.h"
 #include "ert/project/project_assembly.h"
 
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "core/number_scan.h"
 #include "core/report.h"
 #include "ert/model/column_length.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/project/project_validators.h"
 
 namespace {
@@ -621,8 +623,9 @@ class Assembly {
 
   bool build_mesh() {
     if (b_.mesh_nodes.used == 0 || b_.model.used == 0) {
-      s_.mesh_node_x_size = s_.mesh_node_y_size = s_.mesh_node_z_size = 0;
-      s_.mesh_node_x_size_set = s_.mesh_node_y_size_set = s_.mesh_node_z_size_set = true;
+      s_.mesh_node_x_size.store(0);
+      s_.mesh_node_y_size.store(0);
+      s_.mesh_node_z_size.store(0);
       return true;
     }
     const uint64_t nx = s_.mesh_node_x_size, ny = s_.mesh_node_y_size, nz = s_.mesh_node_z_size;

@@ -1,7 +1,6 @@
 #pragma once
 // The blocks the project readers collect while the lines are read, before
-// the assembly turns them into the data model; and the text tests the
-// readers share.
+// the assembly turns them into the data model.
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -13,27 +12,6 @@
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
-
-// true when a and b are equal once 'A'..'Z' are folded to 'a'..'z'.
-inline bool same_text_ignoring_case(std::u16string_view a, std::u16string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// s without the blanks, tabs, CRs and LFs at either end.
-inline std::u16string_view trimmed_line(std::u16string_view s) noexcept {
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  size_t a = 0, b = s.size();
-  while (a < b && blank(s[a])) ++a;
-  while (b > a && blank(s[b - 1])) --b;
-  return s.substr(a, b - a);
-}
 
 // Rows of one block: a matrix with spare rows, of which `used` are in use.
 // It grows by a fixed number of rows at a time, so that a large block costs

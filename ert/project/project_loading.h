@@ -4,12 +4,12 @@
 // order, and the first reader that succeeds wins.
 #include "core/progress_node.h"
 #include "core/wstring.h"
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/inversion_work_arrays.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 
 // Tries the readers in turn on the given records. Each reader works on a
 // progress node of its own, so that a reader that turns the file down

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
 #include "core/path.h"
@@ -26,25 +27,13 @@ constexpr uint64_t kGrowthParts = 10;
 
 enum class Block { kNone, kElectrodes, kData, kSurface, kMeshNodes, kModel };
 
-bool is_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-
-char16_t lower_ascii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
 // The key of a tag line (without its '#'): the characters before the first
 // '=' that are not blanks, ASCII letters lower-cased. The value: what
 // follows the '=', up to the first '!'. false when memory runs out.
 bool split_tag(std::u16string_view tag, WString& key, WString& value) {
   const size_t eq = tag.find(u'=');
-  TextBuilder k;
-  bool any = false;
-  for (char16_t c : tag.substr(0, eq)) {
-    if (!is_blank(c)) {
-      k.add(lower_ascii(c));
-      any = true;
-    }
-  }
-  key = k.finish();
+  const bool any = !is_blank_text(tag.substr(0, eq));
+  key = folded_key(tag);
   std::u16string_view v = eq == std::u16string_view::npos ? std::u16string_view() : tag.substr(eq + 1);
   v = v.substr(0, v.find(u'!'));
   value = wstring_from_utf16(v);
@@ -60,7 +49,7 @@ class KeywordReader {
 
   // One line of the file; false after an error was reported.
   bool read_line(std::u16string_view raw) {
-    const std::u16string_view line = trimmed_line(raw);
+    const std::u16string_view line = trimmed(raw);
     if (line.empty() || line[0] == u'!') return true;
     if (blocks.wdat && same_text_ignoring_case(line, kRunComplete)) return true;
     if (line[0] == u'#') return read_tag(line);

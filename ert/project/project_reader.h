@@ -12,12 +12,12 @@
 // the inversion work arrays are not touched by this reader.
 #include "core/progress_node.h"
 #include "core/wstring.h"
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/inversion_work_arrays.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 
 bool read_project_keyvalue(ProgressNode& node, const WString& path, RunSettings& settings,
                            ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, SurfaceSet& surfaces,

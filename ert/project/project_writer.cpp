@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/path.h"

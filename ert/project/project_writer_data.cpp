@@ -7,6 +7,8 @@
 #include "core/number_format.h"
 #include "core/report.h"
 #include "ert/model/derived_data.h"
+#include "ert/model/geometric_factor.h"
+#include "ert/project/project_writer_settings.h"
 
 namespace {
 
@@ -235,10 +237,11 @@ DataPresence decide_data_presence(const QuadrupoleTable& q) noexcept {
 
 bool write_data_keys(ProjectWrite& w) noexcept {
   ProjectLineWriter& out = w.out;
-  const RunSettings& s = w.records.settings;
+  const RunSettings& settings = w.records.settings;
   if (!out.line(u"! Data input/output format")) return false;
   const bool numbered = w.records.quadrupoles->count == 0 ? write_absent_columns(out) : write_numbered_columns(w);
-  return numbered && out.key_real(u"data_ip_scale", s.data_ip_scale) && out.key_yes_no(u"data_appres", s.data_appres);
+  SettingLines lines{out, w.legacy_v1};
+  return numbered BRELITH_DATA_LAYOUT_KEYS(BRELITH_SETTING_LINE);
 }
 
 bool write_data_block(ProjectWrite& w) noexcept {

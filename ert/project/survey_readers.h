@@ -11,12 +11,12 @@
 #include "core/matrix.h"
 #include "core/progress_node.h"
 #include "core/wstring.h"
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/inversion_work_arrays.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 
 // Header line, then one line of 15 comma-separated fields per measurement:
 // x, y, z of A, B, M, N and of a report point (not read). "inf" in any case

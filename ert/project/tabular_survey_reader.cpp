@@ -1,6 +1,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
 #include "core/report.h"
@@ -35,7 +36,7 @@ bool may_be_table(const WString& path, bool& opened) {
   if (utf16) return true;  // read whole below
   WString raw;
   while (file.read_line(raw)) {
-    const std::u16string_view line = trimmed_line(raw.view());
+    const std::u16string_view line = trimmed(raw.view());
     if (is_skipped(line)) continue;
     DoubleArray values;
     WString text = wstring_from_utf16(line);
@@ -112,7 +113,7 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
   bool ok = true;
   bool short_of_memory = false;
   for (uint64_t i = 0; ok && i < lines.count; ++i) {
-    const std::u16string_view line = trimmed_line(lines.data[i].view());
+    const std::u16string_view line = trimmed(lines.data[i].view());
     if (is_skipped(line)) continue;
     if (section == Section::kElectrodes) {
       DoubleArray values;

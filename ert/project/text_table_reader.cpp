@@ -1,14 +1,13 @@
-// Reading a text file into a matrix of word cells.
+#include "ert/project/text_table_reader.h"
+
 #include <new>
 
 #include "core/alloc.h"
+#include "core/ascii_text.h"
 #include "core/number_parse.h"
 #include "core/text_file.h"
-#include "ert/exchange/conversion_table.h"
 
 namespace {
-
-bool is_blank(char16_t c) noexcept { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // Reads one character (unit bytes) and gives its first byte; false at the end.
 bool next_char(TextFile& f, uint64_t unit, unsigned char& out) noexcept {

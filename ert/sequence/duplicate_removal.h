@@ -4,8 +4,8 @@
 // electrodes, the two potential electrodes or both makes no new quadrupole.
 // A reciprocal (current and potential pairs exchanged) is not a repeat.
 #include "core/progress_node.h"
-#include "ert/model/data_set.h"
 #include "ert/model/quadrupole_table.h"
+#include "ert/model/solver_work_record.h"
 
 // Keeps the first row of every group of repeats, in table order (rows
 // sharing an id with a dropped row go too, see keep_selected_quadrupoles),

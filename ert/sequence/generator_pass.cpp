@@ -1,6 +1,7 @@
 #include "ert/sequence/generator_pass.h"
 
 #include "core/report.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/model/quadrupole_accumulation.h"
 
 void GeneratorPass::add(int64_t a, int64_t b, int64_t m, int64_t n) noexcept {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/report.h"
@@ -90,16 +91,6 @@ WString remote_cable_name(uint64_t k) {
   return text.finish();
 }
 
-// Compared in place: a failed copy must not make two names look equal.
-bool same_name_ignoring_case(std::u16string_view a, std::u16string_view b) {
-  auto fold = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 bool every_electrode_remote(const ElectrodeTable& electrodes, uint64_t cable) {
   for (uint64_t i = 0; i < electrodes.count; ++i) {
     if (static_cast<uint64_t>(electrodes.cable_index.data[i]) == cable && !flag_set(electrodes.remote, i)) return false;
@@ -119,7 +110,7 @@ bool choose_remote_cable(ElectrodeTable& electrodes, uint64_t& cable) {
     if (name.is_empty_text()) break;
     bool named = false;
     for (uint64_t c = 0; c < names; ++c) {
-      if (!same_name_ignoring_case(electrodes.cable_names.data[c].view(), name.view())) continue;
+      if (!same_text_ignoring_case(electrodes.cable_names.data[c].view(), name.view())) continue;
       named = true;
       if (every_electrode_remote(electrodes, c)) {
         cable = c;

@@ -213,7 +213,7 @@ bool save_solver_file(ProgressNode& node, const WString& path, const RunSettings
     return report_save_failure(path);
   }
   const bool written = out.line(u"#data_end") && out.line(u"!Mesh settings") &&
-                       out.line(u"#mesh_type= 0-Standard") && write_mesh_setting_keys(out, settings);
+                       write_mesh_setting_keys(out, settings);
   // A full disk may show only when the buffered bytes are flushed.
   if (file.close() != 0 || !written) {
     abort_progress(node);

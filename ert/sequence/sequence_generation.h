@@ -15,9 +15,9 @@
 #include <cstdint>
 
 #include "core/progress_node.h"
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
+#include "ert/model/solver_work_record.h"
 #include "ert/sequence/sequence_parameters.h"
 
 // The whole run. node: the command's progress node (nine steps: the seven

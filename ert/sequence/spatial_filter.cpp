@@ -9,6 +9,7 @@
 
 #include "core/report.h"
 #include "ert/model/derived_data.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/model/quadrupole_accumulation.h"
 
 namespace {

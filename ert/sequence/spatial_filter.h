@@ -14,10 +14,10 @@
 
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 
 // rho (apparent resistivity of every quadrupole) and means (its local mean)
 // become count entries each; the means are shared out over pc_num_core

@@ -36,6 +36,18 @@ TEST(ArrayMasks, Int64MasksCompareRawAndUnsigned) {
   EXPECT_EQ(values_of(int64s({1, 2, 2}).equal_to_mask(2)), (Bytes{0, 1, 1}));
 }
 
+TEST(ArrayMasks, Int64BoundsAndByteCombinationsCompareAsTheirKindsSay) {
+  EXPECT_EQ(values_of(int64s({1, 5, 9}).at_most_mask(5.0)), (Bytes{1, 1, 0}));
+  // Unsigned: -1 is the largest value.
+  EXPECT_EQ(values_of(int64s({1, 5, -1}).greater_equal_mask(uint64_t{5})), (Bytes{0, 1, 1}));
+  EXPECT_EQ(values_of(int64s({1, 5, -1}).less_equal_mask(uint64_t{5})), (Bytes{1, 1, 0}));
+  EXPECT_EQ(values_of(array_of<uint8_t>({1, 0, 1}).and_mask(array_of<uint8_t>({1, 1, 0, 1}))), (Bytes{1, 0, 0}));
+  EXPECT_FALSE(array_of<uint8_t>({1, 0, 1}).and_mask(array_of<uint8_t>({1})).has_data());
+  EXPECT_EQ(values_of(array_of<uint8_t>({1, 0, 1}).differs_mask(array_of<uint8_t>({1, 1, 1}))), (Bytes{0, 1, 0}));
+  EXPECT_FALSE(array_of<uint8_t>({1, 0, 1}).differs_mask(array_of<uint8_t>({1, 1})).has_data());
+  EXPECT_FALSE(Int64Array().at_most_mask(1).has_data());
+}
+
 TEST(ArrayMasks, TwoArrayMasksNeedEqualCounts) {
   EXPECT_EQ(values_of(doubles({1, kNaN, 3}).not_equal_mask(doubles({1, kNaN, 4}))), (Bytes{0, 1, 1}));
   EXPECT_FALSE(doubles({1, 2, 3}).not_equal_mask(doubles({1, 2, 3, 4})).has_data());

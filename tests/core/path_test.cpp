@@ -154,6 +154,19 @@ TEST(CreateDirectoryPath, RelativePathsStartInTheWorkingFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "x" / "y"));
 }
 
+TEST(RenameAndRemoveFile, RenameReplacesTheTargetAndRemoveReportsAMissingFile) {
+  testsupport::TempDir dir;
+  const std::string from = dir.file("new.bin"), to = dir.file("old.bin");
+  testsupport::write_file_bytes(from, "new");
+  testsupport::write_file_bytes(to, "old");
+  ASSERT_TRUE(rename_file(Wn(from), Wn(to)));
+  EXPECT_EQ(testsupport::read_file_bytes(to), "new");
+  EXPECT_FALSE(std::filesystem::exists(from));
+  EXPECT_FALSE(rename_file(Wn(from), Wn(to)));
+  EXPECT_TRUE(remove_file(Wn(to)));
+  EXPECT_FALSE(remove_file(Wn(to)));
+}
+
 TEST(PathToUtf8, EncodingAndRefusals) {
   CharArray out;
   ASSERT_TRUE(path_to_utf8(W(u"a/\u00e9\u20ac\U0001F600"), out));

@@ -256,3 +256,40 @@ TEST(WriteTextFile, UnwritablePlacesAreFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WriteUtf16TextFile, MarkUnitsAndBlocks) {
+  TempDir dir;
+  std::u16string text;
+  for (int i = 0; i < 1700; ++i) text.push_back(static_cast<char16_t>(u'a' + i % 26));
+  text[999] = u'\u0416';  // straddles no block: units stay whole
+  const std::string path = dir.file("sub/scene.json");
+  ASSERT_TRUE(write_utf16_text_file(W(text), Wn(path)));
+  std::string expected = "\xFF\xFE";
+  for (char16_t c : text) {
+    expected.push_back(static_cast<char>(c & 0xFF));
+    expected.push_back(static_cast<char>(c >> 8));
+  }
+  EXPECT_EQ(read_file_bytes(path), expected);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST(WriteUtf16TextFile, FailedWriteKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.file("scene.json");
+  write_file_bytes(path, "old bytes");
+  // The temporary file cannot be made: the target must survive untouched.
+  std::filesystem::create_directory(path + ".tmp");
+  EXPECT_FALSE(write_utf16_text_file(W(u"new"), Wn(path)));
+  EXPECT_EQ(read_file_bytes(path), "old bytes");
+  // A target that cannot be replaced (a folder) fails and leaves no temporary.
+  std::filesystem::remove(path + ".tmp");
+  const std::string folder = dir.file("taken");
+  std::filesystem::create_directories(folder + "/inside");
+  EXPECT_FALSE(write_utf16_text_file(W(u"new"), Wn(folder)));
+  EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+}
+
+}  // namespace

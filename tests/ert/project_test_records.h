@@ -7,12 +7,12 @@
 
 #include "core/progress_node.h"
 #include "core/wstring.h"
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/inversion_work_arrays.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 #include "tests/support/test_support.h"
 
 // Every record that a project reader fills.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/progress_report.h"
+#include "ert/model/geometric_factor.h"
 #include "solver/forward_model.h"
 #include "solver/task_runner.h"
 #include "tests/solver/forward_survey.h"

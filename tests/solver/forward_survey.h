@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "ert/model/data_set.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "ert/model/solver_work_record.h"
 #include "tests/ert/error_capture.h"
 
 struct ForwardSurvey {
@@ -19,6 +19,15 @@ struct ForwardSurvey {
   SurfaceSet surfaces;
   MeshModel mesh;
   SolverWorkRecord work;
+
+  // Cells nx * ny * nz of unit size below the surface, 100 ohm-m.
+  bool build_unit_cells(int nx, int ny, int nz) {
+    std::vector<double> ax, ay, az;
+    for (int i = 0; i <= nx; ++i) ax.push_back(i);
+    for (int i = 0; i <= ny; ++i) ay.push_back(i);
+    for (int i = 0; i <= nz; ++i) az.push_back(-i);
+    return build_mesh(ax, ay, az, 100.0);
+  }
 
   // Real node coordinates per axis; z values go downwards from the surface.
   bool build_mesh(const std::vector<double>& ax, const std::vector<double>& ay, const std::vector<double>& az,

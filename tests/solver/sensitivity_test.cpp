@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/progress_report.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/model/program_records.h"
 #include "tests/solver/jacobian_survey.h"
 #include "tests/support/test_support.h"

@@ -6,21 +6,6 @@
 
 namespace {
 
-TEST(ShellText, TrimRemovesBlanksTabsCrLfAtBothEndsOnly) {
-  WString t = wtext(u" \t\r\n a b \r\n");
-  ASSERT_TRUE(trim_blanks(t));
-  EXPECT_EQ(stext(t), u"a b");
-  WString blanks = wtext(u"   ");
-  ASSERT_TRUE(trim_blanks(blanks));
-  EXPECT_TRUE(blanks.is_empty_text());
-}
-
-TEST(ShellText, UpperCaseChangesOnlyAsciiLetters) {
-  WString t = wtext(u"runScript_\u00e9z#1");
-  upper_ascii(t);
-  EXPECT_EQ(stext(t), u"RUNSCRIPT_\u00e9Z#1");
-}
-
 TEST(ShellText, EchoLineEndsEveryWordWithABlank) {
   WStringArray words;
   ASSERT_TRUE(words.append(wtext(u"A")));

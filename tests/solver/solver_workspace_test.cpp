@@ -14,7 +14,7 @@ TEST(SolverWorkspace, IsTheProgramRecordsAtTheirDefaults) {
   EXPECT_EQ(&ws.mesh, &program_mesh());
   // What the first command of a run sees.
   EXPECT_EQ(ws.settings.forw_ssor_omega, 1.6);
-  EXPECT_FALSE(ws.settings.pc_num_core_set);
+  EXPECT_FALSE(ws.settings.pc_num_core.set);
   EXPECT_EQ(ws.electrodes.count, 0u);
   EXPECT_EQ(ws.quadrupoles.count, 0u);
   EXPECT_EQ(ws.surfaces.surface_x.count, 0u);

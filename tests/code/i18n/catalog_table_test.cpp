@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "code/i18n/message_catalog.h"
+#include "core/ascii_text.h"
 #include "generated/i18n/catalog_listing.h"
 #include "i18n_test_text.h"
 
 namespace {
-
-bool is_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // What callers rely on when they join a text with values or show it on
 // several lines: the blanks and breaks at both ends, and the line breaks.

@@ -1,4 +1,5 @@
 #include "ert/editing/quadrupole_maintenance.h"
+#include "ert/model/geometric_factor.h"
 
 #include <gtest/gtest.h>
 

@@ -69,7 +69,7 @@ TEST(MeshSettings, SurfaceLineOfTwentyFiveElectrodes) {
   EXPECT_EQ(pads_of(r), (std::vector<std::vector<int64_t>>{kDefaultPads, kDefaultPads, kDefaultPads, kDefaultPads,
                                                             kDefaultPads, {0}}));
   // Values only: no key counts as given by a file.
-  EXPECT_FALSE(r.dim_grid_x_set || r.foreground_x_min_set || r.depth_of_investigation_set || r.pads_x_min_set);
+  EXPECT_FALSE(r.dim_grid_x.set || r.foreground_x_min.set || r.depth_of_investigation.set || r.pads_x_min.set);
 }
 
 TEST(MeshSettings, BoreholeLineTakesTheVerticalStepEverywhere) {
@@ -244,7 +244,7 @@ TEST(InversionSettings, PlotBoundsFollowTheForeground) {
   r.flat_z_bottom = true;
   ASSERT_TRUE(update_inversion_settings(r, s.quadrupoles));
   expect_list(r.plot_bounds, {1, 9, 2, 8, -7, 3}, "six values");
-  EXPECT_FALSE(r.plot_bounds_set);
+  EXPECT_FALSE(r.plot_bounds.set);
 }
 
 TEST(UpdateSettings, DispatchAndRefusal) {
@@ -317,8 +317,8 @@ TEST(UpdateSettingsCommand, LoadedProjectGetsItsDerivedSettings) {
   // flat_z_bottom by default: six values from the new foreground.
   expect_list(s.plot_bounds, {0, 48, -1, 1, -8.01, 0}, "plot_bounds");
   // Set flags stay: given by the file or not.
-  EXPECT_TRUE(s.dim_grid_x_set);
-  EXPECT_FALSE(s.background_ip_set || s.plot_bounds_set || s.res_noise_constant_set || s.foreground_y_min_set);
+  EXPECT_TRUE(s.dim_grid_x.set);
+  EXPECT_FALSE(s.background_ip.set || s.plot_bounds.set || s.res_noise_constant.set || s.foreground_y_min.set);
   EXPECT_EQ(capture.text(), "");
 
   construct_run_settings(program_settings());

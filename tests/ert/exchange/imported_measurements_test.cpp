@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "ert/model/geometric_factor.h"
 #include "tests/ert/error_capture.h"
 
 namespace {

@@ -401,8 +401,8 @@ TEST(BuildMesh, BackgroundLayersFillFromTheGroundDown) {
 
 TEST(BuildMesh, AnomalyBoxesSetTheStartingModel) {
   Project p;
-  p.settings.res_anomaly_set = true;
-  p.settings.ip_anomaly_set = true;
+  p.settings.res_anomaly.set = true;
+  p.settings.ip_anomaly.set = true;
   ASSERT_TRUE(p.settings.res_anomaly.resize(1, 8));
   ASSERT_TRUE(p.settings.ip_anomaly.resize(1, 8));
   const double res[8] = {0, 2, 4, 2, 4, -2, -1, 10};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ert/model/electrode_table.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/model/quadrupole_table.h"
 
 namespace {

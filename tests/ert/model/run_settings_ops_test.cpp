@@ -5,19 +5,20 @@
 
 #include "ert/model/run_settings_ops.h"
 #include "tests/core/container_test_util.h"
+#include "tests/ert/run_settings_keys.h"
 
 namespace {
 
 TEST(RunSettingsOps, CopyTakesEveryValueFlagAndListIntoItsOwnStorage) {
   RunSettings source;
   source.elec_no_cable = false;
-  source.elec_no_cable_set = true;
+  source.elec_no_cable.set = true;
   source.data_ip_scale = 1;
   source.save_full_mesh = true;  // the last key
-  source.save_full_mesh_set = true;
+  source.save_full_mesh.set = true;
   source.mesh_node_z_size = 77;
   source.plot_bounds = make_array<double>({1, 2, 3, 4, 5, 6});
-  source.plot_bounds_set = true;
+  source.plot_bounds.set = true;
   source.res_anomaly.resize(2, 8);
   source.res_anomaly.fill(3);
   source.model_entity_name.append(wstring_from_narrow("Chargeability"));
@@ -27,20 +28,34 @@ TEST(RunSettingsOps, CopyTakesEveryValueFlagAndListIntoItsOwnStorage) {
   target.layer_ref = make_array<double>({5, 5});  // replaced by the source's empty list
   ASSERT_TRUE(copy_run_settings(target, source));
   EXPECT_FALSE(target.elec_no_cable);
-  EXPECT_TRUE(target.elec_no_cable_set);
+  EXPECT_TRUE(target.elec_no_cable.set);
   EXPECT_EQ(target.data_ip_scale, 1);
-  EXPECT_FALSE(target.data_ip_scale_set);
-  EXPECT_TRUE(target.save_full_mesh && target.save_full_mesh_set);
+  EXPECT_FALSE(target.data_ip_scale.set);
+  EXPECT_TRUE(target.save_full_mesh && target.save_full_mesh.set);
   EXPECT_EQ(target.mesh_node_z_size, 77u);
   EXPECT_EQ(values_of(target.plot_bounds), values_of(source.plot_bounds));
   EXPECT_NE(target.plot_bounds.data, source.plot_bounds.data);
-  EXPECT_TRUE(target.plot_bounds_set);
+  EXPECT_TRUE(target.plot_bounds.set);
   EXPECT_EQ(target.res_anomaly.rows, 2u);
   EXPECT_EQ(target.res_anomaly.at(1, 7), 3);
   ASSERT_EQ(target.model_entity_name.count, 1u);
   EXPECT_NE(target.model_entity_name.data[0].data, source.model_entity_name.data[0].data);
   EXPECT_EQ(values_of(target.pads_x_min), (std::vector<int64_t>{9}));
   EXPECT_EQ(values_of(target.layer_ref), values_of(source.layer_ref));
+}
+
+TEST(RunSettingsOps, CopyCarriesEveryKeysValueAndSetFlag) {
+  RunSettings source;
+  change_every_setting(source);
+  source.data_ip_scale.set = false;  // a flag that is down travels as well
+  RunSettings target;
+  ASSERT_TRUE(copy_run_settings(target, source));
+  for_each_setting_pair(target, source, [&]<KeyRule, KeyWrite, KeyMask, class T>(const std::string& key,
+                                                                                Setting<T>& copied,
+                                                                                Setting<T>& original) {
+    EXPECT_TRUE(same_value(copied.get(), original.get())) << key;
+    EXPECT_EQ(copied.set, original.set) << key;
+  });
 }
 
 TEST(RunSettingsOps, DestroyFreesListsAndKeepsScalars) {
@@ -51,6 +66,17 @@ TEST(RunSettingsOps, DestroyFreesListsAndKeepsScalars) {
   EXPECT_FALSE(s.dim_grid_x.has_data());
   EXPECT_FALSE(s.pads_z_max.has_data());
   EXPECT_EQ(s.forw_tolerance, 0.5);
+}
+
+TEST(ReleaseSettingsLists, EmptiesEveryListAndMatrix) {
+  RunSettings s;
+  ASSERT_TRUE(s.res_anomaly.append_row(doubles({0, 1, 2, 3, 4, 5, 6, 7})));
+  release_settings_lists(s);
+  EXPECT_FALSE(s.pads_x_min.has_data());
+  EXPECT_FALSE(s.plot_bounds.has_data());
+  EXPECT_FALSE(s.boundary_conds.has_data());
+  EXPECT_TRUE(s.res_anomaly.is_empty());
+  EXPECT_EQ(s.data_ip_scale, 1000.0);
 }
 
 }  // namespace

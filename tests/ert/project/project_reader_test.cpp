@@ -38,9 +38,9 @@ TEST(KeywordReader, KeyLineIsCaseFreeBlankFreeAndCutAtComment) {
   ErrorCapture capture;
   ASSERT_TRUE(load(r, lines({"#  DATA_Res_Col = 10 ! the resistance", "#x_rough _weight=2.5"})));
   EXPECT_EQ(r.settings.data_res_col, 9);
-  EXPECT_TRUE(r.settings.data_res_col_set);
+  EXPECT_TRUE(r.settings.data_res_col.set);
   EXPECT_EQ(r.settings.x_rough_weight, 2.5);
-  EXPECT_FALSE(r.settings.data_v_col_set);
+  EXPECT_FALSE(r.settings.data_v_col.set);
   EXPECT_EQ(capture.text(), "");
 }
 
@@ -86,16 +86,16 @@ TEST(KeywordReader, ValidValuesAreStoredWithTheirFlags) {
                              "#simple_inversion= 1", "#plot_bounds= 0 1 0 1 -1 0"})));
   const RunSettings& s = r.settings;
   EXPECT_FALSE(s.elec_no_cable);
-  EXPECT_TRUE(s.elec_no_cable_set);
+  EXPECT_TRUE(s.elec_no_cable.set);
   EXPECT_EQ(s.elec_roll_col, -1);
   EXPECT_EQ(s.data_ip_scale, 100);
   EXPECT_EQ(s.layer_ref.count, 0u);
-  EXPECT_TRUE(s.layer_ref_set);
+  EXPECT_TRUE(s.layer_ref.set);
   EXPECT_EQ(values_of(s.boundary_conds), (std::vector<int64_t>{0, 1, 2, 1, 0, 2}));
   EXPECT_EQ(values_of(s.model_entity_col), (std::vector<int64_t>{3, 5}));
   EXPECT_EQ(texts_of(s.model_entity_name), (std::vector<std::u16string>{u"rock", u"soil"}));
   EXPECT_EQ(values_of(s.pads_z_max), (std::vector<int64_t>{3, 4}));
-  EXPECT_TRUE(s.simple_inversion && s.simple_inversion_set);
+  EXPECT_TRUE(s.simple_inversion && s.simple_inversion.set);
   EXPECT_EQ(s.plot_bounds.count, 6u);
 }
 
@@ -112,7 +112,7 @@ TEST(KeywordReader, AnomalyLinesAppendRows) {
   EXPECT_EQ(s.res_anomaly.at(2, 0), 1.0);
   ASSERT_EQ(s.borehole_res_anomaly.rows, 1u);  // the flat-grid borehole and the 7-value line add none
   EXPECT_EQ(values_of(s.borehole_res_anomaly.get_row(0)), (std::vector<double>{3, 3, 4, 4, -10, 0, 50, 0.5}));
-  EXPECT_TRUE(s.borehole_res_anomaly_set);
+  EXPECT_TRUE(s.borehole_res_anomaly.set);
   ASSERT_EQ(s.ip_anomaly.rows, 1u);
   EXPECT_EQ(s.ip_anomaly.at(0, 0), 1.0);
 }
@@ -415,7 +415,7 @@ TEST(KeywordReader, SettingsOnlyFileKeepsTheSurveyAndZeroesTheMeshSizes) {
   EXPECT_EQ(r.quadrupoles.count, 1u);
   EXPECT_EQ(r.surfaces.surface_x.count, 1u);
   EXPECT_EQ(r.settings.mesh_node_x_size, 0u);
-  EXPECT_TRUE(r.settings.mesh_node_y_size_set);
+  EXPECT_TRUE(r.settings.mesh_node_y_size.set);
 }
 
 TEST(KeywordReader, KeptQuadrupolesMustFitANewElectrodeTable) {

@@ -259,7 +259,7 @@ TEST(ProjectWriter, ModelBlockNumbersPresentQuantitiesAndTrimsEntityNames) {
   EXPECT_EQ(p.mesh.entity_names.data[0].view(), u"Zone");
   ASSERT_EQ(p.settings.model_entity_name.count, 2u);
   EXPECT_EQ(p.settings.model_entity_name.data[0].view(), u"Zone");
-  EXPECT_TRUE(p.settings.model_entity_name_set);
+  EXPECT_TRUE(p.settings.model_entity_name.set);
 }
 
 TEST(ProjectWriter, TightNameAndIterationPaths) {

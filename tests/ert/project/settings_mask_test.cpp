@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/test_support.h"
 #include "tests/ert/error_capture.h"
+#include "tests/ert/run_settings_keys.h"
 
 namespace {
 
@@ -68,6 +71,76 @@ TEST(SettingsMask, EachTypeWritesItsMembersInOrder) {
     EXPECT_EQ(count, c.members) << names;
     EXPECT_EQ(names.find(std::string(c.first) + " "), 0u) << names;
     EXPECT_EQ(names.substr(names.size() - std::string(c.last).size() - 1), std::string(c.last) + " ") << names;
+  }
+}
+
+// A member's value read back as the key's type; false when it does not
+// read as one.
+template <class T>
+bool member_value(JsonValue& doc, const std::string& name, T& out) {
+  JsonItem item;
+  uint64_t start = 0;
+  if (!find_json_member(doc, wstring_from_narrow(name.c_str()), item, start)) return false;
+  if constexpr (std::is_same_v<T, bool>) {
+    if (item.boolean() == nullptr) return false;
+    out = *item.boolean() != 0;
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    if (item.number() == nullptr) return false;
+    out = static_cast<T>(*item.number());
+  } else {
+    // "[]" reads as null: an empty list.
+    if (item.kind == JsonKind::kNull) return true;
+    if (item.number_list() == nullptr) return false;
+    const DoubleArray& v = *item.number_list();
+    for (uint64_t i = 0; i < v.count; ++i) out.push_back(static_cast<std::remove_reference_t<decltype(*out.data)>>(v.data[i]));
+  }
+  return true;
+}
+
+TEST(SettingsMask, EveryKeyOfTheMaskReadsBackAsTheSettingsValueInListOrder) {
+  const std::pair<uint64_t, std::vector<KeyMask>> types[] = {{kMaskMesh, {KeyMask::kMesh, KeyMask::kModel}},
+                                                             {kMaskModel, {KeyMask::kModel}},
+                                                             {kMaskForwardModel, {KeyMask::kForward}},
+                                                             {kMaskInversion, {KeyMask::kInversion}}};
+  for (const auto& [type, blocks] : types) {
+    SCOPED_TRACE(type);
+    MaskProject p;
+    change_every_setting(p.settings);
+    // Rows of a matrix are tab-separated numbers, not JSON; their form has its own test.
+    p.settings.res_anomaly.release();
+    p.settings.ip_anomaly.release();
+    p.settings.borehole_res_anomaly.release();
+    ProgressNode node;
+    ASSERT_TRUE(p.write(type, "m.json", node));
+    JsonValue doc;
+    uint64_t pos = 0;
+    const std::string text = p.text("m.json");
+    ASSERT_TRUE(parse_json_document(doc, wstring_from_narrow(text.c_str()), pos)) << text;
+
+    std::string expected_names;
+    for (KeyMask block : blocks) {
+      for_each_setting(p.settings, [&]<KeyRule, KeyWrite, KeyMask M, class T>(const std::string& key,
+                                                                               Setting<T>& setting) {
+        if constexpr (M != KeyMask::kNone) {
+          constexpr KeyMask kBlock = M == KeyMask::kModelPrivate ? KeyMask::kModel : M;
+          if (kBlock != block) return;
+          const std::string name = M == KeyMask::kModelPrivate ? key + "_private" : key;
+          expected_names += name + " ";
+          if constexpr (std::is_same_v<T, Matrix>) {
+            JsonItem item;
+            uint64_t start = 0;
+            EXPECT_TRUE(find_json_member(doc, wstring_from_narrow(name.c_str()), item, start)) << name;
+            EXPECT_EQ(item.kind, JsonKind::kNull) << name;
+          } else {
+            // The updaters run before the members are written: compare with the record afterwards.
+            T back{};
+            ASSERT_TRUE(member_value(doc, name, back)) << name;
+            EXPECT_TRUE(same_value(back, setting.get())) << name;
+          }
+        }
+      });
+    }
+    EXPECT_EQ(member_names(text), expected_names);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "ert/model/geometric_factor.h"
 #include "tests/ert/error_capture.h"
 #include "tests/ert/sequence_test_survey.h"
 

@@ -1,0 +1,12 @@
+# The seismic engine's sources, toolkit-free. Shared by the engine library
+# and the fuzz project (tests/fuzz), which compiles them on its own.
+set(SEISMIC_ENGINE_SOURCES
+  engine_texts.cpp
+  seg2_file.cpp
+  segy_reader.cpp
+  seismic_grid.cpp
+  seismic_points.cpp
+  seismic_project.cpp
+  seismic_settings.cpp
+  seismogram_files.cpp
+  value_range.cpp)

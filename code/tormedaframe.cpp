@@ -1,0 +1,3 @@
+#include "code/tormedaframe.h"
+
+TormedaFrame::TormedaFrame() : wxFrame(nullptr, wxID_ANY, "Tormeda") {}

@@ -1,0 +1,20 @@
+#include "code/wxvtkpanel/dialog_service.h"
+
+namespace {
+ToolkitDialogService toolkit_service;
+DialogService* current_service = nullptr;
+}  // namespace
+
+int ToolkitDialogService::show_modal(wxDialog& dialog) { return dialog.ShowModal(); }
+
+DialogService& dialog_service() {
+  return current_service ? *current_service : static_cast<DialogService&>(toolkit_service);
+}
+
+DialogService* set_dialog_service(DialogService* service) {
+  DialogService* previous = current_service;
+  current_service = service;
+  return previous;
+}
+
+int show_modal_dialog(wxDialog& dialog) { return dialog_service().show_modal(dialog); }

@@ -1,0 +1,30 @@
+#pragma once
+// The one road of every modal window of the program: message boxes, file and
+// folder choosers, text and number entries, the colour chooser and the
+// program's own dialogs. The program runs with the toolkit service, which
+// shows the dialog; tests install a scripted service that answers without
+// showing anything, so no test ever waits on a real modal window.
+#include <wx/dialog.h>
+
+class DialogService {
+ public:
+  virtual ~DialogService() = default;
+  // Shows the built dialog modally (or answers for it) and returns the
+  // toolkit's end code (wxID_OK, wxID_CANCEL, wxID_YES, wxID_NO, ...).
+  virtual int show_modal(wxDialog& dialog) = 0;
+};
+
+// The toolkit service: wxDialog::ShowModal.
+class ToolkitDialogService : public DialogService {
+ public:
+  int show_modal(wxDialog& dialog) override;
+};
+
+// The service in use; the toolkit service until another is installed.
+DialogService& dialog_service();
+// Installs `service` (not owned; null restores the toolkit service) and
+// returns the one it replaces.
+DialogService* set_dialog_service(DialogService* service);
+
+// Shorthand for dialog_service().show_modal(dialog).
+int show_modal_dialog(wxDialog& dialog);

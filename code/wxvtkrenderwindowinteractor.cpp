@@ -1,0 +1,3 @@
+#include "code/wxvtkrenderwindowinteractor.h"
+
+wxVTKRenderWindowInteractor::wxVTKRenderWindowInteractor(wxWindow* parent) : wxGLCanvas(parent) {}

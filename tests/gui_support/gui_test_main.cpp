@@ -1,0 +1,62 @@
+// The main of the display test programs: the toolkit is started once
+// (wxEntryStart and the test application's OnInit) and ended once.
+#include <clocale>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include "gui_support/gui_test.h"
+#include "gui_support/scripted_dialogs.h"
+
+namespace {
+
+class GuiTestApp : public wxApp {
+ public:
+  // No command-line parsing: the arguments belong to GoogleTest.
+  bool OnInit() override {
+    std::setlocale(LC_NUMERIC, "C");
+    return true;
+  }
+};
+
+}  // namespace
+
+void pump_events(int ms) {
+  const wxLongLong end = wxGetLocalTimeMillis() + ms;
+  do {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop) loop->YieldFor(wxEVT_CATEGORY_ALL);
+    if (wxTheApp) {
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->ProcessIdle();
+    }
+    wxMilliSleep(1);
+  } while (wxGetLocalTimeMillis() < end);
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (ctest's discovery) needs no display.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  wxApp::SetInstance(new GuiTestApp);
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "The display tests need an X display (DISPLAY is not usable).\n");
+    return 1;
+  }
+  int result = 1;
+  if (wxTheApp->CallOnInit()) {
+    {
+      wxGUIEventLoop loop;
+      wxEventLoopActivator active(&loop);
+      result = RUN_ALL_TESTS();
+      pump_events(10);
+    }
+    wxTheApp->OnExit();
+  }
+  wxEntryCleanup();
+  return result;
+}

@@ -1,0 +1,32 @@
+#include "gui_support/scripted_dialogs.h"
+
+#include <wx/msgdlg.h>
+
+ScriptedDialogs::ScriptedDialogs() { previous_ = set_dialog_service(this); }
+
+ScriptedDialogs::~ScriptedDialogs() { set_dialog_service(previous_); }
+
+void ScriptedDialogs::answer(int code, Driver drive) { answers_.push_back({code, std::move(drive)}); }
+
+int ScriptedDialogs::show_modal(wxDialog& dialog) {
+  AskedDialog a;
+  a.class_name = dialog.GetClassInfo() ? wxString(dialog.GetClassInfo()->GetClassName()) : wxString();
+  a.title = dialog.GetTitle();
+  if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog)) {
+    a.message = box->GetMessage();
+    a.style = box->GetMessageDialogStyle();
+    a.ok_label = box->GetOKLabel();
+    a.cancel_label = box->GetCancelLabel();
+    a.yes_label = box->GetYesLabel();
+    a.no_label = box->GetNoLabel();
+  }
+  asked.push_back(a);
+  if (answers_.empty()) {
+    ++unexpected;
+    return wxID_CANCEL;
+  }
+  Answer next = std::move(answers_.front());
+  answers_.pop_front();
+  if (next.drive) next.drive(dialog);
+  return next.code;
+}

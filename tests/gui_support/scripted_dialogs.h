@@ -1,0 +1,55 @@
+#pragma once
+// The scripted dialog service of the display tests: while one exists, every
+// modal window the program asks for is answered from a queue of prepared
+// answers instead of being shown, and recorded.
+//
+//   ScriptedDialogs dialogs;
+//   dialogs.answer(wxID_YES);
+//   dialogs.answer(wxID_OK, [](wxDialog& d) { static_cast<wxFileDialog&>(d).SetPath("/tmp/a.json"); });
+//   ... code under test ...
+//   EXPECT_EQ(dialogs.asked.size(), 2u);
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include <wx/dialog.h>
+
+#include "code/wxvtkpanel/dialog_service.h"
+
+struct AskedDialog {
+  wxString class_name;  // the dialog's class, e.g. "wxMessageDialog"
+  wxString title;       // caption of a message box, title otherwise
+  wxString message;     // text of a message box
+  long style = 0;       // message box style bits
+  // The button labels of a message box (empty for other dialogs).
+  wxString ok_label, cancel_label, yes_label, no_label;
+};
+
+class ScriptedDialogs : public DialogService {
+ public:
+  using Driver = std::function<void(wxDialog&)>;
+
+  // Installs itself; the destructor puts the previous service back.
+  ScriptedDialogs();
+  ~ScriptedDialogs() override;
+  ScriptedDialogs(const ScriptedDialogs&) = delete;
+  ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+  // Queues the answer to the next dialog: drive (optional) gets the built
+  // dialog and may set its controls; code is what ShowModal would return.
+  void answer(int code, Driver drive = {});
+
+  int show_modal(wxDialog& dialog) override;
+
+  std::vector<AskedDialog> asked;
+  // Dialogs that came when no answer was queued (answered wxID_CANCEL).
+  int unexpected = 0;
+
+ private:
+  struct Answer {
+    int code;
+    Driver drive;
+  };
+  std::deque<Answer> answers_;
+  DialogService* previous_ = nullptr;
+};

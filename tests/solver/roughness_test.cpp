@@ -1,0 +1,89 @@
+#include "solver/roughness.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/core/container_test_util.h"
+#include "tests/solver/forward_survey.h"
+
+namespace {
+
+TEST(Roughness, PairsOfNeighboursWeighOnceAndRefCancelsThem) {
+  ForwardSurvey two_survey;
+  ASSERT_TRUE(two_survey.build_unit_cells(2, 1, 1));
+  MeshModel& two = two_survey.mesh;
+  RoughnessWeights w;
+  ASSERT_EQ(init_roughness_weights(two, 1, 1, 0.1, w), 1.0);
+  DoubleArray out;
+  ASSERT_EQ(apply_roughness(2.0, doubles({1, 0}), doubles({5, 6}), DoubleArray(), w, two, out), 1.0);
+  EXPECT_EQ(values_of(out), (std::vector<double>{7, 4}));
+  ASSERT_EQ(apply_roughness(2.0, doubles({1, 0}), doubles({5, 6}), doubles({1, 0}), w, two, out), 1.0);
+  EXPECT_EQ(values_of(out), (std::vector<double>{5, 6}));
+
+  // Along z a difference weighs a tenth of one along x.
+  ForwardSurvey column_survey;
+  ASSERT_TRUE(column_survey.build_unit_cells(1, 1, 2));
+  MeshModel& column = column_survey.mesh;
+  ASSERT_EQ(init_roughness_weights(column, 1, 1, 0.1, w), 1.0);
+  DoubleArray in = doubles({0, 0});
+  ASSERT_EQ(apply_roughness(1.0, doubles({1, 0}), in, DoubleArray(), w, column, in), 1.0);
+  EXPECT_NEAR(in.data[0], 0.1, 1e-15);
+  EXPECT_NEAR(in.data[1], -0.1, 1e-15);
+
+  ForwardSurvey one_survey;
+  ASSERT_TRUE(one_survey.build_unit_cells(1, 1, 1));
+  MeshModel& one = one_survey.mesh;
+  ASSERT_EQ(init_roughness_weights(one, 1, 1, 0.1, w), 1.0);
+  ASSERT_EQ(apply_roughness(3.0, doubles({4}), doubles({9}), DoubleArray(), w, one, out), 1.0);
+  EXPECT_EQ(values_of(out), (std::vector<double>{9}));
+}
+
+TEST(Roughness, PreconditionerScalesEachPairByTheCentroidDistance) {
+  ForwardSurvey one_survey;
+  ASSERT_TRUE(one_survey.build_unit_cells(1, 1, 1));
+  MeshModel& one = one_survey.mesh;
+  RoughnessWeights w;
+  ASSERT_EQ(init_roughness_weights(one, 1, 1, 0.1, w), 1.0);
+  DoubleArray p;
+  ASSERT_TRUE(build_jacobi_preconditioner(one, doubles({0}), w, 0.0, p));
+  EXPECT_DOUBLE_EQ(p.data[0], 1e30);
+  ASSERT_TRUE(build_jacobi_preconditioner(one, doubles({4}), w, 5.0, p));
+  EXPECT_EQ(p.data[0], 1.0 / (4 + 1e-30));
+
+  // Cells 2 m apart along x (a 2 m wide middle column of nodes).
+  ForwardSurvey s;
+  ASSERT_TRUE(s.build_mesh({0, 2, 4}, {0, 1}, {0, -1}, 100.0));
+  ASSERT_EQ(init_roughness_weights(s.mesh, 0.5, 1, 0.1, w), 1.0);
+  ASSERT_TRUE(build_jacobi_preconditioner(s.mesh, doubles({1, 3}), w, 3.0, p));
+  EXPECT_DOUBLE_EQ(p.data[0], 1.0 / (1 + 3.0 * 0.5 * 2.0));
+  EXPECT_DOUBLE_EQ(p.data[1], 1.0 / (3 + 3.0 * 0.5 * 2.0));
+}
+
+TEST(RoughTrials, ListValuesThenItsLastValue) {
+  DoubleArray t = rough_trials_per_iteration(8, array_of<int64_t>({4, 1, 1, 1, 1, 4}), false, false);
+  EXPECT_EQ(values_of(t), (std::vector<double>{4, 1, 1, 1, 1, 4, 4, 4}));
+  DoubleArray shorter = rough_trials_per_iteration(2, array_of<int64_t>({4, 1, 1}), true, true);
+  EXPECT_EQ(values_of(shorter), (std::vector<double>{4, 1}));
+}
+
+TEST(RoughTrials, EmptyListFollowsSimpleInversion) {
+  struct Case {
+    bool value, set;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {true, true, {4, 1, 1}},
+      {false, true, {4, 4, 4}},
+      // Unset: the default (not simple), whatever the field holds.
+      {false, false, {4, 4, 4}},
+      {true, false, {4, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(values_of(rough_trials_per_iteration(3, Int64Array(), c.value, c.set)), c.expected)
+        << c.value << c.set;
+  }
+  EXPECT_FALSE(rough_trials_per_iteration(0, Int64Array(), true, true).has_data());
+}
+
+}  // namespace
