@@ -107,11 +107,11 @@ bool parse_int64_tokens(WString text, Int64Array& values) noexcept {
 }
 
 bool parse_double_words(WString text, DoubleArray& values) noexcept {
-  return parse_number_list(text, values, scan_whole_double, is_word_blank);
+  return parse_number_list(text, values, scan_whole_double, is_blank);
 }
 
 bool parse_uint64_words(WString text, Int64Array& values) noexcept {
-  return parse_number_list(text, values, scan_whole_uint64_as_int64, is_word_blank);
+  return parse_number_list(text, values, scan_whole_uint64_as_int64, is_blank);
 }
 
 bool split_whitespace(WString text, WStringArray& words) noexcept {
