@@ -5,7 +5,7 @@
 #include "core/alloc.h"
 #include "core/message_log.h"
 #include "core/message_table.h"
-#include "ert/model/program_records.h"
+#include "core/report.h"
 #include "solver/electrode_solve.h"
 #include "solver/fe_discretisation.h"
 #include "solver/pcg_solve.h"
@@ -14,11 +14,6 @@
 #include "solver/task_runner.h"
 
 namespace {
-
-void memory_error(ProgressNode& node) {
-  print_error(message_text(msg_error_memory));
-  abort_progress(node);
-}
 
 bool sized_zero(DoubleArray& a, uint64_t n) {
   if (!a.resize(n)) return n == 0;
@@ -42,24 +37,15 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
                           const DoubleArray& conductivity) {
   const GridView g = grid_view(mesh);
   const uint64_t rows = quadrupoles.count, ne = electrodes.count, n = g.node_count();
-  if (!sized_zero(quadrupoles.calc_voltage, rows)) {
-    memory_error(node);
-    return false;
-  }
+  if (!sized_zero(quadrupoles.calc_voltage, rows)) return fail_with_memory_error(node);
   const bool skip = fw_skip_flag(work) != 0;
   Matrix& potentials = fw_node_potentials(work);
   if (!skip) {
-    if (!potentials.resize(n, ne) && n * ne != 0) {
-      memory_error(node);
-      return false;
-    }
+    if (!potentials.resize(n, ne) && n * ne != 0) return fail_with_memory_error(node);
     potentials.fill(0.0);
   }
   Matrix& system = fw_system_matrix(work);
-  if (!system.resize(kStencilSlots, n)) {
-    memory_error(node);
-    return false;
-  }
+  if (!system.resize(kStencilSlots, n)) return fail_with_memory_error(node);
   assemble_system_matrix(g, fw_cell_coefficients(work).data, conductivity.data, system.data);
   const Matrix& anomalies = settings.borehole_res_anomaly;
   if (anomalies.rows != 0 && anomalies.cols >= 8 && anomalies.has_data()) {
@@ -77,11 +63,7 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
   uint64_t solve_count = 0;
   for (uint64_t p = 0; p < ne; ++p) {
     if (skip && counts.data[p] == 0.0) continue;
-    if (nodes.data[p] < 0.0) {
-      print_error(message_text(msg_error_bad_parameter));
-      abort_progress(node);
-      return false;
-    }
+    if (nodes.data[p] < 0.0) return fail_with_error(node, msg_error_bad_parameter);
     ++solve_count;
   }
   const uint64_t groups = fw_group_count(work);
@@ -143,24 +125,15 @@ bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const Electrod
   const GridView g = grid_view(mesh);
   const uint64_t n = g.node_count(), rows = quadrupoles.count, ne = electrodes.count;
   DoubleArray perturbation;
-  if (!perturbation.resize(conductivity.count) && conductivity.count != 0) {
-    memory_error(node);
-    return false;
-  }
+  if (!perturbation.resize(conductivity.count) && conductivity.count != 0) return fail_with_memory_error(node);
   // Chargeability lowers a cell's conductivity by the factor (1 - m).
   for (uint64_t c = 0; c < conductivity.count; ++c)
     perturbation.data[c] = -(conductivity.data[c] * (c < chargeability.count ? chargeability.data[c] : 0.0));
   Matrix& system = fw_system_matrix(work);
-  if (!system.resize(kStencilSlots, n)) {
-    memory_error(node);
-    return false;
-  }
+  if (!system.resize(kStencilSlots, n)) return fail_with_memory_error(node);
   assemble_system_matrix(g, fw_cell_coefficients(work).data, perturbation.data, system.data);
   DoubleArray y;
-  if (!sized_zero(quadrupoles.calc_ip_voltage, rows) || !y.resize(n)) {
-    memory_error(node);
-    return false;
-  }
+  if (!sized_zero(quadrupoles.calc_ip_voltage, rows) || !y.resize(n)) return fail_with_memory_error(node);
   const Matrix& u = fw_node_potentials(work);
   const DoubleArray& start = fw_source(work, kPositionStart);
   const DoubleArray& count = fw_source(work, kPositionCount);
@@ -218,8 +191,7 @@ bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, R
   fw_skip_flag(work) = skip ? 1 : 0;
   if (!set_up_forward_model(setup_node, settings, surfaces, electrodes, quadrupoles, mesh, work) ||
       !check_forward_mesh(mesh, conductivity)) {
-    abort_progress(passes_node);
-    return false;
+    return fail_quietly(passes_node);
   }
   bool ok;
   if (settings.model_ip && !resistivity_only) {
@@ -230,17 +202,6 @@ bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, R
   } else {
     ok = run_resistivity_pass(passes_node, settings, electrodes, quadrupoles, mesh, work, conductivity);
   }
-  if (!ok) {
-    abort_progress(passes_node);
-    return false;
-  }
+  if (!ok) return fail_quietly(passes_node);
   return complete_progress(passes_node);
-}
-
-bool run_forward_model_command(ProgressNode& node) {
-  MeshModel& mesh = program_mesh();
-  RunSettings& settings = program_settings();
-  return run_forward_model(node, settings.skip_tx_electrodes_with_no_rx, false, settings, program_surfaces(),
-                           program_electrodes(), program_quadrupoles(), mesh, program_solver_work(),
-                           mesh.conductivity, mesh.chargeability);
 }

@@ -5,7 +5,7 @@
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
-#include "ert/model/program_records.h"
+#include "core/report.h"
 #include "ert/model/inversion_work_arrays.h"
 #include "solver/fe_discretisation.h"
 #include "solver/inversion_vectors.h"
@@ -24,12 +24,6 @@ struct RunNodes {
     for (ProgressNode* n : {&unused, &setup, &inversions}) destroy_progress_node(*n);
   }
 };
-
-bool memory_failure(ProgressNode& node) {
-  print_error(message_text(msg_error_memory));
-  abort_progress(node);
-  return false;
-}
 
 // A column of exactly rows values; a column of another length starts again
 // from zeros.
@@ -135,26 +129,22 @@ bool invert_resistivity_and_ip(ProgressNode& node, InversionRecords& rec, Double
   RunSettings& s = rec.settings;
   QuadrupoleTable& q = rec.quadrupoles;
   ForwardWorkRecord& work = rec.work;
-  if (!set_up_forward_model(nodes.setup, s, rec.surfaces, rec.electrodes, q, rec.mesh, work)) {
-    abort_progress(node);
-    return false;
-  }
+  if (!set_up_forward_model(nodes.setup, s, rec.surfaces, rec.electrodes, q, rec.mesh, work)) return fail_quietly(node);
   if (!exact_column(q.std_voltage, q.count) || !exact_column(q.calc_voltage_weight, q.count)) {
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   }
   apply_noise_model({s.res_noise_percent, s.res_noise_constant, true, true}, q, q.voltage, q.std_voltage,
                     q.calc_voltage_weight);
-  if (!group_weights(work, q.calc_voltage_weight, kGroupVWeight)) return memory_failure(node);
+  if (!group_weights(work, q.calc_voltage_weight, kGroupVWeight)) return fail_with_memory_error(node);
   if (s.model_ip) {
     if (!exact_column(q.std_ip_voltage, q.count) || !exact_column(q.calc_ip_weight, q.count))
-      return memory_failure(node);
+      return fail_with_memory_error(node);
     apply_noise_model({s.ip_noise_percent, s.ip_noise_constant / s.data_ip_scale, false, false}, q, q.ip_voltage,
                       q.std_ip_voltage, q.calc_ip_weight);
-    if (!group_weights(work, q.calc_ip_weight, kGroupIpWeight)) return memory_failure(node);
+    if (!group_weights(work, q.calc_ip_weight, kGroupIpWeight)) return fail_with_memory_error(node);
   }
   if (init_roughness_weights(rec.mesh, s.x_rough_weight, s.y_rough_weight, s.z_rough_weight, rec.roughness) == 0.0) {
-    abort_progress(node);
-    return false;
+    return fail_quietly(node);
   }
   print_message(u"Resistivity Inversion Started");
   if (!inversion_iterations(nodes.inversions, true, rec, conductivity, ip)) return false;
@@ -168,7 +158,7 @@ bool invert_resistivity_and_ip(ProgressNode& node, InversionRecords& rec, Double
   DoubleArray* cols[4] = {&q.calc_voltage, &q.calc_ip_voltage, &q.calc_voltage_weight, &q.calc_ip_weight};
   const ForwardArray from[4] = {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp};
   for (int c = 0; c < 4; ++c) {
-    if (!cols[c]->resize(q.count) && q.count != 0) return memory_failure(node);
+    if (!cols[c]->resize(q.count) && q.count != 0) return fail_with_memory_error(node);
     const DoubleArray& g = fw_array(work, from[c]);
     for (uint64_t i = 0; i < q.count; ++i) {
       const uint64_t h = static_cast<uint64_t>(as_index(row_group.data[i]));
@@ -186,9 +176,9 @@ bool invert_dataset(ProgressNode& node, InversionRecords& rec) {
   Int64Array kept;
   for (uint64_t i = 0; i < rows; ++i)
     if ((i >= table.skip.count || table.skip.data[i] == 0) && !kept.push_back(static_cast<int64_t>(i)))
-      return memory_failure(node);
+      return fail_with_memory_error(node);
   QuadrupoleTable data;
-  if (!build_data_set(table, kept, data)) return memory_failure(node);
+  if (!build_data_set(table, kept, data)) return fail_with_memory_error(node);
   print_message(join_texts({format_value(static_cast<int64_t>(rows - kept.count), u"1", u"I64u").view(), u"/",
                             format_value(static_cast<int64_t>(rows), u"", u"I64u").view(), u" quadrupoles removed"}));
   if (rows == 0) return true;
@@ -197,7 +187,7 @@ bool invert_dataset(ProgressNode& node, InversionRecords& rec) {
   DoubleArray before_conductivity, before_ip;
   if ((!before_conductivity.assign(rec.mesh.conductivity) && rec.mesh.conductivity.count != 0) ||
       (!before_ip.assign(rec.mesh.chargeability) && rec.mesh.chargeability.count != 0))
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   const bool had_grid = rec.mesh.node_count_x != 0;
   struct Restore {
     MeshModel& mesh;
@@ -217,7 +207,7 @@ bool invert_dataset(ProgressNode& node, InversionRecords& rec) {
   DoubleArray conductivity, ip;
   if ((!conductivity.assign(rec.mesh.conductivity) && rec.mesh.conductivity.count != 0) ||
       (!ip.assign(rec.mesh.chargeability) && rec.mesh.chargeability.count != 0))
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   SurveyJacobian jacobian(rec.settings, rec.mesh, rec.electrodes, data, rec.work);
   InversionRecords run{rec.settings, rec.surfaces, rec.electrodes, data, rec.mesh, rec.work, rec.roughness, &jacobian};
   if (!invert_resistivity_and_ip(node, run, conductivity, ip)) return false;
@@ -230,11 +220,11 @@ bool invert_dataset(ProgressNode& node, InversionRecords& rec) {
   DoubleArray* to[4] = {&table.calc_voltage, &table.calc_ip_voltage, &table.calc_voltage_weight,
                         &table.calc_ip_weight};
   for (int c = 0; c < 4; ++c)
-    if (!scatter_rows(*to[c], rows, kept, *from[c], true)) return memory_failure(node);
+    if (!scatter_rows(*to[c], rows, kept, *from[c], true)) return fail_with_memory_error(node);
   // Skipped rows keep their measured standard deviations.
   if (!scatter_rows(table.std_voltage, rows, kept, data.std_voltage, false) ||
       !scatter_rows(table.std_ip_voltage, rows, kept, data.std_ip_voltage, false))
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   return true;
 }
 
@@ -247,7 +237,7 @@ bool invert_workspace(ProgressNode& node, InversionRecords& rec) noexcept {
   if (!measured) {
     if ((!saved_v.assign(q.std_voltage) && q.std_voltage.count != 0) ||
         (!saved_ip.assign(q.std_ip_voltage) && q.std_ip_voltage.count != 0))
-      return memory_failure(node);
+      return fail_with_memory_error(node);
     q.std_voltage.fill(0.0);
     q.std_ip_voltage.fill(0.0);
   }
@@ -259,14 +249,9 @@ bool invert_workspace(ProgressNode& node, InversionRecords& rec) noexcept {
   return ok;
 }
 
-bool run_inversion(ProgressNode& node) noexcept {
+bool run_inversion(ProgressNode& node, InversionRecords& records) noexcept {
   if (node.aborted.load()) return false;
   reset_progress(node);
-  InversionRecords rec{program_settings(), program_surfaces(), program_electrodes(), program_quadrupoles(),
-                       program_mesh(),     program_solver_work(), program_inversion_work(), nullptr};
-  if (!invert_workspace(node, rec)) {
-    abort_progress(node);
-    return false;
-  }
+  if (!invert_workspace(node, records)) return fail_quietly(node);
   return complete_progress(node);
 }

@@ -47,11 +47,7 @@ bool count_measurements(ProgressNode& node, const QuadrupoleTable& q, ForwardWor
     const bool calc = a == kGroupCalcV || a == kGroupCalcIp || a == kGroupCalcStdDevV || a == kGroupCalcStdDevIp;
     ok = ok && sized_filled(fw_array(work, a), rows, calc ? -1.0 : 0.0);
   }
-  if (!ok) {
-    report_memory_error();
-    abort_progress(node);
-    return false;
-  }
+  if (!ok) return fail_with_memory_error(node);
   const DoubleArray* calc_cols[4] = {&q.calc_voltage, &q.calc_ip_voltage, &q.calc_voltage_weight, &q.calc_ip_weight};
   const ForwardArray calc_groups[4] = {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp};
   int64_t g = -1;
@@ -79,11 +75,7 @@ bool count_measurements(ProgressNode& node, const QuadrupoleTable& q, ForwardWor
   const uint64_t groups = static_cast<uint64_t>(g + 1);
   fw_group_count(work) = groups;
   for (ForwardArray a : kGroupArrays) {
-    if (!shrink_to(fw_array(work, a), groups)) {
-      report_memory_error();
-      abort_progress(node);
-      return false;
-    }
+    if (!shrink_to(fw_array(work, a), groups)) return fail_with_memory_error(node);
   }
   if (groups != rows) {
     report_message(message_text(msg_multi_source_active));

@@ -4,11 +4,3 @@ void InversionWorkArrays::clear() noexcept {
   for (DoubleArray& a : arrays) a.release();
 }
 
-InversionWorkArrays& program_inversion_work() noexcept {
-  static InversionWorkArrays work;
-  return work;
-}
-
-namespace {
-const bool kInversionWorkBuilt = (program_inversion_work(), true);
-}  // namespace

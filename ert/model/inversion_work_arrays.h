@@ -14,6 +14,3 @@ struct InversionWorkArrays {
   // Every array released (count 0, no storage).
   void clear() noexcept;
 };
-
-// The program's one instance, built during static start-up.
-InversionWorkArrays& program_inversion_work() noexcept;

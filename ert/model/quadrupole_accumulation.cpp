@@ -292,8 +292,7 @@ bool add_reciprocal_quadrupoles(ProgressNode& node, ElectrodeTable& electrodes, 
     ok = add_generator_quadrupoles(table, rows);
   }
   if (!ok) {  // already reported
-    abort_progress(node);
-    return false;
+    return fail_quietly(node);
   }
   clear_calculated_groups(forward_work);
   return complete_progress(node);

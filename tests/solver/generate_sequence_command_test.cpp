@@ -5,9 +5,9 @@
 
 #include "core/json.h"
 #include "ert/model/forward_work.h"
-#include "ert/model/program_records.h"
 #include "solver/command_bodies.h"
 #include "solver/command_requests.h"
+#include "solver/program_records.h"
 #include "solver_test_text.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "ert/model/program_records.h"
 #include "tests/core/container_test_util.h"
 
 namespace {
@@ -44,14 +43,6 @@ TEST(SolverWorkRecord, CopyFromSharedLeavesNestedBlockAndLastMatrix) {
   EXPECT_EQ(shared.nested.count, 0u);
   EXPECT_TRUE(shared.first_matrix.is_empty());
   EXPECT_FALSE(shared.arrays[14].has_data());
-}
-
-TEST(ProgramRecords, OneInstanceEachBuiltEmpty) {
-  EXPECT_EQ(&program_solver_work(), &program_solver_work());
-  EXPECT_EQ(program_electrodes().count, 0u);
-  EXPECT_EQ(program_quadrupoles().count, 0u);
-  EXPECT_EQ(program_mesh().node_count_x, 0u);
-  EXPECT_EQ(program_surfaces().surface_x.count, 0u);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/progress_report.h"
-#include "ert/model/program_records.h"
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
 #include "tests/ert/project_test_records.h"
@@ -167,10 +166,12 @@ TEST(ProjectLoading, LoadConfigurationSetsTheOutputBasePathEvenWhenItFails) {
   const std::string path = dir.file("p.data");
   testsupport::write_file_bytes(path, "#forw_max_iterations= 0\r\n");
   const WString wpath = wstring_from_narrow(path.c_str());
-  const int64_t before = program_settings().forw_max_iterations;
-  EXPECT_FALSE(load_configuration(node, wpath));
+  ProjectModel r;
+  const int64_t before = r.settings.forw_max_iterations;
+  EXPECT_FALSE(load_configuration(node, wpath, r.settings, r.electrodes, r.quadrupoles, r.surfaces, r.mesh, r.work,
+                                  r.inversion));
   EXPECT_TRUE(get_output_base_path().equals(wpath));
-  EXPECT_EQ(program_settings().forw_max_iterations, before);
+  EXPECT_EQ(r.settings.forw_max_iterations, before);
   set_output_base_path(wstring_from_narrow("Brelith_DefaultFile.dat"));
 }
 
