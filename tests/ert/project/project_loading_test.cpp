@@ -121,14 +121,14 @@ TEST(ProjectLoading, SettingsOnlyFileKeepsTheLoadedSurvey) {
     ErrorCapture keyword_refusal;
     ASSERT_TRUE(load(r, kCsvFile, node, "survey.csv"));
   }
-  r.inversion.arrays[0].push_back(2.0);
+  r.inversion.axis_weights[0].push_back(2.0);
   ErrorCapture capture;
   ProgressNode second;
   ASSERT_TRUE(load(r, "#forw_max_iterations= 12\r\n", second));
   EXPECT_EQ(r.settings.forw_max_iterations, 12);
   EXPECT_EQ(r.electrodes.count, 4u);
   EXPECT_EQ(r.quadrupoles.count, 1u);
-  EXPECT_EQ(r.inversion.arrays[0].count, 1u);
+  EXPECT_EQ(r.inversion.axis_weights[0].count, 1u);
   EXPECT_EQ(capture.text(), "");
 }
 

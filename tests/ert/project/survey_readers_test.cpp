@@ -26,16 +26,16 @@ void fill_records(ProjectRecords& r) {
   r.electrodes.cable_names.push_back(wstring_from_narrow("old"));
   r.surfaces.surface_x.resize(1);
   r.mesh.allocate_grid(3, 3, 3, 1, 1, 1);
-  r.work.count = 5;
-  r.inversion.arrays[1].push_back(1.0);
+  r.work.group_count = 5;
+  r.inversion.axis_weights[1].push_back(1.0);
   r.settings.forw_max_iterations = 77;
 }
 
 void expect_cleared_except_tables(const ProjectRecords& r) {
   EXPECT_EQ(r.surfaces.surface_x.count, 0u);
   EXPECT_EQ(r.mesh.node_count(), 0u);
-  EXPECT_EQ(r.work.count, 0u);
-  EXPECT_EQ(r.inversion.arrays[1].count, 0u);
+  EXPECT_EQ(r.work.group_count, 0u);
+  EXPECT_EQ(r.inversion.axis_weights[1].count, 0u);
   EXPECT_EQ(r.settings.forw_max_iterations, 77);
 }
 
