@@ -1,7 +1,6 @@
 // The main of the display test programs: the toolkit is started once
 // (wxEntryStart and the test application's OnInit) and ended once.
 #include <clocale>
-#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -14,21 +13,6 @@
 #include "gui_support/scripted_dialogs.h"
 
 namespace {
-
-// Under a heavily loaded machine the X server sometimes refuses the first
-// connection of a starting test program: try a few times before giving up.
-bool start_gtk(int& argc, char**& argv) {
-  // GTK is loaded with the toolkit's libraries.
-  using InitCheck = int (*)(int*, char***);
-  auto gtk_init_check = reinterpret_cast<InitCheck>(dlsym(RTLD_DEFAULT, "gtk_init_check"));
-  if (!gtk_init_check) return true;
-  constexpr int kTries = 20;
-  for (int i = 0; i < kTries; ++i) {
-    if (gtk_init_check(&argc, &argv)) return true;
-    wxMilliSleep(250);
-  }
-  return false;
-}
 
 class GuiTestApp : public wxApp {
  public:
@@ -63,12 +47,22 @@ bool pump_events_until(const std::function<bool()>& done, int max_ms) {
   return true;
 }
 
+constexpr int kConnectAttempts = 20;
+constexpr int kConnectRetryMs = 250;
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests (ctest's discovery) needs no display.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  wxApp::SetInstance(new GuiTestApp);
-  if (!start_gtk(argc, argv) || !wxEntryStart(argc, argv)) {
+  // A busy X server refuses new connections now and then (the machine's
+  // load, not the tests): try again for a few seconds before giving up.
+  bool started = false;
+  for (int attempt = 0; attempt < kConnectAttempts && !started; ++attempt) {
+    if (attempt != 0) wxMilliSleep(kConnectRetryMs);
+    wxApp::SetInstance(new GuiTestApp);
+    started = wxEntryStart(argc, argv);
+  }
+  if (!started) {
     std::fprintf(stderr, "The display tests need an X display (DISPLAY is not usable).\n");
     return 1;
   }
