@@ -11,6 +11,10 @@
 
 #include "code/app/app_settings.h"
 #include "code/app/memory_status.h"
+#include "code/widgets/dvt_check.h"
+#include "code/wxvtkpanel/box_gui.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
+#include "code/wxvtkpanel/node_factory.h"
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/window_helpers.h"
@@ -23,6 +27,8 @@ constexpr int kUpdateTimerMs = 500;
 constexpr int kMemoryTimerMs = 1000;
 constexpr int kViewButtonSide = 30;
 constexpr int kGroupSpacer = 10;
+constexpr int kHomeNodeType = 0;
+constexpr int kVisibilityUpdateMs = 100;
 
 WString today_text() {
   return from_wx_string(wxDateTime::Now().Format("%Y-%m-%d"));
@@ -84,7 +90,8 @@ void TormedaFrame::build_layout() {
   build_splitter_panels(main_splitter, -size_3d, this, sizer, tree_column, column_sizer, view_pane, view_sizer, true);
   build_view_pane();
   build_tree_column();
-  if (main_window_hooks().create_home_node) main_window_hooks().create_home_node(tree_splitter, tree, renderer);
+  // The Home node creates the scene's standing children while it is attached.
+  create_scene_node(tree_splitter, tree, renderer, kHomeNodeType, wxTreeItemId(), nullptr);
   tree->ExpandAll();
 }
 
@@ -176,11 +183,7 @@ void TormedaFrame::build_tree_column() {
   wxBoxSizer* node_sizer = nullptr;
   build_splitter_panels(tree_splitter, -size_info, tree_column, tree_column->GetSizer(), tree_pane, tree_sizer,
                         node_area, node_sizer, false);
-  if (main_window_hooks().create_scene_tree)
-    tree = main_window_hooks().create_scene_tree(tree_pane);
-  else
-    tree = new wxTreeCtrl(tree_pane, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE, wxDefaultValidator,
-                          "treeCtrl");
+  tree = new wxMyTreeCtrl(tree_pane, wxID_ANY, "treeCtrl");
   tree_sizer->Add(tree, 1, wxEXPAND);
   // The placeholder of the node pane until the first node panel replaces it.
   tree_splitter->ReplaceWindow(node_area, new wxButton(tree_splitter, wxID_ANY, "DAFAULT"));
@@ -191,20 +194,25 @@ void TormedaFrame::build_tree_column() {
 
 void TormedaFrame::bind_tree_events() {
   tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
-    WString title;
-    wxWindow* panel =
-        main_window_hooks().item_panel ? main_window_hooks().item_panel(tree, event.GetItem(), &title) : nullptr;
-    if (panel) show_node_panel(panel, title);
+    auto* data = event.GetItem().IsOk() ? dynamic_cast<MyTreeClientData*>(tree->GetItemData(event.GetItem())) : nullptr;
+    if (data && data->node) show_node_panel(data->node, data->title);
   });
   tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& event) {
-    if (event.GetKeyCode() == WXK_SPACE && main_window_hooks().toggle_item_visibility && tree->GetSelection().IsOk())
-      main_window_hooks().toggle_item_visibility(tree, tree->GetSelection());
+    if (event.GetKeyCode() == WXK_SPACE && tree->GetSelection().IsOk()) toggle_item_visibility(tree->GetSelection());
     event.Skip();
   });
+  // The window sets the box itself: the tree must not toggle it again.
+  auto on_check = [this](wxCheckTreeCtrlEvent& event) {
+    toggle_item_visibility(event.GetItem());
+    event.Veto();
+  };
+  tree->Bind(EVT_CHECKTREE_CHECKING, on_check);
+  tree->Bind(EVT_CHECKTREE_UNCHECKING, on_check);
   tree->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& event) {
-    if (!main_window_hooks().fill_item_menu) return;
+    dv_GUIPanel* node = tree_item_node(tree, event.GetItem());
+    if (!node) return;
     wxMenu menu;
-    main_window_hooks().fill_item_menu(tree, event.GetItem(), menu);
+    node->fill_context_menu(menu);
     if (menu.GetMenuItemCount() > 0) PopupMenu(&menu);
   });
 }
@@ -220,8 +228,19 @@ void TormedaFrame::show_node_panel(wxWindow* panel, const WString& title) {
   if (tree->GetRootItem().IsOk()) mark_shown_node(tree->GetRootItem());
 }
 
+void TormedaFrame::toggle_item_visibility(const wxTreeItemId& item) {
+  if (!item.IsOk() || !image_has_check_box(tree->GetItemImage(item))) return;
+  dv_GUIPanel* node = tree_item_node(tree, item);
+  if (!node || !node->visible_widget) return;
+  const bool visible = node->visible_widget->is_visible();
+  node->visible_widget->set_value(!visible);
+  tree->set_item_checked(item, !visible);
+  node->busy = 1;
+  node->update_timer.StartOnce(kVisibilityUpdateMs);
+}
+
 void TormedaFrame::mark_shown_node(const wxTreeItemId& item) {
-  wxWindow* panel = main_window_hooks().item_panel ? main_window_hooks().item_panel(tree, item, nullptr) : nullptr;
+  wxWindow* panel = tree_item_node(tree, item);
   tree->SetItemBold(item, panel != nullptr && panel == node_pane);
   wxTreeItemIdValue cookie;
   for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))

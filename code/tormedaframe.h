@@ -19,18 +19,12 @@ class vtkRenderWindow;
 class vtkRenderer;
 class vtkInteractorStyle;
 class wxVTKRenderWindowInteractor;
+class wxMyTreeCtrl;
+class wxCheckTreeCtrlEvent;
 
 // Calls into parts of the program built later; each stays empty (or a plain
 // stand-in) until the part that owns it installs its function.
 struct MainWindowHooks {
-  // The scene tree control and the Home node (type 0) under its root.
-  wxTreeCtrl* (*create_scene_tree)(wxWindow* parent) = nullptr;
-  void (*create_home_node)(wxWindow* parent_window, wxTreeCtrl* tree, vtkRenderer* renderer) = nullptr;
-  // Tree items: the node panel and title of an item; the check-box toggle
-  // of an item's node; the context menu of an item's node.
-  wxWindow* (*item_panel)(wxTreeCtrl* tree, const wxTreeItemId& item, WString* title) = nullptr;
-  void (*toggle_item_visibility)(wxTreeCtrl* tree, const wxTreeItemId& item) = nullptr;
-  void (*fill_item_menu)(wxTreeCtrl* tree, const wxTreeItemId& item, wxMenu& menu) = nullptr;
   // The program's camera style (a plain trackball until it exists).
   vtkInteractorStyle* (*create_interactor_style)() = nullptr;
   // View buttons: six directions (0..5 = +X, -X, +Y, -Y, +Z, -Z), the
@@ -57,13 +51,16 @@ class TormedaFrame : public wxFrame {
 
   wxVTKRenderWindowInteractor* view() const { return view_interactor; }
   vtkRenderer* main_renderer() const;
-  wxTreeCtrl* scene_tree() const { return tree; }
+  wxMyTreeCtrl* scene_tree() const { return tree; }
   wxWindow* node_panel_window() const { return node_pane; }
   wxWindow* full_screen() const { return full_screen_window; }
   wxStaticText* memory_status() const { return status_text; }
 
   // Timer handlers (public for tests).
   void on_timer(wxTimerEvent& event);
+  // The check box of an item (click or space): the node's own visibility
+  // becomes the opposite of its effective visibility.
+  void toggle_item_visibility(const wxTreeItemId& item);
   void on_memory_timer(wxTimerEvent& event);
   void show_memory_percent(double percent);
 
@@ -86,7 +83,7 @@ class TormedaFrame : public wxFrame {
   wxPanel* tree_column = nullptr;
   wxPanel* tree_pane = nullptr;
   wxWindow* node_pane = nullptr;
-  wxTreeCtrl* tree = nullptr;
+  wxMyTreeCtrl* tree = nullptr;
   wxStaticText* status_text = nullptr;
   wxCheckBox* perspective_box = nullptr;
   wxTimer update_timer;

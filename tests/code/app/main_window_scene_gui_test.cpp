@@ -1,0 +1,83 @@
+// The main window with a scene: the Home node made at start, the node panel
+// shown on selection (bold item, title), and the visibility toggle of an
+// item by its box or the space key, with the parent's visibility in mind.
+#include <gtest/gtest.h>
+
+#include "code/app/app_settings.h"
+#include "code/tormedaframe.h"
+#include "code/widgets/dvt_check.h"
+#include "code/wxvtkpanel/box_gui.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
+#include "code/wxvtkpanel/node_factory.h"
+#include "gui_support/gui_test.h"
+
+namespace {
+
+class PlainNode : public dv_GUIPanel {
+ public:
+  explicit PlainNode(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
+};
+
+dv_GUIPanel* make_plain_node(wxWindow* parent) { return new PlainNode(parent); }
+
+constexpr int kTypes[] = {0, 6, 7};
+
+class MainWindowScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JsonValue::init_text_buffers(app_settings());
+    for (int type : kTypes) register_node_type(type, &make_plain_node);
+    frame = new TormedaFrame("Tormeda");
+    frame->Show();
+    pump_events_until([this] { return frame->IsShownOnScreen(); });
+    tree = frame->scene_tree();
+    home = tree_item_node(tree, tree->GetRootItem());
+  }
+  void TearDown() override {
+    close_confirmation = false;
+    frame->Close(false);
+    pump_events(50);
+    close_confirmation = true;
+    for (int type : kTypes) unregister_node_type(type);
+  }
+  dv_GUIPanel* add(int type, dv_GUIPanel* under) {
+    return create_scene_node(home->GetParent(), tree, frame->main_renderer(), type, under->tree_item, nullptr);
+  }
+  TormedaFrame* frame = nullptr;
+  wxMyTreeCtrl* tree = nullptr;
+  dv_GUIPanel* home = nullptr;
+};
+
+TEST_F(MainWindowScene, HomeNodeIsTheRootAndItsPanelIsShownOnSelection) {
+  ASSERT_NE(home, nullptr);
+  dv_GUIPanel* child = add(6, home);
+  ASSERT_NE(child, nullptr);
+  tree->SelectItem(child->tree_item);
+  pump_events(20);
+  EXPECT_EQ(frame->node_panel_window(), child);
+  EXPECT_TRUE(child->IsShown());
+  EXPECT_TRUE(tree->IsBold(child->tree_item));
+  EXPECT_FALSE(tree->IsBold(home->tree_item));
+}
+
+TEST_F(MainWindowScene, SpaceTogglesOwnValueFromEffectiveVisibility) {
+  dv_GUIPanel* parent = add(6, home);
+  dv_GUIPanel* child = add(7, parent);
+  ASSERT_TRUE(parent && child && parent->visible_widget && child->visible_widget);
+  if (!image_has_check_box(tree->GetItemImage(child->tree_item))) GTEST_SKIP() << "type 7 has no box";
+  // Parent hidden: the child is not effectively visible, so its own value becomes true.
+  parent->visible_widget->set_value(false);
+  child->visible_widget->set_value(true);
+  frame->toggle_item_visibility(child->tree_item);
+  EXPECT_TRUE(child->visible_widget->get_value());
+  EXPECT_TRUE(image_is_checked(tree->GetItemImage(child->tree_item)));
+  EXPECT_TRUE(child->busy);
+  EXPECT_TRUE(child->update_timer.IsRunning());
+  // Parent shown: the visible child turns hidden.
+  parent->visible_widget->set_value(true);
+  frame->toggle_item_visibility(child->tree_item);
+  EXPECT_FALSE(child->visible_widget->get_value());
+  EXPECT_FALSE(image_is_checked(tree->GetItemImage(child->tree_item)));
+}
+
+}  // namespace
