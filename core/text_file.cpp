@@ -45,11 +45,15 @@ bool TextFile::open_mode(const WString& path, const char* mode) noexcept {
   if (path.is_empty_text()) return false;
   CharArray utf8;
   if (!path_to_utf8(path, utf8)) return false;
+  // Only a regular file is read: a device never ends and a pipe blocks the
+  // open itself, so the path is looked at before it is opened.
+  const bool reading = mode[0] == 'r';
+  struct stat64 st {};
+  if (reading && (stat64(utf8.data, &st) != 0 || !S_ISREG(st.st_mode))) return false;
   FILE* f = fopen64(utf8.data, mode);
   if (f == nullptr) return false;
   // A folder opens as a stream here but is not a file.
-  struct stat64 st {};
-  if (fstat64(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat64(fileno(f), &st) != 0 || S_ISDIR(st.st_mode) || (reading && !S_ISREG(st.st_mode))) {
     std::fclose(f);
     return false;
   }

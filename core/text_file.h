@@ -29,7 +29,8 @@ struct TextFile {
   ~TextFile() { close(); }
 
   // Closes any open stream, then opens path (used exactly as passed) for
-  // reading. false for an empty path, a missing file or a folder.
+  // reading. false for an empty path, a missing file or anything that is
+  // not a regular file (a folder, a device, a pipe).
   bool open_read(const WString& path) noexcept;
   // Closes any open stream, creates the missing folders of path, then
   // creates or truncates the file.

@@ -1,6 +1,7 @@
 #include "core/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -72,6 +73,23 @@ TEST(ReadTextFileLines, MissingFilesFoldersAndEmptyPaths) {
   EXPECT_FALSE(read_text_file_lines(lines, Wn(dir.path().string())));
   EXPECT_FALSE(read_text_file_lines(lines, W(u" \t")));
   EXPECT_FALSE(read_text_file_lines(lines, WString()));
+}
+
+// A device never ends and a pipe without writer blocks the open: neither
+// may be read as a file.
+TEST(TextFileOpenRead, RefusesDevicesAndPipes) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"), fifo}) {
+    TextFile f;
+    EXPECT_FALSE(f.open_read(Wn(path))) << path;
+    WStringArray lines;
+    EXPECT_FALSE(read_text_file_lines(lines, Wn(path))) << path;
+  }
+  write_file_bytes(dir.file("plain.txt"), "x");
+  TextFile f;
+  EXPECT_TRUE(f.open_read(Wn(dir.file("plain.txt"))));
 }
 
 TEST(ReadTextFileLines, PathIsCleanedAndLinesCrossReadBlocks) {
