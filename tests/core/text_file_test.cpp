@@ -293,6 +293,40 @@ TEST(WriteUtf16TextFile, MarkUnitsAndBlocks) {
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+// A save that stops partway (a full disk, an error in the writer) must not
+// have touched the user's file; a device is still written directly.
+TEST(TextFileOpenReplacing, TargetChangesOnlyOnCommit) {
+  TempDir dir;
+  const std::string path = dir.file("project.data");
+  write_file_bytes(path, "old bytes");
+  {
+    TextFile f;
+    ASSERT_TRUE(f.open_replacing(Wn(path)));
+    ASSERT_TRUE(f.write_text(W(u"half")));
+    EXPECT_EQ(read_file_bytes(path), "old bytes");
+    f.close();
+  }
+  EXPECT_EQ(read_file_bytes(path), "old bytes");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  {
+    TextFile f;
+    ASSERT_TRUE(f.open_replacing(Wn(path)));
+    ASSERT_TRUE(f.write_text(W(u"abandoned")));
+  }  // the destructor discards it too
+  EXPECT_EQ(read_file_bytes(path), "old bytes");
+  TextFile f;
+  ASSERT_TRUE(f.open_replacing(Wn(path)));
+  ASSERT_TRUE(f.write_text(W(u"new bytes")));
+  EXPECT_TRUE(f.commit());
+  EXPECT_EQ(read_file_bytes(path), "new bytes");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  ASSERT_TRUE(f.open_replacing(Wn("/dev/null")));
+  EXPECT_TRUE(f.write_text(W(u"x")));
+  EXPECT_TRUE(f.commit());
+  EXPECT_TRUE(std::filesystem::exists("/dev/null"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/null.tmp"));
+}
+
 TEST(WriteUtf16TextFile, FailedWriteKeepsTheOldFile) {
   TempDir dir;
   const std::string path = dir.file("scene.json");
