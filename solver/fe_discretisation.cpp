@@ -304,7 +304,7 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
     print_error(message_text(uses.count == electrodes.count ? msg_error_bad_parameter : msg_error_memory));
     return fail_quietly(cells_node);
   }
-  if (!fw_reference_given(work)) {
+  if (!work.reference_given) {
     // The mean position over all uses of the electrodes.
     double s[3] = {0, 0, 0};
     for (uint64_t e = 0; e < electrodes.count; ++e) {
@@ -314,11 +314,11 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
       s[2] += u * electrodes.z.data[e];
     }
     const double uses_total = 4.0 * static_cast<double>(quadrupoles.count);
-    for (int i = 0; i < 3; ++i) fw_reference_point(work)[i] = s[i] / uses_total;
+    for (int i = 0; i < 3; ++i) work.reference_point[i] = s[i] / uses_total;
   }
 
   const GridView g = grid_view(mesh);
-  Matrix& coef = fw_cell_coefficients(work);
+  Matrix& coef = work.cell_coefficients;
   if (!coef.resize(kCellCoefficients, g.cell_count())) {
     print_error(message_text(msg_error_memory));
     return fail_quietly(cells_node);
@@ -340,7 +340,7 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
   uint64_t conds[6] = {1, 1, 1, 1, 1, 2};
   for (uint64_t i = 0; i < 6 && i < settings.boundary_conds.count; ++i)
     conds[i] = static_cast<uint64_t>(settings.boundary_conds.data[i]);
-  add_boundary_conditions(g, conds, fw_reference_point(work), coef.data);
+  add_boundary_conditions(g, conds, work.reference_point, coef.data);
 
   const uint64_t rows = quadrupoles.count;
   const bool sized = (quadrupoles.calc_voltage.count == rows || sized_filled(quadrupoles.calc_voltage, rows, -1.0)) &&

@@ -23,7 +23,7 @@ uint64_t count_setting(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v);
 struct Kind {
   bool resistivity = true;
   DoubleArray* model = nullptr;
-  ForwardArray observed, calculated, weights, final_weights;
+  GroupArray observed, calculated, weights, final_weights;
   uint64_t iterations, inner_iterations, reweight_passes;
   double inner_tolerance, accept_factor, multiplier, first_lambda;
   ForwardCallback forward;
@@ -31,10 +31,10 @@ struct Kind {
   Kind(bool res, const RunSettings& s, DoubleArray& conductivity, DoubleArray& ip)
       : resistivity(res),
         model(res ? &conductivity : &ip),
-        observed(res ? kGroupV : kGroupIp),
-        calculated(res ? kGroupCalcV : kGroupCalcIp),
-        weights(res ? kGroupVWeight : kGroupIpWeight),
-        final_weights(res ? kGroupCalcStdDevV : kGroupCalcStdDevIp),
+        observed(res ? &ForwardWorkRecord::group_v : &ForwardWorkRecord::group_ip),
+        calculated(res ? &ForwardWorkRecord::group_calc_v : &ForwardWorkRecord::group_calc_ip),
+        weights(res ? &ForwardWorkRecord::group_v_weight : &ForwardWorkRecord::group_ip_weight),
+        final_weights(res ? &ForwardWorkRecord::group_calc_std_dev_v : &ForwardWorkRecord::group_calc_std_dev_ip),
         iterations(count_setting(res ? s.max_num_iterations_rho : s.max_num_iterations_ip)),
         inner_iterations(count_setting(res ? s.max_internal_pcg_rho : s.max_internal_pcg_ip)),
         reweight_passes(count_setting(res ? s.reweight_iterations_rho : s.reweight_iterations_ip)),
@@ -78,17 +78,17 @@ class Loop {
   bool run();
 
  private:
-  DoubleArray& group(ForwardArray a) { return fw_array(rec_.work, a); }
+  DoubleArray& group(GroupArray a) { return rec_.work.*a; }
   bool forward(ProgressNode& under, bool skip) {
     // A trial run with the skip flag solves for the data only; the node
     // potentials of the iteration's model stay for the trials' inner solves.
     Matrix held;
-    if (skip) held = std::move(fw_node_potentials(rec_.work));
+    if (skip) held = std::move(rec_.work.node_potentials);
     const bool ok = kind_.forward(under, skip, false, rec_.settings, rec_.surfaces, rec_.electrodes, rec_.quadrupoles,
                                   rec_.mesh, rec_.work, conductivity_, ip_);
     if (skip) {
-      fw_node_potentials(rec_.work) = std::move(held);
-      fw_skip_flag(rec_.work) = 0;
+      rec_.work.node_potentials = std::move(held);
+      rec_.work.skip_flag = 0;
     }
     if (!ok) return fail_quietly(node_);
     if (under.aborted.load()) return fail_quietly(node_);
@@ -102,7 +102,7 @@ class Loop {
   }
   void print_residual(double phi) {
     print_labelled_message(u"IDR",
-                           join_texts({fixed15(phi).view(), u" ", count_text(fw_group_count(rec_.work)).view()}).view());
+                           join_texts({fixed15(phi).view(), u" ", count_text(rec_.work.group_count).view()}).view());
   }
   bool statistics(const DoubleArray& params);
   bool save_iteration(uint64_t k);
@@ -132,8 +132,8 @@ bool Loop::statistics(const DoubleArray& params) {
   if (!kind_.resistivity) {
     // IP in mV/V, as the user reads it.
     const double s = rec_.settings.data_ip_scale;
-    const DoubleArray& v = group(kGroupV);
-    const DoubleArray& cv = group(kGroupCalcV);
+    const DoubleArray& v = group(&ForwardWorkRecord::group_v);
+    const DoubleArray& cv = group(&ForwardWorkRecord::group_calc_v);
     for (uint64_t i = 0; i < n; ++i) {
       observed.data[i] = -s * (observed.data[i] / v.data[i]);
       calculated.data[i] = -s * (calculated.data[i] / cv.data[i]);
@@ -174,13 +174,12 @@ bool Loop::save_iteration(uint64_t k) {
   if (s.save_full_mesh) {
     QuadrupoleTable copy;
     if (!copy.copy_from(rec_.quadrupoles)) return fail_quietly(node_);
-    const DoubleArray& row_group = fw_array(rec_.work, kRowGroup);
+    const DoubleArray& row_group = rec_.work.row_group;
     DoubleArray* cols[4] = {&copy.calc_voltage, &copy.calc_ip_voltage, &copy.calc_voltage_weight,
                             &copy.calc_ip_weight};
-    const ForwardArray from[4] = {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp};
     for (int c = 0; c < 4; ++c) {
       if (!cols[c]->resize(copy.count) && copy.count != 0) return fail_with_memory_error(node_);
-      const DoubleArray& g = fw_array(rec_.work, from[c]);
+      const DoubleArray& g = rec_.work.*kCalculatedGroupArrays[c];
       for (uint64_t i = 0; i < copy.count; ++i) {
         const uint64_t h = i < row_group.count ? static_cast<uint64_t>(as_index(row_group.data[i])) : g.count;
         cols[c]->data[i] = h < g.count ? g.data[h] : -1.0;
@@ -241,7 +240,7 @@ bool Loop::run() {
   if (trials.count < limit) return fail_with_memory_error(node_);
 
   DoubleArray d, q, rw, precond, b, delta, delta_keep, trial_params;
-  const double groups = static_cast<double>(fw_group_count(rec_.work));
+  const double groups = static_cast<double>(rec_.work.group_count);
   for (uint64_t k = 0;; ++k) {
     if (nodes_.counter.aborted.load()) return fail_quietly(node_);
     nodes_.counter.steps_done.store(k);

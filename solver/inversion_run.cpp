@@ -7,6 +7,7 @@
 #include "core/number_format.h"
 #include "core/report.h"
 #include "ert/model/inversion_work_arrays.h"
+#include "ert/model/quadrupole_accumulation.h"
 #include "solver/fe_discretisation.h"
 #include "solver/inversion_vectors.h"
 #include "solver/survey_jacobian.h"
@@ -63,11 +64,11 @@ void apply_noise_model(const NoiseModel& nm, const QuadrupoleTable& q, const Dou
 }
 
 // Group weights from the rows: each group takes the weight of its first row.
-bool group_weights(ForwardWorkRecord& work, const DoubleArray& row_weights, ForwardArray target) {
-  const uint64_t g = fw_group_count(work);
-  DoubleArray& out = fw_array(work, target);
+bool group_weights(ForwardWorkRecord& work, const DoubleArray& row_weights, GroupArray target) {
+  const uint64_t g = work.group_count;
+  DoubleArray& out = work.*target;
   if (!out.resize(g) && g != 0) return false;
-  const DoubleArray& first = fw_array(work, kGroupFirstRow);
+  const DoubleArray& first = work.group_first_row;
   for (uint64_t h = 0; h < g; ++h) {
     const uint64_t row = static_cast<uint64_t>(as_index(first.data[h]));
     out.data[h] = row < row_weights.count ? row_weights.data[row] : 0.0;
@@ -135,13 +136,15 @@ bool invert_resistivity_and_ip(ProgressNode& node, InversionRecords& rec, Double
   }
   apply_noise_model({s.res_noise_percent, s.res_noise_constant, true, true}, q, q.voltage, q.std_voltage,
                     q.calc_voltage_weight);
-  if (!group_weights(work, q.calc_voltage_weight, kGroupVWeight)) return fail_with_memory_error(node);
+  if (!group_weights(work, q.calc_voltage_weight, &ForwardWorkRecord::group_v_weight))
+    return fail_with_memory_error(node);
   if (s.model_ip) {
     if (!exact_column(q.std_ip_voltage, q.count) || !exact_column(q.calc_ip_weight, q.count))
       return fail_with_memory_error(node);
     apply_noise_model({s.ip_noise_percent, s.ip_noise_constant / s.data_ip_scale, false, false}, q, q.ip_voltage,
                       q.std_ip_voltage, q.calc_ip_weight);
-    if (!group_weights(work, q.calc_ip_weight, kGroupIpWeight)) return fail_with_memory_error(node);
+    if (!group_weights(work, q.calc_ip_weight, &ForwardWorkRecord::group_ip_weight))
+      return fail_with_memory_error(node);
   }
   if (init_roughness_weights(rec.mesh, s.x_rough_weight, s.y_rough_weight, s.z_rough_weight, rec.roughness) == 0.0) {
     return fail_quietly(node);
@@ -154,12 +157,11 @@ bool invert_resistivity_and_ip(ProgressNode& node, InversionRecords& rec, Double
     if (!inversion_iterations(nodes.inversions, false, rec, conductivity, ip)) return false;
     print_message(u"IP Inversion Completed");
   }
-  const DoubleArray& row_group = fw_array(work, kRowGroup);
+  const DoubleArray& row_group = work.row_group;
   DoubleArray* cols[4] = {&q.calc_voltage, &q.calc_ip_voltage, &q.calc_voltage_weight, &q.calc_ip_weight};
-  const ForwardArray from[4] = {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp};
   for (int c = 0; c < 4; ++c) {
     if (!cols[c]->resize(q.count) && q.count != 0) return fail_with_memory_error(node);
-    const DoubleArray& g = fw_array(work, from[c]);
+    const DoubleArray& g = work.*kCalculatedGroupArrays[c];
     for (uint64_t i = 0; i < q.count; ++i) {
       const uint64_t h = static_cast<uint64_t>(as_index(row_group.data[i]));
       cols[c]->data[i] = h < g.count ? g.data[h] : -1.0;
@@ -203,7 +205,7 @@ bool invert_dataset(ProgressNode& node, InversionRecords& rec) {
   if (!ensure_forward_mesh(node, rec.settings, rec.surfaces, rec.electrodes, rec.mesh)) return false;
   for (DoubleArray* c : {&table.calc_voltage, &table.calc_ip_voltage, &table.calc_voltage_weight, &table.calc_ip_weight})
     c->release();
-  for (ForwardArray a : {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp}) fw_array(rec.work, a).release();
+  clear_calculated_groups(rec.work);
   DoubleArray conductivity, ip;
   if ((!conductivity.assign(rec.mesh.conductivity) && rec.mesh.conductivity.count != 0) ||
       (!ip.assign(rec.mesh.chargeability) && rec.mesh.chargeability.count != 0))

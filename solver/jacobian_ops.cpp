@@ -118,28 +118,28 @@ Bind bind_inputs(const MeshModel& mesh, const ElectrodeTable& electrodes, const 
   s.nodes = g.node_count();
   s.cells = g.cell_count();
   s.positions = electrodes.count;
-  s.groups = work.count;
+  s.groups = work.group_count;
   if (model.count != s.cells || mesh.cells.rows != s.cells || mesh.cells.cols != kCorners ||
       mesh.node_parity.count < s.nodes)
     return Bind::Bad;
-  const Matrix& coefficients = work.last_matrix;
+  const Matrix& coefficients = work.cell_coefficients;
   if (coefficients.rows != kCellCoefficients || coefficients.cols < s.cells || !coefficients.has_data())
     return Bind::Bad;
   s.coefficients = coefficients.data;
   s.model = model.data;
   cell_patterns(s.pattern);
-  const Matrix& potentials = work.first_matrix;
-  if (s.positions != 0 && (work.first_flag != 0 || potentials.rows != s.nodes || potentials.cols < s.positions ||
-                           !potentials.has_data()))
+  const Matrix& potentials = work.node_potentials;
+  if (s.positions != 0 &&
+      (work.skip_flag != 0 || potentials.rows != s.nodes || potentials.cols < s.positions || !potentials.has_data()))
     return Bind::Bad;
   s.potentials = potentials.data;
-  const DoubleArray* a = work.nested.arrays;
-  const uint64_t entries = s.positions == 0 ? 0 : work.nested.count;
-  if (a[kPositionStart].count < s.positions || a[kPositionCount].count < s.positions ||
-      a[kEntryReceiver].count < entries || a[kEntryGroup].count < entries || work.arrays[kEntryFactor].count < entries)
+  const SolverWorkArrays& t = work.source_table;
+  const uint64_t entries = s.positions == 0 ? 0 : t.entry_count;
+  if (t.position_start.count < s.positions || t.position_count.count < s.positions ||
+      t.entry_receiver.count < entries || t.entry_group.count < entries || work.entry_factor.count < entries)
     return Bind::Bad;
-  const double *start = a[kPositionStart].data, *count = a[kPositionCount].data;
-  const double *receiver = a[kEntryReceiver].data, *group = a[kEntryGroup].data;
+  const double *start = t.position_start.data, *count = t.position_count.data;
+  const double *receiver = t.entry_receiver.data, *group = t.entry_group.data;
   for (uint64_t p = 0; p < s.positions; ++p) {
     if (count[p] == 0.0) continue;
     if (!(start[p] >= 0.0 && count[p] > 0.0 && start[p] + count[p] <= static_cast<double>(entries)))
@@ -148,7 +148,7 @@ Bind bind_inputs(const MeshModel& mesh, const ElectrodeTable& electrodes, const 
     for (uint64_t e = first; e < last; ++e)
       if (!index_below(receiver[e], s.positions) || !index_below(group[e], s.groups)) return Bind::Bad;
   }
-  s.factor = work.arrays[kEntryFactor].data;
+  s.factor = work.entry_factor.data;
   return build_runs(start, count, receiver, group, s.positions, entries, s.runs) ? Bind::Ok : Bind::Memory;
 }
 
@@ -505,7 +505,7 @@ bool jacobian_product(ProgressNode& node, uint64_t threads, const MeshModel& mes
     return false;
   }
   for (uint64_t c = 0; c < s.cells; ++c) t.data[c] = -(model.data[c] * p.data[c]);
-  Matrix& system = work.second_matrix;
+  Matrix& system = work.system_matrix;
   if (!system.resize(kStencilSlots, s.nodes)) {
     report_memory_error();
     return false;

@@ -164,10 +164,10 @@ bool reduce_quadrupoles(const QuadrupoleTable& q, const Int64Array& rows, const 
 // K per measurement group: the rows of a group combine harmonically.
 bool group_geometric_factors(ElectrodeTable& electrodes, const QuadrupoleTable& q, ForwardWorkRecord& work,
                              DoubleArray& k) {
-  const uint64_t groups = fw_group_count(work);
+  const uint64_t groups = work.group_count;
   if (!k.resize(groups)) return groups == 0;
   k.fill(0.0);
-  const DoubleArray& row_group = fw_array(work, kRowGroup);
+  const DoubleArray& row_group = work.row_group;
   for (uint64_t r = 0; r < q.count; ++r) {
     const double g = geometric_factor(electrodes, q.electrodes.at(r, 0), q.electrodes.at(r, 1),
                                       q.electrodes.at(r, 2), q.electrodes.at(r, 3));
@@ -199,8 +199,8 @@ void write_electrode_file(const ElectrodeTable& e) {
 void write_potential_file(const MeshModel& mesh, const ElectrodeTable& e, ForwardWorkRecord& work) {
   const uint64_t ix = mesh.inner_nodes_x(), iy = mesh.inner_nodes_y(), iz = mesh.inner_nodes_z();
   const uint64_t n = mesh.node_count();
-  const Matrix& u = fw_node_potentials(work);
-  const DoubleArray& electrode_of = fw_source(work, kPositionElectrode);
+  const Matrix& u = work.node_potentials;
+  const DoubleArray& electrode_of = work.source_table.position_electrode;
   uint64_t rows = 0;
   Matrix m;
   const bool sized = e.count != 0 && checked_element_count(ix * iy, iz, rows) && rows != 0 &&
@@ -300,11 +300,11 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
     write_potential_file(mesh, work.electrodes, work.forward);
   }
 
-  const uint64_t groups = fw_group_count(work.forward);
+  const uint64_t groups = work.forward.group_count;
   const uint64_t weights = std::max<uint64_t>(work.quadrupoles.count, groups);
   if (!work.w.resize(weights)) return fail_with_memory_error(failure_node);
   work.w.fill(1.0);
-  const DoubleArray& row_group = fw_array(work.forward, kRowGroup);
+  const DoubleArray& row_group = work.forward.row_group;
   for (uint64_t r = 0; r < work.quadrupoles.count; ++r) {
     const int64_t h = as_index(row_group.data[r]);
     work.w.data[h] = options.Sensitivity_UseK ? kWeightPerGeometricFactor * work.k.data[h] : 1.0;

@@ -1,6 +1,6 @@
 #include "ert/model/inversion_work_arrays.h"
 
 void InversionWorkArrays::clear() noexcept {
-  for (DoubleArray& a : arrays) a.release();
+  for (DoubleArray& a : axis_weights) a.release();
 }
 

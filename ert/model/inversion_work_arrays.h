@@ -5,7 +5,9 @@
 #include "core/dyn_array.h"
 
 struct InversionWorkArrays {
-  DoubleArray arrays[3];
+  // The roughness weight grids of the x, y and z axes (index 0, 1, 2), one
+  // value per model cell.
+  DoubleArray axis_weights[3];
 
   InversionWorkArrays() noexcept = default;
   InversionWorkArrays(const InversionWorkArrays&) = delete;

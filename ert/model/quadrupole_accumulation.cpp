@@ -299,7 +299,7 @@ bool add_reciprocal_quadrupoles(ProgressNode& node, ElectrodeTable& electrodes, 
 }
 
 void clear_calculated_groups(SolverWorkRecord& forward_work) noexcept {
-  for (ForwardArray a : {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp}) {
-    fw_array(forward_work, a).release();
+  for (GroupArray a : kCalculatedGroupArrays) {
+    (forward_work.*a).release();
   }
 }

@@ -16,8 +16,9 @@ constexpr uint64_t kElectrodeValues = 4;     // id, x, y, z
 constexpr uint64_t kMeasurementValues = 5;   // id, A, B, M, N
 constexpr uint64_t kClosingValues = 2;
 
+// Rows are read word by word, each word whole as one number: a keyword file's
+// electrode row "L1 1 0 0 0" must not pass for the measurement 1 1 0 0 0.
 enum class Section { kElectrodes, kMeasurements, kClosing };
-
 
 bool is_skipped(std::u16string_view line) { return line.empty() || line[0] == u'#'; }
 
@@ -40,7 +41,7 @@ bool may_be_table(const WString& path, bool& opened) {
     DoubleArray values;
     WString text = wstring_from_utf16(line);
     if (!text.has_data()) return true;  // no room to look: the whole read decides
-    return parse_double_list(std::move(text), values) &&
+    return parse_double_words(std::move(text), values) &&
            (values.count == kElectrodeValues || values.count == kMeasurementValues);
   }
   return true;
@@ -108,7 +109,7 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
     if (is_skipped(line)) continue;
     if (section == Section::kElectrodes) {
       DoubleArray values;
-      ok = parse_double_list(wstring_from_utf16(line), values);
+      ok = parse_double_words(wstring_from_utf16(line), values);
       if (ok && values.count == kElectrodeValues) {
         ok = append_row(electrode_rows, electrodes, values);
         short_of_memory = !ok;
@@ -122,20 +123,17 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
     }
     if (section == Section::kMeasurements) {
       Int64Array values;
-      ok = parse_int_list(wstring_from_utf16(line), values);
-      if (ok && values.count == kMeasurementValues) {
+      if (parse_uint64_words(wstring_from_utf16(line), values) && values.count == kMeasurementValues) {
         ok = append_row(measurement_rows, measurements, values);
         short_of_memory = !ok;
         continue;
       }
-      if (!ok || values.count != kClosingValues) {
-        ok = false;
-        break;
-      }
+      // Anything else can only be the first closing row, whose two values
+      // are reals.
       section = Section::kClosing;
     }
     DoubleArray values;
-    ok = parse_double_list(wstring_from_utf16(line), values) && values.count == kClosingValues;
+    ok = parse_double_words(wstring_from_utf16(line), values) && values.count == kClosingValues;
   }
   if (short_of_memory ||
       (ok && !(keep_rows(electrode_rows, electrodes) && keep_rows(measurement_rows, measurements)))) {
