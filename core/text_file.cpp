@@ -102,21 +102,6 @@ uint64_t TextFile::read_bytes(void* buffer, uint64_t n) noexcept {
 
 bool TextFile::read8(uint8_t* buffer) noexcept { return read_bytes(buffer, 8) == 8; }
 
-bool TextFile::read_line(WString& line) noexcept {
-  line.release();
-  if (!is_open) return false;
-  GrowBuffer<char16_t> chars;
-  bool ok = true;
-  int c = 0;
-  while ((c = getc_unlocked(file)) != EOF) {
-    if (c == kCr) continue;
-    if (c == kLf) break;
-    ok = ok && chars.push(static_cast<char16_t>(c));
-  }
-  if (ok && chars.used > 0) line = wstring_from_utf16(std::u16string_view(chars.storage.data, chars.used));
-  return c == kLf || chars.used > 0;
-}
-
 int64_t TextFile::measure_size() noexcept {
   if (!is_open) return -1;
   if (size != -1) return size;
@@ -214,6 +199,58 @@ bool open_text_for_reading(TextFile& f, WString path, uint64_t& unit, uint64_t& 
   f.detect_encoding(is_utf16, mark);
   unit = is_utf16 ? 2 : 1;
   return true;
+}
+
+bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* context) noexcept {
+  TextFile f;
+  uint64_t unit = 1, mark = 0;
+  if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
+  unsigned char* block = alloc_array_uninit<unsigned char>(kReadBlock);
+  if (block == nullptr) return false;
+
+  // The line being collected; it grows by doubling.
+  char16_t* line = nullptr;
+  uint64_t used = 0, capacity = 0;
+  bool short_of_memory = false;
+  auto room_for = [&](uint64_t n) {
+    if (capacity - used >= n) return true;
+    uint64_t grown = capacity == 0 ? 256 : capacity;
+    while (grown - used < n) grown *= 2;
+    char16_t* bigger = alloc_array_uninit<char16_t>(grown);
+    if (bigger == nullptr) return !(short_of_memory = true);
+    if (used != 0) std::memcpy(bigger, line, used * sizeof(char16_t));
+    free_array(line);
+    line = bigger;
+    capacity = grown;
+    return true;
+  };
+  auto end_line = [&] {
+    uint64_t n = used;
+    if (ends == LineEnds::kLf) {
+      while (n > 0 && line[n - 1] == kCr) --n;
+    }
+    used = 0;
+    return visit(context, std::u16string_view(line, n));
+  };
+  const bool whole = for_each_unit(
+      f, block, unit,
+      [&](const unsigned char* bytes, uint64_t n, uint64_t unit_size) {
+        if (!room_for(n)) return false;
+        for (uint64_t i = 0; i < n; ++i) {
+          const char16_t c = unit_size == 2 ? utf16le_unit(bytes + 2 * i) : bytes[i];
+          if (ends == LineEnds::kCrOrLf && c == kCr) {
+            if (!end_line()) return false;
+            continue;
+          }
+          line[used++] = c;
+        }
+        return true;
+      },
+      end_line);
+  if (whole) end_line();
+  free_array(line);
+  free_array(block);
+  return !short_of_memory;
 }
 
 bool read_text_file_lines(WStringArray& lines, WString path) noexcept {

@@ -8,6 +8,9 @@
 // A record belongs to one thread. The destructor closes an open stream.
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "core/dyn_array.h"
 #include "core/path.h"
@@ -50,10 +53,6 @@ struct TextFile {
   uint64_t read_bytes(void* buffer, uint64_t n) noexcept;
   // Reads 8 bytes; true when all 8 arrived.
   bool read8(uint8_t* buffer) noexcept;
-  // The next line: LF ends it, every CR is dropped. After the end of the
-  // file, true when the line is not empty (a last line without LF is
-  // returned once), false otherwise.
-  bool read_line(WString& line) noexcept;
 
   // Probes for a byte-order mark and leaves the stream just after it (at
   // byte 0 when there is none). UTF-8 (EF BB BF) counts only in files of
@@ -80,6 +79,32 @@ struct TextFile {
 // of one character in bytes (2 after a UTF-16 little-endian mark, else 1),
 // mark the mark's length. false when the file does not open.
 bool open_text_for_reading(TextFile& f, WString path, uint64_t& unit, uint64_t& mark) noexcept;
+
+// What ends a line for read_text_lines. kLf: LF, the CRs just before it are
+// dropped and CRs inside a line stay. kCrOrLf: every CR and every LF (so CR LF
+// also gives an empty line between), as the table files of old Mac editors
+// need.
+enum class LineEnds : uint8_t { kLf, kCrOrLf };
+
+// Hands every line of the file to visit(context, line), in order, without
+// holding more than one line: the path is cleaned (normalize_path); a
+// byte-order mark is skipped (after the UTF-16 little-endian mark every
+// 16-bit unit is one character, all 16 bits of it); the text after the last
+// line end is always a line, possibly empty. visit returns false to stop
+// reading early. false when the file does not open or memory runs out;
+// path is consumed.
+using TextLineVisitor = bool (*)(void* context, std::u16string_view line) noexcept;
+bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* context) noexcept;
+
+// The same with any callable bool(std::u16string_view) that does not throw.
+template <class Visit>
+bool for_each_text_line(WString path, LineEnds ends, Visit&& visit) noexcept {
+  using V = std::remove_reference_t<Visit>;
+  return read_text_lines(
+      std::move(path), ends,
+      [](void* context, std::u16string_view line) noexcept -> bool { return (*static_cast<V*>(context))(line); },
+      &visit);
+}
 
 // Every line of the file: the path is cleaned (normalize_path); a byte-order
 // mark is skipped (a file with the UTF-16 little-endian mark gives one

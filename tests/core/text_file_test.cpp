@@ -111,21 +111,43 @@ TEST(ReadTextFileLines, AllocationFailureGivesFalseAndNoLines) {
   }
 }
 
-TEST(TextFileReadLine, DropsEveryCrAndEndsAtLf) {
+TEST(ForEachTextLine, LineEndsOfBothKinds) {
   TempDir dir;
-  write_file_bytes(dir.file("r.txt"), "ab\r\ncd\n\nx\ry");
-  TextFile f;
-  ASSERT_TRUE(f.open_read(Wn(dir.file("r.txt"))));
-  WString line;
-  const std::u16string expected[] = {u"ab", u"cd", u"", u"xy"};
-  for (const auto& e : expected) {
-    ASSERT_TRUE(f.read_line(line));
-    EXPECT_EQ(line.view(), e);
+  struct Case {
+    std::string bytes;
+    LineEnds ends;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {"ab\r\ncd\n\nx\ry", LineEnds::kLf, {u"ab", u"cd", u"", u"x\ry"}},
+      {"ab\r\ncd\n\nx\ry", LineEnds::kCrOrLf, {u"ab", u"", u"cd", u"", u"x", u"y"}},
+      {"", LineEnds::kLf, {u""}},
+      {"last\n", LineEnds::kLf, {u"last", u""}},
+      {std::string("\xFF\xFE" "a\0\x31\x01\n\0b\0", 10), LineEnds::kLf, {u"a\u0131", u"b"}},
+      {"\xEF\xBB\xBF" "x\r\r\n", LineEnds::kLf, {u"x", u""}},
+      {std::string(70000, 'w') + "\nz", LineEnds::kLf, {std::u16string(70000, u'w'), u"z"}},
+  };
+  for (const auto& c : cases) {
+    write_file_bytes(dir.file("r.txt"), c.bytes);
+    std::vector<std::u16string> seen;
+    ASSERT_TRUE(for_each_text_line(Wn(dir.file("r.txt")), c.ends, [&](std::u16string_view line) noexcept {
+      seen.emplace_back(line);
+      return true;
+    }));
+    EXPECT_EQ(seen, c.lines) << c.bytes.substr(0, 20);
   }
-  EXPECT_FALSE(f.read_line(line));
-  EXPECT_EQ(line.count, 0u);
-  EXPECT_EQ(f.close(), 0);
-  EXPECT_FALSE(f.read_line(line));
+}
+
+TEST(ForEachTextLine, StopsWhenAskedAndFailsForAMissingFile) {
+  TempDir dir;
+  write_file_bytes(dir.file("r.txt"), "1\n2\n3\n");
+  int seen = 0;
+  EXPECT_TRUE(for_each_text_line(Wn(dir.file("r.txt")), LineEnds::kLf, [&](std::u16string_view) noexcept {
+    return ++seen < 2;
+  }));
+  EXPECT_EQ(seen, 2);
+  EXPECT_FALSE(for_each_text_line(Wn(dir.file("none.txt")), LineEnds::kLf,
+                                  [](std::u16string_view) noexcept { return true; }));
 }
 
 TEST(TextFileDetectEncoding, MarksBySize) {
