@@ -45,11 +45,15 @@ bool TextFile::open_mode(const WString& path, const char* mode) noexcept {
   if (path.is_empty_text()) return false;
   CharArray utf8;
   if (!path_to_utf8(path, utf8)) return false;
+  // Only a regular file is read: a device never ends and a pipe blocks the
+  // open itself, so the path is looked at before it is opened.
+  const bool reading = mode[0] == 'r';
+  struct stat64 st {};
+  if (reading && (stat64(utf8.data, &st) != 0 || !S_ISREG(st.st_mode))) return false;
   FILE* f = fopen64(utf8.data, mode);
   if (f == nullptr) return false;
   // A folder opens as a stream here but is not a file.
-  struct stat64 st {};
-  if (fstat64(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat64(fileno(f), &st) != 0 || S_ISDIR(st.st_mode) || (reading && !S_ISREG(st.st_mode))) {
     std::fclose(f);
     return false;
   }
@@ -73,12 +77,40 @@ bool TextFile::open_append(const WString& path) noexcept {
   return open_mode(path, "ab");
 }
 
+bool TextFile::open_replacing(const WString& path) noexcept {
+  close();
+  CharArray utf8;
+  if (path.is_empty_text() || !path_to_utf8(path, utf8)) return false;
+  struct stat64 st {};
+  if (stat64(utf8.data, &st) == 0 && !S_ISREG(st.st_mode)) return open_write(path);
+  WString temp = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
+  if (!open_write(temp)) return false;
+  temporary = std::move(temp);
+  target = copy_wstring(path);
+  return true;
+}
+
+bool TextFile::commit() noexcept {
+  if (temporary.is_empty_text()) return close() == 0;
+  // Taken out first: close() would otherwise discard the temporary file.
+  const WString temp = std::exchange(temporary, WString());
+  const WString to = std::exchange(target, WString());
+  const bool ok = close_synced() && rename_file(temp, to);
+  if (!ok) remove_file(temp);
+  return ok;
+}
+
 int TextFile::close() noexcept {
   if (!is_open) return 0;
   const int result = std::fclose(file);
   file = nullptr;
   is_open = 0;
   size = -1;
+  if (!temporary.is_empty_text()) {
+    remove_file(temporary);
+    temporary = WString();
+    target = WString();
+  }
   return result;
 }
 
@@ -312,11 +344,7 @@ bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
 
 bool write_text_file(WString text, WString path) noexcept {
   if (!create_directory_path(path)) return false;
-  TextFile f;
-  if (!f.open_write(path)) return false;
-  const bool written = write_chars(f.file, text.view(), kFileChunk);
-  const bool closed = f.close() == 0;
-  return written && closed;
+  return write_file_replacing(path, [&](TextFile& f) { return write_chars(f.file, text.view(), kFileChunk); });
 }
 
 namespace {

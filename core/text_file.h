@@ -25,6 +25,8 @@ struct TextFile {
   uint8_t is_open = 0;
   FILE* file = nullptr;
   int64_t size = -1;  // length in bytes, measured once on demand; -1: not measured
+  WString temporary;   // open_replacing: the file written; empty otherwise
+  WString target;      // open_replacing: the path it replaces on commit()
 
   TextFile() noexcept = default;
   TextFile(const TextFile&) = delete;
@@ -32,15 +34,28 @@ struct TextFile {
   ~TextFile() { close(); }
 
   // Closes any open stream, then opens path (used exactly as passed) for
-  // reading. false for an empty path, a missing file or a folder.
+  // reading. false for an empty path, a missing file or anything that is
+  // not a regular file (a folder, a device, a pipe).
   bool open_read(const WString& path) noexcept;
   // Closes any open stream, creates the missing folders of path, then
   // creates or truncates the file.
   bool open_write(const WString& path) noexcept;
   // The same, but appends to an existing file.
   bool open_append(const WString& path) noexcept;
+  // Opens for writing a temporary file beside path (path + ".tmp", missing
+  // folders created) that commit() puts in path's place, so that a write
+  // failing partway (a full disk) leaves an existing file at path as it was.
+  // A path naming something other than a regular file (a device) is opened
+  // and written directly.
+  bool open_replacing(const WString& path) noexcept;
+  // Finishes a file opened with open_replacing: every byte reaches the disk,
+  // then the temporary file takes the target's name in one step. true only
+  // when all of it succeeded; on failure the temporary file is removed. For
+  // any other stream the same as close() == 0.
+  bool commit() noexcept;
   // Closes the stream and returns the close result (0 when everything
   // reached the file, EOF when a buffered write failed); 0 when not open.
+  // A replacing file closed without commit() is removed: the target stays.
   int close() noexcept;
   // Flushes, makes the bytes reach the disk and closes; true only when all
   // three succeeded (false when not open).
@@ -115,9 +130,11 @@ bool for_each_text_line(WString path, LineEnds ends, Visit&& visit) noexcept {
 bool read_text_file_lines(WStringArray& lines, WString path) noexcept;
 
 // The text as the whole content of the file (one byte per character),
-// written in blocks of 1000 bytes after creating the missing folders. true
-// only when every write and the close succeeded: a full disk is a failure.
-// text and path are consumed; path is used as passed.
+// written in blocks of 1000 bytes after creating the missing folders, through
+// a temporary file that replaces path only when whole. true only when every
+// write and the close succeeded: a full disk is a failure and leaves an
+// existing file at path as it was. text and path are consumed; path is used
+// as passed.
 bool write_text_file(WString text, WString path) noexcept;
 
 // Writes a file that replaces path only when whole: write(TextFile&) fills
@@ -127,15 +144,10 @@ bool write_text_file(WString text, WString path) noexcept;
 // existing file at path stays as it was.
 template <class Write>
 bool write_file_replacing(const WString& path, Write&& write) noexcept {
-  if (path.is_empty_text()) return false;
-  const WString temporary = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
   TextFile f;
-  if (!f.open_write(temporary)) return false;
-  bool ok = write(f);
-  ok = f.close_synced() && ok;
-  ok = ok && rename_file(temporary, path);
-  if (!ok) remove_file(temporary);
-  return ok;
+  if (!f.open_replacing(path)) return false;
+  if (!write(f)) return false;  // the destructor removes the temporary file
+  return f.commit();
 }
 
 // The text as UTF-16 little-endian units after the mark FF FE, written in

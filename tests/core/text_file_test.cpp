@@ -1,6 +1,7 @@
 #include "core/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -72,6 +73,23 @@ TEST(ReadTextFileLines, MissingFilesFoldersAndEmptyPaths) {
   EXPECT_FALSE(read_text_file_lines(lines, Wn(dir.path().string())));
   EXPECT_FALSE(read_text_file_lines(lines, W(u" \t")));
   EXPECT_FALSE(read_text_file_lines(lines, WString()));
+}
+
+// A device never ends and a pipe without writer blocks the open: neither
+// may be read as a file.
+TEST(TextFileOpenRead, RefusesDevicesAndPipes) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"), fifo}) {
+    TextFile f;
+    EXPECT_FALSE(f.open_read(Wn(path))) << path;
+    WStringArray lines;
+    EXPECT_FALSE(read_text_file_lines(lines, Wn(path))) << path;
+  }
+  write_file_bytes(dir.file("plain.txt"), "x");
+  TextFile f;
+  EXPECT_TRUE(f.open_read(Wn(dir.file("plain.txt"))));
 }
 
 TEST(ReadTextFileLines, PathIsCleanedAndLinesCrossReadBlocks) {
@@ -295,6 +313,40 @@ TEST(WriteUtf16TextFile, MarkUnitsAndBlocks) {
   }
   EXPECT_EQ(read_file_bytes(path), expected);
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// A save that stops partway (a full disk, an error in the writer) must not
+// have touched the user's file; a device is still written directly.
+TEST(TextFileOpenReplacing, TargetChangesOnlyOnCommit) {
+  TempDir dir;
+  const std::string path = dir.file("project.data");
+  write_file_bytes(path, "old bytes");
+  {
+    TextFile f;
+    ASSERT_TRUE(f.open_replacing(Wn(path)));
+    ASSERT_TRUE(f.write_text(W(u"half")));
+    EXPECT_EQ(read_file_bytes(path), "old bytes");
+    f.close();
+  }
+  EXPECT_EQ(read_file_bytes(path), "old bytes");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  {
+    TextFile f;
+    ASSERT_TRUE(f.open_replacing(Wn(path)));
+    ASSERT_TRUE(f.write_text(W(u"abandoned")));
+  }  // the destructor discards it too
+  EXPECT_EQ(read_file_bytes(path), "old bytes");
+  TextFile f;
+  ASSERT_TRUE(f.open_replacing(Wn(path)));
+  ASSERT_TRUE(f.write_text(W(u"new bytes")));
+  EXPECT_TRUE(f.commit());
+  EXPECT_EQ(read_file_bytes(path), "new bytes");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  ASSERT_TRUE(f.open_replacing(Wn("/dev/null")));
+  EXPECT_TRUE(f.write_text(W(u"x")));
+  EXPECT_TRUE(f.commit());
+  EXPECT_TRUE(std::filesystem::exists("/dev/null"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/null.tmp"));
 }
 
 TEST(WriteUtf16TextFile, FailedWriteKeepsTheOldFile) {
