@@ -65,7 +65,7 @@ void run_iteration(benchmark::State& state, Size size, unsigned threads) {
     bool ok = run_forward_model(node, false, true, s->settings, s->surfaces, s->electrodes, s->quadrupoles, s->mesh,
                                 s->work, s->mesh.conductivity, s->mesh.chargeability);
     forward = since(t0);
-    const uint64_t groups = fw_group_count(s->work);
+    const uint64_t groups = s->work.group_count;
     DoubleArray w, y, d, q, pre, b, x;
     w.resize(groups);
     w.fill(1.0 / 1e-4);

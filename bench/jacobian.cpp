@@ -60,7 +60,7 @@ void fill(DoubleArray& a, uint64_t n, double seed) {
 
 void run_op(benchmark::State& state, Size size, Op op, unsigned threads) {
   ForwardSurvey& s = solved_survey(size);
-  const uint64_t cells = s.mesh.conductivity.count, groups = fw_group_count(s.work);
+  const uint64_t cells = s.mesh.conductivity.count, groups = s.work.group_count;
   DoubleArray p, y, out;
   fill(p, cells, 0.5);
   fill(y, groups, 1.0);
@@ -88,7 +88,7 @@ void run_op(benchmark::State& state, Size size, Op op, unsigned threads) {
   state.counters["nodes"] = static_cast<double>(s.mesh.node_count());
   state.counters["cells"] = static_cast<double>(cells);
   state.counters["electrodes"] = static_cast<double>(s.electrodes.count);
-  state.counters["entries"] = static_cast<double>(fw_entry_count(s.work));
+  state.counters["entries"] = static_cast<double>(s.work.source_table.entry_count);
   state.counters["groups"] = static_cast<double>(groups);
   state.counters["threads"] = threads;
   state.counters["cpu_s"] = cpu;

@@ -46,28 +46,34 @@ uint64_t count_tokens(const WString& text, bool (*is_separator)(char16_t)) {
 
 bool is_list_separator(char16_t c) { return !is_number_char(c); }
 
-// One list parser for the three element kinds: the tokens are counted, the
-// output is sized once and filled; the first bad token empties it.
+// One list parser for every element kind and both ways of cutting tokens:
+// the tokens are counted, the output is sized once and filled; the first bad
+// token empties it.
 template <class T, class Scan>
-bool parse_number_list(const WString& text, DynArray<T>& values, Scan scan) {
+bool parse_number_list(const WString& text, DynArray<T>& values, Scan scan,
+                       bool (*is_separator)(char16_t) = is_list_separator) {
   values.release();
-  const uint64_t tokens = count_tokens(text, is_list_separator);
+  const uint64_t tokens = count_tokens(text, is_separator);
   if (tokens == 0) return true;
   if (!values.resize(tokens)) return false;
   uint64_t k = 0;
-  const bool ok = for_each_token(text, is_list_separator, [&](uint64_t start, uint64_t length) {
+  const bool ok = for_each_token(text, is_separator, [&](uint64_t start, uint64_t length) {
     return scan(text.data + start, length, values.data[k++]);
   });
   if (!ok) values.release();
   return ok;
 }
 
-bool scan_uint64_as_int64(const char16_t* p, uint64_t n, int64_t& out) {
+// An unsigned scanner storing into the signed elements of Int64Array.
+template <bool (*Scan)(const char16_t*, uint64_t, uint64_t&) noexcept>
+bool as_int64(const char16_t* p, uint64_t n, int64_t& out) {
   uint64_t v = 0;
-  if (!scan_uint64(p, n, v)) return false;
+  if (!Scan(p, n, v)) return false;
   out = static_cast<int64_t>(v);
   return true;
 }
+constexpr auto scan_uint64_as_int64 = as_int64<scan_uint64>;
+constexpr auto scan_whole_uint64_as_int64 = as_int64<scan_whole_uint64>;
 
 }  // namespace
 
@@ -98,6 +104,14 @@ bool parse_double_list(WString text, DoubleArray& values) noexcept {
 
 bool parse_int64_tokens(WString text, Int64Array& values) noexcept {
   return parse_number_list(text, values, scan_int64);
+}
+
+bool parse_double_words(WString text, DoubleArray& values) noexcept {
+  return parse_number_list(text, values, scan_whole_double, is_blank);
+}
+
+bool parse_uint64_words(WString text, Int64Array& values) noexcept {
+  return parse_number_list(text, values, scan_whole_uint64_as_int64, is_blank);
 }
 
 bool split_whitespace(WString text, WStringArray& words) noexcept {

@@ -32,6 +32,13 @@ bool parse_int_list(WString text, Int64Array& values) noexcept;      // unsigned
 bool parse_double_list(WString text, DoubleArray& values) noexcept;
 bool parse_int64_tokens(WString text, Int64Array& values) noexcept;  // signed values
 
+// Number rows: the words of the text (cut as split_whitespace cuts them),
+// each read whole as one number, so that a word like "L1", "1,5", "0x10" or
+// "1;2" is no number. False at the first such word, with the list empty; a
+// text without words gives an empty list and true.
+bool parse_double_words(WString text, DoubleArray& values) noexcept;
+bool parse_uint64_words(WString text, Int64Array& values) noexcept;  // unsigned values, as parse_int_list
+
 // The words of the text, separated by blank, tab, CR and LF (other control
 // characters belong to the words). Always true (false only when memory runs
 // out, with words empty).

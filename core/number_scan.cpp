@@ -155,3 +155,19 @@ bool scan_uint64(const char16_t* text, uint64_t length, uint64_t& value) noexcep
   else value = negative ? 0 - magnitude : magnitude;
   return true;
 }
+
+bool scan_whole_double(const char16_t* text, uint64_t length, double& value) noexcept {
+  if (text == nullptr) return false;
+  uint64_t end = 0;
+  int64_t magnitude = 0;
+  return measure_real(text, length, 0, end, magnitude) && end == length && scan_double(text, length, value);
+}
+
+bool scan_whole_uint64(const char16_t* text, uint64_t length, uint64_t& value) noexcept {
+  if (text == nullptr) return false;
+  uint64_t i = 0;
+  uint64_t magnitude = 0;
+  bool overflow = false;
+  take_sign(text, length, i);
+  return take_digits(text, length, i, magnitude, overflow) && i == length && scan_uint64(text, length, value);
+}

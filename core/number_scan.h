@@ -16,3 +16,9 @@ bool scan_int64(const char16_t* text, uint64_t length, int64_t& value) noexcept;
 // Optional sign and decimal digits into an unsigned 64-bit integer; a '-'
 // negates modulo 2^64 ("-1" is UINT64_MAX); beyond the range gives UINT64_MAX.
 bool scan_uint64(const char16_t* text, uint64_t length, uint64_t& value) noexcept;
+
+// The same readings, true only when the number takes the whole text: no
+// white space and nothing after it ("1e3" and "-2" are whole numbers,
+// "L1", "1,5", "0x10" and "1e" are not). value is written only then.
+bool scan_whole_double(const char16_t* text, uint64_t length, double& value) noexcept;
+bool scan_whole_uint64(const char16_t* text, uint64_t length, uint64_t& value) noexcept;

@@ -5,6 +5,8 @@
 
 #include "core/message_log.h"
 #include "core/message_table.h"
+#include "core/progress_node.h"
+#include "core/text_file.h"
 
 namespace {
 
@@ -59,3 +61,48 @@ void report_keyed(std::u16string_view key, std::u16string_view text) noexcept {
 }
 
 void report_memory_error() noexcept { report_error(message_table().error_memory); }
+
+void report_load_failure(const WString& path) noexcept {
+  report_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
+}
+
+void report_save_failure(const WString& path) noexcept {
+  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
+}
+
+bool fail_quietly(ProgressNode& node) noexcept {
+  abort_progress(node);
+  return false;
+}
+
+bool fail_with_error(ProgressNode& node, const WString& text) noexcept {
+  report_error(text);
+  return fail_quietly(node);
+}
+
+bool fail_with_error(ProgressNode& node, std::u16string_view text) noexcept {
+  report_error(text);
+  return fail_quietly(node);
+}
+
+bool fail_with_memory_error(ProgressNode& node) noexcept {
+  report_memory_error();
+  return fail_quietly(node);
+}
+
+bool fail_with_error(ProgressNode& node, MessageId id) noexcept { return fail_with_error(node, message_text(id)); }
+
+bool fail_with_load_error(ProgressNode& node, const WString& path) noexcept {
+  report_load_failure(path);
+  return fail_quietly(node);
+}
+
+bool fail_with_save_error(ProgressNode& node, const WString& path) noexcept {
+  report_save_failure(path);
+  return fail_quietly(node);
+}
+
+bool fail_with_save_error(ProgressNode& node, TextFile& file, const WString& path) noexcept {
+  file.close();
+  return fail_with_save_error(node, path);
+}

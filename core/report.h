@@ -7,7 +7,11 @@
 // never freed, so a report racing a switch reaches the old or the new sink.
 #include <string_view>
 
+#include "core/message_table.h"
 #include "core/wstring.h"
+
+struct ProgressNode;
+struct TextFile;
 
 struct ReportSink {
   void (*error)(const WString& text) noexcept;                      // "ERR" lines
@@ -30,3 +34,20 @@ void report_message(std::u16string_view text) noexcept;
 void report_keyed(std::u16string_view key, std::u16string_view text) noexcept;
 // Reports "Error: Memory".
 void report_memory_error() noexcept;
+
+// The message table's load or save error followed by the path.
+void report_load_failure(const WString& path) noexcept;
+void report_save_failure(const WString& path) noexcept;
+
+// How an operation gives up: reports the error, aborts its progress node
+// (and so every node under it) and returns false.
+bool fail_with_error(ProgressNode& node, const WString& text) noexcept;
+bool fail_with_error(ProgressNode& node, std::u16string_view text) noexcept;
+bool fail_with_error(ProgressNode& node, MessageId id) noexcept;
+bool fail_with_memory_error(ProgressNode& node) noexcept;
+bool fail_with_load_error(ProgressNode& node, const WString& path) noexcept;
+bool fail_with_save_error(ProgressNode& node, const WString& path) noexcept;
+// The same for a file being written: closes it first.
+bool fail_with_save_error(ProgressNode& node, TextFile& file, const WString& path) noexcept;
+// The same for a failure already reported.
+bool fail_quietly(ProgressNode& node) noexcept;

@@ -305,6 +305,14 @@ bool write_utf16_units(FILE* file, std::u16string_view text) {
 }  // namespace
 
 bool write_utf16_text_file(WString text, WString path) noexcept {
-  if (path.is_empty_text() || !create_directory_path(path)) return false;
   return write_file_replacing(path, [&](TextFile& f) { return write_utf16_units(f.file, text.view()); });
+}
+
+bool write_utf8_text_file(WString text, WString path) noexcept {
+  // The UTF-8 encoder of paths serves: it refuses NUL characters, which no
+  // text document can hold either.
+  CharArray bytes;
+  if (!path_to_utf8(text, bytes)) return false;
+  const size_t n = static_cast<size_t>(bytes.count - 1);
+  return write_file_replacing(path, [&](TextFile& f) { return n == 0 || std::fwrite(bytes.data, 1, n, f.file) == n; });
 }

@@ -119,3 +119,7 @@ bool write_file_replacing(const WString& path, Write&& write) noexcept {
 // existing file at path as it was and removes the temporary file. text and
 // path are consumed; path is used as passed.
 bool write_utf16_text_file(WString text, WString path) noexcept;
+
+// The same for a UTF-8 document without a mark (characters beyond U+007F
+// encoded, surrogate pairs joined); false for a text holding a NUL.
+bool write_utf8_text_file(WString text, WString path) noexcept;

@@ -13,15 +13,7 @@ namespace {
 // The message, then the offending line as it was read; the node is aborted.
 bool reject_row(ProgressNode& node, std::u16string_view message, const WString& line) {
   report_error(message);
-  report_error(line);
-  abort_progress(node);
-  return false;
-}
-
-bool reject_for_memory(ProgressNode& node) {
-  report_memory_error();
-  abort_progress(node);
-  return false;
+  return fail_with_error(node, line);
 }
 
 enum class RowValues { ok, invalid, no_memory };
@@ -49,7 +41,7 @@ bool add_table_row(ProgressNode& node, const WString& line, BasicMatrix<T>& tabl
   DynArray<T> values;
   const RowValues got = row_values(line, values);
   if (got == RowValues::invalid) return reject_row(node, u"Error: Invalid value specified", line);
-  if (got == RowValues::no_memory) return reject_for_memory(node);
+  if (got == RowValues::no_memory) return fail_with_memory_error(node);
   const uint64_t n = values.count;
   // A line without values adds no row.
   if (n == 0) return true;
@@ -58,14 +50,14 @@ bool add_table_row(ProgressNode& node, const WString& line, BasicMatrix<T>& tabl
   const bool hint_usable = size_hint.has_data() && size_hint.data[0] != 0;
   if (hint_usable) {
     const uint64_t expected = static_cast<uint64_t>(size_hint.data[0]);
-    if (!table.has_data() && !table.resize(expected, n)) return reject_for_memory(node);
+    if (!table.has_data() && !table.resize(expected, n)) return fail_with_memory_error(node);
     if (row_counter < table.rows) {
       table.set_row(row_counter, values);
       ++row_counter;
       return true;
     }
   }
-  if (!table.append_row(values)) return reject_for_memory(node);
+  if (!table.append_row(values)) return fail_with_memory_error(node);
   return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The bodies that the commands call once their parameters are read and
 // checked: one function per command, all defined in command_bodies.cpp.
+// They are the only callers of the program's records (program_records.h):
+// each hands the records its command works on to the library.
 // A body reports its own failures and returns false; the interpreter then
 // prints nothing further. A command whose body is not part of this build yet
 // says so with one ERR line and fails.

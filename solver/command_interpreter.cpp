@@ -5,6 +5,7 @@
 #include "core/ascii_text.h"
 #include "core/message_log.h"
 #include "core/path.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "solver/command_set.h"
 #include "solver/command_support.h"
@@ -62,10 +63,7 @@ bool run_command(WStringArray& words, ProgressNode& node) noexcept {
   print_message(words_with_blanks(words));
   WString& word = words[0];
   word.to_upper_ascii();
-  if (!trim_blanks(word)) {
-    report_memory_failure(node);
-    return false;
-  }
+  if (!trim_blanks(word)) return fail_with_memory_error(node);
   if (!word.is_empty_text() && word.data[0] == u'#') return true;
 
   const CommandSpec& spec = find_command(word);
@@ -104,10 +102,7 @@ bool run_script(const WString& path, ProgressNode& node) noexcept {
   ProgressNode* line_nodes = nullptr;
   if (lines.count != 0) {
     line_nodes = alloc_array<ProgressNode>(lines.count);
-    if (line_nodes == nullptr) {
-      report_memory_failure(node);
-      return false;
-    }
+    if (line_nodes == nullptr) return fail_with_memory_error(node);
   }
   struct NodesOwner {
     ProgressNode*& nodes;

@@ -6,6 +6,7 @@
 #include "core/message_log.h"
 #include "core/number_scan.h"
 #include "core/path.h"
+#include "core/report.h"
 #include "solver/command_bodies.h"
 #include "solver/command_requests.h"
 #include "solver/command_support.h"
@@ -88,10 +89,7 @@ bool run_save_sequence(const WStringArray& words, ProgressNode& node) noexcept {
 bool run_save_configuration(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   WStringArray options;
-  if (!option_words(words, options)) {
-    report_memory_failure(node);
-    return false;
-  }
+  if (!option_words(words, options)) return fail_with_memory_error(node);
   uint64_t version_flag = 0;
   for (uint64_t i = 0; i < options.count; ++i) {
     const std::u16string_view w = options[i].view();
@@ -109,10 +107,7 @@ bool run_save_configuration(const WStringArray& words, ProgressNode& node) noexc
 bool run_save_mesh(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   WStringArray options;
-  if (!option_words(words, options)) {
-    report_memory_failure(node);
-    return false;
-  }
+  if (!option_words(words, options)) return fail_with_memory_error(node);
   uint64_t extent = kMeshExtentFull;
   uint64_t format = 0;
   WStringArray content;
@@ -129,10 +124,7 @@ bool run_save_mesh(const WStringArray& words, ProgressNode& node) noexcept {
     } else if (w == u"PLY") {
       format = 2;
     } else if (w == u"BIN" || w == u"TXT" || w == u"TXT2" || w == u"RES" || w == u"IP" || w == u"BOUNDS") {
-      if (!content.append(copy_wstring(options[i]))) {
-        report_memory_failure(node);
-        return false;
-      }
+      if (!content.append(copy_wstring(options[i]))) return fail_with_memory_error(node);
     } else {
       report_bad_option(options[i]);
     }

@@ -4,11 +4,6 @@
 #include "core/message_table.h"
 #include "solver/shell_text.h"
 
-void report_memory_failure(ProgressNode& node) noexcept {
-  print_error(message_table().error_memory);
-  abort_progress(node);
-}
-
 void report_bad_parameter() noexcept { print_message(message_table().error_bad_parameter); }
 
 bool not_available(std::u16string_view command_word) noexcept {

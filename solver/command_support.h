@@ -5,9 +5,6 @@
 #include "core/progress_node.h"
 #include "core/wstring.h"
 
-// "Error: Memory" as an ERR line, then the node (and so the tree) is aborted.
-void report_memory_failure(ProgressNode& node) noexcept;
-
 // "Error: Bad Parameter" as a LOG line (the command layer's choice for an
 // unusable number word).
 void report_bad_parameter() noexcept;

@@ -93,7 +93,7 @@ bool solve_electrode_potentials(void* task_data, ProgressNode* node) {
     }
   }
   const ForwardWorkRecord& w = *sh.work;
-  const DoubleArray& node_of = fw_source(w, kPositionNode);
+  const DoubleArray& node_of = w.source_table.position_node;
   uint64_t sources[kMaxPcgLanes];
   for (int k = 0; k < K; ++k) sources[k] = static_cast<uint64_t>(as_index(node_of.data[task.positions[k]]));
   if (!start_progress_steps(*node, sh.pcg.max_iterations)) return false;
@@ -117,11 +117,11 @@ bool solve_electrode_potentials(void* task_data, ProgressNode* node) {
         const uint64_t m = i + (j + kz * ny) * nx;
         for (int k = 0; k < K; ++k) x[m * K + k] = x[m * K + k] * a[kStencilSlots * m];
       }
-  const DoubleArray& start = fw_source(w, kPositionStart);
-  const DoubleArray& count = fw_source(w, kPositionCount);
-  const DoubleArray& receiver = fw_source(w, kEntryReceiver);
-  const DoubleArray& group = fw_source(w, kEntryGroup);
-  const DoubleArray& factor = w.arrays[kEntryFactor];
+  const DoubleArray& start = w.source_table.position_start;
+  const DoubleArray& count = w.source_table.position_count;
+  const DoubleArray& receiver = w.source_table.entry_receiver;
+  const DoubleArray& group = w.source_table.entry_group;
+  const DoubleArray& factor = w.entry_factor;
   for (int k = 0; k < K; ++k) {
     const uint64_t p = task.positions[k];
     if (sh.potentials != nullptr) {

@@ -201,6 +201,7 @@ void add_boundary_conditions(const GridView& grid, const uint64_t conds[6], cons
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
+#include "core/report.h"
 #include "ert/mesh/mesh_generation.h"
 #include "solver/source_table.h"
 
@@ -262,8 +263,7 @@ bool ensure_forward_mesh(ProgressNode& node, RunSettings& settings, const Surfac
     if (!sized_filled(mesh.chargeability, mesh.cell_count(),
                       first_or(settings.background_ip, 0.0) / settings.data_ip_scale)) {
       print_error(message_text(msg_error_memory));
-      abort_progress(node);
-      return false;
+      return fail_quietly(node);
     }
   }
   const double fill = 1.0 / first_or(settings.background_res, 100.0);
@@ -287,8 +287,7 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
   // Without rows the reference point would be 0/0 and nothing is measured.
   if (quadrupoles.count == 0) {
     print_error(wtext("Error: No quadrupoles, nothing to solve"));
-    abort_progress(cells_node);
-    return false;
+    return fail_quietly(cells_node);
   }
   {
     ProgressNode count_node;
@@ -296,20 +295,16 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
     if (!count_measurements(count_node, quadrupoles, work)) return false;
   }
   if (!ensure_forward_mesh(mesh_node, settings, surfaces, electrodes, mesh)) return false;
-  if (!check_forward_mesh(mesh, mesh.conductivity)) {
-    abort_progress(cells_node);
-    return false;
-  }
+  if (!check_forward_mesh(mesh, mesh.conductivity)) return fail_quietly(cells_node);
   complete_progress(mesh_node);
   if (!build_source_table(cells_node, electrodes, quadrupoles, mesh, work)) return false;
 
   Int64Array uses;
   if (!count_electrode_uses(electrodes, quadrupoles, uses)) {
     print_error(message_text(uses.count == electrodes.count ? msg_error_bad_parameter : msg_error_memory));
-    abort_progress(cells_node);
-    return false;
+    return fail_quietly(cells_node);
   }
-  if (!fw_reference_given(work)) {
+  if (!work.reference_given) {
     // The mean position over all uses of the electrodes.
     double s[3] = {0, 0, 0};
     for (uint64_t e = 0; e < electrodes.count; ++e) {
@@ -319,15 +314,14 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
       s[2] += u * electrodes.z.data[e];
     }
     const double uses_total = 4.0 * static_cast<double>(quadrupoles.count);
-    for (int i = 0; i < 3; ++i) fw_reference_point(work)[i] = s[i] / uses_total;
+    for (int i = 0; i < 3; ++i) work.reference_point[i] = s[i] / uses_total;
   }
 
   const GridView g = grid_view(mesh);
-  Matrix& coef = fw_cell_coefficients(work);
+  Matrix& coef = work.cell_coefficients;
   if (!coef.resize(kCellCoefficients, g.cell_count())) {
     print_error(message_text(msg_error_memory));
-    abort_progress(cells_node);
-    return false;
+    return fail_quietly(cells_node);
   }
   coef.fill(0.0);
   DegenerateTetrahedron bad;
@@ -346,7 +340,7 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
   uint64_t conds[6] = {1, 1, 1, 1, 1, 2};
   for (uint64_t i = 0; i < 6 && i < settings.boundary_conds.count; ++i)
     conds[i] = static_cast<uint64_t>(settings.boundary_conds.data[i]);
-  add_boundary_conditions(g, conds, fw_reference_point(work), coef.data);
+  add_boundary_conditions(g, conds, work.reference_point, coef.data);
 
   const uint64_t rows = quadrupoles.count;
   const bool sized = (quadrupoles.calc_voltage.count == rows || sized_filled(quadrupoles.calc_voltage, rows, -1.0)) &&
@@ -357,8 +351,7 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
                      (quadrupoles.calc_ip_weight.count == rows || sized_filled(quadrupoles.calc_ip_weight, rows, 0.0));
   if (!sized) {
     print_error(message_text(msg_error_memory));
-    abort_progress(cells_node);
-    return false;
+    return fail_quietly(cells_node);
   }
   if (cells_node.aborted.load()) return false;
   return complete_progress(cells_node);

@@ -5,7 +5,7 @@
 #include "core/alloc.h"
 #include "core/message_log.h"
 #include "core/message_table.h"
-#include "ert/model/program_records.h"
+#include "core/report.h"
 #include "solver/electrode_solve.h"
 #include "solver/fe_discretisation.h"
 #include "solver/pcg_solve.h"
@@ -14,11 +14,6 @@
 #include "solver/task_runner.h"
 
 namespace {
-
-void memory_error(ProgressNode& node) {
-  print_error(message_text(msg_error_memory));
-  abort_progress(node);
-}
 
 bool sized_zero(DoubleArray& a, uint64_t n) {
   if (!a.resize(n)) return n == 0;
@@ -42,25 +37,16 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
                           const DoubleArray& conductivity) {
   const GridView g = grid_view(mesh);
   const uint64_t rows = quadrupoles.count, ne = electrodes.count, n = g.node_count();
-  if (!sized_zero(quadrupoles.calc_voltage, rows)) {
-    memory_error(node);
-    return false;
-  }
-  const bool skip = fw_skip_flag(work) != 0;
-  Matrix& potentials = fw_node_potentials(work);
+  if (!sized_zero(quadrupoles.calc_voltage, rows)) return fail_with_memory_error(node);
+  const bool skip = work.skip_flag != 0;
+  Matrix& potentials = work.node_potentials;
   if (!skip) {
-    if (!potentials.resize(n, ne) && n * ne != 0) {
-      memory_error(node);
-      return false;
-    }
+    if (!potentials.resize(n, ne) && n * ne != 0) return fail_with_memory_error(node);
     potentials.fill(0.0);
   }
-  Matrix& system = fw_system_matrix(work);
-  if (!system.resize(kStencilSlots, n)) {
-    memory_error(node);
-    return false;
-  }
-  assemble_system_matrix(g, fw_cell_coefficients(work).data, conductivity.data, system.data);
+  Matrix& system = work.system_matrix;
+  if (!system.resize(kStencilSlots, n)) return fail_with_memory_error(node);
+  assemble_system_matrix(g, work.cell_coefficients.data, conductivity.data, system.data);
   const Matrix& anomalies = settings.borehole_res_anomaly;
   if (anomalies.rows != 0 && anomalies.cols >= 8 && anomalies.has_data()) {
     const uint64_t undirected = add_borehole_anomalies(g, anomalies.data, anomalies.rows, conductivity.data, system.data);
@@ -72,19 +58,15 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
   scale_system_matrix(g, system.data);
 
   // The positions to solve: all, or with the skip flag those heading an entry.
-  const DoubleArray& counts = fw_source(work, kPositionCount);
-  const DoubleArray& nodes = fw_source(work, kPositionNode);
+  const DoubleArray& counts = work.source_table.position_count;
+  const DoubleArray& nodes = work.source_table.position_node;
   uint64_t solve_count = 0;
   for (uint64_t p = 0; p < ne; ++p) {
     if (skip && counts.data[p] == 0.0) continue;
-    if (nodes.data[p] < 0.0) {
-      print_error(message_text(msg_error_bad_parameter));
-      abort_progress(node);
-      return false;
-    }
+    if (nodes.data[p] < 0.0) return fail_with_error(node, msg_error_bad_parameter);
     ++solve_count;
   }
-  const uint64_t groups = fw_group_count(work);
+  const uint64_t groups = work.group_count;
   TaskResultArrays results;
   if (!results.allocate(ne, groups)) {
     print_error(message_text(msg_error_memory));
@@ -129,9 +111,9 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
   // Position order, whatever the thread count: the same sums every run.
   double* calc = quadrupoles.calc_voltage.data;
   if (rows != 0) results.sum_into(calc, groups);
-  DoubleArray& group_v = fw_array(work, kGroupCalcV);
+  DoubleArray& group_v = work.group_calc_v;
   for (uint64_t i = 0; i < groups && i < group_v.count; ++i) group_v.data[i] = calc[i];
-  const DoubleArray& row_group = fw_array(work, kRowGroup);
+  const DoubleArray& row_group = work.row_group;
   for (uint64_t u = 0; u < rows; ++u) calc[u] = group_v.data[as_index(row_group.data[u])];
   return true;
 }
@@ -143,30 +125,21 @@ bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const Electrod
   const GridView g = grid_view(mesh);
   const uint64_t n = g.node_count(), rows = quadrupoles.count, ne = electrodes.count;
   DoubleArray perturbation;
-  if (!perturbation.resize(conductivity.count) && conductivity.count != 0) {
-    memory_error(node);
-    return false;
-  }
+  if (!perturbation.resize(conductivity.count) && conductivity.count != 0) return fail_with_memory_error(node);
   // Chargeability lowers a cell's conductivity by the factor (1 - m).
   for (uint64_t c = 0; c < conductivity.count; ++c)
     perturbation.data[c] = -(conductivity.data[c] * (c < chargeability.count ? chargeability.data[c] : 0.0));
-  Matrix& system = fw_system_matrix(work);
-  if (!system.resize(kStencilSlots, n)) {
-    memory_error(node);
-    return false;
-  }
-  assemble_system_matrix(g, fw_cell_coefficients(work).data, perturbation.data, system.data);
+  Matrix& system = work.system_matrix;
+  if (!system.resize(kStencilSlots, n)) return fail_with_memory_error(node);
+  assemble_system_matrix(g, work.cell_coefficients.data, perturbation.data, system.data);
   DoubleArray y;
-  if (!sized_zero(quadrupoles.calc_ip_voltage, rows) || !y.resize(n)) {
-    memory_error(node);
-    return false;
-  }
-  const Matrix& u = fw_node_potentials(work);
-  const DoubleArray& start = fw_source(work, kPositionStart);
-  const DoubleArray& count = fw_source(work, kPositionCount);
-  const DoubleArray& receiver = fw_source(work, kEntryReceiver);
-  const DoubleArray& group = fw_source(work, kEntryGroup);
-  const DoubleArray& factor = fw_array(work, kEntryFactor);
+  if (!sized_zero(quadrupoles.calc_ip_voltage, rows) || !y.resize(n)) return fail_with_memory_error(node);
+  const Matrix& u = work.node_potentials;
+  const DoubleArray& start = work.source_table.position_start;
+  const DoubleArray& count = work.source_table.position_count;
+  const DoubleArray& receiver = work.source_table.entry_receiver;
+  const DoubleArray& group = work.source_table.entry_group;
+  const DoubleArray& factor = work.entry_factor;
   double* calc = quadrupoles.calc_ip_voltage.data;
   for (uint64_t p = 0; p < ne; ++p) {
     if (count.data[p] == 0.0) continue;
@@ -193,13 +166,13 @@ bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const Electrod
       calc[as_index(group.data[e])] += d * factor.data[e];
     }
   }
-  const uint64_t groups = fw_group_count(work);
-  DoubleArray& group_ip = fw_array(work, kGroupCalcIp);
-  DoubleArray& group_sd = fw_array(work, kGroupCalcStdDevIp);
+  const uint64_t groups = work.group_count;
+  DoubleArray& group_ip = work.group_calc_ip;
+  DoubleArray& group_sd = work.group_calc_std_dev_ip;
   DoubleArray& sd = quadrupoles.calc_ip_weight;
   for (uint64_t i = 0; i < groups && i < group_ip.count; ++i) group_ip.data[i] = calc[i];
   for (uint64_t i = 0; i < groups && i < group_sd.count && i < sd.count; ++i) group_sd.data[i] = sd.data[i];
-  const DoubleArray& row_group = fw_array(work, kRowGroup);
+  const DoubleArray& row_group = work.row_group;
   for (uint64_t r = 0; r < rows; ++r) {
     const int64_t h = as_index(row_group.data[r]);
     calc[r] = group_ip.data[h];
@@ -215,32 +188,20 @@ bool run_forward_model(ProgressNode& parent, bool skip, bool resistivity_only, R
   ProgressNode setup_node, passes_node;
   create_child_progress(setup_node, &parent, 0.2);
   create_child_progress(passes_node, &parent, 0.8);
-  fw_skip_flag(work) = skip ? 1 : 0;
+  work.skip_flag = skip ? 1 : 0;
   if (!set_up_forward_model(setup_node, settings, surfaces, electrodes, quadrupoles, mesh, work) ||
       !check_forward_mesh(mesh, conductivity)) {
-    abort_progress(passes_node);
-    return false;
+    return fail_quietly(passes_node);
   }
   bool ok;
   if (settings.model_ip && !resistivity_only) {
     // The IP pass needs the potentials of every position.
-    fw_skip_flag(work) = 0;
+    work.skip_flag = 0;
     ok = run_resistivity_pass(passes_node, settings, electrodes, quadrupoles, mesh, work, conductivity) &&
          run_ip_pass(passes_node, settings, electrodes, quadrupoles, mesh, conductivity, chargeability, work);
   } else {
     ok = run_resistivity_pass(passes_node, settings, electrodes, quadrupoles, mesh, work, conductivity);
   }
-  if (!ok) {
-    abort_progress(passes_node);
-    return false;
-  }
+  if (!ok) return fail_quietly(passes_node);
   return complete_progress(passes_node);
-}
-
-bool run_forward_model_command(ProgressNode& node) {
-  MeshModel& mesh = program_mesh();
-  RunSettings& settings = program_settings();
-  return run_forward_model(node, settings.skip_tx_electrodes_with_no_rx, false, settings, program_surfaces(),
-                           program_electrodes(), program_quadrupoles(), mesh, program_solver_work(),
-                           mesh.conductivity, mesh.chargeability);
 }

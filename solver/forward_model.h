@@ -32,9 +32,6 @@ bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const Electrod
                  QuadrupoleTable& quadrupoles, const MeshModel& mesh, const DoubleArray& conductivity,
                  const DoubleArray& chargeability, ForwardWorkRecord& work);
 
-// The RUNFORWARDMODEL command on the program's records.
-bool run_forward_model_command(ProgressNode& node);
-
 // Sources solved together in one task for a run of this many positions on
 // this many slots (never changes a result, only the speed).
 int forward_lanes_per_task(uint64_t positions, uint64_t threads);

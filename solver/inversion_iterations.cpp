@@ -6,6 +6,7 @@
 #include "core/path.h"
 #include "core/process_clock.h"
 #include "core/progress_report.h"
+#include "core/report.h"
 #include "ert/mesh/mesh_file_writer.h"
 #include "ert/model/solver_work_record.h"
 #include "ert/project/project_writer.h"
@@ -22,7 +23,7 @@ uint64_t count_setting(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v);
 struct Kind {
   bool resistivity = true;
   DoubleArray* model = nullptr;
-  ForwardArray observed, calculated, weights, final_weights;
+  GroupArray observed, calculated, weights, final_weights;
   uint64_t iterations, inner_iterations, reweight_passes;
   double inner_tolerance, accept_factor, multiplier, first_lambda;
   ForwardCallback forward;
@@ -30,10 +31,10 @@ struct Kind {
   Kind(bool res, const RunSettings& s, DoubleArray& conductivity, DoubleArray& ip)
       : resistivity(res),
         model(res ? &conductivity : &ip),
-        observed(res ? kGroupV : kGroupIp),
-        calculated(res ? kGroupCalcV : kGroupCalcIp),
-        weights(res ? kGroupVWeight : kGroupIpWeight),
-        final_weights(res ? kGroupCalcStdDevV : kGroupCalcStdDevIp),
+        observed(res ? &ForwardWorkRecord::group_v : &ForwardWorkRecord::group_ip),
+        calculated(res ? &ForwardWorkRecord::group_calc_v : &ForwardWorkRecord::group_calc_ip),
+        weights(res ? &ForwardWorkRecord::group_v_weight : &ForwardWorkRecord::group_ip_weight),
+        final_weights(res ? &ForwardWorkRecord::group_calc_std_dev_v : &ForwardWorkRecord::group_calc_std_dev_ip),
         iterations(count_setting(res ? s.max_num_iterations_rho : s.max_num_iterations_ip)),
         inner_iterations(count_setting(res ? s.max_internal_pcg_rho : s.max_internal_pcg_ip)),
         reweight_passes(count_setting(res ? s.reweight_iterations_rho : s.reweight_iterations_ip)),
@@ -77,38 +78,31 @@ class Loop {
   bool run();
 
  private:
-  DoubleArray& group(ForwardArray a) { return fw_array(rec_.work, a); }
-  bool fail() {
-    abort_progress(node_);
-    return false;
-  }
-  bool memory_failure() {
-    print_error(message_text(msg_error_memory));
-    return fail();
-  }
+  DoubleArray& group(GroupArray a) { return rec_.work.*a; }
   bool forward(ProgressNode& under, bool skip) {
     // A trial run with the skip flag solves for the data only; the node
     // potentials of the iteration's model stay for the trials' inner solves.
     Matrix held;
-    if (skip) held = std::move(fw_node_potentials(rec_.work));
+    if (skip) held = std::move(rec_.work.node_potentials);
     const bool ok = kind_.forward(under, skip, false, rec_.settings, rec_.surfaces, rec_.electrodes, rec_.quadrupoles,
                                   rec_.mesh, rec_.work, conductivity_, ip_);
     if (skip) {
-      fw_node_potentials(rec_.work) = std::move(held);
-      fw_skip_flag(rec_.work) = 0;
+      rec_.work.node_potentials = std::move(held);
+      rec_.work.skip_flag = 0;
     }
-    if (!ok) return fail();
-    if (under.aborted.load()) return fail();
+    if (!ok) return fail_quietly(node_);
+    if (under.aborted.load()) return fail_quietly(node_);
     return true;
   }
   bool residual(double& phi) {
-    if (!weighted_residual(group(kind_.observed), group(kind_.calculated), group(kind_.weights), r_)) return fail();
+    if (!weighted_residual(group(kind_.observed), group(kind_.calculated), group(kind_.weights), r_))
+      return fail_quietly(node_);
     phi = dot(r_, r_);
     return true;
   }
   void print_residual(double phi) {
     print_labelled_message(u"IDR",
-                           join_texts({fixed15(phi).view(), u" ", count_text(fw_group_count(rec_.work)).view()}).view());
+                           join_texts({fixed15(phi).view(), u" ", count_text(rec_.work.group_count).view()}).view());
   }
   bool statistics(const DoubleArray& params);
   bool save_iteration(uint64_t k);
@@ -133,19 +127,19 @@ bool Loop::statistics(const DoubleArray& params) {
   const uint64_t n = group(kind_.observed).count;
   if (!observed.assign(group(kind_.observed)) || !calculated.assign(group(kind_.calculated)) ||
       !scale.resize(group(kind_.weights).count) || !p.assign(params)) {
-    if (n != 0) return memory_failure();
+    if (n != 0) return fail_with_memory_error(node_);
   }
   if (!kind_.resistivity) {
     // IP in mV/V, as the user reads it.
     const double s = rec_.settings.data_ip_scale;
-    const DoubleArray& v = group(kGroupV);
-    const DoubleArray& cv = group(kGroupCalcV);
+    const DoubleArray& v = group(&ForwardWorkRecord::group_v);
+    const DoubleArray& cv = group(&ForwardWorkRecord::group_calc_v);
     for (uint64_t i = 0; i < n; ++i) {
       observed.data[i] = -s * (observed.data[i] / v.data[i]);
       calculated.data[i] = -s * (calculated.data[i] / cv.data[i]);
     }
   }
-  if (!kind_.to_model(p, values)) return fail();
+  if (!kind_.to_model(p, values)) return fail_quietly(node_);
   if (kind_.resistivity)
     for (uint64_t c = 0; c < values.count; ++c) values.data[c] = 1.0 / std::fmin(std::fmax(values.data[c], 1e-8), 1e8);
   const DoubleArray& w = group(kind_.weights);
@@ -175,24 +169,25 @@ bool Loop::save_iteration(uint64_t k) {
   } restore{mesh, held_conductivity, held_ip};
   if ((!mesh.conductivity.assign(conductivity_) && conductivity_.count != 0) ||
       (!mesh.chargeability.assign(ip_) && ip_.count != 0))
-    return memory_failure();
+    return fail_with_memory_error(node_);
   const WString data_path = normalize_path(iteration_file_path(get_output_base_path(), !kind_.resistivity, k + 1));
   if (s.save_full_mesh) {
     QuadrupoleTable copy;
-    if (!copy.copy_from(rec_.quadrupoles)) return fail();
-    const DoubleArray& row_group = fw_array(rec_.work, kRowGroup);
+    if (!copy.copy_from(rec_.quadrupoles)) return fail_quietly(node_);
+    const DoubleArray& row_group = rec_.work.row_group;
     DoubleArray* cols[4] = {&copy.calc_voltage, &copy.calc_ip_voltage, &copy.calc_voltage_weight,
                             &copy.calc_ip_weight};
-    const ForwardArray from[4] = {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp};
     for (int c = 0; c < 4; ++c) {
-      if (!cols[c]->resize(copy.count) && copy.count != 0) return memory_failure();
-      const DoubleArray& g = fw_array(rec_.work, from[c]);
+      if (!cols[c]->resize(copy.count) && copy.count != 0) return fail_with_memory_error(node_);
+      const DoubleArray& g = rec_.work.*kCalculatedGroupArrays[c];
       for (uint64_t i = 0; i < copy.count; ++i) {
         const uint64_t h = i < row_group.count ? static_cast<uint64_t>(as_index(row_group.data[i])) : g.count;
         cols[c]->data[i] = h < g.count ? g.data[h] : -1.0;
       }
     }
-    if (!save_iteration_configuration(nodes_.forward, data_path, false, copy)) return fail();
+    if (!save_iteration_configuration(nodes_.forward, data_path, false, rec_.settings, rec_.electrodes, copy,
+                                      rec_.surfaces, rec_.mesh))
+      return fail_quietly(node_);
     print_labelled_message(u"ISP", join_texts({u"\"", data_path.view(), u"\""}).view());
   }
   if (s.save_iterations) {
@@ -200,9 +195,9 @@ bool Loop::save_iteration(uint64_t k) {
     const WString mesh_path = normalize_path(join_texts({stem, u".vwer"}));
     WStringArray words;
     for (std::u16string_view w : {kind_.resistivity ? u"RES" : u"IP", u"BIN", u"BOUNDS"})
-      if (!words.append(wstring_from_utf16(w))) return memory_failure();
+      if (!words.append(wstring_from_utf16(w))) return fail_with_memory_error(node_);
     if (!write_mesh_file(nodes_.forward, mesh_path, s, mesh, rec_.electrodes, rec_.quadrupoles, true, 0, words))
-      return fail();
+      return fail_quietly(node_);
     print_labelled_message(u"ISP", join_texts({u"\"", mesh_path.view(), u"\""}).view());
   }
   return true;
@@ -214,15 +209,15 @@ bool Loop::run() {
   const DoubleArray& observed = group(kind_.observed);
   if (!observed.has_data() || all_unset(observed)) {
     print_error(message_text(msg_error_no_data));
-    return fail();
+    return fail_quietly(node_);
   }
   double lambda_acc = kind_.first_lambda;
   DoubleArray m, m_ref;
-  if (!kind_.to_parameter(*kind_.model, m)) return fail();
+  if (!kind_.to_parameter(*kind_.model, m)) return fail_quietly(node_);
   if (s.constrain_to_ref) {
-    if (!m_ref.assign(m) && m.count != 0) return memory_failure();
+    if (!m_ref.assign(m) && m.count != 0) return fail_with_memory_error(node_);
   } else {
-    if (!m_ref.resize(m.count) && m.count != 0) return memory_failure();
+    if (!m_ref.resize(m.count) && m.count != 0) return fail_with_memory_error(node_);
     m_ref.fill(0.0);
   }
   print_message(u"Computing Initial Resid...");
@@ -232,28 +227,28 @@ bool Loop::run() {
   print_message(join_texts({u"Initial Resid= ", fixed15(phi).view()}));
   if (!statistics(m)) return false;
   DoubleArray w0;
-  if (!w0.assign(group(kind_.weights)) && group(kind_.weights).count != 0) return memory_failure();
+  if (!w0.assign(group(kind_.weights)) && group(kind_.weights).count != 0) return fail_with_memory_error(node_);
   const uint64_t limit = kind_.iterations;
   if (limit == 0) return true;
   nodes_.counter.steps_total.store(limit);
   nodes_.counter.steps_done.store(0);
   nodes_.counter.start_tick.store(process_clock_ms());
   Int64Array trial_list;
-  if (!trial_list.assign(s.rough_trials_iter) && s.rough_trials_iter.count != 0) return memory_failure();
+  if (!trial_list.assign(s.rough_trials_iter) && s.rough_trials_iter.count != 0) return fail_with_memory_error(node_);
   const DoubleArray trials =
       rough_trials_per_iteration(limit, std::move(trial_list), s.simple_inversion, s.simple_inversion.set);
-  if (trials.count < limit) return memory_failure();
+  if (trials.count < limit) return fail_with_memory_error(node_);
 
   DoubleArray d, q, rw, precond, b, delta, delta_keep, trial_params;
-  const double groups = static_cast<double>(fw_group_count(rec_.work));
+  const double groups = static_cast<double>(rec_.work.group_count);
   for (uint64_t k = 0;; ++k) {
-    if (nodes_.counter.aborted.load()) return fail();
+    if (nodes_.counter.aborted.load()) return fail_quietly(node_);
     nodes_.counter.steps_done.store(k);
     if (!residual(phi)) return false;
     print_residual(phi);
-    if (!jacobian.diagonal(nodes_.diagonal, group(kind_.weights), conductivity_, d)) return fail();
-    if (!multiply_elements(r_, group(kind_.weights), rw)) return memory_failure();
-    if (!jacobian.transpose_product(nodes_.gradient, rw, conductivity_, q)) return fail();
+    if (!jacobian.diagonal(nodes_.diagonal, group(kind_.weights), conductivity_, d)) return fail_quietly(node_);
+    if (!multiply_elements(r_, group(kind_.weights), rw)) return fail_with_memory_error(node_);
+    if (!jacobian.transpose_product(nodes_.gradient, rw, conductivity_, q)) return fail_quietly(node_);
     const double t_value = trials.data[k];
     const uint64_t t_count = t_value <= 1.0 ? 1 : static_cast<uint64_t>(t_value);
     const bool single = t_count <= 1;
@@ -273,19 +268,20 @@ bool Loop::run() {
           u"IIT", join_texts({count_text(k + 1).view(), u" ", count_text(t + 1).view(), u" ", fixed15(lambda).view()})
                       .view());
       DoubleArray d_copy;
-      if (!d_copy.assign(d) && d.count != 0) return memory_failure();
-      if (!build_jacobi_preconditioner(rec_.mesh, std::move(d_copy), rec_.roughness, lambda, precond)) return fail();
+      if (!d_copy.assign(d) && d.count != 0) return fail_with_memory_error(node_);
+      if (!build_jacobi_preconditioner(rec_.mesh, std::move(d_copy), rec_.roughness, lambda, precond))
+        return fail_quietly(node_);
       if (s.constrain_to_starting) {
-        if (apply_roughness(-lambda, m, q, m_ref, rec_.roughness, rec_.mesh, b) == 0.0) return fail();
+        if (apply_roughness(-lambda, m, q, m_ref, rec_.roughness, rec_.mesh, b) == 0.0) return fail_quietly(node_);
       } else if (!b.assign(q) && q.count != 0) {
-        return memory_failure();
+        return fail_with_memory_error(node_);
       }
       if (!solve_model_update(nodes_.update, jacobian, rec_.roughness, rec_.mesh, conductivity_, kind_.inner_iterations,
                               kind_.inner_tolerance, lambda, b, precond, group(kind_.weights), delta))
         return false;
       if (node_.aborted.load()) return false;
-      if (!add_scaled(m, 1.0, delta, trial_params)) return memory_failure();
-      if (!kind_.to_model(trial_params, *kind_.model)) return fail();
+      if (!add_scaled(m, 1.0, delta, trial_params)) return fail_with_memory_error(node_);
+      if (!kind_.to_model(trial_params, *kind_.model)) return fail_quietly(node_);
       if (!forward(nodes_.forward, kind_.resistivity && !single)) return false;
       if (!residual(phi)) return false;
       print_residual(phi);
@@ -303,12 +299,12 @@ bool Loop::run() {
       lambda_acc = lambda;
       lambda *= kind_.multiplier;
       phi_old = phi;
-      if (!delta_keep.assign(delta) && delta.count != 0) return memory_failure();
-      if (!kind_.to_model(m, *kind_.model)) return fail();
+      if (!delta_keep.assign(delta) && delta.count != 0) return fail_with_memory_error(node_);
+      if (!kind_.to_model(m, *kind_.model)) return fail_quietly(node_);
       if (t + 1 >= t_count) break;
     }
     add_scaled(m, 1.0, delta, m);
-    if (!kind_.to_model(m, *kind_.model)) return fail();
+    if (!kind_.to_model(m, *kind_.model)) return fail_quietly(node_);
     print_message(join_texts({u"Completed Iteration ", count_text(k + 1).view()}));
     print_message(u"Computing Iteration Resid...");
     if (!single && !forward(nodes_.forward, false)) return false;
@@ -324,7 +320,7 @@ bool Loop::run() {
       DoubleArray& w = group(kind_.weights);
       for (uint64_t pass = 0; pass < kind_.reweight_passes; ++pass)
         reweight_data_robust(w0, group(kind_.calculated), group(kind_.observed), w, ratios);
-      if (!group(kind_.final_weights).assign(w) && w.count != 0) return memory_failure();
+      if (!group(kind_.final_weights).assign(w) && w.count != 0) return fail_with_memory_error(node_);
       print_labelled_message(u"IRW", format_value_list(ratios, u"DEF", u"DEF").view());
     }
     if (k + 1 >= limit) return true;

@@ -5,8 +5,9 @@
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/number_format.h"
-#include "ert/model/program_records.h"
+#include "core/report.h"
 #include "ert/model/inversion_work_arrays.h"
+#include "ert/model/quadrupole_accumulation.h"
 #include "solver/fe_discretisation.h"
 #include "solver/inversion_vectors.h"
 #include "solver/survey_jacobian.h"
@@ -24,12 +25,6 @@ struct RunNodes {
     for (ProgressNode* n : {&unused, &setup, &inversions}) destroy_progress_node(*n);
   }
 };
-
-bool memory_failure(ProgressNode& node) {
-  print_error(message_text(msg_error_memory));
-  abort_progress(node);
-  return false;
-}
 
 // A column of exactly rows values; a column of another length starts again
 // from zeros.
@@ -69,11 +64,11 @@ void apply_noise_model(const NoiseModel& nm, const QuadrupoleTable& q, const Dou
 }
 
 // Group weights from the rows: each group takes the weight of its first row.
-bool group_weights(ForwardWorkRecord& work, const DoubleArray& row_weights, ForwardArray target) {
-  const uint64_t g = fw_group_count(work);
-  DoubleArray& out = fw_array(work, target);
+bool group_weights(ForwardWorkRecord& work, const DoubleArray& row_weights, GroupArray target) {
+  const uint64_t g = work.group_count;
+  DoubleArray& out = work.*target;
   if (!out.resize(g) && g != 0) return false;
-  const DoubleArray& first = fw_array(work, kGroupFirstRow);
+  const DoubleArray& first = work.group_first_row;
   for (uint64_t h = 0; h < g; ++h) {
     const uint64_t row = static_cast<uint64_t>(as_index(first.data[h]));
     out.data[h] = row < row_weights.count ? row_weights.data[row] : 0.0;
@@ -135,26 +130,24 @@ bool invert_resistivity_and_ip(ProgressNode& node, InversionRecords& rec, Double
   RunSettings& s = rec.settings;
   QuadrupoleTable& q = rec.quadrupoles;
   ForwardWorkRecord& work = rec.work;
-  if (!set_up_forward_model(nodes.setup, s, rec.surfaces, rec.electrodes, q, rec.mesh, work)) {
-    abort_progress(node);
-    return false;
-  }
+  if (!set_up_forward_model(nodes.setup, s, rec.surfaces, rec.electrodes, q, rec.mesh, work)) return fail_quietly(node);
   if (!exact_column(q.std_voltage, q.count) || !exact_column(q.calc_voltage_weight, q.count)) {
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   }
   apply_noise_model({s.res_noise_percent, s.res_noise_constant, true, true}, q, q.voltage, q.std_voltage,
                     q.calc_voltage_weight);
-  if (!group_weights(work, q.calc_voltage_weight, kGroupVWeight)) return memory_failure(node);
+  if (!group_weights(work, q.calc_voltage_weight, &ForwardWorkRecord::group_v_weight))
+    return fail_with_memory_error(node);
   if (s.model_ip) {
     if (!exact_column(q.std_ip_voltage, q.count) || !exact_column(q.calc_ip_weight, q.count))
-      return memory_failure(node);
+      return fail_with_memory_error(node);
     apply_noise_model({s.ip_noise_percent, s.ip_noise_constant / s.data_ip_scale, false, false}, q, q.ip_voltage,
                       q.std_ip_voltage, q.calc_ip_weight);
-    if (!group_weights(work, q.calc_ip_weight, kGroupIpWeight)) return memory_failure(node);
+    if (!group_weights(work, q.calc_ip_weight, &ForwardWorkRecord::group_ip_weight))
+      return fail_with_memory_error(node);
   }
   if (init_roughness_weights(rec.mesh, s.x_rough_weight, s.y_rough_weight, s.z_rough_weight, rec.roughness) == 0.0) {
-    abort_progress(node);
-    return false;
+    return fail_quietly(node);
   }
   print_message(u"Resistivity Inversion Started");
   if (!inversion_iterations(nodes.inversions, true, rec, conductivity, ip)) return false;
@@ -164,12 +157,11 @@ bool invert_resistivity_and_ip(ProgressNode& node, InversionRecords& rec, Double
     if (!inversion_iterations(nodes.inversions, false, rec, conductivity, ip)) return false;
     print_message(u"IP Inversion Completed");
   }
-  const DoubleArray& row_group = fw_array(work, kRowGroup);
+  const DoubleArray& row_group = work.row_group;
   DoubleArray* cols[4] = {&q.calc_voltage, &q.calc_ip_voltage, &q.calc_voltage_weight, &q.calc_ip_weight};
-  const ForwardArray from[4] = {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp};
   for (int c = 0; c < 4; ++c) {
-    if (!cols[c]->resize(q.count) && q.count != 0) return memory_failure(node);
-    const DoubleArray& g = fw_array(work, from[c]);
+    if (!cols[c]->resize(q.count) && q.count != 0) return fail_with_memory_error(node);
+    const DoubleArray& g = work.*kCalculatedGroupArrays[c];
     for (uint64_t i = 0; i < q.count; ++i) {
       const uint64_t h = static_cast<uint64_t>(as_index(row_group.data[i]));
       cols[c]->data[i] = h < g.count ? g.data[h] : -1.0;
@@ -186,9 +178,9 @@ bool invert_dataset(ProgressNode& node, InversionRecords& rec) {
   Int64Array kept;
   for (uint64_t i = 0; i < rows; ++i)
     if ((i >= table.skip.count || table.skip.data[i] == 0) && !kept.push_back(static_cast<int64_t>(i)))
-      return memory_failure(node);
+      return fail_with_memory_error(node);
   QuadrupoleTable data;
-  if (!build_data_set(table, kept, data)) return memory_failure(node);
+  if (!build_data_set(table, kept, data)) return fail_with_memory_error(node);
   print_message(join_texts({format_value(static_cast<int64_t>(rows - kept.count), u"1", u"I64u").view(), u"/",
                             format_value(static_cast<int64_t>(rows), u"", u"I64u").view(), u" quadrupoles removed"}));
   if (rows == 0) return true;
@@ -197,7 +189,7 @@ bool invert_dataset(ProgressNode& node, InversionRecords& rec) {
   DoubleArray before_conductivity, before_ip;
   if ((!before_conductivity.assign(rec.mesh.conductivity) && rec.mesh.conductivity.count != 0) ||
       (!before_ip.assign(rec.mesh.chargeability) && rec.mesh.chargeability.count != 0))
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   const bool had_grid = rec.mesh.node_count_x != 0;
   struct Restore {
     MeshModel& mesh;
@@ -213,11 +205,11 @@ bool invert_dataset(ProgressNode& node, InversionRecords& rec) {
   if (!ensure_forward_mesh(node, rec.settings, rec.surfaces, rec.electrodes, rec.mesh)) return false;
   for (DoubleArray* c : {&table.calc_voltage, &table.calc_ip_voltage, &table.calc_voltage_weight, &table.calc_ip_weight})
     c->release();
-  for (ForwardArray a : {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp}) fw_array(rec.work, a).release();
+  clear_calculated_groups(rec.work);
   DoubleArray conductivity, ip;
   if ((!conductivity.assign(rec.mesh.conductivity) && rec.mesh.conductivity.count != 0) ||
       (!ip.assign(rec.mesh.chargeability) && rec.mesh.chargeability.count != 0))
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   SurveyJacobian jacobian(rec.settings, rec.mesh, rec.electrodes, data, rec.work);
   InversionRecords run{rec.settings, rec.surfaces, rec.electrodes, data, rec.mesh, rec.work, rec.roughness, &jacobian};
   if (!invert_resistivity_and_ip(node, run, conductivity, ip)) return false;
@@ -230,11 +222,11 @@ bool invert_dataset(ProgressNode& node, InversionRecords& rec) {
   DoubleArray* to[4] = {&table.calc_voltage, &table.calc_ip_voltage, &table.calc_voltage_weight,
                         &table.calc_ip_weight};
   for (int c = 0; c < 4; ++c)
-    if (!scatter_rows(*to[c], rows, kept, *from[c], true)) return memory_failure(node);
+    if (!scatter_rows(*to[c], rows, kept, *from[c], true)) return fail_with_memory_error(node);
   // Skipped rows keep their measured standard deviations.
   if (!scatter_rows(table.std_voltage, rows, kept, data.std_voltage, false) ||
       !scatter_rows(table.std_ip_voltage, rows, kept, data.std_ip_voltage, false))
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   return true;
 }
 
@@ -247,7 +239,7 @@ bool invert_workspace(ProgressNode& node, InversionRecords& rec) noexcept {
   if (!measured) {
     if ((!saved_v.assign(q.std_voltage) && q.std_voltage.count != 0) ||
         (!saved_ip.assign(q.std_ip_voltage) && q.std_ip_voltage.count != 0))
-      return memory_failure(node);
+      return fail_with_memory_error(node);
     q.std_voltage.fill(0.0);
     q.std_ip_voltage.fill(0.0);
   }
@@ -259,14 +251,9 @@ bool invert_workspace(ProgressNode& node, InversionRecords& rec) noexcept {
   return ok;
 }
 
-bool run_inversion(ProgressNode& node) noexcept {
+bool run_inversion(ProgressNode& node, InversionRecords& records) noexcept {
   if (node.aborted.load()) return false;
   reset_progress(node);
-  InversionRecords rec{program_settings(), program_surfaces(), program_electrodes(), program_quadrupoles(),
-                       program_mesh(),     program_solver_work(), program_inversion_work(), nullptr};
-  if (!invert_workspace(node, rec)) {
-    abort_progress(node);
-    return false;
-  }
+  if (!invert_workspace(node, records)) return fail_quietly(node);
   return complete_progress(node);
 }

@@ -45,5 +45,6 @@ bool invert_resistivity_and_ip(ProgressNode& node, InversionRecords& records, Do
 // deviations take no part and are given back afterwards.
 bool invert_workspace(ProgressNode& node, InversionRecords& records) noexcept;
 
-// The RUNINVERSION body on the program's records.
-bool run_inversion(ProgressNode& node) noexcept;
+// The RUNINVERSION body on a project's records (records.jacobian unused):
+// invert_workspace under node, which is completed or aborted.
+bool run_inversion(ProgressNode& node, InversionRecords& records) noexcept;

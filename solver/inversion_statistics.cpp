@@ -107,10 +107,10 @@ bool all_unset(const DoubleArray& a) {
 }  // namespace
 
 bool print_data_values(const RunSettings& settings, ForwardWorkRecord& work) noexcept {
-  const DoubleArray& v = fw_array(work, kGroupV);
-  const DoubleArray& ip = fw_array(work, kGroupIp);
-  const DoubleArray& cv = fw_array(work, kGroupCalcV);
-  const DoubleArray& cip = fw_array(work, kGroupCalcIp);
+  const DoubleArray& v = work.group_v;
+  const DoubleArray& ip = work.group_ip;
+  const DoubleArray& cv = work.group_calc_v;
+  const DoubleArray& cip = work.group_calc_ip;
   const uint64_t n = v.count;
   Matrix table;
   if (n != 0 && !table.resize(n, 4)) return true;

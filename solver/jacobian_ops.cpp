@@ -5,6 +5,7 @@
 #include "core/alloc.h"
 #include "core/message_log.h"
 #include "core/message_table.h"
+#include "core/report.h"
 #include "solver/fe_discretisation.h"
 #include "solver/stiffness_assembly.h"
 #include "solver/task_results.h"
@@ -60,8 +61,6 @@ struct JacobianShared {
 };
 
 enum class Bind { Ok, Bad, Memory };
-
-void memory_error() { print_error(message_text(msg_error_memory)); }
 
 bool index_below(double v, uint64_t n) { return v >= 0.0 && v < static_cast<double>(n); }
 
@@ -119,28 +118,28 @@ Bind bind_inputs(const MeshModel& mesh, const ElectrodeTable& electrodes, const 
   s.nodes = g.node_count();
   s.cells = g.cell_count();
   s.positions = electrodes.count;
-  s.groups = work.count;
+  s.groups = work.group_count;
   if (model.count != s.cells || mesh.cells.rows != s.cells || mesh.cells.cols != kCorners ||
       mesh.node_parity.count < s.nodes)
     return Bind::Bad;
-  const Matrix& coefficients = work.last_matrix;
+  const Matrix& coefficients = work.cell_coefficients;
   if (coefficients.rows != kCellCoefficients || coefficients.cols < s.cells || !coefficients.has_data())
     return Bind::Bad;
   s.coefficients = coefficients.data;
   s.model = model.data;
   cell_patterns(s.pattern);
-  const Matrix& potentials = work.first_matrix;
-  if (s.positions != 0 && (work.first_flag != 0 || potentials.rows != s.nodes || potentials.cols < s.positions ||
-                           !potentials.has_data()))
+  const Matrix& potentials = work.node_potentials;
+  if (s.positions != 0 &&
+      (work.skip_flag != 0 || potentials.rows != s.nodes || potentials.cols < s.positions || !potentials.has_data()))
     return Bind::Bad;
   s.potentials = potentials.data;
-  const DoubleArray* a = work.nested.arrays;
-  const uint64_t entries = s.positions == 0 ? 0 : work.nested.count;
-  if (a[kPositionStart].count < s.positions || a[kPositionCount].count < s.positions ||
-      a[kEntryReceiver].count < entries || a[kEntryGroup].count < entries || work.arrays[kEntryFactor].count < entries)
+  const SolverWorkArrays& t = work.source_table;
+  const uint64_t entries = s.positions == 0 ? 0 : t.entry_count;
+  if (t.position_start.count < s.positions || t.position_count.count < s.positions ||
+      t.entry_receiver.count < entries || t.entry_group.count < entries || work.entry_factor.count < entries)
     return Bind::Bad;
-  const double *start = a[kPositionStart].data, *count = a[kPositionCount].data;
-  const double *receiver = a[kEntryReceiver].data, *group = a[kEntryGroup].data;
+  const double *start = t.position_start.data, *count = t.position_count.data;
+  const double *receiver = t.entry_receiver.data, *group = t.entry_group.data;
   for (uint64_t p = 0; p < s.positions; ++p) {
     if (count[p] == 0.0) continue;
     if (!(start[p] >= 0.0 && count[p] > 0.0 && start[p] + count[p] <= static_cast<double>(entries)))
@@ -149,7 +148,7 @@ Bind bind_inputs(const MeshModel& mesh, const ElectrodeTable& electrodes, const 
     for (uint64_t e = first; e < last; ++e)
       if (!index_below(receiver[e], s.positions) || !index_below(group[e], s.groups)) return Bind::Bad;
   }
-  s.factor = work.arrays[kEntryFactor].data;
+  s.factor = work.entry_factor.data;
   return build_runs(start, count, receiver, group, s.positions, entries, s.runs) ? Bind::Ok : Bind::Memory;
 }
 
@@ -235,7 +234,7 @@ struct Scratch {
   // Block i of n doubles; false (with the memory error printed) when short.
   bool take(int i, uint64_t n) {
     if ((v[i] = alloc_array<double>(n == 0 ? 1 : n)) != nullptr) return true;
-    memory_error();
+    report_memory_error();
     return false;
   }
 };
@@ -485,7 +484,7 @@ bool diagonal_task(void* data, ProgressNode* node) {
 // Binding failures print their own message.
 bool bind_failed(Bind b) {
   if (b == Bind::Memory) {
-    memory_error();
+    report_memory_error();
   } else {
     print_error(message_text(msg_error_bad_parameter));
   }
@@ -502,25 +501,25 @@ bool jacobian_product(ProgressNode& node, uint64_t threads, const MeshModel& mes
   if (b != Bind::Ok) return bind_failed(b);
   DoubleArray t;
   if (!t.resize(s.cells)) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   for (uint64_t c = 0; c < s.cells; ++c) t.data[c] = -(model.data[c] * p.data[c]);
-  Matrix& system = work.second_matrix;
+  Matrix& system = work.system_matrix;
   if (!system.resize(kStencilSlots, s.nodes)) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   assemble_system_matrix(s.grid, s.coefficients, t.data, system.data);
   Lanes lanes;
   TaskResultArrays results;
   if (!plan_lanes(s, lanes) || !results.allocate(lanes.tasks, s.groups)) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   ProductTask* tasks = alloc_array<ProductTask>(lanes.tasks);
   if (lanes.tasks != 0 && tasks == nullptr) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   for (uint64_t i = 0; i < lanes.tasks; ++i) {
@@ -534,7 +533,7 @@ bool jacobian_product(ProgressNode& node, uint64_t threads, const MeshModel& mes
   free_array(tasks);
   if (!ok) return false;
   if (!out.resize(s.groups)) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   results.sum_into(out.data, s.groups);
@@ -552,12 +551,12 @@ bool jacobian_transpose_product(ProgressNode& node, uint64_t threads, const Mesh
   Lanes lanes;
   TaskResultArrays results;
   if (!plan_lanes(s, lanes) || !results.allocate(lanes.tasks, s.cells)) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   TransposeTask* tasks = alloc_array<TransposeTask>(lanes.tasks);
   if (lanes.tasks != 0 && tasks == nullptr) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   for (uint64_t i = 0; i < lanes.tasks; ++i) {
@@ -571,7 +570,7 @@ bool jacobian_transpose_product(ProgressNode& node, uint64_t threads, const Mesh
   free_array(tasks);
   if (!ok) return false;
   if (!out.resize(s.cells)) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   results.sum_into(out.data, s.cells);
@@ -588,14 +587,14 @@ bool data_term_diagonal(ProgressNode& node, uint64_t threads, const MeshModel& m
   if (w.count < s.groups) return bind_failed(Bind::Bad);
   Lanes lanes;
   if (!out.resize(s.cells) || !plan_lanes(s, lanes)) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   for (uint64_t c = 0; c < s.cells; ++c) out.data[c] = 0.0;
   const uint64_t layers = s.grid.cells_z();
   DiagonalTask* tasks = alloc_array<DiagonalTask>(layers);
   if (tasks == nullptr) {
-    memory_error();
+    report_memory_error();
     return false;
   }
   const uint64_t accumulator = quadrupoles.count > s.groups ? quadrupoles.count : s.groups;

@@ -5,6 +5,7 @@
 #include "core/message_log.h"
 #include "core/message_table.h"
 #include "core/process_clock.h"
+#include "core/report.h"
 #include "solver/inversion_vectors.h"
 
 namespace {
@@ -46,17 +47,13 @@ bool solve_model_update(ProgressNode& node, JacobianOperator& jacobian, const Ro
   DoubleArray& r = b;
   DoubleArray z, p, u, q;
   double rho_prev = 0.0;
-  const auto fail = [&node]() {
-    abort_progress(node);
-    return false;
-  };
   for (uint64_t k = 0;; ++k) {
     if (node.aborted.load()) return false;
     if (node.steps_total.load() == 0) node.steps_total.store(1);
     if (node.steps_done.load() <= node.steps_total.load()) node.steps_done.store(k);
     if (!multiply_elements(r, d, z)) {
       print_error(message_text(msg_error_memory));
-      return fail();
+      return fail_quietly(node);
     }
     const double rho = dot(r, z);
     // A residual of exactly zero (data fitted, smooth model) leaves nothing
@@ -65,15 +62,15 @@ bool solve_model_update(ProgressNode& node, JacobianOperator& jacobian, const Ro
     if (k == 0) {
       if (!p.assign(z) && z.count != 0) {
         print_error(message_text(msg_error_memory));
-        return fail();
+        return fail_quietly(node);
       }
     } else {
       add_scaled(z, rho / rho_prev, p, p);
     }
-    if (!jacobian.product(nodes.forward_products, m, p, u)) return fail();
+    if (!jacobian.product(nodes.forward_products, m, p, u)) return fail_quietly(node);
     for (uint64_t i = 0; i < u.count && i < w.count; ++i) u.data[i] *= w.data[i] * w.data[i];
-    if (!jacobian.transpose_product(nodes.transpose_products, u, m, q)) return fail();
-    if (apply_roughness(lambda, p, q, DoubleArray(), roughness, mesh, q) == 0.0) return fail();
+    if (!jacobian.transpose_product(nodes.transpose_products, u, m, q)) return fail_quietly(node);
+    if (apply_roughness(lambda, p, q, DoubleArray(), roughness, mesh, q) == 0.0) return fail_quietly(node);
     const double pq = dot(p, q);
     if (pq == 0.0 || !std::isfinite(pq)) return true;
     const double alpha = rho / pq;

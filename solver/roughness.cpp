@@ -61,11 +61,11 @@ double init_roughness_weights(const MeshModel& mesh, double wx, double wy, doubl
   const uint64_t n = CellAxes(mesh).count();
   const double w[3] = {wx, wy, wz};
   for (int a = 0; a < 3; ++a) {
-    if (!roughness.arrays[a].resize(n) && n != 0) {
+    if (!roughness.axis_weights[a].resize(n) && n != 0) {
       print_error(message_text(msg_error_memory));
       return 0.0;
     }
-    roughness.arrays[a].fill(w[a]);
+    roughness.axis_weights[a].fill(w[a]);
   }
   return 1.0;
 }
@@ -82,7 +82,7 @@ double apply_roughness(double lambda, const DoubleArray& p, const DoubleArray& i
   const bool has_ref = ref.has_data();
   for_each_pair(CellAxes(mesh), [&](uint64_t c, uint64_t d, int axis) {
     const double a = has_ref ? ref.data[c] : 0.0, b = has_ref ? ref.data[d] : 0.0;
-    const double t = (p.data[c] - a - p.data[d] + b) * roughness.arrays[axis].data[c] * lambda;
+    const double t = (p.data[c] - a - p.data[d] + b) * roughness.axis_weights[axis].data[c] * lambda;
     out.data[c] += t;
     out.data[d] -= t;
   });
@@ -105,7 +105,7 @@ bool build_jacobi_preconditioner(const MeshModel& mesh, DoubleArray d, const Rou
     centroid(mesh, axes, e, q);
     const double delta = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
                                    (p[2] - q[2]) * (p[2] - q[2]));
-    const double s = lambda * roughness.arrays[axis].data[c] * delta;
+    const double s = lambda * roughness.axis_weights[axis].data[c] * delta;
     out.data[c] += s;
     out.data[e] += s;
   });

@@ -7,7 +7,7 @@
 #include "ert/model/inversion_work_arrays.h"
 #include "ert/model/mesh_model.h"
 
-// arrays[0], [1], [2]: the x, y and z weight grids.
+// axis_weights[0], [1], [2]: the x, y and z weight grids.
 using RoughnessWeights = InversionWorkArrays;
 
 // Every grid sized to the cell count and filled with its axis weight.

@@ -10,10 +10,10 @@
 #include "core/number_format.h"
 #include "core/path.h"
 #include "core/progress_report.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "ert/model/forward_work.h"
 #include "ert/model/geometric_factor.h"
-#include "ert/model/program_records.h"
 #include "solver/forward_model.h"
 #include "solver/jacobian_ops.h"
 #include "solver/source_table.h"
@@ -164,10 +164,10 @@ bool reduce_quadrupoles(const QuadrupoleTable& q, const Int64Array& rows, const 
 // K per measurement group: the rows of a group combine harmonically.
 bool group_geometric_factors(ElectrodeTable& electrodes, const QuadrupoleTable& q, ForwardWorkRecord& work,
                              DoubleArray& k) {
-  const uint64_t groups = fw_group_count(work);
+  const uint64_t groups = work.group_count;
   if (!k.resize(groups)) return groups == 0;
   k.fill(0.0);
-  const DoubleArray& row_group = fw_array(work, kRowGroup);
+  const DoubleArray& row_group = work.row_group;
   for (uint64_t r = 0; r < q.count; ++r) {
     const double g = geometric_factor(electrodes, q.electrodes.at(r, 0), q.electrodes.at(r, 1),
                                       q.electrodes.at(r, 2), q.electrodes.at(r, 3));
@@ -199,8 +199,8 @@ void write_electrode_file(const ElectrodeTable& e) {
 void write_potential_file(const MeshModel& mesh, const ElectrodeTable& e, ForwardWorkRecord& work) {
   const uint64_t ix = mesh.inner_nodes_x(), iy = mesh.inner_nodes_y(), iz = mesh.inner_nodes_z();
   const uint64_t n = mesh.node_count();
-  const Matrix& u = fw_node_potentials(work);
-  const DoubleArray& electrode_of = fw_source(work, kPositionElectrode);
+  const Matrix& u = work.node_potentials;
+  const DoubleArray& electrode_of = work.source_table.position_electrode;
   uint64_t rows = 0;
   Matrix m;
   const bool sized = e.count != 0 && checked_element_count(ix * iy, iz, rows) && rows != 0 &&
@@ -221,11 +221,6 @@ void write_potential_file(const MeshModel& mesh, const ElectrodeTable& e, Forwar
         }
   }
   write_text_file(format_matrix(m), beside_output(kNodePotentialFile));
-}
-
-void memory_error(ProgressNode& node) {
-  print_error(message_text(msg_error_memory));
-  abort_progress(node);
 }
 
 // One value per model cell: (nx - 3)(ny - 3)(nz - 3). false when an axis
@@ -260,26 +255,15 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
   create_child_progress(jacobian_node, &node, 0.01);
 
   uint64_t cells = 0;
-  if (!sensitivity_size(mesh, cells) || !mesh.sensitivity.resize(cells)) {
-    memory_error(failure_node);
-    return false;
-  }
+  if (!sensitivity_size(mesh, cells) || !mesh.sensitivity.resize(cells)) return fail_with_memory_error(failure_node);
   mesh.sensitivity.fill(0.0);
   IdSelection sel;
-  if (!scan_requested_ids(options, quadrupoles, sel)) {
-    memory_error(failure_node);
-    return false;
-  }
+  if (!scan_requested_ids(options, quadrupoles, sel)) return fail_with_memory_error(failure_node);
   if (mesh.node_count_x == 0 || !mesh.conductivity.has_data()) {
-    print_error(message_text(msg_error_model_needed));
-    abort_progress(failure_node);
-    return false;
+    return fail_with_error(failure_node, msg_error_model_needed);
   }
   Int64Array rows, map;
-  if (!choose_rows(options, sel, quadrupoles, rows)) {
-    memory_error(failure_node);
-    return false;
-  }
+  if (!choose_rows(options, sel, quadrupoles, rows)) return fail_with_memory_error(failure_node);
   if (rows.count == 0) {
     print_message(message_text(msg_warning_invalid_quadrupole_id));
     return complete_progress(node);
@@ -289,28 +273,18 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
     case Reduction::Ok:
       break;
     case Reduction::Memory:
-      memory_error(failure_node);
-      return false;
+      return fail_with_memory_error(failure_node);
     case Reduction::BadIndex:
-      print_error(message_text(msg_error_bad_parameter));
-      abort_progress(failure_node);
-      return false;
+      return fail_with_error(failure_node, msg_error_bad_parameter);
   }
-  if (!reduce_quadrupoles(quadrupoles, rows, map, work.quadrupoles)) {
-    abort_progress(failure_node);
-    return false;
-  }
+  if (!reduce_quadrupoles(quadrupoles, rows, map, work.quadrupoles)) return fail_quietly(failure_node);
   {
     ProgressNode count_node;
     create_child_progress(count_node, &node, 0.001);
-    if (!count_measurements(count_node, work.quadrupoles, work.forward)) {
-      abort_progress(node);
-      return false;
-    }
+    if (!count_measurements(count_node, work.quadrupoles, work.forward)) return fail_quietly(node);
   }
   if (!group_geometric_factors(work.electrodes, work.quadrupoles, work.forward, work.k)) {
-    memory_error(failure_node);
-    return false;
+    return fail_with_memory_error(failure_node);
   }
   const uint64_t found = found_id_count(sel);
 
@@ -318,26 +292,19 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
   // fields too, whatever skip_tx_electrodes_with_no_rx says.
   if (!run_forward_model(forward_node, false, false, settings, surfaces, work.electrodes, work.quadrupoles, mesh,
                          work.forward, mesh.conductivity, mesh.chargeability)) {
-    abort_progress(forward_node);
-    return false;
+    return fail_quietly(forward_node);
   }
-  if (forward_node.aborted.load()) {
-    abort_progress(node);
-    return false;
-  }
+  if (forward_node.aborted.load()) return fail_quietly(node);
   if (options.Sensitivity_SavePot) {
     write_electrode_file(work.electrodes);
     write_potential_file(mesh, work.electrodes, work.forward);
   }
 
-  const uint64_t groups = fw_group_count(work.forward);
+  const uint64_t groups = work.forward.group_count;
   const uint64_t weights = std::max<uint64_t>(work.quadrupoles.count, groups);
-  if (!work.w.resize(weights)) {
-    memory_error(failure_node);
-    return false;
-  }
+  if (!work.w.resize(weights)) return fail_with_memory_error(failure_node);
   work.w.fill(1.0);
-  const DoubleArray& row_group = fw_array(work.forward, kRowGroup);
+  const DoubleArray& row_group = work.forward.row_group;
   for (uint64_t r = 0; r < work.quadrupoles.count; ++r) {
     const int64_t h = as_index(row_group.data[r]);
     work.w.data[h] = options.Sensitivity_UseK ? kWeightPerGeometricFactor * work.k.data[h] : 1.0;
@@ -357,10 +324,7 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
     print_error(message_text(msg_error_bad_parameter));
     ok = false;
   }
-  if (!ok) {
-    abort_progress(failure_node);
-    return false;
-  }
+  if (!ok) return fail_quietly(failure_node);
   for (uint64_t c = 0; c < work.s.count; ++c) {
     double v = mesh.conductivity.data[c] * work.s.data[c];
     if (options.Sensitivity_Abs) v = std::fabs(v);
@@ -369,18 +333,16 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
   return complete_progress(node);
 }
 
-bool generate_sensitivity_command(ProgressNode& node, const SensitivityOptions& options) {
+bool generate_sensitivity_command(ProgressNode& node, const SensitivityOptions& options, RunSettings& settings,
+                                  const SurfaceSet& surfaces, const ElectrodeTable& electrodes,
+                                  const QuadrupoleTable& quadrupoles, MeshModel& mesh) {
   QuadrupoleTable copy;
-  if (!copy.copy_from(program_quadrupoles())) {
-    abort_progress(node);
-    return false;
-  }
+  if (!copy.copy_from(quadrupoles)) return fail_quietly(node);
   for (uint64_t r = 0; r < copy.count && r < copy.current.count && r < copy.voltage.count; ++r) {
     const double current = copy.current.data[r];
     if (current == 0.0) continue;
     copy.voltage.data[r] = copy.voltage.data[r] / (current / kUnitCurrentMilliamps);
     copy.current.data[r] = kUnitCurrentMilliamps;
   }
-  return generate_sensitivity(node, options, program_settings(), program_surfaces(), program_electrodes(), copy,
-                              program_mesh());
+  return generate_sensitivity(node, options, settings, surfaces, electrodes, copy, mesh);
 }

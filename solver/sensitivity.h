@@ -26,6 +26,9 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
                           const SurfaceSet& surfaces, const ElectrodeTable& electrodes,
                           const QuadrupoleTable& quadrupoles, MeshModel& mesh);
 
-// GENERATESENSITIVITY on the program's records: the quadrupoles are copied
-// with every current-carrying row rescaled to 1000 mA (V with it).
-bool generate_sensitivity_command(ProgressNode& node, const SensitivityOptions& options);
+// GENERATESENSITIVITY on a project's records: the quadrupoles are copied
+// with every current-carrying row rescaled to 1000 mA (V with it); the
+// project's own table is left alone.
+bool generate_sensitivity_command(ProgressNode& node, const SensitivityOptions& options, RunSettings& settings,
+                                  const SurfaceSet& surfaces, const ElectrodeTable& electrodes,
+                                  const QuadrupoleTable& quadrupoles, MeshModel& mesh);

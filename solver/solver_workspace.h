@@ -4,7 +4,7 @@
 // failed command leaves it as far as it got. The members are the data
 // model's program records, so the bodies of the shared library and the
 // commands see the same tables.
-#include "ert/model/program_records.h"
+#include "solver/program_records.h"
 
 struct SolverWorkspace {
   RunSettings& settings;          // every project-file key at its default until loaded

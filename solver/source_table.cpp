@@ -33,27 +33,21 @@ bool shrink_to(DoubleArray& a, uint64_t n) {
   return true;
 }
 
-constexpr ForwardArray kGroupArrays[] = {kGroupFirstRow, kGroupLastRow, kGroupV, kGroupIp, kGroupStdDevV,
-                                         kGroupStdDevIp, kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV,
-                                         kGroupCalcStdDevIp};
+// The per-group arrays besides the calculated ones: row bounds and the
+// measured values of each group.
+constexpr GroupArray kMeasuredGroupArrays[] = {
+    &ForwardWorkRecord::group_first_row, &ForwardWorkRecord::group_last_row,  &ForwardWorkRecord::group_v,
+    &ForwardWorkRecord::group_ip,        &ForwardWorkRecord::group_std_dev_v, &ForwardWorkRecord::group_std_dev_ip};
 
 }  // namespace
 
 bool count_measurements(ProgressNode& node, const QuadrupoleTable& q, ForwardWorkRecord& work) {
   const uint64_t rows = q.count;
-  bool ok = sized_filled(fw_array(work, kRowGroup), rows, 0.0) &&
-            sized_filled(fw_array(work, kRowCurrentFactor), rows, 0.0);
-  for (ForwardArray a : kGroupArrays) {
-    const bool calc = a == kGroupCalcV || a == kGroupCalcIp || a == kGroupCalcStdDevV || a == kGroupCalcStdDevIp;
-    ok = ok && sized_filled(fw_array(work, a), rows, calc ? -1.0 : 0.0);
-  }
-  if (!ok) {
-    report_memory_error();
-    abort_progress(node);
-    return false;
-  }
+  bool ok = sized_filled(work.row_group, rows, 0.0) && sized_filled(work.row_current_factor, rows, 0.0);
+  for (GroupArray a : kMeasuredGroupArrays) ok = ok && sized_filled(work.*a, rows, 0.0);
+  for (GroupArray a : kCalculatedGroupArrays) ok = ok && sized_filled(work.*a, rows, -1.0);
+  if (!ok) return fail_with_memory_error(node);
   const DoubleArray* calc_cols[4] = {&q.calc_voltage, &q.calc_ip_voltage, &q.calc_voltage_weight, &q.calc_ip_weight};
-  const ForwardArray calc_groups[4] = {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp};
   int64_t g = -1;
   int64_t id = 0, m = 0, n = 0;
   for (uint64_t u = 0; u < rows; ++u) {
@@ -61,30 +55,27 @@ bool count_measurements(ProgressNode& node, const QuadrupoleTable& q, ForwardWor
     const int64_t rm = q.electrodes.at(u, 2), rn = q.electrodes.at(u, 3);
     if (u == 0 || rid != id || rm != m || rn != n) {
       ++g;
-      fw_array(work, kGroupFirstRow).data[g] = static_cast<double>(u);
+      work.group_first_row.data[g] = static_cast<double>(u);
       id = rid, m = rm, n = rn;
     }
-    fw_array(work, kGroupLastRow).data[g] = static_cast<double>(u);
-    fw_array(work, kGroupV).data[g] = column_value(q.voltage, u, 0.0);
-    fw_array(work, kGroupIp).data[g] = column_value(q.ip_voltage, u, 0.0);
-    fw_array(work, kGroupStdDevV).data[g] = column_value(q.std_voltage, u, 0.0);
-    fw_array(work, kGroupStdDevIp).data[g] = column_value(q.std_ip_voltage, u, 0.0);
+    work.group_last_row.data[g] = static_cast<double>(u);
+    work.group_v.data[g] = column_value(q.voltage, u, 0.0);
+    work.group_ip.data[g] = column_value(q.ip_voltage, u, 0.0);
+    work.group_std_dev_v.data[g] = column_value(q.std_voltage, u, 0.0);
+    work.group_std_dev_ip.data[g] = column_value(q.std_ip_voltage, u, 0.0);
     for (int c = 0; c < 4; ++c)
-      if (u < calc_cols[c]->count) fw_array(work, calc_groups[c]).data[g] = calc_cols[c]->data[u];
-    fw_array(work, kRowGroup).data[u] = static_cast<double>(g);
+      if (u < calc_cols[c]->count) (work.*kCalculatedGroupArrays[c]).data[g] = calc_cols[c]->data[u];
+    work.row_group.data[u] = static_cast<double>(g);
     const double current = column_value(q.current, u, -1.0);
     // Currents are held in mA; a row without one counts 1 A.
-    fw_array(work, kRowCurrentFactor).data[u] = (current == -1.0 || current == 0.0) ? 1.0 : current * 0.001;
+    work.row_current_factor.data[u] = (current == -1.0 || current == 0.0) ? 1.0 : current * 0.001;
   }
   const uint64_t groups = static_cast<uint64_t>(g + 1);
-  fw_group_count(work) = groups;
-  for (ForwardArray a : kGroupArrays) {
-    if (!shrink_to(fw_array(work, a), groups)) {
-      report_memory_error();
-      abort_progress(node);
-      return false;
-    }
-  }
+  work.group_count = groups;
+  bool shrunk = true;
+  for (GroupArray a : kMeasuredGroupArrays) shrunk = shrunk && shrink_to(work.*a, groups);
+  for (GroupArray a : kCalculatedGroupArrays) shrunk = shrunk && shrink_to(work.*a, groups);
+  if (!shrunk) return fail_with_memory_error(node);
   if (groups != rows) {
     report_message(message_text(msg_multi_source_active));
     report_message(concat_wstring(wstring_from_narrow("Number of measurements = "),
@@ -185,10 +176,10 @@ bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, co
   // it gets position 0. Equal counts keep the index order.
   Int64Array order, position;
   Int64Array nodes;
-  DoubleArray* src_arrays = work.nested.arrays;
-  if ((ne != 0 && (!order.resize(ne) || !position.resize(ne))) ||
-      !sized_filled(src_arrays[kPositionElectrode], ne, 0.0) || !sized_filled(src_arrays[kPositionNode], ne, -1.0) ||
-      !sized_filled(src_arrays[kPositionStart], ne, 0.0) || !sized_filled(src_arrays[kPositionCount], ne, 0.0)) {
+  SolverWorkArrays& table = work.source_table;
+  if ((ne != 0 && (!order.resize(ne) || !position.resize(ne))) || !sized_filled(table.position_electrode, ne, 0.0) ||
+      !sized_filled(table.position_node, ne, -1.0) || !sized_filled(table.position_start, ne, 0.0) ||
+      !sized_filled(table.position_count, ne, 0.0)) {
     report_memory_error();
     return false;
   }
@@ -199,19 +190,19 @@ bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, co
   for (uint64_t i = 0; i < ne; ++i) {
     const int64_t e = order.data[i];
     position.data[e] = static_cast<int64_t>(ne - 1 - i);
-    src_arrays[kPositionElectrode].data[ne - 1 - i] = static_cast<double>(e);
+    table.position_electrode.data[ne - 1 - i] = static_cast<double>(e);
   }
   if (!electrodes_to_mesh_nodes(electrodes, mesh, nodes)) return false;
-  for (uint64_t e = 0; e < ne; ++e) src_arrays[kPositionNode].data[position.data[e]] = static_cast<double>(nodes.data[e]);
+  for (uint64_t e = 0; e < ne; ++e) table.position_node.data[position.data[e]] = static_cast<double>(nodes.data[e]);
   if (!warn_of_shared_nodes(electrodes, uses, nodes)) return false;
 
   // Four terms per row: A-M +f, A-N -f, B-M -f, B-N +f.
   const uint64_t e4 = 4 * rows;
   Int64Array src, rcv, perm;
   if ((e4 != 0 && (!src.resize(e4) || !rcv.resize(e4) || !perm.resize(e4))) ||
-      !sized_filled(src_arrays[kEntrySource], e4, 0.0) || !sized_filled(src_arrays[kEntryReceiver], e4, 0.0) ||
-      !sized_filled(src_arrays[kEntrySign], e4, 0.0) || !sized_filled(src_arrays[kEntryGroup], e4, 0.0) ||
-      !sized_filled(fw_array(work, kEntryFactor), e4, 0.0)) {
+      !sized_filled(table.entry_source, e4, 0.0) || !sized_filled(table.entry_receiver, e4, 0.0) ||
+      !sized_filled(table.entry_sign, e4, 0.0) || !sized_filled(table.entry_group, e4, 0.0) ||
+      !sized_filled(work.entry_factor, e4, 0.0)) {
     report_memory_error();
     return false;
   }
@@ -224,8 +215,8 @@ bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, co
   static const int kTermReceiver[4] = {2, 3, 2, 3};  // M, N, M, N
   static const double kTermSign[4] = {1.0, -1.0, -1.0, 1.0};
   for (uint64_t u = 0; u < rows; ++u) {
-    const double f = fw_array(work, kRowCurrentFactor).data[u];
-    const double h = fw_array(work, kRowGroup).data[u];
+    const double f = work.row_current_factor.data[u];
+    const double h = work.row_group.data[u];
     for (int t = 0; t < 4; ++t) {
       const uint64_t k = 4 * u + static_cast<uint64_t>(t);
       int64_t s = position.data[q.electrodes.at(u, static_cast<uint64_t>(kTermSource[t]))];
@@ -246,22 +237,22 @@ bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, co
   });
   for (uint64_t k = 0; k < e4; ++k) {
     const int64_t from = perm.data[k];
-    src_arrays[kEntrySource].data[k] = static_cast<double>(src.data[from]);
-    src_arrays[kEntryReceiver].data[k] = static_cast<double>(rcv.data[from]);
-    src_arrays[kEntrySign].data[k] = sign.data[from];
-    src_arrays[kEntryGroup].data[k] = group.data[from];
-    fw_array(work, kEntryFactor).data[k] = factor.data[from];
+    table.entry_source.data[k] = static_cast<double>(src.data[from]);
+    table.entry_receiver.data[k] = static_cast<double>(rcv.data[from]);
+    table.entry_sign.data[k] = sign.data[from];
+    table.entry_group.data[k] = group.data[from];
+    work.entry_factor.data[k] = factor.data[from];
   }
-  fw_entry_count(work) = e4;
+  work.source_table.entry_count = e4;
   // Start and count of every position's entries.
   uint64_t k = 0;
   for (uint64_t p = 0; p < ne; ++p) {
     while (k < e4 && static_cast<uint64_t>(src.data[perm.data[k]]) < p) ++k;
-    src_arrays[kPositionStart].data[p] = static_cast<double>(k);
+    table.position_start.data[p] = static_cast<double>(k);
   }
   for (uint64_t p = 0; p < ne; ++p) {
-    const double next = p + 1 < ne ? src_arrays[kPositionStart].data[p + 1] : static_cast<double>(e4);
-    src_arrays[kPositionCount].data[p] = next - src_arrays[kPositionStart].data[p];
+    const double next = p + 1 < ne ? table.position_start.data[p + 1] : static_cast<double>(e4);
+    table.position_count.data[p] = next - table.position_start.data[p];
   }
   return true;
 }

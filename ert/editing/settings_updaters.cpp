@@ -12,7 +12,6 @@
 #include "ert/model/data_columns.h"
 #include "ert/model/derived_data.h"
 #include "ert/model/electrode_table.h"
-#include "ert/model/program_records.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
 
@@ -407,14 +406,10 @@ bool update_settings(ProgressNode& node, uint64_t type, RunSettings& settings, c
   return ok;
 }
 
-bool update_settings_command(ProgressNode& node, uint64_t type) noexcept {
+bool update_settings_command(ProgressNode& node, uint64_t type, RunSettings& settings, ElectrodeTable& electrodes,
+                             QuadrupoleTable& quadrupoles, DerivedDataCache& cache) noexcept {
   if (run_aborted()) return false;
   // The cache reports its own shortage of memory.
-  if (!update_dataset_statistics(program_derived_data(), program_settings(), program_electrodes(),
-                                 program_quadrupoles(), 1)) {
-    abort_progress(node);
-    return false;
-  }
-  return update_settings(node, type, program_settings(), program_electrodes(), program_quadrupoles(),
-                         program_derived_data());
+  if (!update_dataset_statistics(cache, settings, electrodes, quadrupoles, 1)) return fail_quietly(node);
+  return update_settings(node, type, settings, electrodes, quadrupoles, cache);
 }

@@ -23,11 +23,12 @@ enum SettingType : uint64_t {
   kSettingSensitivity = 5,   // refused
 };
 
-// UPDATESETTINGS on the program's records: false at once when the run is
-// aborted; otherwise refreshes the program's derived-data cache (one worker)
-// and runs update_settings. A refresh that runs out of memory reports it,
-// aborts node and fails.
-bool update_settings_command(ProgressNode& node, uint64_t type) noexcept;
+// UPDATESETTINGS on the given records: false at once when the run is
+// aborted; otherwise refreshes the derived-data cache (one worker) and runs
+// update_settings. A refresh that runs out of memory reports it, aborts node
+// and fails.
+bool update_settings_command(ProgressNode& node, uint64_t type, RunSettings& settings, ElectrodeTable& electrodes,
+                             QuadrupoleTable& quadrupoles, DerivedDataCache& cache) noexcept;
 
 // Runs the updater of type on the given records; FORWARDMODEL succeeds
 // without a change. The cache must be fresh (update_dataset_statistics).

@@ -1,7 +1,8 @@
 #include "ert/exchange/conversion_rerun.h"
 
-#include "ert/exchange/import_pipeline.h"
+#include "core/report.h"
 #include "ert/editing/quadrupole_maintenance.h"
+#include "ert/exchange/import_pipeline.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ bool rerun_conversion_import(ProgressNode& progress, const WString& path, Electr
   if (!copy_electrode_table_for_import(imported_electrodes, electrodes) ||
       !copy_quadrupole_table_for_import(imported_quadrupoles, quadrupoles) ||
       !convert(progress, path, imported_electrodes, imported_quadrupoles, result_electrodes, result_quadrupoles)) {
-    abort_progress(progress);
-    return false;
+    return fail_quietly(progress);
   }
   swap_table_contents(electrodes, result_electrodes);
   swap_table_contents(quadrupoles, result_quadrupoles);

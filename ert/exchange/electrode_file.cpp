@@ -7,7 +7,6 @@
 #include "core/report.h"
 #include "core/text_file.h"
 #include "ert/model/column_length.h"
-#include "ert/model/program_records.h"
 
 namespace {
 
@@ -88,12 +87,6 @@ bool build_columns(FileRows& rows, ElectrodeColumns& c) {
          c.roll.push_n(0, n);
 }
 
-bool fail(ProgressNode& node, const WString& text) {
-  report_error(text);
-  abort_progress(node);
-  return false;
-}
-
 }  // namespace
 
 bool load_electrodes(ProgressNode& node, ElectrodeTable& table, const WString& path) noexcept {
@@ -101,23 +94,21 @@ bool load_electrodes(ProgressNode& node, ElectrodeTable& table, const WString& p
   reset_progress(node);
 
   WStringArray lines;
-  if (!read_text_file_lines(lines, copy_wstring(path))) {
-    return fail(node, concat_wstring(copy_wstring(message_table().error_load_file), path));
-  }
+  if (!read_text_file_lines(lines, copy_wstring(path))) return fail_with_load_error(node, path);
   if (node.aborted.load()) return false;
   start_progress_steps(node, lines.count);
 
   FileRows rows;
-  if (table.count != 0 && !rows.names.assign(table.cable_names)) return fail(node, message_table().error_memory);
+  if (table.count != 0 && !rows.names.assign(table.cable_names)) return fail_with_memory_error(node);
   for (uint64_t j = 0; j < length_of(lines); ++j) {
     if (node.aborted.load()) return false;
     set_progress_step(node, j);
     if (is_ignored_line(lines.data[j])) continue;
     switch (read_row(rows, lines.data[j])) {
       case RowResult::kBadNumber:
-        return fail(node, wstring_from_utf16(kNoValidValue));
+        return fail_with_error(node, wstring_from_utf16(kNoValidValue));
       case RowResult::kNoMemory:
-        return fail(node, message_table().error_memory);
+        return fail_with_memory_error(node);
       default:
         break;
     }
@@ -125,7 +116,7 @@ bool load_electrodes(ProgressNode& node, ElectrodeTable& table, const WString& p
 
   if (rows.n != 0) {
     ElectrodeColumns columns;
-    if (!build_columns(rows, columns)) return fail(node, message_table().error_memory);
+    if (!build_columns(rows, columns)) return fail_with_memory_error(node);
     if (!append_electrode_columns(table, columns)) {
       abort_progress(node);  // the shortage is reported already
       return false;
@@ -133,8 +124,4 @@ bool load_electrodes(ProgressNode& node, ElectrodeTable& table, const WString& p
     table.cable_names = std::move(rows.names);
   }
   return complete_progress(node);
-}
-
-bool load_electrodes(ProgressNode& node, const WString& path) noexcept {
-  return load_electrodes(node, program_electrodes(), path);
 }

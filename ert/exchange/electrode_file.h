@@ -20,6 +20,3 @@
 // after its own, so every row's cable index stays valid; an empty table ends
 // up with exactly the file's cables.
 bool load_electrodes(ProgressNode& node, ElectrodeTable& table, const WString& path) noexcept;
-
-// The same on the program's electrode table (the body of LOADELECTRODES).
-bool load_electrodes(ProgressNode& node, const WString& path) noexcept;

@@ -57,7 +57,5 @@ bool export_entity(ProgressNode& progress, const ExportRequest& request, const R
         return export_mesh_view(progress, path, options, settings, mesh, electrodes, quadrupoles);
     }
   }
-  report_error(u"Error: Unknown export type");
-  abort_progress(progress);
-  return false;
+  return fail_with_error(progress, u"Error: Unknown export type");
 }

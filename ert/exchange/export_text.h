@@ -17,8 +17,3 @@ inline void add_count_text(TextBuilder& b, uint64_t v) noexcept {
   const WString t = format_value(static_cast<int64_t>(v), u"", u"I64u");
   b.add(t.view());
 }
-
-// "Error: Can not save the file " and the path, as an error line.
-inline void report_save_failure(const WString& path) noexcept {
-  report_error(concat_wstring(message_text(msg_error_save_file), path));
-}

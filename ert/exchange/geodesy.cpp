@@ -103,7 +103,7 @@ bool reference_ellipsoids(ReferenceEllipsoidTable& table) noexcept {
   return ok;
 }
 
-const ReferenceEllipsoidTable& program_ellipsoids() noexcept {
+const ReferenceEllipsoidTable& ellipsoid_table() noexcept {
   static ReferenceEllipsoidTable table;
   static const bool filled = reference_ellipsoids(table);
   (void)filled;
@@ -111,7 +111,7 @@ const ReferenceEllipsoidTable& program_ellipsoids() noexcept {
 }
 
 namespace {
-const bool kEllipsoidsBuilt = (program_ellipsoids(), true);
+const bool kEllipsoidsBuilt = (ellipsoid_table(), true);
 }  // namespace
 
 WString utm_band_letter(double latitude) noexcept {
@@ -127,7 +127,7 @@ WString utm_band_letter(double latitude) noexcept {
 
 void latlon_to_utm(double latitude, double longitude, double& easting, double& northing, WString& zone,
                    WString name) noexcept {
-  const ReferenceEllipsoidTable& table = program_ellipsoids();
+  const ReferenceEllipsoidTable& table = ellipsoid_table();
   const ByteArray match = table.ellipsoid_names.equal_to_mask(std::move(name));
   const Int64Array rows = match.true_indices();
   if (rows.count != 1 || !std::isfinite(latitude) || !std::isfinite(longitude)) return;

@@ -20,8 +20,9 @@ struct ReferenceEllipsoidTable {
 bool add_ellipsoid(ReferenceEllipsoidTable& table, double a, double e2, WString name) noexcept;
 // Empties the table and appends the 23 reference ellipsoids, "WGS 84" first.
 bool reference_ellipsoids(ReferenceEllipsoidTable& table) noexcept;
-// The program's table, filled during static start-up.
-const ReferenceEllipsoidTable& program_ellipsoids() noexcept;
+// The one table of every reference ellipsoid, filled during static start-up
+// and never changed after.
+const ReferenceEllipsoidTable& ellipsoid_table() noexcept;
 
 // The UTM latitude band: "C" .. "X" (8-degree bands from -80, the top band
 // "X" 12 degrees tall and including 84); "Z" outside [-80, 84] and for NaN.

@@ -35,12 +35,6 @@ void add_number(TextBuilder& b, double v) noexcept {
   b.add(t.view());
 }
 
-bool fail_memory(ProgressNode& progress) noexcept {
-  report_memory_error();
-  abort_progress(progress);
-  return false;
-}
-
 }  // namespace
 
 void destroy_import_work(ImportWork& work) noexcept {
@@ -88,19 +82,19 @@ bool order_along_profile(ProgressNode& progress, ElectrodeTable& electrodes, Imp
     if (electrodes.remote.data[i] != 0) continue;
     if (!x.push_back(electrodes.x.data[i]) || !y.push_back(electrodes.y.data[i]) ||
         !z.push_back(electrodes.z.data[i])) {
-      return fail_memory(progress);
+      return fail_with_memory_error(progress);
     }
   }
   Int64Array order;
-  if (!order_points_along_profile(x, y, z, order) || order.count != x.count) return fail_memory(progress);
+  if (!order_points_along_profile(x, y, z, order) || order.count != x.count) return fail_with_memory_error(progress);
   for (uint64_t r = 0; r < n; ++r) {
     if (electrodes.remote.data[r] == 0) continue;
     for (uint64_t k = 0; k < order.count; ++k) {
       if (order.data[k] >= static_cast<int64_t>(r)) ++order.data[k];
     }
-    if (!order.push_back(static_cast<int64_t>(r))) return fail_memory(progress);
+    if (!order.push_back(static_cast<int64_t>(r))) return fail_with_memory_error(progress);
   }
-  if (!apply_electrode_order(electrodes, work, order)) return fail_memory(progress);
+  if (!apply_electrode_order(electrodes, work, order)) return fail_with_memory_error(progress);
   return true;
 }
 
@@ -126,9 +120,7 @@ bool update_values(ProgressNode& progress, QuadrupoleTable& working, const Quadr
     b.add(u", found ");
     add_number(b, static_cast<double>(imported.count));
     b.add(u")");
-    report_error(b.finish());
-    abort_progress(progress);
-    return false;
+    return fail_with_error(progress, b.finish());
   }
   if (level < 2) return true;
   for (uint64_t i = 0; i < working.count; ++i) {
@@ -157,12 +149,9 @@ bool import_dataset(ProgressNode& progress, const ImportRequest& request, const 
   const bool read = read_instrument_binary(progress, data_path, settings, run.electrodes, run.quadrupoles,
                                            error_text, sorted_by_id, request.value_index);
   if (!read || !error_text.is_empty_text()) {
-    report_error(concat_wstring(message_text(msg_error_load_file), request.ConfigFilePath));
+    report_load_failure(request.ConfigFilePath);
     if (!error_text.is_empty_text()) report_error(error_text);
-    if (!read) {
-      abort_progress(progress);
-      return false;
-    }
+    if (!read) return fail_quietly(progress);
   }
 
   if (value_update) return update_values(progress, quadrupoles, run.quadrupoles, request.ImportLevel);
@@ -175,7 +164,7 @@ bool import_dataset(ProgressNode& progress, const ImportRequest& request, const 
   share_terrain_of_spots(imported);
 
   const uint64_t n = imported.count;
-  if (!work.electrode_order.resize(n)) return fail_memory(progress);
+  if (!work.electrode_order.resize(n)) return fail_with_memory_error(progress);
   work.electrode_order.iota();
   if (with_table) {
     if (!reorder_by_destination(progress, imported, work)) return false;
@@ -257,11 +246,10 @@ bool check_sequence(ProgressNode& progress, const WString& path, const Int64Matr
     add_number(b, static_cast<double>(sequence.rows));
     const WString detail = b.finish();
     print_load_failure(path, detail.view());
-    abort_progress(progress);
-    return false;
+    return fail_quietly(progress);
   }
   Int64Array row_map;
-  if (!row_map.resize(table.rows)) return fail_memory(progress);
+  if (!row_map.resize(table.rows)) return fail_with_memory_error(progress);
   row_map.fill(-1);
   bool agree = true;
   for (uint64_t q = 0; q < sequence.rows && agree; ++q) {
@@ -284,8 +272,7 @@ bool check_sequence(ProgressNode& progress, const WString& path, const Int64Matr
   }
   if (!agree) {
     print_load_failure(path, u"\r\nThe sequences do not coincide");
-    abort_progress(progress);
-    return false;
+    return fail_quietly(progress);
   }
   for (uint64_t u = 0; u < table.rows; ++u) {
     const uint64_t e = static_cast<uint64_t>(row_map.data[u]);
@@ -302,21 +289,19 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
   WString message;
   if (!read_conversion_table(progress, path, work.table, work.cable_names, work.row_ids, sequence, message)) {
     print_load_failure(path, u"");
-    report_error(message);
-    abort_progress(progress);
-    return false;
+    return fail_with_error(progress, message);
   }
   const Matrix& table = work.table;
   const uint64_t rows = table.rows;
   const bool named = work.cable_names.count != 0;
 
   if (named) {
-    if (!work.row_cables.resize(rows)) return fail_memory(progress);
+    if (!work.row_cables.resize(rows)) return fail_with_memory_error(progress);
     for (uint64_t r = 0; r < rows; ++r) {
       uint64_t k = 0;
       while (k < electrodes.cable_names.count && !electrodes.cable_names.data[k].equals(work.cable_names.data[r])) ++k;
       if (k == electrodes.cable_names.count && !electrodes.cable_names.append(copy_wstring(work.cable_names.data[r]))) {
-        return fail_memory(progress);
+        return fail_with_memory_error(progress);
       }
       work.row_cables.data[r] = static_cast<int64_t>(k);
     }
@@ -326,7 +311,7 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
 
   work.table_applied = true;
   ByteArray expected;
-  if (!expected.resize(rows) || !work.electrode_rows.resize(electrodes.count)) return fail_memory(progress);
+  if (!expected.resize(rows) || !work.electrode_rows.resize(electrodes.count)) return fail_with_memory_error(progress);
   for (uint64_t r = 0; r < rows; ++r) expected.data[r] = table.at(r, 0) < 0 ? 0 : 1;
   work.electrode_rows.fill(-1);
 
@@ -343,9 +328,7 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
         TextBuilder b;
         b.add(u"Error: Found electrode not included in the conversion table\r\n");
         add_xyz(b, electrodes.x.data[i], electrodes.y.data[i], electrodes.z.data[i]);
-        report_error(b.finish());
-        abort_progress(progress);
-        return false;
+        return fail_with_error(progress, b.finish());
       }
       place(electrodes, i, table, r, 4);
       expected.data[r] = 0;
@@ -380,14 +363,14 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
   b.add(u"Warning: Not found one or more electrodes specified in the conversion table\r\n");
   Int64Array kept;
   Int64Array new_row;
-  if (!new_row.resize(rows)) return fail_memory(progress);
+  if (!new_row.resize(rows)) return fail_with_memory_error(progress);
   for (uint64_t r = 0; r < rows; ++r) {
     new_row.data[r] = -1;
     if (expected.data[r] != 0) {
       add_xyz(b, table.at(r, 1), table.at(r, 2), table.at(r, 3));
     } else {
       new_row.data[r] = static_cast<int64_t>(kept.count);
-      if (!kept.push_back(static_cast<int64_t>(r))) return fail_memory(progress);
+      if (!kept.push_back(static_cast<int64_t>(r))) return fail_with_memory_error(progress);
     }
   }
   report_error(b.finish());
@@ -396,16 +379,16 @@ bool match_sequence(ProgressNode& progress, const WString& path, ElectrodeTable&
   Matrix kept_table;
   if (kept.count != 0) {
     Int64Array rows_kept;
-    if (!rows_kept.assign(kept)) return fail_memory(progress);
+    if (!rows_kept.assign(kept)) return fail_with_memory_error(progress);
     kept_table = table.gather_rows(std::move(rows_kept));
-    if (kept_table.rows != kept.count) return fail_memory(progress);
+    if (kept_table.rows != kept.count) return fail_with_memory_error(progress);
   }
   if (named) {
     WStringArray names = work.cable_names.gather_by_index(kept);
     Int64Array cables = work.row_cables.gather_by_index(kept);
     Int64Array ids = work.row_ids.gather_by_index(kept);
     if (names.count != kept.count || cables.count != kept.count || ids.count != kept.count) {
-      return fail_memory(progress);
+      return fail_with_memory_error(progress);
     }
     work.cable_names = std::move(names);
     work.row_cables = std::move(cables);
@@ -425,7 +408,7 @@ bool reorder_by_destination(ProgressNode& progress, ElectrodeTable& electrodes, 
   Int64Array taker;  // per row, the electrode that stands on it
   ByteArray matched;
   if ((table.rows != 0 && !taker.resize(table.rows)) || (n != 0 && !matched.resize(n))) {
-    return fail_memory(progress);
+    return fail_with_memory_error(progress);
   }
   taker.fill(-1);
   matched.fill(0);
@@ -440,7 +423,7 @@ bool reorder_by_destination(ProgressNode& progress, ElectrodeTable& electrodes, 
     }
   }
   Int64Array order;
-  if (n != 0 && !order.resize(n)) return fail_memory(progress);
+  if (n != 0 && !order.resize(n)) return fail_with_memory_error(progress);
   uint64_t p = 0;
   for (uint64_t r = 0; r < table.rows; ++r) {
     if (taker.data[r] != -1) order.data[p++] = taker.data[r];
@@ -448,7 +431,7 @@ bool reorder_by_destination(ProgressNode& progress, ElectrodeTable& electrodes, 
   for (uint64_t i = 0; i < n; ++i) {
     if (matched.data[i] == 0) order.data[p++] = static_cast<int64_t>(i);
   }
-  if (!apply_electrode_order(electrodes, work, order)) return fail_memory(progress);
+  if (!apply_electrode_order(electrodes, work, order)) return fail_with_memory_error(progress);
   return true;
 }
 
@@ -510,7 +493,7 @@ bool merge_imported_electrodes(ProgressNode& progress, ElectrodeTable& working, 
   index_list.release();
   WStringArray names;  // the working cable names, put in place at the end
   if ((n != 0 && !index_list.resize(n)) || (working.cable_names.count != 0 && !names.assign(working.cable_names))) {
-    return fail_memory(progress);
+    return fail_with_memory_error(progress);
   }
   bool plain_ordinary = false;
   bool plain_remote = false;
@@ -529,12 +512,13 @@ bool merge_imported_electrodes(ProgressNode& progress, ElectrodeTable& working, 
   int64_t remote_cable = -1;
   if (plain_ordinary) {
     ordinary_cable = static_cast<int64_t>(names.count);
-    if (!names.append(next_free_prefixed_name(message_table().cable_name_prefix, names))) return fail_memory(progress);
+    if (!names.append(next_free_prefixed_name(message_table().cable_name_prefix, names)))
+      return fail_with_memory_error(progress);
   }
   if (plain_remote) {
     remote_cable = static_cast<int64_t>(names.count);
     if (!names.append(next_free_prefixed_name(message_table().remote_name_prefix, names))) {
-      return fail_memory(progress);
+      return fail_with_memory_error(progress);
     }
   }
 
@@ -661,7 +645,7 @@ bool renumber_by_conversion(ProgressNode& progress, QuadrupoleTable& working, Qu
   Int64Array used;
   for (uint64_t i = 0; i < stored; ++i) {
     if (grown.quadrupole_id.data[i] != kUnwrittenQuadrupoleId && !used.push_back(grown.quadrupole_id.data[i])) {
-      fail_memory(progress);
+      fail_with_memory_error(progress);
       return true;
     }
   }

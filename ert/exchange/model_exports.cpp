@@ -5,6 +5,7 @@
 
 #include "core/number_parse.h"
 #include "core/path.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "ert/exchange/export_dispatch.h"
 #include "ert/exchange/export_text.h"
@@ -210,8 +211,7 @@ bool export_model_field(ProgressNode& progress, const WString& path, const WStri
   TextFile table;
   if (!table.open_write(path)) {
     report_save_failure(path);
-    abort_progress(progress);
-    return false;
+    return fail_quietly(progress);
   }
   TextFile field;
   if (field_file) {
@@ -219,24 +219,18 @@ bool export_model_field(ProgressNode& progress, const WString& path, const WStri
     change_file_extension(field_path, wstring_from_narrow("fld"));
     if (!field.open_write(field_path)) {
       report_save_failure(field_path);
-      abort_progress(progress);
-      return false;
+      return fail_quietly(progress);
     }
   }
   ModelColumns columns;
   if (!read_option_words(options, mesh, columns)) {
-    report_error(message_text(msg_error_bad_parameter));
-    abort_progress(progress);
-    return false;
+    return fail_with_error(progress, message_text(msg_error_bad_parameter));
   }
   OutputMesh out;
   OutputMeshFlags flags;
   flags.foreground_only = columns.foreground_only;
   flags.crop_to_plot_bounds = columns.bounds;
-  if (!extract_output_mesh(progress, settings, mesh, flags, out)) {
-    abort_progress(progress);
-    return false;
-  }
+  if (!extract_output_mesh(progress, settings, mesh, flags, out)) return fail_quietly(progress);
   bool ok = !gslib || table.write_text(gslib_header(columns, mesh));
   const double ip_scale = settings.data_ip_scale;
   for (uint64_t cell = 0; ok && cell < out.element_count(); ++cell) {
@@ -247,8 +241,7 @@ bool export_model_field(ProgressNode& progress, const WString& path, const WStri
   if (field.close() != 0) ok = false;
   if (!ok) {
     report_save_failure(path);
-    abort_progress(progress);
-    return false;
+    return fail_quietly(progress);
   }
   return true;
 }

@@ -2,18 +2,12 @@
 #include <cmath>
 
 #include "core/alloc.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "ert/exchange/export_dispatch.h"
 #include "ert/exchange/export_text.h"
 
 namespace {
-
-bool fail_save(ProgressNode& progress, TextFile& file, const WString& path) noexcept {
-  report_save_failure(path);
-  abort_progress(progress);
-  file.close();
-  return false;
-}
 
 void add_xyz_row(TextBuilder& b, double x, double y, double z) noexcept {
   add_double_text(b, x);
@@ -29,7 +23,7 @@ void add_xyz_row(TextBuilder& b, double x, double y, double z) noexcept {
 bool export_5col(ProgressNode& progress, const WString& path, const WString& options,
                  const ElectrodeTable& electrodes) noexcept {
   TextFile file;
-  if (!file.open_write(path)) return fail_save(progress, file, path);
+  if (!file.open_write(path)) return fail_with_save_error(progress, file, path);
   const bool five_columns = options.view() == u"5COL";
   for (uint64_t i = 0; i < electrodes.count; ++i) {
     TextBuilder b;
@@ -40,16 +34,16 @@ bool export_5col(ProgressNode& progress, const WString& path, const WString& opt
       b.add(u'\t');
     }
     add_xyz_row(b, electrodes.x.data[i], electrodes.y.data[i], electrodes.z.data[i]);
-    if (!b.ok() || !file.write_text(b.finish())) return fail_save(progress, file, path);
+    if (!b.ok() || !file.write_text(b.finish())) return fail_with_save_error(progress, file, path);
   }
-  if (file.close() != 0) return fail_save(progress, file, path);
+  if (file.close() != 0) return fail_with_save_error(progress, file, path);
   return true;
 }
 
 bool export_topography(ProgressNode& progress, const WString& path, const WString&,
                        const SurfaceSet& surfaces) noexcept {
   TextFile file;
-  if (!file.open_write(path)) return fail_save(progress, file, path);
+  if (!file.open_write(path)) return fail_with_save_error(progress, file, path);
   uint64_t s = 0;
   while (s < surfaces.is_topography.count && surfaces.is_topography.data[s] == 0) ++s;
   if (s < surfaces.is_topography.count && s < surfaces.surface_x.count && s < surfaces.surface_y.count &&
@@ -61,10 +55,10 @@ bool export_topography(ProgressNode& progress, const WString& path, const WStrin
     for (uint64_t i = 0; i < n; ++i) {
       TextBuilder b;
       add_xyz_row(b, x.data[i], y.data[i], z.data[i]);
-      if (!b.ok() || !file.write_text(b.finish())) return fail_save(progress, file, path);
+      if (!b.ok() || !file.write_text(b.finish())) return fail_with_save_error(progress, file, path);
     }
   }
-  if (file.close() != 0) return fail_save(progress, file, path);
+  if (file.close() != 0) return fail_with_save_error(progress, file, path);
   return true;
 }
 

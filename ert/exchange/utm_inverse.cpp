@@ -32,7 +32,7 @@ bool read_zone(WString zone, ZoneText& out) {
 }
 
 bool ellipsoid_row(WString name, double& a, double& e2) {
-  const ReferenceEllipsoidTable& table = program_ellipsoids();
+  const ReferenceEllipsoidTable& table = ellipsoid_table();
   const Int64Array rows = table.ellipsoid_names.equal_to_mask(std::move(name)).true_indices();
   if (rows.count != 1) return false;
   const uint64_t row = static_cast<uint64_t>(rows.data[0]);

@@ -25,17 +25,6 @@ constexpr double kNodePlacementWeight = 0.01;
 constexpr uint64_t kAnomalyColumns = 8;
 constexpr uint64_t kAnomalyValueColumn = 7;
 
-bool fail(ProgressNode& progress, MessageId id) noexcept {
-  report_error(message_text(id));
-  abort_progress(progress);
-  return false;
-}
-
-bool fail_quietly(ProgressNode& progress) noexcept {
-  abort_progress(progress);
-  return false;
-}
-
 // Temporaries of one call; freed with it on every exit.
 struct Work {
   Matrix res_boxes;
@@ -79,8 +68,8 @@ bool horizontal_axes(ProgressNode& progress, const RunSettings& settings, const 
   value_range(fy, lo, hi);
   w.iy0 = nearest_value_index(w.y_axis, lo);
   w.iy1 = nearest_value_index(w.y_axis, hi);
-  if (w.ix0 == w.ix1) return fail(progress, msg_error_mesh_x_elements);
-  if (w.iy0 == w.iy1) return fail(progress, msg_error_mesh_y_elements);
+  if (w.ix0 == w.ix1) return fail_with_error(progress, msg_error_mesh_x_elements);
+  if (w.iy0 == w.iy1) return fail_with_error(progress, msg_error_mesh_y_elements);
   return true;
 }
 
@@ -127,7 +116,7 @@ bool settle_electrodes(ProgressNode& progress, const Work& w, ElectrodeTable& t)
   uint64_t m = 0;
   if (!ex.resize(n) || !ey.resize(n) || !order_by_position(t.x, t.y, order, m) || !group_of.resize(n) ||
       !group_start.resize(m + 1)) {
-    return fail(progress, msg_error_memory);
+    return fail_with_memory_error(progress);
   }
   for (uint64_t e = 0; e < n; ++e) {
     ex.data[e] = round_decimal(t.x.data[e]);
@@ -178,7 +167,7 @@ bool adapt_nodes(ProgressNode& progress, const Work& w, const ElectrodeTable& t,
   if (n == 0) return true;
   Int64Array nearest, order;
   ByteArray adaptable;
-  if (!nearest.resize(n) || !order.resize(n) || !adaptable.resize(n)) return fail(progress, msg_error_memory);
+  if (!nearest.resize(n) || !order.resize(n) || !adaptable.resize(n)) return fail_with_memory_error(progress);
   uint64_t fg_lo[3], fg_hi[3];
   foreground_box(w, fg_lo, fg_hi);
   const uint64_t inner_lo[3] = {1, 1, 1};
@@ -237,11 +226,11 @@ bool apply_box_rows(ProgressNode& progress, const Work& w, const Matrix& rows, c
                     DoubleArray& cell_values, ValueOf value_of) noexcept {
   const uint64_t n = rows.rows;
   if (n == 0 || rows.cols == 0) return true;
-  if (rows.cols < kAnomalyColumns) return fail(progress, msg_error_bad_parameter);
+  if (rows.cols < kAnomalyColumns) return fail_with_error(progress, msg_error_bad_parameter);
   ByteArray flags;
   Matrix limits;
   DoubleArray values;
-  if (!flags.resize(n) || !limits.resize(n, 6) || !values.resize(n)) return fail(progress, msg_error_memory);
+  if (!flags.resize(n) || !limits.resize(n, 6) || !values.resize(n)) return fail_with_memory_error(progress);
   for (uint64_t r = 0; r < n; ++r) {
     flags.data[r] = rows.at(r, 0) == 1.0 ? 1 : 0;
     for (uint64_t l = 0; l < 6; ++l) limits.at(r, l) = rows.at(r, l + 1);
@@ -328,14 +317,14 @@ uint64_t nearest_grid_node(const MeshModel& mesh, const uint64_t lo[3], const ui
 bool build_grid_adapted_to_electrodes(ProgressNode& progress, const RunSettings& settings, const SurfaceSet& surfaces,
                                       ElectrodeTable& electrodes, MeshModel& mesh, MeshRegion& region) noexcept {
   Work w;
-  if (!copy_anomalies(settings, region, w)) return fail(progress, msg_error_memory);
+  if (!copy_anomalies(settings, region, w)) return fail_with_memory_error(progress);
   if (!horizontal_axes(progress, settings, region, w)) return false;
   if (!build_surface_stack(progress, settings, surfaces, electrodes, region, w.x_axis, w.y_axis, w.stack)) return false;
   {
     ProgressNode placing;
     create_child_progress(placing, &progress, kNodePlacementWeight);
     if (!surfaces_to_grid(placing, mesh, w.x_axis, w.y_axis, w.stack.z_axis, w.stack.levels, w.stack.offsets)) {
-      return fail(progress, msg_error_mesh_creation);
+      return fail_with_error(progress, msg_error_mesh_creation);
     }
     mark_foreground(w, mesh);
   }

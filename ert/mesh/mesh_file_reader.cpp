@@ -15,7 +15,6 @@
 #include "ert/exchange/profile_order.h"
 #include "ert/mesh/mesh_file_format.h"
 #include "ert/mesh/mesh_store.h"
-#include "ert/model/program_records.h"
 
 namespace {
 
@@ -378,12 +377,6 @@ struct TableSlot {
   bool planned = false;
 };
 
-bool refuse_for_memory(ProgressNode& node) {
-  report_memory_error();
-  abort_progress(node);
-  return false;
-}
-
 // A data row into its table. The first row sizes a planned table to the
 // declared count, bounded by the rows the rest of the file can still hold
 // (each value takes at least one character and one separator); rows past
@@ -407,7 +400,7 @@ bool add_data_row(ProgressNode& node, const WString& line, TableSlot<T>& slot, u
   }
   if (slot.planned && *slot.rows < table.rows) return add_row(node, line, table, Int64Matrix::single(1), *slot.rows);
   BasicMatrix<T> check;
-  if (!check.resize(1, table.cols)) return refuse_for_memory(node);
+  if (!check.resize(1, table.cols)) return fail_with_memory_error(node);
   uint64_t unused = 0;
   if (!add_row(node, line, check, Int64Matrix(), unused)) return false;
   if (check.rows > 1) ++*slot.extra;
@@ -639,7 +632,7 @@ bool read_mesh_binary(const WString& path, MeshFileRecord& record) noexcept {
 bool read_mesh_text(ProgressNode& node, const WString& path, MeshFileRecord& record) noexcept {
   WStringArray lines;
   if (!read_text_file_lines(lines, copy_wstring(path))) {
-    report_error(message_with_path(message_table().error_load_file, path));
+    report_load_failure(path);
     return false;
   }
   record.compact_form = 0;
@@ -662,9 +655,7 @@ bool read_mesh_table(ProgressNode& node, const WString& path, MeshModel& mesh) n
   Matrix table;
   // The resistivity is the fifth column: a narrower table is no mesh table.
   if (!read_number_matrix_file(table, copy_wstring(path)) || (table.has_data() && table.cols < kTableColumns)) {
-    report_error(message_with_path(message_table().error_load_file, path));
-    abort_progress(node);
-    return false;
+    return fail_with_load_error(node, path);
   }
   if (!table.has_data()) return false;
   TableGrid grid;
@@ -706,10 +697,5 @@ bool load_mesh_file(ProgressNode& node, const WString& path, const RunSettings& 
     ProgressNode probe;
     if (read_mesh_table(probe, path, mesh)) return complete_progress(node);
   }
-  abort_progress(node);
-  return false;
-}
-
-bool load_mesh_command(ProgressNode& node, const WString& path) noexcept {
-  return load_mesh_file(node, path, program_settings(), program_electrodes(), program_quadrupoles(), program_mesh());
+  return fail_quietly(node);
 }

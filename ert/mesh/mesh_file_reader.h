@@ -23,9 +23,6 @@
 bool load_mesh_file(ProgressNode& node, const WString& path, const RunSettings& settings, ElectrodeTable& electrodes,
                     QuadrupoleTable& quadrupoles, MeshModel& mesh) noexcept;
 
-// The body of LOADMESH on the program's records.
-bool load_mesh_command(ProgressNode& node, const WString& path) noexcept;
-
 // Read, then store; true only when both succeed.
 bool read_and_store_mesh_binary(ProgressNode& node, const WString& path, const RunSettings& settings,
                                 ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh) noexcept;

@@ -10,7 +10,6 @@
 #include "core/text_file.h"
 #include "ert/mesh/mesh_file_format.h"
 #include "ert/mesh/output_mesh.h"
-#include "ert/model/program_records.h"
 #include "ert/project/project_line_writer.h"
 
 namespace {
@@ -378,12 +377,6 @@ void binary_blocks(LittleEndianWriter& out, const OutputMesh& m, const Electrode
   out.zero_u32(static_cast<int>(np));
 }
 
-bool refuse_save(ProgressNode& progress, const WString& path) {
-  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
-  abort_progress(progress);
-  return false;
-}
-
 }  // namespace
 
 bool write_mesh_file(ProgressNode& progress, const WString& path, const RunSettings& settings, const MeshModel& mesh,
@@ -391,22 +384,18 @@ bool write_mesh_file(ProgressNode& progress, const WString& path, const RunSetti
                      int32_t file_format, const WStringArray& words) noexcept {
   if (progress.aborted.load()) return false;
   reset_progress(progress);
-  if (file_format != 0) {
-    report_error(u"Error: File Format not implemented iet");
-    abort_progress(progress);
-    return false;
-  }
+  if (file_format != 0) return fail_with_error(progress, u"Error: File Format not implemented iet");
   const WriteChoice choice = choose_form(words);
   OutputMesh m;
   if (!extract_output_mesh(progress, settings, mesh, extraction_flags(choice, foreground_only), m)) {
-    abort_progress(progress);
-    return false;
+    return fail_quietly(progress);
   }
   BinaryLayout layout;
-  if (choice.form == MeshForm::binary && !binary_layout(m, electrodes, layout)) return refuse_save(progress, path);
+  if (choice.form == MeshForm::binary && !binary_layout(m, electrodes, layout))
+    return fail_with_save_error(progress, path);
 
   TextFile file;
-  if (!file.open_write(path)) return refuse_save(progress, path);
+  if (!file.open_write(path)) return fail_with_save_error(progress, path);
   bool written = false;
   if (choice.form == MeshForm::binary) {
     LittleEndianWriter out(file);
@@ -429,12 +418,6 @@ bool write_mesh_file(ProgressNode& progress, const WString& path, const RunSetti
   }
   // A buffered write that fails shows only when the file is closed.
   const bool closed = file.close() == 0;
-  if (!written || !closed) return refuse_save(progress, path);
+  if (!written || !closed) return fail_with_save_error(progress, path);
   return complete_progress(progress);
-}
-
-bool save_mesh_command(ProgressNode& progress, const WString& path, bool foreground_only, int32_t file_format,
-                       const WStringArray& words) noexcept {
-  return write_mesh_file(progress, path, program_settings(), program_mesh(), program_electrodes(),
-                         program_quadrupoles(), foreground_only, file_format, words);
 }

@@ -31,7 +31,3 @@
 bool write_mesh_file(ProgressNode& progress, const WString& path, const RunSettings& settings, const MeshModel& mesh,
                      const ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles, bool foreground_only,
                      int32_t file_format, const WStringArray& words) noexcept;
-
-// The body of SAVEMESH on the program's records.
-bool save_mesh_command(ProgressNode& progress, const WString& path, bool foreground_only, int32_t file_format,
-                       const WStringArray& words) noexcept;

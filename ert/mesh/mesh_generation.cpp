@@ -133,12 +133,6 @@ void move_to_project_frame(MeshModel& mesh, const Origin& o) noexcept {
   }
 }
 
-bool fail_memory(ProgressNode& progress) noexcept {
-  report_memory_error();
-  abort_progress(progress);
-  return false;
-}
-
 }  // namespace
 
 bool build_mesh(ProgressNode& progress, RunSettings& settings, const SurfaceSet& surfaces, ElectrodeTable& electrodes,
@@ -159,21 +153,20 @@ bool build_mesh(ProgressNode& progress, RunSettings& settings, const SurfaceSet&
     return false;
   }
   if (!local_surfaces(surfaces, o, local_set) || !mesh_region_from_settings(region, settings)) {
-    return fail_memory(progress);
+    return fail_with_memory_error(progress);
   }
   // The region moves into the local frame; inputs still in project
   // coordinates (layer_ref) are moved by the origin it records.
   shift_mesh_region(region, o.x, o.y, o.z);
-  if (!kept_breaks.assign(region.z_breaks)) return fail_memory(progress);
+  if (!kept_breaks.assign(region.z_breaks)) return fail_with_memory_error(progress);
   const double kept_z_min = region.z_min;
 
   if (!build_grid_adapted_to_electrodes(progress, settings, local_set, local_table, built, region)) {
-    abort_progress(progress);
-    return false;
+    return fail_quietly(progress);
   }
   Changes changes;
   if (!prepare_changes(region, kept_breaks, kept_z_min, electrodes, local_table, o, changes)) {
-    return fail_memory(progress);
+    return fail_with_memory_error(progress);
   }
   commit_changes(changes, settings, electrodes);
   move_to_project_frame(built, o);

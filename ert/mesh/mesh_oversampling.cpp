@@ -6,7 +6,6 @@
 #include "core/message_table.h"
 #include "core/report.h"
 #include "ert/mesh/anomaly_boxes.h"
-#include "ert/model/program_records.h"
 
 namespace {
 
@@ -20,12 +19,6 @@ struct Grid {
   uint64_t coarse[3];  // inner cells of the old grid
   uint64_t fine[3];    // cells of the new grid
 };
-
-bool refuse(ProgressNode& progress, const WString& message) {
-  report_error(message);
-  abort_progress(progress);
-  return false;
-}
 
 // The old mesh holds the tables its grid needs and every corner names a node.
 bool holds_grid(const MeshModel& mesh, const Grid& g) {
@@ -186,23 +179,19 @@ bool carry_values(const DoubleArray& v, const Grid& g, DoubleArray& w) {
 bool oversample_mesh(ProgressNode& progress, uint64_t fx, uint64_t fy, uint64_t fz, MeshModel& mesh) noexcept {
   Grid g;
   if (!settle_grid(mesh, fx, fy, fz, g) || !holds_grid(mesh, g)) {
-    return refuse(progress, message_table().error_bad_parameter);
+    return fail_with_error(progress, message_table().error_bad_parameter);
   }
   MeshModel fine;
   if (!fine.allocate_grid(g.fine[0] + 3, g.fine[1] + 3, g.fine[2] + 3, g.fine[0], g.fine[1], g.fine[2])) {
-    return refuse(progress, message_table().error_memory);
+    return fail_with_memory_error(progress);
   }
   place_nodes(mesh, g, fine);
   fine.set_cell_parity();
   connect_cells(fine);
   if (!carry_values(mesh.conductivity, g, fine.conductivity) || !carry_values(mesh.chargeability, g, fine.chargeability) ||
       !carry_values(mesh.sensitivity, g, fine.sensitivity)) {
-    return refuse(progress, message_table().error_memory);
+    return fail_with_memory_error(progress);
   }
   mesh.take(fine);
   return true;
-}
-
-bool oversample_mesh_command(ProgressNode& progress, uint64_t fx, uint64_t fy, uint64_t fz) noexcept {
-  return oversample_mesh(progress, fx, fy, fz, program_mesh());
 }

@@ -25,6 +25,3 @@
 // failure and otherwise left alone. A per-cell array shorter than the cell
 // count comes out unset (-1).
 bool oversample_mesh(ProgressNode& progress, uint64_t fx, uint64_t fy, uint64_t fz, MeshModel& mesh) noexcept;
-
-// The body of OVERSAMPLEMESH on the program's mesh.
-bool oversample_mesh_command(ProgressNode& progress, uint64_t fx, uint64_t fy, uint64_t fz) noexcept;

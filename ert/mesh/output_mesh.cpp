@@ -309,12 +309,6 @@ void fill_entities(const Cut& cut, const Matrix& entities, Matrix& out) noexcept
   }
 }
 
-bool fail_memory(ProgressNode& progress) noexcept {
-  report_memory_error();
-  abort_progress(progress);
-  return false;
-}
-
 }  // namespace
 
 bool extract_output_mesh(ProgressNode& progress, const RunSettings& settings, const MeshModel& mesh,
@@ -322,7 +316,7 @@ bool extract_output_mesh(ProgressNode& progress, const RunSettings& settings, co
   Cut cut;
   cut.g = Grid{mesh.node_count_x, mesh.node_count_y, mesh.node_count_z};
   if (!checked_element_count(cut.g.nx * cut.g.ny, cut.g.nz, cut.nodes) || cut.nodes == 0) return true;
-  if (!cut.type.resize(cut.nodes) || !cut.keep.resize(cut.nodes)) return fail_memory(progress);
+  if (!cut.type.resize(cut.nodes) || !cut.keep.resize(cut.nodes)) return fail_with_memory_error(progress);
   mark_types(cut, mesh);
   if (flags.drop_outer_ring || !flags.keep_outer_ring) {
     for (uint64_t n = 0; n < cut.nodes; ++n) {
@@ -331,7 +325,7 @@ bool extract_output_mesh(ProgressNode& progress, const RunSettings& settings, co
   }
   if (flags.foreground_only) keep_foreground_only(cut);
   if (flags.crop_to_plot_bounds) crop_to_plot_bounds(cut, mesh, settings.plot_bounds);
-  if (!renumber_nodes(cut, out) || !select_elements(cut, mesh)) return fail_memory(progress);
+  if (!renumber_nodes(cut, out) || !select_elements(cut, mesh)) return fail_with_memory_error(progress);
 
   fill_nodes(cut, mesh, out);
   if (!fill_corners(cut, mesh, out)) return false;

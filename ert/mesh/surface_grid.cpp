@@ -263,12 +263,6 @@ bool area_values(ProgressNode& progress, const DoubleArray& px, const DoubleArra
 
 constexpr uint64_t kGridStages = 4;
 
-bool fail_grid(ProgressNode& progress, MessageId id) noexcept {
-  report_error(message_text(id));
-  abort_progress(progress);
-  return false;
-}
-
 uint64_t level_at(const Int64Array& levels, uint64_t s) noexcept { return static_cast<uint64_t>(levels.data[s]); }
 
 bool grid_arguments_valid(uint64_t nx, uint64_t ny, uint64_t nz, const Int64Array& levels,
@@ -362,10 +356,10 @@ bool surfaces_to_grid(ProgressNode& progress, MeshModel& mesh, const DoubleArray
   if (progress.aborted.load()) return false;
   reset_progress(progress);
   const uint64_t nx = xs.count, ny = ys.count, nz = zs.count;
-  if (!grid_arguments_valid(nx, ny, nz, levels, surfaces)) return fail_grid(progress, msg_error_bad_parameter);
-  if (surfaces_cross(zs, levels, surfaces)) return fail_grid(progress, msg_error_surfaces_crossing);
+  if (!grid_arguments_valid(nx, ny, nz, levels, surfaces)) return fail_with_error(progress, msg_error_bad_parameter);
+  if (surfaces_cross(zs, levels, surfaces)) return fail_with_error(progress, msg_error_surfaces_crossing);
   start_progress_steps(progress, kGridStages);
-  if (!mesh.allocate_grid(nx + 2, ny + 2, nz + 2, nx - 1, ny - 1, nz - 1)) return fail_grid(progress, msg_error_memory);
+  if (!mesh.allocate_grid(nx + 2, ny + 2, nz + 2, nx - 1, ny - 1, nz - 1)) return fail_with_memory_error(progress);
   if (!advance_progress_step(progress)) return false;
   place_nodes(mesh, xs, ys, zs, levels, surfaces);
   if (!advance_progress_step(progress)) return false;

@@ -33,17 +33,6 @@ struct Frame {
   uint64_t ny;
 };
 
-bool fail(ProgressNode& progress, MessageId id) noexcept {
-  report_error(message_text(id));
-  abort_progress(progress);
-  return false;
-}
-
-bool failed_quietly(ProgressNode& progress) noexcept {
-  abort_progress(progress);
-  return false;
-}
-
 double last_break(const MeshRegion& region) noexcept { return region.z_breaks.data[region.z_breaks.count - 1]; }
 
 bool marked_as_ground(const SurfaceSet& set, uint64_t s) noexcept {
@@ -98,23 +87,21 @@ bool append_electrodes(const ElectrodeTable& electrodes, DoubleArray& x, DoubleA
 bool evaluate_surface(Frame& f, const SurfaceSet& set, const ElectrodeTable& electrodes, const MeshRegion& region,
                       uint64_t s, bool ground, Matrix& m, SurfaceStack& stack) noexcept {
   DoubleArray x, y, z;
-  if (!copy_points(set, s, x, y, z)) return fail(f.progress, msg_error_memory);
+  if (!copy_points(set, s, x, y, z)) return fail_with_memory_error(f.progress);
   if (ground) {
     if (f.settings.use_elec_in_topography && !append_electrodes(electrodes, x, y, z)) {
-      return fail(f.progress, msg_error_memory);
+      return fail_with_memory_error(f.progress);
     }
-    if (!merge_coincident_points(x, y, z)) return fail(f.progress, msg_error_memory);
+    if (!merge_coincident_points(x, y, z)) return fail_with_memory_error(f.progress);
     if (x.count == 0) {
       m.fill(last_break(region));
-      if (!stack.column_topography.resize(f.nx * f.ny)) return fail(f.progress, msg_error_memory);
+      if (!stack.column_topography.resize(f.nx * f.ny)) return fail_with_memory_error(f.progress);
       stack.column_topography.fill(last_break(region));
       return true;
     }
   }
   DoubleArray out;
-  if (!interpolate_surface_z(f.progress, x, y, z, stack.column_x, stack.column_y, out)) {
-    return failed_quietly(f.progress);
-  }
+  if (!interpolate_surface_z(f.progress, x, y, z, stack.column_x, stack.column_y, out)) return fail_quietly(f.progress);
   for (uint64_t i = 0; i < f.nx; ++i) {
     for (uint64_t j = 0; j < f.ny; ++j) m.at(i, j) = out.data[i * f.ny + j];
   }
@@ -128,7 +115,7 @@ bool evaluate_surfaces(Frame& f, const SurfaceSet& set, const ElectrodeTable& el
   choose_ground(f.settings, set, count, layers.ground);
   if (!layers.elevation.resize(count) || !layers.reference.resize(count) || !stack.column_x.resize(f.nx * f.ny) ||
       !stack.column_y.resize(f.nx * f.ny)) {
-    return fail(f.progress, msg_error_memory);
+    return fail_with_memory_error(f.progress);
   }
   for (uint64_t i = 0; i < f.nx; ++i) {
     for (uint64_t j = 0; j < f.ny; ++j) {
@@ -138,10 +125,10 @@ bool evaluate_surfaces(Frame& f, const SurfaceSet& set, const ElectrodeTable& el
   }
   for (uint64_t s = 0; s < count; ++s) {
     Matrix& m = layers.elevation.data[s];
-    if (!m.resize(f.nx, f.ny)) return fail(f.progress, msg_error_memory);
+    if (!m.resize(f.nx, f.ny)) return fail_with_memory_error(f.progress);
     if (f.settings.flat_grid) {
       m.fill(last_break(region));
-      if (!stack.column_topography.resize(f.nx * f.ny)) return fail(f.progress, msg_error_memory);
+      if (!stack.column_topography.resize(f.nx * f.ny)) return fail_with_memory_error(f.progress);
       for (uint64_t i = 0; i < f.nx; ++i) {
         for (uint64_t j = 0; j < f.ny; ++j) stack.column_topography.data[i * f.ny + j] = m.at(i, j);
       }
@@ -181,7 +168,7 @@ bool reference_elevations(Frame& f, const MeshRegion& region, Layers& layers) no
       continue;
     }
     DoubleArray values;
-    if (!values.assign(m)) return fail(f.progress, msg_error_memory);
+    if (!values.assign(m)) return fail_with_memory_error(f.progress);
     layers.reference.data[s] = DoubleArray::median(std::move(values));
   }
   return true;
@@ -194,9 +181,9 @@ bool sort_by_corner(Frame& f, Layers& layers) noexcept {
   Int64Array order;
   MatrixArray sorted;
   DoubleArray refs;
-  if (!corner.resize(n) || !sorted.resize(n) || !refs.resize(n)) return fail(f.progress, msg_error_memory);
+  if (!corner.resize(n) || !sorted.resize(n) || !refs.resize(n)) return fail_with_memory_error(f.progress);
   for (uint64_t s = 0; s < n; ++s) corner.data[s] = layers.elevation.data[s].at(0, 0);
-  if (!corner.sort_permutation(order)) return fail(f.progress, msg_error_memory);
+  if (!corner.sort_permutation(order)) return fail_with_memory_error(f.progress);
   uint64_t ground = layers.ground;
   for (uint64_t s = 0; s < n; ++s) {
     const uint64_t from = static_cast<uint64_t>(order.data[s]);
@@ -238,13 +225,13 @@ double sum_of(const DoubleArray& values) noexcept {
 }
 
 bool settle_z_axis(Frame& f, const MeshRegion& region, SurfaceStack& stack) noexcept {
-  if (!build_padded_axis(stack.z_axis, region, f.settings)) return failed_quietly(f.progress);
+  if (!build_padded_axis(stack.z_axis, region, f.settings)) return fail_quietly(f.progress);
   const double top = last_break(region);
   stack.top_index = nearest_value_index(stack.z_axis, top);
   const bool flat = f.settings.flat_grid || f.settings.flat_z_bottom;
   const double bottom = flat ? region.z_min : top - sum_of(f.settings.depth_of_investigation);
   stack.bottom_index = nearest_value_index(stack.z_axis, bottom);
-  if (stack.bottom_index >= stack.top_index) return fail(f.progress, msg_error_mesh_z_elements);
+  if (stack.bottom_index >= stack.top_index) return fail_with_error(f.progress, msg_error_mesh_z_elements);
   return true;
 }
 
@@ -254,7 +241,7 @@ bool drop_lowest(Frame& f, Layers& layers, Int64Array& levels, uint64_t k) noexc
   MatrixArray kept;
   DoubleArray refs;
   Int64Array lv;
-  if (!kept.resize(n - k) || !refs.resize(n - k) || !lv.resize(n - k)) return fail(f.progress, msg_error_memory);
+  if (!kept.resize(n - k) || !refs.resize(n - k) || !lv.resize(n - k)) return fail_with_memory_error(f.progress);
   for (uint64_t s = k; s < n; ++s) {
     kept.data[s - k] = std::move(layers.elevation.data[s]);
     refs.data[s - k] = layers.reference.data[s];
@@ -271,7 +258,7 @@ bool drop_lowest(Frame& f, Layers& layers, Int64Array& levels, uint64_t k) noexc
 bool assign_levels(Frame& f, Layers& layers, SurfaceStack& stack) noexcept {
   const uint64_t n = layers.elevation.count;
   Int64Array& levels = stack.levels;
-  if (!levels.resize(n)) return fail(f.progress, msg_error_memory);
+  if (!levels.resize(n)) return fail_with_memory_error(f.progress);
   levels.fill(static_cast<int64_t>(kNoLevel));
   levels.data[layers.ground] = static_cast<int64_t>(stack.top_index);
   const int64_t bottom = static_cast<int64_t>(stack.bottom_index);
@@ -324,7 +311,7 @@ bool add_bounding_surfaces(Frame& f, Layers& layers, SurfaceStack& stack) noexce
       ok = shifted_copy(layers.elevation.data[layers.elevation.count - 1], -lower, m);
     }
     if (!ok || !put_surface(layers, levels, std::move(m), stack.bottom_index, true)) {
-      return fail(f.progress, msg_error_memory);
+      return fail_with_memory_error(f.progress);
     }
   }
   const uint64_t last = static_cast<uint64_t>(levels.data[levels.count - 1]);
@@ -332,14 +319,14 @@ bool add_bounding_surfaces(Frame& f, Layers& layers, SurfaceStack& stack) noexce
     Matrix m;
     if (!shifted_copy(layers.elevation.data[layers.elevation.count - 1], z[nz - 1] - z[last], m) ||
         !put_surface(layers, levels, std::move(m), nz - 1, false)) {
-      return fail(f.progress, msg_error_memory);
+      return fail_with_memory_error(f.progress);
     }
   }
   const uint64_t first = static_cast<uint64_t>(levels.data[0]);
   if (first != 0) {
     Matrix m;
     if (!shifted_copy(layers.elevation.data[0], z[0] - z[first], m) || !put_surface(layers, levels, std::move(m), 0, true)) {
-      return fail(f.progress, msg_error_memory);
+      return fail_with_memory_error(f.progress);
     }
   }
   return true;
@@ -414,7 +401,7 @@ bool build_surface_stack(ProgressNode& progress, const RunSettings& settings, co
                          const DoubleArray& y_axis, SurfaceStack& stack) noexcept {
   Frame f{progress, settings, x_axis, y_axis, x_axis.count, y_axis.count};
   // Without a foreground top or any grid column there is nothing to hang the stack from.
-  if (!region.z_breaks.has_data() || f.nx == 0 || f.ny == 0) return fail(progress, msg_error_bad_parameter);
+  if (!region.z_breaks.has_data() || f.nx == 0 || f.ny == 0) return fail_with_error(progress, msg_error_bad_parameter);
   Layers layers;
   if (!evaluate_surfaces(f, surfaces, electrodes, region, layers, stack)) return false;
   if (!reference_elevations(f, region, layers) || !sort_by_corner(f, layers)) return false;

@@ -5,7 +5,9 @@
 #include "core/dyn_array.h"
 
 struct InversionWorkArrays {
-  DoubleArray arrays[3];
+  // The roughness weight grids of the x, y and z axes (index 0, 1, 2), one
+  // value per model cell.
+  DoubleArray axis_weights[3];
 
   InversionWorkArrays() noexcept = default;
   InversionWorkArrays(const InversionWorkArrays&) = delete;
@@ -14,6 +16,3 @@ struct InversionWorkArrays {
   // Every array released (count 0, no storage).
   void clear() noexcept;
 };
-
-// The program's one instance, built during static start-up.
-InversionWorkArrays& program_inversion_work() noexcept;

@@ -292,15 +292,14 @@ bool add_reciprocal_quadrupoles(ProgressNode& node, ElectrodeTable& electrodes, 
     ok = add_generator_quadrupoles(table, rows);
   }
   if (!ok) {  // already reported
-    abort_progress(node);
-    return false;
+    return fail_quietly(node);
   }
   clear_calculated_groups(forward_work);
   return complete_progress(node);
 }
 
 void clear_calculated_groups(SolverWorkRecord& forward_work) noexcept {
-  for (ForwardArray a : {kGroupCalcV, kGroupCalcIp, kGroupCalcStdDevV, kGroupCalcStdDevIp}) {
-    fw_array(forward_work, a).release();
+  for (GroupArray a : kCalculatedGroupArrays) {
+    (forward_work.*a).release();
   }
 }

@@ -1,30 +1,55 @@
 #include "ert/model/solver_work_record.h"
 
+namespace {
+
+// The fifteen arrays of the record, in record order.
+constexpr DoubleArray SolverWorkRecord::*kRecordArrays[] = {
+    &SolverWorkRecord::row_group,
+    &SolverWorkRecord::row_current_factor,
+    &SolverWorkRecord::group_v_weight,
+    &SolverWorkRecord::group_ip_weight,
+    &SolverWorkRecord::entry_factor,
+    &SolverWorkRecord::group_first_row,
+    &SolverWorkRecord::group_last_row,
+    &SolverWorkRecord::group_v,
+    &SolverWorkRecord::group_ip,
+    &SolverWorkRecord::group_std_dev_v,
+    &SolverWorkRecord::group_std_dev_ip,
+    &SolverWorkRecord::group_calc_v,
+    &SolverWorkRecord::group_calc_ip,
+    &SolverWorkRecord::group_calc_std_dev_v,
+    &SolverWorkRecord::group_calc_std_dev_ip,
+};
+
+}  // namespace
+
 void SolverWorkArrays::clear() noexcept {
-  count = 0;
-  for (DoubleArray& a : arrays) a.release();
+  entry_count = 0;
+  for (DoubleArray* a : {&entry_source, &entry_receiver, &entry_sign, &entry_group, &position_node, &position_start,
+                         &position_count, &position_electrode})
+    a->release();
 }
 
 void SolverWorkRecord::clear() noexcept {
-  first_flag = 0;
-  first_matrix.release();
-  second_matrix.release();
-  second_flag = 0;
-  point[0] = point[1] = point[2] = 0;
-  count = 0;
-  for (DoubleArray& a : arrays) a.release();
-  nested.clear();
-  last_matrix.release();
+  skip_flag = 0;
+  node_potentials.release();
+  system_matrix.release();
+  reference_given = 0;
+  reference_point[0] = reference_point[1] = reference_point[2] = 0;
+  group_count = 0;
+  for (DoubleArray SolverWorkRecord::*a : kRecordArrays) (this->*a).release();
+  source_table.clear();
+  cell_coefficients.release();
 }
 
 bool SolverWorkRecord::copy_from_shared(const SolverWorkRecord& shared) noexcept {
   if (this == &shared) return true;
-  first_flag = shared.first_flag;
-  second_flag = shared.second_flag;
-  bool ok = first_matrix.assign(shared.first_matrix);
-  ok = second_matrix.assign(shared.second_matrix) && ok;
-  for (int k = 0; k < 3; ++k) point[k] = shared.point[k];
-  count = shared.count;
-  for (int k = 0; k < 15; ++k) ok = arrays[k].assign(shared.arrays[k]) && ok;
+  skip_flag = shared.skip_flag;
+  reference_given = shared.reference_given;
+  bool ok = node_potentials.assign(shared.node_potentials);
+  ok = system_matrix.assign(shared.system_matrix) && ok;
+  for (int k = 0; k < 3; ++k) reference_point[k] = shared.reference_point[k];
+  group_count = shared.group_count;
+  for (DoubleArray SolverWorkRecord::*a : kRecordArrays) ok = (this->*a).assign(shared.*a) && ok;
   return ok;
 }

@@ -189,18 +189,6 @@ class CsvSurvey {
   DynArray<CsvElectrode> electrodes_;
 };
 
-bool fail_memory(ProgressNode& node) {
-  report_memory_error();
-  abort_progress(node);
-  return false;
-}
-
-bool fail_load(ProgressNode& node, const WString& path) {
-  report_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
-  abort_progress(node);
-  return false;
-}
-
 }  // namespace
 
 void clear_survey_records(ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, SurfaceSet& surfaces,
@@ -221,7 +209,7 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
   reset_progress(node);
 
   WStringArray lines;
-  if (!read_text_file_lines(lines, copy_wstring(path))) return fail_load(node, path);
+  if (!read_text_file_lines(lines, copy_wstring(path))) return fail_with_load_error(node, path);
   if (!lines.has_data() || lines.data[0].view() != kHeader) return false;
   // Only a file of this format replaces the survey: a file turned down
   // leaves the records to the next reader.
@@ -234,7 +222,7 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
     if (!split_fields(lines.data[i], fields)) continue;
     for (int pole = 0; pole < 4; ++pole) {
       const int64_t found = survey.electrode_for(fields, pole);
-      if (found == kNoMemory) return fail_memory(node);
+      if (found == kNoMemory) return fail_with_memory_error(node);
       if (found < 0) return false;
     }
   }
@@ -243,17 +231,17 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
   Int64Array final_order;
   int64_t group_cable[kGroups];
   uint64_t group_size[kGroups];
-  if (!survey.order(final_order, group_cable, group_size)) return fail_memory(node);
+  if (!survey.order(final_order, group_cable, group_size)) return fail_with_memory_error(node);
 
   for (int g = 0; g < kGroups; ++g) {
     if (group_size[g] == 0) continue;
     group_cable[g] = static_cast<int64_t>(length_of(electrodes.cable_names));
-    if (!electrodes.cable_names.push_back(wstring_from_utf16(kGroupNames[g]))) return fail_memory(node);
+    if (!electrodes.cable_names.push_back(wstring_from_utf16(kGroupNames[g]))) return fail_with_memory_error(node);
   }
   // Position of every first-use electrode in the final list.
   const DynArray<CsvElectrode>& found = survey.electrodes();
   Int64Array position;
-  if (found.count != 0 && !position.resize(found.count)) return fail_memory(node);
+  if (found.count != 0 && !position.resize(found.count)) return fail_with_memory_error(node);
   int64_t running[kGroups] = {0, 0, 0, 0};
   for (uint64_t k = 0; k < final_order.count; ++k) {
     const CsvElectrode& e = found.data[final_order.data[k]];
@@ -281,7 +269,7 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
     int64_t* poles[4] = {&row.a, &row.b, &row.m, &row.n};
     for (int pole = 0; pole < 4; ++pole) *poles[pole] = position.data[survey.electrode_for(fields, pole)];
     row.id = id++;
-    if (!rows.push(row)) return fail_memory(node);
+    if (!rows.push(row)) return fail_with_memory_error(node);
   }
   if (!add_quadrupole_rows(quadrupoles, rows)) {
     abort_progress(node);  // the shortage is reported

@@ -105,20 +105,9 @@ class Assembly {
   }
 
  private:
-  bool fail() {
-    abort_progress(node_);
-    return false;
+  bool fail_invalid_file() {
+    return fail_with_error(node_, concat_wstring(copy_wstring(message_table().error_invalid_file), path_));
   }
-  bool fail(std::u16string_view text) {
-    report_error(text);
-    return fail();
-  }
-  bool fail(const WString& text) {
-    report_error(text);
-    return fail();
-  }
-  bool fail_memory() { return fail(message_table().error_memory); }
-  bool fail_invalid_file() { return fail(concat_wstring(copy_wstring(message_table().error_invalid_file), path_)); }
 
   // ---- checks ----
 
@@ -129,7 +118,7 @@ class Assembly {
                         COLUMN(s_, elec_type_col), COLUMN(s_, elec_tx_col), COLUMN(s_, elec_rx_col),
                         COLUMN(s_, elec_skip_col), COLUMN(s_, elec_roll_col)},
                        b_.electrodes.width())) {
-      return fail();
+      return fail_quietly(node_);
     }
     e_.clear();
     return true;
@@ -148,7 +137,7 @@ class Assembly {
              COLUMN(s_, data_calc_ip_col), COLUMN(s_, data_calc_std_v_col), COLUMN(s_, data_calc_std_res_col),
              COLUMN(s_, data_calc_std_ip_col), COLUMN(s_, data_i_curr_col), COLUMN(s_, data_skip_col)},
             b_.data.width())) {
-      return fail();
+      return fail_quietly(node_);
     }
     q_.clear();
     return true;
@@ -169,7 +158,7 @@ class Assembly {
                                        : check_columns({COLUMN(s_, layer_x_col), COLUMN(s_, layer_y_col),
                                                         COLUMN(s_, layer_z_col)},
                                                        r.width());
-      if (!ok) return fail();
+      if (!ok) return fail_quietly(node_);
     }
     return true;
   }
@@ -180,7 +169,7 @@ class Assembly {
         check_mesh_axis_setting(s_.dim_grid_z, s_.foreground_z_max, s_.depth_of_investigation, u"z")) {
       return true;
     }
-    return fail();
+    return fail_quietly(node_);
   }
 
   bool check_mesh_node_columns() {
@@ -188,7 +177,7 @@ class Assembly {
     if (!check_columns({COLUMN(s_, mesh_node_x_col), COLUMN(s_, mesh_node_y_col), COLUMN(s_, mesh_node_z_col),
                         COLUMN(s_, mesh_node_type_col)},
                        b_.mesh_nodes.width())) {
-      return fail();
+      return fail_quietly(node_);
     }
     mesh_.clear();
     return true;
@@ -199,13 +188,14 @@ class Assembly {
     const uint64_t width = b_.model.width();
     if (!check_columns({COLUMN(s_, model_res_col), COLUMN(s_, model_ip_col), COLUMN(s_, model_sensitivity_col)},
                        width)) {
-      return fail();
+      return fail_quietly(node_);
     }
     const Int64Array& entities = s_.model_entity_col;
     for (uint64_t i = 0; i < length_of(entities); ++i) {
-      if (entities.data[i] != -1 && !check_column_index(entities.data[i], u"model_entity_col", width)) return fail();
+      if (entities.data[i] != -1 && !check_column_index(entities.data[i], u"model_entity_col", width))
+        return fail_quietly(node_);
     }
-    if (length_of(entities) != length_of(s_.model_entity_name)) return fail(kWrongEntitySize);
+    if (length_of(entities) != length_of(s_.model_entity_name)) return fail_with_error(node_, kWrongEntitySize);
     mesh_.clear();
     return true;
   }
@@ -216,11 +206,11 @@ class Assembly {
     if (j == 0 && k == 0) return true;
     const uint64_t nx = s_.mesh_node_x_size, ny = s_.mesh_node_y_size, nz = s_.mesh_node_z_size;
     uint64_t nodes = 0;
-    if (!product3(nx, ny, nz, nodes) || j != nodes) return fail(kWrongMeshSize);
+    if (!product3(nx, ny, nz, nodes) || j != nodes) return fail_with_error(node_, kWrongMeshSize);
     // A grid of s nodes along an axis has s - 1 cells; no nodes, no cells.
     uint64_t cells = 0;
     if (nodes != 0) product3(nx - 1, ny - 1, nz - 1, cells);
-    if (k != cells) return fail(kWrongModelSize);
+    if (k != cells) return fail_with_error(node_, kWrongModelSize);
     return true;
   }
 
@@ -240,20 +230,20 @@ class Assembly {
 
   bool read_coordinate_column(int64_t column, DoubleArray& out, uint64_t r) {
     if (column == -1) return true;
-    if (!out.resize(r)) return fail_memory();
+    if (!out.resize(r)) return fail_with_memory_error(node_);
     for (uint64_t i = 0; i < r; ++i) {
       const WString& cell = electrode_cell(i, column);
       warn_decimal_separator(cell.view(), b_.decimal_warning_pending);
-      if (!cell_double(cell, out.data[i])) return fail(kNoValidValue);
+      if (!cell_double(cell, out.data[i])) return fail_with_error(node_, kNoValidValue);
     }
     return true;
   }
 
   bool read_flag_column(int64_t column, ByteArray& out, uint64_t r) {
     if (column == -1) return true;
-    if (!out.resize(r)) return fail_memory();
+    if (!out.resize(r)) return fail_with_memory_error(node_);
     for (uint64_t i = 0; i < r; ++i) {
-      if (!yes_no_cell(electrode_cell(i, column), out.data[i])) return fail(kNoValidValue);
+      if (!yes_no_cell(electrode_cell(i, column), out.data[i])) return fail_with_error(node_, kNoValidValue);
     }
     return true;
   }
@@ -261,13 +251,13 @@ class Assembly {
   // Cable names in order of first appearance, compared without ASCII case.
   bool read_cable_column(Int64Array& cable_index, WStringArray& names, uint64_t r) {
     if (s_.elec_cable_col == -1) return true;
-    if (!cable_index.resize(r)) return fail_memory();
+    if (!cable_index.resize(r)) return fail_with_memory_error(node_);
     for (uint64_t i = 0; i < r; ++i) {
       const WString& word = electrode_cell(i, s_.elec_cable_col);
-      if (word.is_empty_text()) return fail(kNoValidValue);
+      if (word.is_empty_text()) return fail_with_error(node_, kNoValidValue);
       uint64_t k = 0;
       while (k < length_of(names) && !same_text_ignoring_case(names.data[k].view(), word.view())) ++k;
-      if (k == length_of(names) && !names.push_back(word)) return fail_memory();
+      if (k == length_of(names) && !names.push_back(word)) return fail_with_memory_error(node_);
       cable_index.data[i] = static_cast<int64_t>(k);
     }
     return true;
@@ -275,11 +265,11 @@ class Assembly {
 
   bool read_id_column(Int64Array& ids, uint64_t r) {
     if (s_.elec_id_col == -1) return true;
-    if (!ids.resize(r)) return fail_memory();
+    if (!ids.resize(r)) return fail_with_memory_error(node_);
     for (uint64_t i = 0; i < r; ++i) {
       uint64_t v = 0;
-      if (!cell_uint64(electrode_cell(i, s_.elec_id_col), v)) return fail(kNoValidValue);
-      if (v == 0) return fail(kOnlyPositiveIds);
+      if (!cell_uint64(electrode_cell(i, s_.elec_id_col), v)) return fail_with_error(node_, kNoValidValue);
+      if (v == 0) return fail_with_error(node_, kOnlyPositiveIds);
       ids.data[i] = static_cast<int64_t>(v - 1);
     }
     return true;
@@ -288,10 +278,10 @@ class Assembly {
   // Type codes: 1 or -1 a borehole electrode, a negative code a remote one.
   bool read_type_column(ByteArray& borehole, ByteArray& remote, uint64_t r) {
     if (s_.elec_type_col == -1) return true;
-    if (!borehole.resize(r) || !remote.resize(r)) return fail_memory();
+    if (!borehole.resize(r) || !remote.resize(r)) return fail_with_memory_error(node_);
     for (uint64_t i = 0; i < r; ++i) {
       int64_t v = 0;
-      if (!cell_int64(electrode_cell(i, s_.elec_type_col), v)) return fail(kNoValidValue);
+      if (!cell_int64(electrode_cell(i, s_.elec_type_col), v)) return fail_with_error(node_, kNoValidValue);
       borehole.data[i] = (v == 1 || v == -1) ? 1 : 0;
       remote.data[i] = v < 0 ? 1 : 0;
     }
@@ -337,9 +327,9 @@ class Assembly {
         !read_flag_column(s_.elec_roll_col, c.roll, r)) {
       return false;
     }
-    if (!fill_defaults(c, names, r)) return fail_memory();
+    if (!fill_defaults(c, names, r)) return fail_with_memory_error(node_);
     // A "wdat" file gives the electrodes' own elevation as the terrain.
-    if (b_.wdat && !c.terrain_elevation.assign(c.z)) return fail_memory();
+    if (b_.wdat && !c.terrain_elevation.assign(c.z)) return fail_with_memory_error(node_);
     e_.clear();
     e_.x = std::move(c.x);
     e_.y = std::move(c.y);
@@ -390,13 +380,13 @@ class Assembly {
       if (c == length_of(e_.cable_names)) {
         WString text = concat_wstring(wstring_from_utf16(kInvalidCable), name);
         text = concat_wstring(std::move(text), wstring_from_utf16(kOnQuadrupole));
-        return fail(concat_wstring(std::move(text), format_double(static_cast<double>(p + 1))));
+        return fail_with_error(node_, concat_wstring(std::move(text), format_double(static_cast<double>(p + 1))));
       }
       cable = static_cast<int64_t>(c);
     }
     uint64_t number = 0;
-    if (!cell_uint64(data_cell(p, elec_cols[k]), number)) return fail(kNoValidValue);
-    if (number == 0) return fail(kOnlyPositiveIds);
+    if (!cell_uint64(data_cell(p, elec_cols[k]), number)) return fail_with_error(node_, kNoValidValue);
+    if (number == 0) return fail_with_error(node_, kOnlyPositiveIds);
     electrode = lookup.find(e_, static_cast<int64_t>(number - 1), cable);
     if (electrode == -1) return fail_invalid_file();
     return true;
@@ -476,7 +466,7 @@ class Assembly {
       row.id = counter + 1;
     } else {
       uint64_t id = 0;
-      if (!cell_uint64(data_cell(p, s_.data_id_col), id)) return fail(kNoValidValue);
+      if (!cell_uint64(data_cell(p, s_.data_id_col), id)) return fail_with_error(node_, kNoValidValue);
       row.id = static_cast<int64_t>(id);
     }
     // An unreadable K cell counts as no K: the factor is computed.
@@ -495,11 +485,11 @@ class Assembly {
         s_.data_n_elec_col == -1) {
       return true;
     }
-    if (!init_quadrupole_ids(q_, n)) return fail();  // the shortage is reported
+    if (!init_quadrupole_ids(q_, n)) return fail_quietly(node_);  // the shortage is reported
     ElectrodeLookup lookup;
     if (!lookup.build(e_)) {
       q_.clear();
-      return fail_memory();
+      return fail_with_memory_error(node_);
     }
     int64_t counter = 0;
     uint64_t written = 0;
@@ -515,7 +505,7 @@ class Assembly {
       counter = row.id;
     }
     b_.data.release();
-    if (!truncate_quadrupoles(q_, written)) return fail_memory();
+    if (!truncate_quadrupoles(q_, written)) return fail_with_memory_error(node_);
     return true;
   }
 
@@ -538,7 +528,7 @@ class Assembly {
     SurfaceSet built;
     if (!built.surface_x.resize(s) || !built.surface_y.resize(s) || !built.surface_z.resize(s) ||
         !built.is_topography.resize(s)) {
-      return fail_memory();
+      return fail_with_memory_error(node_);
     }
     for (uint64_t i = 0; i < s; ++i) {
       NumberRows& r = b_.surfaces.data[i];
@@ -548,7 +538,7 @@ class Assembly {
       const int64_t cz = topo ? s_.topo_z_col : s_.layer_z_col;
       if (!column_values(r, cx, built.surface_x.data[i]) || !column_values(r, cy, built.surface_y.data[i]) ||
           !column_values(r, cz, built.surface_z.data[i])) {
-        return fail_memory();
+        return fail_with_memory_error(node_);
       }
       built.is_topography.data[i] = topo ? 1 : 0;
       r.release();
@@ -629,13 +619,13 @@ class Assembly {
       return true;
     }
     const uint64_t nx = s_.mesh_node_x_size, ny = s_.mesh_node_y_size, nz = s_.mesh_node_z_size;
-    if (!mesh_.allocate_grid(nx + 2, ny + 2, nz + 2, nx - 1, ny - 1, nz - 1)) return fail_memory();
+    if (!mesh_.allocate_grid(nx + 2, ny + 2, nz + 2, nx - 1, ny - 1, nz - 1)) return fail_with_memory_error(node_);
     fill_nodes(nx, ny);
     b_.mesh_nodes.release();
     fill_cells();
     if (!fill_model()) {
       mesh_.clear();
-      return fail_memory();
+      return fail_with_memory_error(node_);
     }
     b_.model.release();
     mesh_.set_cell_parity();
@@ -671,7 +661,7 @@ class Assembly {
     if (q_.count < 2) return true;
     Int64Array ids = q_.quadrupole_id.head_copy(q_.count - 1);
     Int64Array order;
-    if (length_of(ids) != q_.count || !ids.sort_permutation(order)) return fail_memory();
+    if (length_of(ids) != q_.count || !ids.sort_permutation(order)) return fail_with_memory_error(node_);
     uint64_t start = 0;
     while (start < q_.count) {
       uint64_t end = start + 1;

@@ -1,7 +1,7 @@
 #include "ert/project/project_loading.h"
 
 #include "core/progress_report.h"
-#include "ert/model/program_records.h"
+#include "core/report.h"
 #include "ert/project/project_reader.h"
 #include "ert/project/survey_readers.h"
 
@@ -19,13 +19,14 @@ bool read_configuration(ProgressNode& node, const WString& path, RunSettings& se
       return complete_progress(node);
     }
   }
-  abort_progress(node);
-  return false;
+  return fail_quietly(node);
 }
 
-bool load_configuration(ProgressNode& node, const WString& path) noexcept {
+bool load_configuration(ProgressNode& node, const WString& path, RunSettings& settings, ElectrodeTable& electrodes,
+                        QuadrupoleTable& quadrupoles, SurfaceSet& surfaces, MeshModel& mesh,
+                        SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept {
   if (progress_root().aborted.load()) return false;
   set_output_base_path(path);
-  return read_configuration(node, path, program_settings(), program_electrodes(), program_quadrupoles(),
-                            program_surfaces(), program_mesh(), program_solver_work(), program_inversion_work());
+  return read_configuration(node, path, settings, electrodes, quadrupoles, surfaces, mesh, solver_work,
+                            inversion_work);
 }

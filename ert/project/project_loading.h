@@ -21,6 +21,8 @@ bool read_configuration(ProgressNode& node, const WString& path, RunSettings& se
                         SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept;
 
 // The body of LOADCONFIGURATION: the output base path becomes path (also
-// when the load then fails), and the program's records are loaded from it.
+// when the load then fails), and the given records are loaded from it.
 // false at once, silently, when the run has been aborted.
-bool load_configuration(ProgressNode& node, const WString& path) noexcept;
+bool load_configuration(ProgressNode& node, const WString& path, RunSettings& settings, ElectrodeTable& electrodes,
+                        QuadrupoleTable& quadrupoles, SurfaceSet& surfaces, MeshModel& mesh,
+                        SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept;

@@ -57,25 +57,15 @@ class KeywordReader {
   }
 
  private:
-  bool fail(std::u16string_view text) {
-    report_error(text);
-    abort_progress(node_);
-    return false;
-  }
-  bool fail(const WString& text) {
-    report_error(text);
-    abort_progress(node_);
-    return false;
-  }
   bool fail_with_line(std::u16string_view text, std::u16string_view line) {
     report_error(text);
-    return fail(line);
+    return fail_with_error(node_, line);
   }
 
   bool read_tag(std::u16string_view line) {
     if (line.size() == 1) return true;
     WString key, value;
-    if (!split_tag(line.substr(1), key, value)) return fail(message_table().error_memory);
+    if (!split_tag(line.substr(1), key, value)) return fail_with_memory_error(node_);
     bool handled = false;
     if (!block_tag(key, handled)) return false;
     if (handled) return true;
@@ -89,8 +79,7 @@ class KeywordReader {
       case SettingResult::kRefused:
         break;
     }
-    abort_progress(node_);
-    return false;
+    return fail_quietly(node_);
   }
 
   // The header, version and date lines and the block tags. handled is set
@@ -122,7 +111,7 @@ class KeywordReader {
     };
     for (const Tag& t : kTags) {
       if (k != t.word) continue;
-      if (open_ != t.needs) return fail(concat_wstring(wstring_from_utf16(kUnexpectedTag), key));
+      if (open_ != t.needs) return fail_with_error(node_, concat_wstring(wstring_from_utf16(kUnexpectedTag), key));
       open_ = t.opens;
       if (t.new_surface) {
         ++surface_;
@@ -137,7 +126,7 @@ class KeywordReader {
   bool read_row(std::u16string_view line) {
     switch (open_) {
       case Block::kNone:
-        return fail(kExpectedTag);
+        return fail_with_error(node_, kExpectedTag);
       case Block::kElectrodes:
         return text_row(blocks.electrodes, line);
       case Block::kData:
@@ -155,28 +144,26 @@ class KeywordReader {
   bool text_row(TextRows& rows, std::u16string_view line) {
     WString text = wstring_from_utf16(line);
     WStringArray cells;
-    if (!text.has_data() || !split_whitespace(std::move(text), cells)) return fail(message_table().error_memory);
+    if (!text.has_data() || !split_whitespace(std::move(text), cells)) return fail_with_memory_error(node_);
     if (!cells.has_data()) return fail_with_line(kNoValidValue, line);
     return append_row(rows, cells, line);
   }
 
   bool number_row(NumberRows* rows, std::u16string_view line) {
-    if (rows == nullptr) return fail(message_table().error_memory);
+    if (rows == nullptr) return fail_with_memory_error(node_);
     warn_decimal_separator(line, blocks.decimal_warning_pending);
     WString text = wstring_from_utf16(line);
-    if (!text.has_data()) return fail(message_table().error_memory);
+    if (!text.has_data()) return fail_with_memory_error(node_);
     DoubleArray values;
     // A row must hold at least one number.
-    if (!parse_double_list(std::move(text), values) || !values.has_data()) {
-      return fail_with_line(kNoValidValue, line);
-    }
+    if (!parse_double_list(std::move(text), values) || !values.has_data()) return fail_with_line(kNoValidValue, line);
     return append_row(*rows, values, line);
   }
 
   template <class T>
   bool append_row(RowBlock<T>& rows, DynArray<T>& cells, std::u16string_view line) {
     if (rows.used != 0 && cells.count != rows.width()) return fail_with_line(kWrongLineLength, line);
-    if (!rows.append(cells, growth_)) return fail(message_table().error_memory);
+    if (!rows.append(cells, growth_)) return fail_with_memory_error(node_);
     return true;
   }
 
@@ -211,11 +198,7 @@ bool read_project_keyvalue(ProgressNode& node, const WString& path, RunSettings&
   reset_progress(node);
 
   WStringArray lines;
-  if (!read_text_file_lines(lines, copy_wstring(path))) {
-    report_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
-    abort_progress(node);
-    return false;
-  }
+  if (!read_text_file_lines(lines, copy_wstring(path))) return fail_with_load_error(node, path);
   const uint64_t line_count = lines.count;
   uint64_t growth = line_count / kGrowthParts;
   if (growth == 0) growth = 1;

@@ -9,7 +9,6 @@
 #include "core/report.h"
 #include "core/text_file.h"
 #include "ert/mesh/output_mesh.h"
-#include "ert/model/program_records.h"
 #include "ert/project/project_blocks.h"
 #include "ert/project/project_writer_data.h"
 #include "ert/project/project_writer_settings.h"
@@ -218,13 +217,6 @@ bool write_all(ProjectWrite& w) noexcept {
   return w.legacy_v1 || write_mesh_blocks(w);
 }
 
-bool fail_save(ProgressNode& progress, TextFile& file, const WString& path) noexcept {
-  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
-  abort_progress(progress);
-  file.close();
-  return false;
-}
-
 bool any_element_set(const DoubleArray& values) noexcept {
   for (uint64_t i = 0; i < values.count; ++i) {
     if (values.data[i] != -1.0) return true;
@@ -253,32 +245,32 @@ bool write_project_file(ProgressNode& progress, const WString& path, bool legacy
   if (progress_is_aborted(progress)) return false;
   reset_progress(progress);
   TextFile file;
-  if (!file.open_write(path)) return fail_save(progress, file, path);
+  if (!file.open_write(path)) return fail_with_save_error(progress, file, path);
   ProjectLineWriter out(file);
   ProjectWrite w{progress, out, records, legacy_v1, is_tight_project_path(path), DataPresence{},
                  decide_model_presence(records.mesh)};
   if (records.quadrupoles != nullptr) w.data = decide_data_presence(*records.quadrupoles);
-  if (!write_all(w)) return fail_save(progress, file, path);
+  if (!write_all(w)) return fail_with_save_error(progress, file, path);
   if (!complete_progress(progress)) {
     file.close();
     return false;
   }
   // A failed close means buffered lines never reached the disk.
-  if (file.close() != 0) return fail_save(progress, file, path);
+  if (file.close() != 0) return fail_with_save_error(progress, file, path);
   return true;
 }
 
-bool save_configuration(ProgressNode& progress, const WString& path, bool legacy_v1) noexcept {
-  const ProjectFileRecords records{program_settings(), program_electrodes(), &program_quadrupoles(),
-                                   program_surfaces(), program_mesh(),       true};
+bool save_configuration(ProgressNode& progress, const WString& path, bool legacy_v1, RunSettings& settings,
+                        ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles, const SurfaceSet& surfaces,
+                        MeshModel& mesh) noexcept {
+  const ProjectFileRecords records{settings, electrodes, &quadrupoles, surfaces, mesh, true};
   return write_project_file(progress, path, legacy_v1, records);
 }
 
-bool save_iteration_configuration(ProgressNode& progress, const WString& path, bool legacy_v1,
-                                  const QuadrupoleTable& quadrupoles) noexcept {
-  const ProjectFileRecords records{program_settings(), program_electrodes(), &quadrupoles,
-                                   program_surfaces(), program_mesh(),       true};
-  return write_project_file(progress, path, legacy_v1, records);
+bool save_iteration_configuration(ProgressNode& progress, const WString& path, bool legacy_v1, RunSettings& settings,
+                                  ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles,
+                                  const SurfaceSet& surfaces, MeshModel& mesh) noexcept {
+  return save_configuration(progress, path, legacy_v1, settings, electrodes, quadrupoles, surfaces, mesh);
 }
 
 WString iteration_file_path(const WString& base_path, bool ip_inversion, uint64_t iteration) noexcept {

@@ -47,14 +47,17 @@ struct ProjectFileRecords {
 bool write_project_file(ProgressNode& progress, const WString& path, bool legacy_v1,
                         const ProjectFileRecords& records) noexcept;
 
-// SAVECONFIGURATION: the program's records (settings, electrodes,
-// quadrupoles, surfaces, mesh, with the forward section).
-bool save_configuration(ProgressNode& progress, const WString& path, bool legacy_v1) noexcept;
+// SAVECONFIGURATION: the project's records (settings, electrodes,
+// quadrupoles, surfaces, mesh), with the forward section.
+bool save_configuration(ProgressNode& progress, const WString& path, bool legacy_v1, RunSettings& settings,
+                        ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles, const SurfaceSet& surfaces,
+                        MeshModel& mesh) noexcept;
 
-// One file of an inversion iteration: the program's settings, electrodes,
+// One file of an inversion iteration: the project's settings, electrodes,
 // surfaces and mesh with the iteration's quadrupole table.
-bool save_iteration_configuration(ProgressNode& progress, const WString& path, bool legacy_v1,
-                                  const QuadrupoleTable& quadrupoles) noexcept;
+bool save_iteration_configuration(ProgressNode& progress, const WString& path, bool legacy_v1, RunSettings& settings,
+                                  ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles,
+                                  const SurfaceSet& surfaces, MeshModel& mesh) noexcept;
 
 // The path of an iteration file: the folder and name of base_path, "_Rho"
 // or "_IP", "_Iter_", the iteration number, ".data".

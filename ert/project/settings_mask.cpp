@@ -8,7 +8,6 @@
 #include "core/text_buffer.h"
 #include "core/text_file.h"
 #include "ert/editing/settings_updaters.h"
-#include "ert/model/program_records.h"
 
 namespace {
 
@@ -136,19 +135,9 @@ bool write_settings_mask(ProgressNode& progress, uint64_t mask_type, const WStri
                          const SettingsMaskRecords& records) noexcept {
   JsonValue doc;
   JsonValue::set_number_format(doc, wstring_from_utf16(u".15"), wstring_from_utf16(u"g"));
-  if (mask_type < kMaskMesh || mask_type > kMaskInversion) {
-    report_error(kMaskTypeNotImplemented);
-    abort_progress(progress);
-    return false;
-  }
+  if (mask_type < kMaskMesh || mask_type > kMaskInversion) return fail_with_error(progress, kMaskTypeNotImplemented);
   if (mask_type == kMaskMesh) run_block(progress, kMaskMesh, records, doc);
   const uint64_t second = mask_type == kMaskMesh ? kMaskModel : mask_type;
   run_block(progress, second, records, doc);
   return write_text_file(write_json_value(doc), copy_wstring(path));
-}
-
-bool save_settings_mask(ProgressNode& progress, uint64_t mask_type, const WString& path) noexcept {
-  const SettingsMaskRecords records{program_settings(), program_electrodes(), program_quadrupoles(),
-                                    program_derived_data()};
-  return write_settings_mask(progress, mask_type, path, records);
 }

@@ -37,9 +37,6 @@ struct SettingsMaskRecords {
 bool write_settings_mask(ProgressNode& progress, uint64_t mask_type, const WString& path,
                          const SettingsMaskRecords& records) noexcept;
 
-// SAVEDIALOGMASK on the program's records.
-bool save_settings_mask(ProgressNode& progress, uint64_t mask_type, const WString& path) noexcept;
-
 // Member name becomes the bracketed list of the values, each an unsigned
 // decimal. With replace an existing member of that name is overwritten,
 // otherwise one is appended. false when the member cannot be set.

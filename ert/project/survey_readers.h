@@ -31,8 +31,10 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings& sett
 // Reads rows of 4 reals (electrode id, x, y, z), then rows of 5 unsigned
 // integers (measurement id, electrode ids of A, B, M, N), then rows of 2
 // reals (checked, not kept), in this order; empty lines and lines starting
-// with '#' are skipped anywhere. Both outputs are emptied first. false
-// without a message for a line that fits no section.
+// with '#' are skipped anywhere. Values are separated by blanks and tabs and
+// every word must read whole as a number ("L1", "1,5" or "1;2" turn the file
+// down). Both outputs are emptied first. false without a message for a line
+// that fits no section.
 bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_rows,
                     Int64Matrix& measurement_rows) noexcept;
 

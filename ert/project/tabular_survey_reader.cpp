@@ -16,8 +16,9 @@ constexpr uint64_t kElectrodeValues = 4;     // id, x, y, z
 constexpr uint64_t kMeasurementValues = 5;   // id, A, B, M, N
 constexpr uint64_t kClosingValues = 2;
 
+// Rows are read word by word, each word whole as one number: a keyword file's
+// electrode row "L1 1 0 0 0" must not pass for the measurement 1 1 0 0 0.
 enum class Section { kElectrodes, kMeasurements, kClosing };
-
 
 bool is_skipped(std::u16string_view line) { return line.empty() || line[0] == u'#'; }
 
@@ -40,7 +41,7 @@ bool may_be_table(const WString& path, bool& opened) {
     DoubleArray values;
     WString text = wstring_from_utf16(line);
     if (!text.has_data()) return true;  // no room to look: the whole read decides
-    return parse_double_list(std::move(text), values) &&
+    return parse_double_words(std::move(text), values) &&
            (values.count == kElectrodeValues || values.count == kMeasurementValues);
   }
   return true;
@@ -76,12 +77,6 @@ bool keep_rows(BasicMatrix<T>& m, uint64_t used) {
   return m.has_data();
 }
 
-bool fail_memory(ProgressNode& node) {
-  report_memory_error();
-  abort_progress(node);
-  return false;
-}
-
 // Position of the first file id equal to id (taken as unsigned, compared as
 // a real); -1 when there is none.
 int64_t electrode_with_id(const GrowBuffer<double>& file_ids, uint64_t id) {
@@ -102,9 +97,7 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
   const bool candidate = may_be_table(path, opened);
   WStringArray lines;
   if (!opened || (candidate && !read_text_file_lines(lines, copy_wstring(path)))) {
-    report_error(concat_wstring(copy_wstring(message_table().error_load_file), path));
-    abort_progress(node);
-    return false;
+    return fail_with_load_error(node, path);
   }
   if (!candidate) return false;
   Section section = Section::kElectrodes;
@@ -116,7 +109,7 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
     if (is_skipped(line)) continue;
     if (section == Section::kElectrodes) {
       DoubleArray values;
-      ok = parse_double_list(wstring_from_utf16(line), values);
+      ok = parse_double_words(wstring_from_utf16(line), values);
       if (ok && values.count == kElectrodeValues) {
         ok = append_row(electrode_rows, electrodes, values);
         short_of_memory = !ok;
@@ -130,20 +123,17 @@ bool read_tab_block(ProgressNode& node, const WString& path, Matrix& electrode_r
     }
     if (section == Section::kMeasurements) {
       Int64Array values;
-      ok = parse_int_list(wstring_from_utf16(line), values);
-      if (ok && values.count == kMeasurementValues) {
+      if (parse_uint64_words(wstring_from_utf16(line), values) && values.count == kMeasurementValues) {
         ok = append_row(measurement_rows, measurements, values);
         short_of_memory = !ok;
         continue;
       }
-      if (!ok || values.count != kClosingValues) {
-        ok = false;
-        break;
-      }
+      // Anything else can only be the first closing row, whose two values
+      // are reals.
       section = Section::kClosing;
     }
     DoubleArray values;
-    ok = parse_double_list(wstring_from_utf16(line), values) && values.count == kClosingValues;
+    ok = parse_double_words(wstring_from_utf16(line), values) && values.count == kClosingValues;
   }
   if (short_of_memory ||
       (ok && !(keep_rows(electrode_rows, electrodes) && keep_rows(measurement_rows, measurements)))) {
@@ -173,7 +163,7 @@ bool read_project_table(ProgressNode& node, const WString& path, RunSettings&, E
   clear_survey_records(electrodes, quadrupoles, surfaces, mesh, solver_work, inversion_work);
 
   WString first_cable = next_free_cable_number(electrodes);
-  if (!first_cable.has_data() || !electrodes.cable_names.push_back(first_cable)) return fail_memory(node);
+  if (!first_cable.has_data() || !electrodes.cable_names.push_back(first_cable)) return fail_with_memory_error(node);
   GrowBuffer<double> file_ids;
   for (uint64_t j = 0; j < electrode_rows.rows; ++j) {
     ElectrodeRow row;
@@ -182,7 +172,7 @@ bool read_project_table(ProgressNode& node, const WString& path, RunSettings&, E
     row.z = electrode_rows.at(j, 3);
     row.terrain_elevation = row.z;
     row.electrode_id = static_cast<int64_t>(j);
-    if (!file_ids.push(electrode_rows.at(j, 0))) return fail_memory(node);
+    if (!file_ids.push(electrode_rows.at(j, 0))) return fail_with_memory_error(node);
     if (!add_electrode(electrodes, row)) {
       abort_progress(node);  // the shortage is reported
       return false;
@@ -202,27 +192,22 @@ bool read_project_table(ProgressNode& node, const WString& path, RunSettings&, E
         // An id without an electrode row is an electrode at infinity.
         if (length_of(electrodes.cable_names) == 1) {
           WString remote_cable = next_free_remote_cable_name(electrodes);
-          if (!remote_cable.has_data() || !electrodes.cable_names.push_back(remote_cable)) return fail_memory(node);
+          if (!remote_cable.has_data() || !electrodes.cable_names.push_back(remote_cable))
+            return fail_with_memory_error(node);
         }
         ElectrodeRow far;
         far.remote = 1;
         far.cable_index = 1;
         far.electrode_id = remote_count++;
         index = static_cast<int64_t>(electrodes.count);
-        if (!file_ids.push(static_cast<double>(id))) return fail_memory(node);
-        if (!add_electrode(electrodes, far)) {
-          abort_progress(node);
-          return false;
-        }
+        if (!file_ids.push(static_cast<double>(id))) return fail_with_memory_error(node);
+        if (!add_electrode(electrodes, far)) return fail_quietly(node);
       }
       *poles[k] = index;
     }
-    if (!rows.push(row)) return fail_memory(node);
+    if (!rows.push(row)) return fail_with_memory_error(node);
   }
-  if (!add_quadrupole_rows(quadrupoles, rows)) {
-    abort_progress(node);
-    return false;
-  }
+  if (!add_quadrupole_rows(quadrupoles, rows)) return fail_quietly(node);
 
   uint64_t direction = 0;
   for (uint64_t i = 0; i < electrodes.count; ++i) {

@@ -213,23 +213,16 @@ bool run_cable_stage(ProgressNode& node, const SequenceParameters& params, Elect
           if (!fill_slot_matrix(cables, combination, slots)) {
             // The rows of the combinations before stay in the table.
             gathered.hand_over(cable_table);
-            report_memory_error();
-            abort_progress(node);
-            return false;
+            return fail_with_memory_error(node);
           }
           pass.clear();
           run_generators(params, cables, pass, generators, combination, slots);
           gathered.take(pass);
-          if (gathered.failed) {
-            report_memory_error();
-            abort_progress(node);
-            return false;
-          }
+          if (gathered.failed) return fail_with_memory_error(node);
         }
       }
     }
   }
   if (gathered.hand_over(cable_table)) return true;
-  abort_progress(node);
-  return false;
+  return fail_quietly(node);
 }

@@ -29,12 +29,6 @@ void copy_electrode_except_id(ElectrodeTable& dst, uint64_t i, const ElectrodeTa
   dst.roll.data[i] = src.roll.data[j];
 }
 
-bool memory_failure(ProgressNode& node) noexcept {
-  report_memory_error();
-  abort_progress(node);
-  return false;
-}
-
 // Position s after exchanging positions a and b.
 uint64_t exchanged(uint64_t s, uint64_t a, uint64_t b) noexcept {
   if (s == a) return b;
@@ -113,14 +107,11 @@ double cable_end_cost(const MatrixArray& ends, const ByteArray& has_ends, const 
 bool optimise_cable_paths(ProgressNode& node, ElectrodeTable& cables, const ElectrodeTable& workspace,
                           UInt64Array& path_map, UInt64Array& flip_map) noexcept {
   const uint64_t count = workspace.count;
-  if (cables.count != count) {
-    abort_progress(node);
-    return false;
-  }
+  if (cables.count != count) return fail_quietly(node);
   const uint64_t nc = workspace.cable_names.count;
   UInt64Array run_start, run_length;
   if (!path_map.resize(count) || !flip_map.resize(count) || !run_start.resize(nc) || !run_length.resize(nc)) {
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   }
   for (uint64_t s = 0; s < count; ++s) {
     path_map.data[s] = s;
@@ -140,7 +131,7 @@ bool optimise_cable_paths(ProgressNode& node, ElectrodeTable& cables, const Elec
     if (n == 0) continue;
     Matrix d;
     UInt64Array order, rotated;
-    if (!d.resize(n, n) || !order.resize(n) || !rotated.resize(n)) return memory_failure(node);
+    if (!d.resize(n, n) || !order.resize(n) || !rotated.resize(n)) return fail_with_memory_error(node);
     for (uint64_t i = 0; i < n; ++i) {
       for (uint64_t j = 0; j < n; ++j) d.at(i, j) = distance_between(workspace, off + i, off + j);
       order.data[i] = i;
@@ -159,12 +150,12 @@ bool optimise_cable_paths(ProgressNode& node, ElectrodeTable& cables, const Elec
   ByteArray has_ends, flips;
   if (!ends.resize(4) || !has_ends.resize(nc) || !flips.resize(nc)) {
     free_record_matrix(ends);
-    return memory_failure(node);
+    return fail_with_memory_error(node);
   }
   for (uint64_t e = 0; e < 4; ++e) {
     if (nc > 0 && !ends.data[e].resize(nc, nc)) {
       free_record_matrix(ends);
-      return memory_failure(node);
+      return fail_with_memory_error(node);
     }
   }
   for (uint64_t c = 0; c < nc; ++c) has_ends.data[c] = run_length.data[c] > 0 ? 1 : 0;

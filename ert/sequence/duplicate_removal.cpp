@@ -85,19 +85,9 @@ bool remove_duplicate_quadrupoles(ProgressNode& node, QuadrupoleTable& table, So
   reset_progress(node);
   if (table.count != 0) {
     ByteArray mask;
-    if (!new_keep_mask(table.count, mask)) {
-      abort_progress(node);
-      return false;
-    }
-    if (!mark_later_repeats(table, mask)) {
-      report_memory_error();
-      abort_progress(node);
-      return false;
-    }
-    if (!keep_selected_quadrupoles(table, std::move(mask))) {
-      abort_progress(node);
-      return false;
-    }
+    if (!new_keep_mask(table.count, mask)) return fail_quietly(node);
+    if (!mark_later_repeats(table, mask)) return fail_with_memory_error(node);
+    if (!keep_selected_quadrupoles(table, std::move(mask))) return fail_quietly(node);
   }
   clear_calculated_groups(forward_work);
   return complete_progress(node);

@@ -275,15 +275,9 @@ bool assemble_sequence(ProgressNode& node, const SequenceParameters& params, Ele
   ok = ok && in_child_node(node, [&](ProgressNode& child) {
          return remove_duplicate_quadrupoles(child, quadrupoles, forward_work);
        });
-  if (!ok) {
-    abort_progress(node);
-    return false;
-  }
+  if (!ok) return fail_quietly(node);
   print_gsn_line(work.count, quadrupoles.count);
-  if (!number_new_quadrupoles(quadrupoles, first, w)) {
-    abort_progress(node);
-    return false;
-  }
+  if (!number_new_quadrupoles(quadrupoles, first, w)) return fail_quietly(node);
   clear_calculated_groups(forward_work);
   return complete_progress(node);
 }

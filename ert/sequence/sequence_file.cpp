@@ -164,11 +164,6 @@ bool write_quadrupole_row(ProjectLineWriter& out, const ElectrodeTable& e, const
   return out.end_line();
 }
 
-bool report_save_failure(const WString& path) {
-  report_error(concat_wstring(copy_wstring(message_table().error_save_file), path));
-  return false;
-}
-
 // The rows of both tables, one progress step each; false when the node was
 // aborted (silently) or a write failed (failed set).
 bool write_solver_rows(ProgressNode& node, ProjectLineWriter& out, const ElectrodeTable& e,
@@ -195,10 +190,7 @@ bool write_solver_rows(ProgressNode& node, ProjectLineWriter& out, const Electro
 bool save_solver_file(ProgressNode& node, const WString& path, const RunSettings& settings, const ElectrodeTable& e,
                       const QuadrupoleTable& q) {
   TextFile file;
-  if (!file.open_write(path)) {
-    abort_progress(node);
-    return report_save_failure(path);
-  }
+  if (!file.open_write(path)) return fail_with_save_error(node, path);
   if (progress_is_aborted(node)) {
     file.close();
     return false;
@@ -209,16 +201,12 @@ bool save_solver_file(ProgressNode& node, const WString& path, const RunSettings
   if (!write_solver_rows(node, out, e, q, failed)) {
     file.close();
     if (!failed) return false;
-    abort_progress(node);
-    return report_save_failure(path);
+    return fail_with_save_error(node, path);
   }
   const bool written = out.line(u"#data_end") && out.line(u"!Mesh settings") &&
                        write_mesh_setting_keys(out, settings);
   // A full disk may show only when the buffered bytes are flushed.
-  if (file.close() != 0 || !written) {
-    abort_progress(node);
-    return report_save_failure(path);
-  }
+  if (file.close() != 0 || !written) return fail_with_save_error(node, path);
   return complete_progress(node);
 }
 
@@ -261,7 +249,10 @@ bool save_tables_file(ProgressNode& node, const WString& path, const ElectrodeTa
     report_memory_error();
     return false;
   }
-  if (!write_text_file(std::move(text), std::move(target))) return report_save_failure(path);
+  if (!write_text_file(std::move(text), std::move(target))) {
+    report_save_failure(path);
+    return false;
+  }
   return complete_progress(node);
 }
 

@@ -70,11 +70,7 @@ bool any_direction(const SequenceParameters& p) {
 bool run_direction_stage(ProgressNode& node, const SequenceParameters& params, ElectrodeTable& electrodes,
                          QuadrupoleTable& generated) {
   ElectrodeGrid grid;
-  if (!build_electrode_grid(electrodes, grid)) {
-    report_memory_error();
-    abort_progress(node);
-    return false;
-  }
+  if (!build_electrode_grid(electrodes, grid)) return fail_with_memory_error(node);
   for (uint64_t i = 0; i < 7; ++i) {
     const ArrayType& type = kArrayTypes[i];
     if (!node.set_current_step(i)) return false;
@@ -143,8 +139,7 @@ bool generate_sequence(ProgressNode& node, const SequenceParameters& params, Ele
   reset_progress(node);
   // The re-sort comes first and stays, whatever the checks say.
   if (!sort_electrodes_by_cable(electrodes, quadrupoles) || !check_sequence_parameters(params, electrodes)) {
-    abort_progress(node);
-    return false;
+    return fail_quietly(node);
   }
   if (!start_progress_steps(node, kSequenceSteps)) return false;
 
@@ -157,10 +152,7 @@ bool generate_sequence(ProgressNode& node, const SequenceParameters& params, Ele
 bool run_cable_mode(ProgressNode& node, const SequenceParameters& params, const ElectrodeTable& electrodes,
                     QuadrupoleTable& cable_rows) noexcept {
   ElectrodeTable cables;
-  if (!assign_electrode_table(cables, electrodes)) {
-    abort_progress(node);
-    return false;
-  }
+  if (!assign_electrode_table(cables, electrodes)) return fail_quietly(node);
   cables.forget_remote_poles();  // they come from the copy's own electrodes
   UInt64Array path_map, flip_map;
   const bool renumber = params.ModeCable_OptimElName;

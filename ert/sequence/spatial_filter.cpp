@@ -524,17 +524,12 @@ bool filter_sequence_by_distance(ProgressNode &node, double tolerance_percent, d
     DoubleArray rho, means;
     ByteArray mask;
     if (!spatial_local_means(settings, electrodes, quadrupoles, search_radius, rho, means) || !mask.resize(n)) {
-      report_memory_error();
-      abort_progress(node);
-      return false;
+      return fail_with_memory_error(node);
     }
     for (uint64_t j = 0; j < n; ++j) {
       mask.data[j] = value_within_band(rho.data[j], means.data[j], tolerance_percent) ? 1 : 0;
     }
-    if (!keep_selected_quadrupoles(quadrupoles, std::move(mask))) {
-      abort_progress(node);
-      return false;
-    }
+    if (!keep_selected_quadrupoles(quadrupoles, std::move(mask))) return fail_quietly(node);
   }
   clear_calculated_groups(forward_work);
   return complete_progress(node);

@@ -1,13 +1,21 @@
 #pragma once
 // Small helpers for the container tests.
+#include <string>
 #include <vector>
 
 #include "core/alloc.h"
 #include "core/dyn_array.h"
+#include "core/wstring.h"
 
 template <class T>
 std::vector<T> values_of(const DynArray<T>& a) {
   return a.has_data() ? std::vector<T>(a.data, a.data + a.count) : std::vector<T>();
+}
+
+inline std::vector<std::u16string> texts_of(const WStringArray& a) {
+  std::vector<std::u16string> out;
+  for (uint64_t i = 0; i < a.count; ++i) out.emplace_back(a.data[i].view());
+  return out;
 }
 
 // An array holding the values of v (for tables of cases).

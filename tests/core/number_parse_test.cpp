@@ -87,6 +87,46 @@ TEST(ParseList, IntegerKinds) {
   EXPECT_EQ(values.count, 0u);
 }
 
+// Words are cut at blanks, tabs and line ends only, and each must be one
+// number from its first character to its last.
+TEST(ParseWords, EveryWordMustReadWholeAsANumber) {
+  struct Case {
+    std::u16string text;
+    bool real_ok;
+    std::vector<double> reals;
+    bool integer_ok;
+    std::vector<int64_t> integers;
+  };
+  const Case cases[] = {
+      {u"1\t2  3\r\n", true, {1, 2, 3}, true, {1, 2, 3}},
+      {u"", true, {}, true, {}},
+      {u" \t ", true, {}, true, {}},
+      {u"1e3 -2.5 .5 +4", true, {1000, -2.5, 0.5, 4}, false, {}},
+      {u"-1 +7", true, {-1, 7}, true, {-1, 7}},  // '-' negates modulo 2^64, as parse_int_list
+      {u"L1 1 0 0 0", false, {}, false, {}},
+      {u"A1;2;3;4", false, {}, false, {}},
+      {u"1;2", false, {}, false, {}},
+      {u"1,5 2", false, {}, false, {}},
+      {u"0x10 1", false, {}, false, {}},
+      {u"12abc", false, {}, false, {}},
+      {u"1e", false, {}, false, {}},
+      {u"inf nan", false, {}, false, {}},
+      {u"- 1", false, {}, false, {}},
+  };
+  for (const auto& c : cases) {
+    DoubleArray reals;
+    push_double(reals, 99, 2);  // outputs are emptied first
+    EXPECT_EQ(parse_double_words(W(c.text), reals), c.real_ok) << narrow(c.text);
+    ASSERT_EQ(reals.count, c.reals.size()) << narrow(c.text);
+    for (size_t k = 0; k < c.reals.size(); ++k) EXPECT_EQ(reals.data[k], c.reals[k]) << narrow(c.text);
+    Int64Array integers;
+    integers.push_back(99);
+    EXPECT_EQ(parse_uint64_words(W(c.text), integers), c.integer_ok) << narrow(c.text);
+    ASSERT_EQ(integers.count, c.integers.size()) << narrow(c.text);
+    for (size_t k = 0; k < c.integers.size(); ++k) EXPECT_EQ(integers.data[k], c.integers[k]) << narrow(c.text);
+  }
+}
+
 TEST(SplitWhitespace, WordsBetweenBlanksTabsAndLineEnds) {
   struct Case {
     std::u16string text;

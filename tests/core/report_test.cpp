@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/progress_node.h"
+#include "core/text_file.h"
+#include "support/test_support.h"
 #include "tests/core/log_stamp_match.h"
 #include "tests/ert/error_capture.h"
 
@@ -102,4 +105,47 @@ TEST(Report, SwitchingSinksWhileThreadsReportLosesNoReport) {
   for (auto& r : reporters) r.join();
   set_report_sink(message_channel_sink());
   EXPECT_EQ(g_first_count.load() + g_second_count.load(), kThreads * kReportsEach);
+}
+
+TEST(Report, GivingUpReportsAbortsTheNodeAndItsChildrenAndReturnsFalse) {
+  const WString path = wstring_from_utf16(u"/data/run.txt");
+  struct Case {
+    const char* name;
+    bool (*give_up)(ProgressNode&, const WString& path);
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"text", [](ProgressNode& n, const WString&) { return fail_with_error(n, u"bad row"); }, {"error||bad row"}},
+      {"id", [](ProgressNode& n, const WString&) { return fail_with_error(n, msg_error_mesh_creation); },
+       {"error||" + narrow(message_text(msg_error_mesh_creation))}},
+      {"memory", [](ProgressNode& n, const WString&) { return fail_with_memory_error(n); }, {"error||Error: Memory"}},
+      {"load", [](ProgressNode& n, const WString& p) { return fail_with_load_error(n, p); },
+       {"error||Error: Can not load the file /data/run.txt"}},
+      {"save", [](ProgressNode& n, const WString& p) { return fail_with_save_error(n, p); },
+       {"error||Error: Can not save the file /data/run.txt"}},
+      {"quiet", [](ProgressNode& n, const WString&) { return fail_quietly(n); }, {}},
+  };
+  for (const auto& c : cases) {
+    RecordingSink sink;
+    ProgressNode parent, child;
+    create_child_progress(child, &parent, 1.0);
+    EXPECT_FALSE(c.give_up(parent, path)) << c.name;
+    EXPECT_TRUE(progress_is_aborted(parent)) << c.name;
+    EXPECT_TRUE(progress_is_aborted(child)) << c.name;
+    EXPECT_EQ(g_calls, c.calls) << c.name;
+    destroy_progress_node(child);
+  }
+}
+
+TEST(Report, GivingUpOnAFileBeingWrittenClosesIt) {
+  testsupport::TempDir dir;
+  RecordingSink sink;
+  const WString path = wstring_from_narrow(dir.file("out.txt").c_str());
+  TextFile file;
+  ASSERT_TRUE(file.open_write(path));
+  ProgressNode node;
+  EXPECT_FALSE(fail_with_save_error(node, file, path));
+  EXPECT_FALSE(file.is_open);
+  EXPECT_TRUE(progress_is_aborted(node));
+  EXPECT_EQ(g_calls, std::vector<std::string>{"error||Error: Can not save the file " + dir.file("out.txt")});
 }

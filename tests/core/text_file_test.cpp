@@ -293,3 +293,18 @@ TEST(WriteUtf16TextFile, FailedWriteKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WriteUtf8TextFile, EncodesBeyondAsciiAndReplacesOnlyWhenWhole) {
+  TempDir dir;
+  const std::string path = dir.file("sub/doc.xml");
+  ASSERT_TRUE(write_utf8_text_file(W(u"a\u00e9\u0416\u20ac\U0001F600"), Wn(path)));
+  EXPECT_EQ(read_file_bytes(path), "a\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  // A NUL cannot be written: the earlier document stays.
+  EXPECT_FALSE(write_utf8_text_file(W(std::u16string(u"x\0y", 3)), Wn(path)));
+  EXPECT_EQ(read_file_bytes(path), "a\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+}  // namespace

@@ -13,12 +13,6 @@ namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
 
-std::vector<std::u16string> texts_of(const WStringArray& a) {
-  std::vector<std::u16string> out;
-  for (uint64_t i = 0; i < a.count; ++i) out.emplace_back(a.data[i].view());
-  return out;
-}
-
 WStringArray array_of_texts(std::initializer_list<std::u16string_view> values) {
   WStringArray out;
   for (auto v : values) out.append(w(v));

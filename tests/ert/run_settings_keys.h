@@ -2,6 +2,8 @@
 // Walks over every key of the run settings' key list, for tests that check
 // the list by round trips: each key's value changed to another valid one,
 // values compared whatever their type.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -95,4 +97,18 @@ inline void change_every_setting(RunSettings& s) {
   for_each_setting(s, [&]<KeyRule R, KeyWrite, KeyMask, class T>(const std::string&, Setting<T>& setting) {
     setting.store(changed_value<R>(setting));
   });
+}
+
+// Every key of s against the same key of a fresh record: values equal, set
+// flags false.
+inline void expect_fresh_settings(RunSettings& s) {
+  RunSettings fresh;
+  size_t keys = 0;
+  for_each_setting_pair(s, fresh, [&]<KeyRule, KeyWrite, KeyMask, class T>(const std::string& key, Setting<T>& a,
+                                                                          Setting<T>& b) {
+    EXPECT_TRUE(same_value(a.get(), b.get())) << key;
+    EXPECT_FALSE(a.set) << key;
+    ++keys;
+  });
+  EXPECT_EQ(keys, 128u);
 }

@@ -126,9 +126,9 @@ TEST(ForwardModelAccuracy, CalcVScalesAsOneOverConductivityAndReciprocalQuadrupo
   EXPECT_EQ(reciprocal.s.quadrupoles.calc_voltage.data[0], forward.s.quadrupoles.calc_voltage.data[0]);
   // Physical reciprocity between two separate solves: the potential at M
   // for a current at A equals the potential at A for a current at M.
-  const Matrix& u = forward.s.work.first_matrix;
-  const DoubleArray& node_of = forward.s.work.nested.arrays[kPositionNode];
-  const DoubleArray& electrode_of = forward.s.work.nested.arrays[kPositionElectrode];
+  const Matrix& u = forward.s.work.node_potentials;
+  const DoubleArray& node_of = forward.s.work.source_table.position_node;
+  const DoubleArray& electrode_of = forward.s.work.source_table.position_electrode;
   uint64_t pa = 0, pm = 0;
   for (uint64_t p = 0; p < electrode_of.count; ++p) {
     if (electrode_of.data[p] == 3.0) pa = p;

@@ -58,7 +58,7 @@ TEST(ForwardModel, CalcVIsTheSameBitsForAnyThreadCountAndSkipFlag) {
     Line other;
     ASSERT_TRUE(other.run(c.cores, c.skip));
     EXPECT_TRUE(same_bits(other.calc_v(), ref)) << c.cores << " cores, skip " << c.skip;
-    EXPECT_EQ(other.s.work.first_matrix.has_data(), !c.skip) << "node potentials kept only without skip";
+    EXPECT_EQ(other.s.work.node_potentials.has_data(), !c.skip) << "node potentials kept only without skip";
   }
 }
 
@@ -124,7 +124,7 @@ TEST(ForwardModel, LogAndFmeLinesPerSolvedElectrode) {
   };
   // Every electrode but the least used ones heads an entry; only those are solved.
   uint64_t solved = 0;
-  for (uint64_t p = 0; p < 12; ++p) solved += l.s.work.nested.arrays[kPositionCount].data[p] > 0 ? 1 : 0;
+  for (uint64_t p = 0; p < 12; ++p) solved += l.s.work.source_table.position_count.data[p] > 0 ? 1 : 0;
   EXPECT_LT(solved, 12u);
   EXPECT_EQ(count(log_line), static_cast<long>(solved));
   EXPECT_EQ(count(fme_line), static_cast<long>(solved));
@@ -172,7 +172,7 @@ TEST(ForwardModel, MeshWithTooFewNodesOnAnAxisIsRefusedBeforeSizing) {
   EXPECT_FALSE(l.run(1, false));
   EXPECT_NE(console.text().find("ERR: Error: The mesh needs at least 2 nodes along every axis\r\n"),
             std::string::npos);
-  EXPECT_FALSE(l.s.work.second_matrix.has_data());
+  EXPECT_FALSE(l.s.work.system_matrix.has_data());
 }
 
 TEST(ForwardModel, IpPassOfUniformChargeabilityIsMinusChargeabilityTimesVoltage) {
@@ -183,7 +183,7 @@ TEST(ForwardModel, IpPassOfUniformChargeabilityIsMinusChargeabilityTimesVoltage)
   const double m = 0.02;
   for (uint64_t c = 0; c < l.s.mesh.chargeability.count; ++c) l.s.mesh.chargeability.data[c] = m;
   ASSERT_TRUE(l.run(2, true));  // model_ip clears the skip flag
-  EXPECT_TRUE(l.s.work.first_matrix.has_data());
+  EXPECT_TRUE(l.s.work.node_potentials.has_data());
   for (uint64_t u = 0; u < l.s.quadrupoles.count; ++u) {
     const double v = l.s.quadrupoles.calc_voltage.data[u];
     EXPECT_NEAR(l.s.quadrupoles.calc_ip_voltage.data[u], -m * v, 1e-5 * std::fabs(m * v)) << u;
@@ -193,7 +193,7 @@ TEST(ForwardModel, IpPassOfUniformChargeabilityIsMinusChargeabilityTimesVoltage)
   r.s.settings.model_ip = true;
   ASSERT_TRUE(r.run(2, true, true));
   EXPECT_EQ(r.s.quadrupoles.calc_ip_voltage.data[0], -1.0);
-  EXPECT_FALSE(r.s.work.first_matrix.has_data());
+  EXPECT_FALSE(r.s.work.node_potentials.has_data());
 }
 
 TEST(ForwardModel, EveryFailedAllocationEndsTheRunCleanly) {

@@ -5,9 +5,9 @@
 
 #include "core/json.h"
 #include "ert/model/forward_work.h"
-#include "ert/model/program_records.h"
 #include "solver/command_bodies.h"
 #include "solver/command_requests.h"
+#include "solver/program_records.h"
 #include "solver_test_text.h"
 
 namespace {
@@ -48,14 +48,14 @@ TEST(GenerateSequenceCommand, ParameterFileLeavesSwapOffAndNoChannels) {
     row.tx = i == 1 ? 0 : 1;
     ASSERT_TRUE(add_electrode(electrodes, row));
   }
-  ASSERT_TRUE(fw_array(program_solver_work(), kGroupCalcV).resize(3));
+  ASSERT_TRUE(program_solver_work().group_calc_v.resize(3));
   ProgressNode node;
   ASSERT_TRUE(generate_sequence_body(node, p));
   ASSERT_EQ(quadrupoles.count, 1u);
   EXPECT_EQ(quadrupoles.electrodes.at(0, 0), 2);
   EXPECT_EQ(quadrupoles.electrodes.at(0, 3), 5);
   EXPECT_EQ(quadrupoles.quadrupole_id.data[0], 1);
-  EXPECT_EQ(fw_array(program_solver_work(), kGroupCalcV).count, 0u);
+  EXPECT_EQ(program_solver_work().group_calc_v.count, 0u);
   destroy_sequence_parameters(p);
   electrodes.clear();
   quadrupoles.clear();

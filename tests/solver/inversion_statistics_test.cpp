@@ -33,10 +33,10 @@ TEST(InversionStatistics, DataValuesLineCarriesMinusOneWithoutIp) {
   ErrorCapture log;
   RunSettings settings;
   SolverWorkRecord work;
-  fw_array(work, kGroupV) = doubles({0.5, 0.25});
-  fw_array(work, kGroupIp) = doubles({-1, -1});
-  fw_array(work, kGroupCalcV) = doubles({0.5, 0.125});
-  fw_array(work, kGroupCalcIp) = doubles({-1, -1});
+  work.group_v = doubles({0.5, 0.25});
+  work.group_ip = doubles({-1, -1});
+  work.group_calc_v = doubles({0.5, 0.125});
+  work.group_calc_ip = doubles({-1, -1});
   EXPECT_TRUE(print_data_values(settings, work));
   EXPECT_NE(log.text().find("IDP: 0.5\t-1\t0.5\t-1\t\t0.25\t-1\t0.125\t-1\t\t\r\n"), std::string::npos) << log.text();
 }

@@ -11,7 +11,7 @@
 namespace {
 
 std::vector<double> group_voltages(JacobianSurvey& j) {
-  const DoubleArray& v = fw_array(j.s.work, kGroupCalcV);
+  const DoubleArray& v = j.s.work.group_calc_v;
   return std::vector<double>(v.data, v.data + j.groups());
 }
 

@@ -38,7 +38,7 @@ struct JacobianSurvey {
     reset_task_slots_for_testing();
     return ok;
   }
-  uint64_t groups() { return fw_group_count(s.work); }
+  uint64_t groups() { return s.work.group_count; }
   uint64_t cells() const { return s.mesh.conductivity.count; }
 };
 

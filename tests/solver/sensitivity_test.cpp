@@ -10,7 +10,6 @@
 
 #include "core/progress_report.h"
 #include "ert/model/geometric_factor.h"
-#include "ert/model/program_records.h"
 #include "tests/solver/jacobian_survey.h"
 #include "tests/support/test_support.h"
 
@@ -275,25 +274,17 @@ TEST(Sensitivity, CommandCountsEveryCurrentCarryingRowAsOneAmpere) {
     j.s.quadrupoles.current.data[r] = r == 1 ? 0.0 : 250.0 + 10.0 * static_cast<double>(r);
     j.s.quadrupoles.voltage.data[r] = 0.5;
   }
-  ASSERT_TRUE(assign_electrode_table(program_electrodes(), j.s.electrodes));
-  ASSERT_TRUE(program_quadrupoles().copy_from(j.s.quadrupoles));
-  ASSERT_TRUE(program_mesh().assign(j.s.mesh));
-  const double saved_tolerance = program_settings().forw_tolerance;
-  program_settings().forw_tolerance = j.s.settings.forw_tolerance;
   reset_task_slots_for_testing();
   ProgressNode node;
-  const bool ok = generate_sensitivity_command(node, options({0}));
+  const bool ok = generate_sensitivity_command(node, options({0}), j.s.settings, j.s.surfaces, j.s.electrodes,
+                                               j.s.quadrupoles, j.s.mesh);
   reset_task_slots_for_testing();
   const Result ref = run(options({0}), [](JacobianSurvey& s) { s.s.quadrupoles.current.data[1] = 0.0; });
   ASSERT_TRUE(ok);
-  const MeshModel& m = program_mesh();
+  const MeshModel& m = j.s.mesh;
   EXPECT_TRUE(same_bits(std::vector<double>(m.sensitivity.data, m.sensitivity.data + m.sensitivity.count), ref.s));
-  EXPECT_EQ(program_quadrupoles().current.data[0], 250.0) << "the program's table is left alone";
-  EXPECT_EQ(program_quadrupoles().voltage.data[0], 0.5);
-  program_mesh().clear();
-  program_quadrupoles().clear();
-  program_electrodes().clear();
-  program_settings().forw_tolerance = saved_tolerance;
+  EXPECT_EQ(j.s.quadrupoles.current.data[0], 250.0) << "the project's table is left alone";
+  EXPECT_EQ(j.s.quadrupoles.voltage.data[0], 0.5);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ struct Fixture {
     EXPECT_TRUE(s.build_mesh({0, 1, 2, 3, 4, 5}, {0, 1, 2}, {0, -1, -2}, 100.0));
     for (int e = 0; e < electrodes; ++e) s.add_surface_electrode(e, 1.0);
   }
-  double arr(ForwardArray a, uint64_t i) { return s.work.arrays[a].data[i]; }
-  double src(SourceArray a, uint64_t i) { return s.work.nested.arrays[a].data[i]; }
+  double arr(DoubleArray ForwardWorkRecord::*a, uint64_t i) { return (s.work.*a).data[i]; }
+  double src(DoubleArray SolverWorkArrays::*a, uint64_t i) { return (s.work.source_table.*a).data[i]; }
 };
 
 TEST(CountMeasurements, RowsWithSameIdAndReceiversFormOneGroup) {
@@ -29,16 +29,16 @@ TEST(CountMeasurements, RowsWithSameIdAndReceiversFormOneGroup) {
   f.s.add_row(8, 0, 1, 4, 5, 0.0);   // another id: its own group
   f.s.add_row(8, 0, 1, 3, 5, 250.0); // other M: its own group
   ASSERT_TRUE(count_measurements(f.node, f.s.quadrupoles, f.s.work));
-  EXPECT_EQ(f.s.work.count, 3u);
+  EXPECT_EQ(f.s.work.group_count, 3u);
   const double groups[] = {0, 0, 1, 2};
   const double factors[] = {0.5, 1.0, 1.0, 0.25};
   for (int u = 0; u < 4; ++u) {
-    EXPECT_EQ(f.arr(kRowGroup, u), groups[u]);
-    EXPECT_EQ(f.arr(kRowCurrentFactor, u), factors[u]);
+    EXPECT_EQ(f.arr(&ForwardWorkRecord::row_group, u), groups[u]);
+    EXPECT_EQ(f.arr(&ForwardWorkRecord::row_current_factor, u), factors[u]);
   }
-  EXPECT_EQ(f.arr(kGroupFirstRow, 0), 0.0);
-  EXPECT_EQ(f.arr(kGroupLastRow, 0), 1.0);
-  EXPECT_EQ(f.s.work.arrays[kGroupCalcV].count, 3u);
+  EXPECT_EQ(f.arr(&ForwardWorkRecord::group_first_row, 0), 0.0);
+  EXPECT_EQ(f.arr(&ForwardWorkRecord::group_last_row, 0), 1.0);
+  EXPECT_EQ(f.s.work.group_calc_v.count, 3u);
 }
 
 TEST(BuildSourceTable, TermsGoToTheMoreUsedElectrodeAndPositionsCoverEveryEntry) {
@@ -50,31 +50,31 @@ TEST(BuildSourceTable, TermsGoToTheMoreUsedElectrodeAndPositionsCoverEveryEntry)
   f.s.add_row(3, 2, 1, 4, 5);
   ASSERT_TRUE(count_measurements(f.node, f.s.quadrupoles, f.s.work));
   ASSERT_TRUE(build_source_table(f.node, f.s.electrodes, f.s.quadrupoles, f.s.mesh, f.s.work));
-  EXPECT_EQ(f.s.work.nested.count, 12u);
+  EXPECT_EQ(f.s.work.source_table.entry_count, 12u);
   Int64Array uses;
   ASSERT_TRUE(count_electrode_uses(f.s.electrodes, f.s.quadrupoles, uses));
   // Position 0 is an electrode with the highest use count.
-  const int64_t top = static_cast<int64_t>(f.src(kPositionElectrode, 0));
+  const int64_t top = static_cast<int64_t>(f.src(&SolverWorkArrays::position_electrode, 0));
   for (uint64_t e = 0; e < 6; ++e) EXPECT_LE(uses.data[e], uses.data[top]);
   uint64_t covered = 0;
   std::set<std::pair<int64_t, int64_t>> seen;
   for (uint64_t p = 0; p < 6; ++p) {
-    const uint64_t start = static_cast<uint64_t>(f.src(kPositionStart, p));
-    const uint64_t count = static_cast<uint64_t>(f.src(kPositionCount, p));
+    const uint64_t start = static_cast<uint64_t>(f.src(&SolverWorkArrays::position_start, p));
+    const uint64_t count = static_cast<uint64_t>(f.src(&SolverWorkArrays::position_count, p));
     EXPECT_EQ(start, covered);
     for (uint64_t k = start; k < start + count; ++k) {
-      EXPECT_EQ(f.src(kEntrySource, k), static_cast<double>(p));
-      EXPECT_GE(f.src(kEntryReceiver, k), f.src(kEntrySource, k));
-      EXPECT_EQ(std::abs(f.arr(kEntryFactor, k)), 1.0);
-      EXPECT_EQ(f.arr(kEntryFactor, k), f.src(kEntrySign, k));
+      EXPECT_EQ(f.src(&SolverWorkArrays::entry_source, k), static_cast<double>(p));
+      EXPECT_GE(f.src(&SolverWorkArrays::entry_receiver, k), f.src(&SolverWorkArrays::entry_source, k));
+      EXPECT_EQ(std::abs(f.arr(&ForwardWorkRecord::entry_factor, k)), 1.0);
+      EXPECT_EQ(f.arr(&ForwardWorkRecord::entry_factor, k), f.src(&SolverWorkArrays::entry_sign, k));
       if (k > start) {
-        EXPECT_LE(f.src(kEntryReceiver, k - 1), f.src(kEntryReceiver, k));
+        EXPECT_LE(f.src(&SolverWorkArrays::entry_receiver, k - 1), f.src(&SolverWorkArrays::entry_receiver, k));
       }
     }
     covered += count;
     // Every position maps to the inner node under its electrode.
-    const int64_t e = static_cast<int64_t>(f.src(kPositionElectrode, p));
-    const int64_t node = static_cast<int64_t>(f.src(kPositionNode, p));
+    const int64_t e = static_cast<int64_t>(f.src(&SolverWorkArrays::position_electrode, p));
+    const int64_t node = static_cast<int64_t>(f.src(&SolverWorkArrays::position_node, p));
     EXPECT_EQ(node, static_cast<int64_t>(f.s.mesh.node_index(static_cast<uint64_t>(e) + 1, 2, 1)));
   }
   EXPECT_EQ(covered, 12u);

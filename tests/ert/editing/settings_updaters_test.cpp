@@ -8,11 +8,11 @@
 #include "core/alloc.h"
 #include "core/progress_report.h"
 #include "ert/mesh/grid_axes.h"
-#include "ert/model/program_records.h"
 #include "ert/project/project_loading.h"
 #include "support/test_support.h"
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
+#include "tests/ert/project_test_records.h"
 #include "tests/ert/survey_fixture.h"
 
 namespace {
@@ -282,7 +282,8 @@ TEST(UpdateSettings, AbortedRunChangesNothing) {
   for (uint64_t type : {kSettingMesh, kSettingModel, kSettingInversion}) {
     any = update_settings(node, type, s.settings, s.electrodes, s.quadrupoles, s.cache) || any;
   }
-  const bool command = update_settings_command(node, kSettingForwardModel);
+  const bool command =
+      update_settings_command(node, kSettingForwardModel, s.settings, s.electrodes, s.quadrupoles, s.cache);
   reset_progress(progress_root());
   EXPECT_FALSE(any);
   EXPECT_FALSE(command);
@@ -296,15 +297,18 @@ TEST(UpdateSettingsCommand, LoadedProjectGetsItsDerivedSettings) {
   ErrorCapture capture;
   ProgressNode load_node;
   const std::string path = testsupport::data_path("ert/settings_updaters/line_of_25.data");
-  ASSERT_TRUE(load_configuration(load_node, wstring_from_narrow(path.c_str())));
+  ProjectModel p;
+  DerivedDataCache cache;
+  ASSERT_TRUE(load_configuration(load_node, wstring_from_narrow(path.c_str()), p.settings, p.electrodes,
+                                 p.quadrupoles, p.surfaces, p.mesh, p.work, p.inversion));
   bool ok = true;
   for (uint64_t type : {kSettingMesh, kSettingModel, kSettingInversion, kSettingForwardModel}) {
     ProgressNode node;
-    ok = update_settings_command(node, type) && ok;
+    ok = update_settings_command(node, type, p.settings, p.electrodes, p.quadrupoles, cache) && ok;
   }
-  RunSettings& s = program_settings();
+  RunSettings& s = p.settings;
   EXPECT_TRUE(ok);
-  EXPECT_EQ(program_derived_data().pos_z.count, 21u);  // refreshed by the command
+  EXPECT_EQ(cache.pos_z.count, 21u);  // refreshed by the command
   expect_list(s.dim_grid_x, {1}, "dim_grid_x");
   expect_list(s.foreground_x_max, {48}, "foreground_x_max");
   expect_list(s.depth_of_investigation, {8.01}, "depth_of_investigation");
@@ -321,9 +325,6 @@ TEST(UpdateSettingsCommand, LoadedProjectGetsItsDerivedSettings) {
   EXPECT_FALSE(s.background_ip.set || s.plot_bounds.set || s.res_noise_constant.set || s.foreground_y_min.set);
   EXPECT_EQ(capture.text(), "");
 
-  construct_run_settings(program_settings());
-  program_electrodes().clear();
-  program_quadrupoles().clear();
-  destroy_derived_data(program_derived_data());
+  destroy_derived_data(cache);
   set_output_base_path(wstring_from_narrow("Brelith_DefaultFile.dat"));
 }

@@ -27,7 +27,7 @@ Utm utm(double lat, double lon, const char* ellipsoid = "WGS 84") {
 }
 
 TEST(Geodesy, ReferenceTableHoldsTheTwentyThreeEllipsoidsInOrder) {
-  const ReferenceEllipsoidTable& t = program_ellipsoids();
+  const ReferenceEllipsoidTable& t = ellipsoid_table();
   ASSERT_EQ(t.ellipsoid_names.count, 23u);
   ASSERT_EQ(t.equatorial_radii.count, 23u);
   ASSERT_EQ(t.eccentricities_squared.count, 23u);

@@ -46,21 +46,22 @@ TEST(ModelRecordCopy, FailedCopyLeavesAnEmptyRecordNotAHalfCopy) {
 TEST(ModelRecordCopy, ExtrasCopyEachArrayAndReportAFailedOne) {
   InversionWorkArrays source;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(source.arrays[i].resize(static_cast<uint64_t>(i + 2)));
-    for (uint64_t k = 0; k < source.arrays[i].count; ++k) source.arrays[i].data[k] = i * 10.0 + static_cast<double>(k);
+    ASSERT_TRUE(source.axis_weights[i].resize(static_cast<uint64_t>(i + 2)));
+    for (uint64_t k = 0; k < source.axis_weights[i].count; ++k)
+      source.axis_weights[i].data[k] = i * 10.0 + static_cast<double>(k);
   }
   InversionWorkArrays target;
   ASSERT_TRUE(copy_model_extras(target, source));
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(target.arrays[i].count, source.arrays[i].count);
-    EXPECT_EQ(target.arrays[i].data[1], source.arrays[i].data[1]);
+    ASSERT_EQ(target.axis_weights[i].count, source.axis_weights[i].count);
+    EXPECT_EQ(target.axis_weights[i].data[1], source.axis_weights[i].data[1]);
   }
 
   InversionWorkArrays other;
   alloc_fail_nth(2);
   EXPECT_FALSE(copy_model_extras(other, source));
   alloc_fail_nth(0);
-  EXPECT_EQ(other.arrays[0].count, 2u);
-  EXPECT_EQ(other.arrays[1].count, 0u);
-  EXPECT_EQ(other.arrays[2].count, 4u);
+  EXPECT_EQ(other.axis_weights[0].count, 2u);
+  EXPECT_EQ(other.axis_weights[1].count, 0u);
+  EXPECT_EQ(other.axis_weights[2].count, 4u);
 }

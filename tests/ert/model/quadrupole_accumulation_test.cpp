@@ -188,8 +188,8 @@ TEST(AddReciprocalQuadrupoles, AppendsOrReplacesWithExchangedPairs) {
     QuadrupoleTable t;
     seqtest::add_rows(t, {{3, {0, 1, 2, 3}}, {4, {0, -1, 2, -1}}, {5, {-1, -1, 4, 5}}});
     SolverWorkRecord work;
-    ASSERT_TRUE(fw_array(work, kGroupCalcV).resize(3));
-    ASSERT_TRUE(fw_array(work, kGroupV).resize(3));
+    ASSERT_TRUE(work.group_calc_v.resize(3));
+    ASSERT_TRUE(work.group_v.resize(3));
     std::vector<Quad> expected = replace ? std::vector<Quad>{} : seqtest::quads_of(t);
     ProgressNode node;
     ASSERT_TRUE(add_reciprocal_quadrupoles(node, e, t, work, replace));
@@ -203,8 +203,8 @@ TEST(AddReciprocalQuadrupoles, AppendsOrReplacesWithExchangedPairs) {
       EXPECT_EQ(t.voltage.data[i], 0.0);
       EXPECT_DOUBLE_EQ(t.geometric_factors.data[i], geometric_factor(e, q[0], q[1], q[2], q[3]));
     }
-    EXPECT_EQ(fw_array(work, kGroupCalcV).count, 0u);
-    EXPECT_EQ(fw_array(work, kGroupV).count, 3u);  // only the calculated arrays go
+    EXPECT_EQ(work.group_calc_v.count, 0u);
+    EXPECT_EQ(work.group_v.count, 3u);  // only the calculated arrays go
     EXPECT_TRUE(progress_is_complete(node));
   }
 }

@@ -2,24 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ert/model/program_records.h"
 #include "tests/ert/run_settings_keys.h"
 
 namespace {
-
-// Every key of s against the same key of a fresh record: values equal, set
-// flags false.
-void expect_fresh(RunSettings& s) {
-  RunSettings fresh;
-  size_t keys = 0;
-  for_each_setting_pair(s, fresh, [&]<KeyRule, KeyWrite, KeyMask, class T>(const std::string& key, Setting<T>& a,
-                                                                          Setting<T>& b) {
-    EXPECT_TRUE(same_value(a.get(), b.get())) << key;
-    EXPECT_FALSE(a.set) << key;
-    ++keys;
-  });
-  EXPECT_EQ(keys, 128u);
-}
 
 TEST(Setting, AssignmentChangesTheValueAndNeverTheFlag) {
   RunSettings s;
@@ -49,10 +34,8 @@ TEST(Setting, StoreSetsValueAndFlagTogether) {
 
 TEST(RunSettings, NewRecordHoldsEveryDefaultWithNoSetFlag) {
   RunSettings s;
-  expect_fresh(s);
+  expect_fresh_settings(s);
 }
-
-TEST(RunSettings, ProgramRecordIsBuiltWithDefaults) { expect_fresh(program_settings()); }
 
 TEST(RunSettings, ConstructRestoresEveryDefaultOverChangedValues) {
   RunSettings s;
@@ -63,7 +46,7 @@ TEST(RunSettings, ConstructRestoresEveryDefaultOverChangedValues) {
     EXPECT_FALSE(same_value(a.get(), b.get())) << key << " was not changed";
   });
   EXPECT_EQ(&construct_run_settings(s), &s);
-  expect_fresh(s);
+  expect_fresh_settings(s);
 }
 
 TEST(RunSettings, ListDefaultsAreFreshArraysPerRecord) {

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "ert/model/program_records.h"
 #include "tests/core/container_test_util.h"
 
 namespace {
@@ -16,42 +15,34 @@ DynArray<T> array_of(const std::vector<T>& v) {
   return a;
 }
 
-TEST(SolverWorkRecord, CopyFromSharedLeavesNestedBlockAndLastMatrix) {
+TEST(SolverWorkRecord, CopyFromSharedLeavesSourceTableAndCellCoefficients) {
   SolverWorkRecord shared;
-  shared.first_flag = 1;
-  shared.second_flag = 1;
-  shared.point[2] = 7;
-  shared.count = 3;
-  shared.arrays[14] = array_of<double>({1, 2});
-  ASSERT_TRUE(shared.first_matrix.resize(2, 2));
-  shared.first_matrix.fill(5);
-  ASSERT_TRUE(shared.last_matrix.resize(1, 1));
-  shared.nested.count = 9;
+  shared.skip_flag = 1;
+  shared.reference_given = 1;
+  shared.reference_point[2] = 7;
+  shared.group_count = 3;
+  shared.group_calc_std_dev_ip = array_of<double>({1, 2});
+  ASSERT_TRUE(shared.node_potentials.resize(2, 2));
+  shared.node_potentials.fill(5);
+  ASSERT_TRUE(shared.cell_coefficients.resize(1, 1));
+  shared.source_table.entry_count = 9;
 
   SolverWorkRecord copy;
-  copy.nested.count = 4;
+  copy.source_table.entry_count = 4;
   ASSERT_TRUE(copy.copy_from_shared(shared));
-  EXPECT_EQ(copy.first_flag, 1);
-  EXPECT_EQ(copy.point[2], 7);
-  EXPECT_EQ(copy.count, 3u);
-  EXPECT_EQ(values_of(copy.arrays[14]), (std::vector<double>{1, 2}));
-  EXPECT_EQ(values_of(copy.first_matrix), (std::vector<double>{5, 5, 5, 5}));
-  EXPECT_EQ(copy.nested.count, 4u);
-  EXPECT_TRUE(copy.last_matrix.is_empty());
+  EXPECT_EQ(copy.skip_flag, 1);
+  EXPECT_EQ(copy.reference_point[2], 7);
+  EXPECT_EQ(copy.group_count, 3u);
+  EXPECT_EQ(values_of(copy.group_calc_std_dev_ip), (std::vector<double>{1, 2}));
+  EXPECT_EQ(values_of(copy.node_potentials), (std::vector<double>{5, 5, 5, 5}));
+  EXPECT_EQ(copy.source_table.entry_count, 4u);
+  EXPECT_TRUE(copy.cell_coefficients.is_empty());
 
   shared.clear();
-  EXPECT_EQ(shared.first_flag, 0);
-  EXPECT_EQ(shared.nested.count, 0u);
-  EXPECT_TRUE(shared.first_matrix.is_empty());
-  EXPECT_FALSE(shared.arrays[14].has_data());
-}
-
-TEST(ProgramRecords, OneInstanceEachBuiltEmpty) {
-  EXPECT_EQ(&program_solver_work(), &program_solver_work());
-  EXPECT_EQ(program_electrodes().count, 0u);
-  EXPECT_EQ(program_quadrupoles().count, 0u);
-  EXPECT_EQ(program_mesh().node_count_x, 0u);
-  EXPECT_EQ(program_surfaces().surface_x.count, 0u);
+  EXPECT_EQ(shared.skip_flag, 0);
+  EXPECT_EQ(shared.source_table.entry_count, 0u);
+  EXPECT_TRUE(shared.node_potentials.is_empty());
+  EXPECT_FALSE(shared.group_calc_std_dev_ip.has_data());
 }
 
 }  // namespace

@@ -19,12 +19,6 @@ std::string lines(std::initializer_list<const char*> ls) {
   return out;
 }
 
-std::vector<std::u16string> texts_of(const WStringArray& a) {
-  std::vector<std::u16string> out;
-  for (uint64_t i = 0; i < a.count; ++i) out.emplace_back(a.data[i].view());
-  return out;
-}
-
 // Four electrodes of cable A, 1 m apart along x, in the writer's layout.
 const char* const kElectrodeBlock[] = {"#elec_start", "! \tCable\tID\tX(m)\tY(m)\tZ(m)", "A\t1\t0\t0\t0",
                                        "A\t2\t1\t0\t0", "A\t3\t2\t0\t0", "A\t4\t3\t0\t0", "#elec_end"};

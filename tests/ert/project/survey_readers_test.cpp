@@ -17,12 +17,6 @@ namespace {
 const std::string kCsvHeader =
     "xA,yA,zA,xB,yB,zB,xM,yM,zM,xN,yN,zN,xReportPoint,yReportPoint,zReportPoint\r\n";
 
-std::vector<std::u16string> texts_of(const WStringArray& a) {
-  std::vector<std::u16string> out;
-  for (uint64_t i = 0; i < a.count; ++i) out.emplace_back(a.data[i].view());
-  return out;
-}
-
 bool load_csv(ProjectRecords& r, const std::string& body) { return r.read(read_project_csv, kCsvHeader + body, "s.csv"); }
 
 // Leaves something in every record that a survey reader replaces.
@@ -32,16 +26,16 @@ void fill_records(ProjectRecords& r) {
   r.electrodes.cable_names.push_back(wstring_from_narrow("old"));
   r.surfaces.surface_x.resize(1);
   r.mesh.allocate_grid(3, 3, 3, 1, 1, 1);
-  r.work.count = 5;
-  r.inversion.arrays[1].push_back(1.0);
+  r.work.group_count = 5;
+  r.inversion.axis_weights[1].push_back(1.0);
   r.settings.forw_max_iterations = 77;
 }
 
 void expect_cleared_except_tables(const ProjectRecords& r) {
   EXPECT_EQ(r.surfaces.surface_x.count, 0u);
   EXPECT_EQ(r.mesh.node_count(), 0u);
-  EXPECT_EQ(r.work.count, 0u);
-  EXPECT_EQ(r.inversion.arrays[1].count, 0u);
+  EXPECT_EQ(r.work.group_count, 0u);
+  EXPECT_EQ(r.inversion.axis_weights[1].count, 0u);
   EXPECT_EQ(r.settings.forw_max_iterations, 77);
 }
 
@@ -188,6 +182,8 @@ TEST(TabularSurvey, LinesThatFitNoSectionAreTurnedDownSilently) {
       "1 0\n1 1 2 3 4\n",
       "# only comments\n\n",
       "#Sorvane_Vell\r\n! Electrodes input/output format\r\n",
+      "#elec_start\r\nL1 1 0 0 0\r\n",  // a cable name is no number
+      "1 0 0 0\n1.5 1 2 3 4\n",           // nor is a measurement id with decimals
   };
   for (const std::string& text : cases) {
     ProjectRecords r;

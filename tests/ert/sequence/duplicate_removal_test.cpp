@@ -104,12 +104,12 @@ TEST(RemoveDuplicateQuadrupoles, KeepsFirstRowsValuesAndDropsSharedIds) {
 TEST(RemoveDuplicateQuadrupoles, EmptiesCalculatedGroupsEvenForAnEmptyTable) {
   QuadrupoleTable t;
   SolverWorkRecord work;
-  ASSERT_TRUE(fw_array(work, kGroupCalcIp).resize(4));
-  ASSERT_TRUE(fw_array(work, kGroupCalcStdDevV).resize(4));
+  ASSERT_TRUE(work.group_calc_ip.resize(4));
+  ASSERT_TRUE(work.group_calc_std_dev_v.resize(4));
   ProgressNode node;
   ASSERT_TRUE(remove_duplicate_quadrupoles(node, t, work));
-  EXPECT_EQ(fw_array(work, kGroupCalcIp).count, 0u);
-  EXPECT_EQ(fw_array(work, kGroupCalcStdDevV).count, 0u);
+  EXPECT_EQ(work.group_calc_ip.count, 0u);
+  EXPECT_EQ(work.group_calc_std_dev_v.count, 0u);
   EXPECT_TRUE(progress_is_complete(node));
 }
 

@@ -151,11 +151,11 @@ TEST(GenerateSequence, DipoleDipoleLineGetsIdsInRowOrderAndTheGsnLine) {
   seqtest::fill_line(r.electrodes, 6);
   seqtest::set_basic(r.params, {1}, {1, 2});
   r.params.ArrayType_DD = true;
-  ASSERT_TRUE(fw_array(r.work, kGroupCalcV).resize(2));
+  ASSERT_TRUE(r.work.group_calc_v.resize(2));
   EXPECT_EQ(r.generate_printing(), "GSN: 5 5\r\n");
   EXPECT_EQ(r.quads(), (std::vector<Quad>{{0, 1, 2, 3}, {0, 1, 3, 4}, {1, 2, 3, 4}, {1, 2, 4, 5}, {2, 3, 4, 5}}));
   EXPECT_EQ(seqtest::ids_of(r.quadrupoles), (std::vector<int64_t>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(fw_array(r.work, kGroupCalcV).count, 0u);
+  EXPECT_EQ(r.work.group_calc_v.count, 0u);
   EXPECT_EQ(r.electrodes.count, 6u);  // no pole at infinity, no remote electrode
 }
 

@@ -254,23 +254,23 @@ TEST(SpatialFilter, RowsSharingTheIdOfADroppedRowGoWithIt) {
 
 TEST(SpatialFilter, EmptyTableSucceedsAndEmptiesCalculatedGroups) {
   FilterSurvey s(0);
-  ASSERT_TRUE(fw_array(s.work, kGroupCalcV).resize(3));
-  ASSERT_TRUE(fw_array(s.work, kGroupCalcStdDevIp).resize(3));
+  ASSERT_TRUE(s.work.group_calc_v.resize(3));
+  ASSERT_TRUE(s.work.group_calc_std_dev_ip.resize(3));
   ProgressNode node;
   EXPECT_TRUE(filter_sequence_by_distance(node, 5, 1, s.settings, s.electrodes, s.quadrupoles, s.work));
-  EXPECT_EQ(fw_array(s.work, kGroupCalcV).count, 0u);
-  EXPECT_EQ(fw_array(s.work, kGroupCalcStdDevIp).count, 0u);
+  EXPECT_EQ(s.work.group_calc_v.count, 0u);
+  EXPECT_EQ(s.work.group_calc_std_dev_ip.count, 0u);
   EXPECT_TRUE(progress_is_complete(node));
 }
 
 TEST(SpatialFilter, AbortedNodeChangesNothing) {
   FilterSurvey s(30);
-  ASSERT_TRUE(fw_array(s.work, kGroupCalcV).resize(3));
+  ASSERT_TRUE(s.work.group_calc_v.resize(3));
   ProgressNode node;
   abort_progress(node);
   EXPECT_FALSE(filter_sequence_by_distance(node, 0, 100, s.settings, s.electrodes, s.quadrupoles, s.work));
   EXPECT_EQ(s.quadrupoles.count, 30u);
-  EXPECT_EQ(fw_array(s.work, kGroupCalcV).count, 3u);
+  EXPECT_EQ(s.work.group_calc_v.count, 3u);
 }
 
 TEST(SpatialFilter, MemoryShortageReportsAndLeavesTheTable) {

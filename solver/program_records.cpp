@@ -1,4 +1,4 @@
-#include "ert/model/program_records.h"
+#include "solver/program_records.h"
 
 RunSettings& program_settings() noexcept {
   static RunSettings settings;
@@ -35,8 +35,14 @@ DerivedDataCache& program_derived_data() noexcept {
   return cache;
 }
 
+InversionWorkArrays& program_inversion_work() noexcept {
+  static InversionWorkArrays work;
+  return work;
+}
+
 namespace {
 // Builds every record before the entry point runs.
 const bool kRecordsBuilt = (program_settings(), program_electrodes(), program_quadrupoles(), program_mesh(),
-                            program_surfaces(), program_solver_work(), program_derived_data(), true);
+                            program_surfaces(), program_solver_work(), program_derived_data(),
+                            program_inversion_work(), true);
 }  // namespace

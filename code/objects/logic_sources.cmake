@@ -1,0 +1,8 @@
+# The toolkit-free sources of code/objects, shared by objects_logic and the
+# fuzz build (which compiles them with its own instrumentation).
+set(OBJECTS_LOGIC_SOURCES
+  aci_colour_table.cpp
+  dxf_entities.cpp
+  dxf_layer_table.cpp
+  dxf_reader.cpp
+  kml_export.cpp)
