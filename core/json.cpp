@@ -428,8 +428,8 @@ bool set_json_member_null(JsonValue& object, const WString& name) noexcept {
   return store_member(object, name, text_of(u"null"), false);
 }
 
-bool set_json_member_text(JsonValue& object, const WString& name, const WString& value) noexcept {
-  return store_member(object, name, quoted(value), false);
+bool set_json_member_text(JsonValue& object, const WString& name, const WString& value, bool reuse) noexcept {
+  return store_member(object, name, quoted(value), reuse);
 }
 
 bool set_json_member_bool_list(JsonValue& object, const WString& name, const ByteArray& values, bool reuse) noexcept {

@@ -117,7 +117,7 @@ bool set_json_member_text_list(JsonValue& object, const WString& name, const WSt
                                bool reuse) noexcept;
 bool set_json_member_bool(JsonValue& object, const WString& name, uint8_t value, bool reuse) noexcept;
 bool set_json_member_null(JsonValue& object, const WString& name) noexcept;
-bool set_json_member_text(JsonValue& object, const WString& name, const WString& value) noexcept;
+bool set_json_member_text(JsonValue& object, const WString& name, const WString& value, bool reuse = false) noexcept;
 bool set_json_member_bool_list(JsonValue& object, const WString& name, const ByteArray& values,
                                bool reuse = false) noexcept;
 // A list of the elements' decimal digits, each read as UNSIGNED.

@@ -1,14 +1,11 @@
 #pragma once
-// Caption rules of the scene tree: when two item captions count as the same
-// name, and the smallest free numbered variant of a base caption.
+// Caption rules of the scene tree: two item captions are the same name when
+// they are equal with 'A'..'Z' folded (same_text_ignoring_case, every other
+// character exact); a new caption takes the smallest free number.
 #include <functional>
-#include <string_view>
 
+#include "core/ascii_text.h"
 #include "core/wstring.h"
-
-// true when the texts are equal after folding 'A'..'Z' to 'a'..'z'; every
-// other character (accented letters included) must match exactly.
-bool node_names_match(std::u16string_view a, std::u16string_view b) noexcept;
 
 // The caption for a new item: base itself when always_number is false and
 // is_used(base) is false; otherwise base + " " + n for the smallest n from 1

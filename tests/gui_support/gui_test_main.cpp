@@ -38,12 +38,22 @@ void pump_events(int ms) {
   } while (wxGetLocalTimeMillis() < end);
 }
 
+constexpr int kConnectAttempts = 20;
+constexpr int kConnectRetryMs = 250;
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests (ctest's discovery) needs no display.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  wxApp::SetInstance(new GuiTestApp);
-  if (!wxEntryStart(argc, argv)) {
+  // A busy X server refuses new connections now and then (the machine's
+  // load, not the tests): try again for a few seconds before giving up.
+  bool started = false;
+  for (int attempt = 0; attempt < kConnectAttempts && !started; ++attempt) {
+    if (attempt != 0) wxMilliSleep(kConnectRetryMs);
+    wxApp::SetInstance(new GuiTestApp);
+    started = wxEntryStart(argc, argv);
+  }
+  if (!started) {
     std::fprintf(stderr, "The display tests need an X display (DISPLAY is not usable).\n");
     return 1;
   }

@@ -69,7 +69,7 @@ TEST_F(NodeTypes, CheckBoxOnEveryTypeButRootAndCamera) {
   EXPECT_TRUE(node_type_has_check_box(83));
 }
 
-TEST(NodeNames, MatchFoldsOnlyAsciiCapitals) {
+TEST(NodeNames, SameNameFoldsOnlyAsciiCapitals) {
   const struct {
     const char16_t* a;
     const char16_t* b;
@@ -78,7 +78,7 @@ TEST(NodeNames, MatchFoldsOnlyAsciiCapitals) {
       {u"Section 1", u"section 1", true},  {u"SECTION", u"section", true}, {u"\u00c9cran", u"\u00e9cran", false},
       {u"Section", u"Section ", false},    {u"", u"", true},               {u"[a]", u"{a}", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(node_names_match(c.a, c.b), c.match) << std::string(c.a, c.a + 3);
+  for (const auto& c : cases) EXPECT_EQ(same_text_ignoring_case(c.a, c.b), c.match) << std::string(c.a, c.a + 3);
 }
 
 // Captions present in a pretend tree.
@@ -86,7 +86,7 @@ struct Captions {
   std::vector<std::u16string> items;
   bool used(const WString& name) const {
     for (const auto& i : items) {
-      if (node_names_match(i, name.view())) return true;
+      if (same_text_ignoring_case(i, name.view())) return true;
     }
     return false;
   }
