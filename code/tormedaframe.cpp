@@ -1,3 +1,303 @@
 #include "code/tormedaframe.h"
 
-TormedaFrame::TormedaFrame() : wxFrame(nullptr, wxID_ANY, "Tormeda") {}
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <vtkCamera.h>
+#include <vtkInteractorStyleTrackballCamera.h>
+#include <vtkObject.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+#include "code/app/app_settings.h"
+#include "code/app/memory_status.h"
+#include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/message_box.h"
+#include "code/wxvtkpanel/window_helpers.h"
+#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkrenderwindowinteractor.h"
+
+namespace {
+
+constexpr int kUpdateTimerMs = 500;
+constexpr int kMemoryTimerMs = 1000;
+constexpr int kViewButtonSide = 30;
+constexpr int kGroupSpacer = 10;
+
+WString today_text() {
+  return from_wx_string(wxDateTime::Now().Format("%Y-%m-%d"));
+}
+
+// Stand-ins for the view operations until the 3D-view helpers exist: look
+// along an axis and fit the scene.
+void plain_view_from_direction(vtkRenderer* renderer, int direction) {
+  static const double kDirections[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const double* d = kDirections[direction];
+  vtkCamera* camera = renderer->GetActiveCamera();
+  camera->SetFocalPoint(0, 0, 0);
+  camera->SetPosition(d[0], d[1], d[2]);
+  if (d[2] != 0)
+    camera->SetViewUp(0, 1, 0);
+  else
+    camera->SetViewUp(0, 0, 1);
+  renderer->ResetCamera();
+}
+
+void render(vtkRenderer* renderer) {
+  if (renderer && renderer->GetRenderWindow()) renderer->GetRenderWindow()->Render();
+}
+
+}  // namespace
+
+MainWindowHooks& main_window_hooks() {
+  static MainWindowHooks hooks;
+  return hooks;
+}
+
+TormedaFrame::TormedaFrame(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(kDefaultWindowWidth, kDefaultWindowHeight),
+              wxDEFAULT_FRAME_STYLE, "frame"),
+      update_timer(this),
+      memory_timer(this) {
+  vtkObject::GlobalWarningDisplayOff();
+  Centre(wxBOTH);
+  build_layout();
+  int position[4];
+  if (read_window_position(app_settings(), position)) SetSize(position[0], position[1], position[2], position[3]);
+  update_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_timer, this);
+  memory_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_memory_timer, this);
+  update_timer.Start(kUpdateTimerMs);
+  memory_timer.Start(kMemoryTimerMs);
+  Bind(wxEVT_CLOSE_WINDOW, &TormedaFrame::on_close, this);
+}
+
+TormedaFrame::~TormedaFrame() { save_window_layout(); }
+
+vtkRenderer* TormedaFrame::main_renderer() const { return renderer; }
+
+void TormedaFrame::build_layout() {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  SetSizer(sizer);
+  const int size_3d = static_cast<int>(read_size_3d(app_settings()));
+  wxBoxSizer* column_sizer = nullptr;
+  wxBoxSizer* view_sizer = nullptr;
+  build_splitter_panels(main_splitter, -size_3d, this, sizer, tree_column, column_sizer, view_pane, view_sizer, true);
+  build_view_pane();
+  build_tree_column();
+  if (main_window_hooks().create_home_node) main_window_hooks().create_home_node(tree_splitter, tree, renderer);
+  tree->ExpandAll();
+}
+
+void TormedaFrame::build_view_pane() {
+  MainWindowHooks& hooks = main_window_hooks();
+  wxSizer* pane_sizer = view_pane->GetSizer();
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  pane_sizer->Add(bar, 0);
+  static const char* const kDirectionLabels[6] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
+  for (int d = 0; d < 6; ++d) {
+    auto* button = new wxButton(view_pane, wxID_ANY, kDirectionLabels[d], wxDefaultPosition,
+                                wxSize(kViewButtonSide, kViewButtonSide), wxBU_EXACTFIT, wxDefaultValidator, "button");
+    button->Bind(wxEVT_BUTTON, [this, d](wxCommandEvent&) {
+      auto view_from = main_window_hooks().view_from_direction ? main_window_hooks().view_from_direction
+                                                                : plain_view_from_direction;
+      view_from(renderer, d);
+      render(renderer);
+    });
+    bar->Add(button);
+  }
+  bar->AddSpacer(kGroupSpacer);
+  perspective_box = new wxCheckBox(view_pane, wxID_ANY, to_wx_string(tr(msg_perspective)), wxDefaultPosition,
+                                   wxDefaultSize, 0, wxDefaultValidator, "check");
+  perspective_box->SetValue(true);
+  perspective_box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+    if (main_window_hooks().set_perspective_view)
+      main_window_hooks().set_perspective_view(renderer, event.IsChecked());
+    else
+      renderer->GetActiveCamera()->SetParallelProjection(!event.IsChecked());
+    render(renderer);
+  });
+  bar->Add(perspective_box, 0, wxALIGN_CENTER_VERTICAL);
+  bar->AddSpacer(kGroupSpacer);
+  auto add_button = [&](const char16_t* label, auto handler) {
+    auto* button = new wxButton(view_pane, wxID_ANY, to_wx_string(label));
+    button->Bind(wxEVT_BUTTON, handler);
+    bar->Add(button);
+    bar->AddSpacer(kGroupSpacer);
+  };
+  add_button(tr(msg_auto_centre), [this](wxCommandEvent&) {
+    if (main_window_hooks().reset_camera_to_visible)
+      main_window_hooks().reset_camera_to_visible(renderer);
+    else
+      renderer->ResetCamera();
+    render(renderer);
+  });
+  add_button(tr(msg_capture), [this](wxCommandEvent&) {
+    if (main_window_hooks().capture_view_to_file) main_window_hooks().capture_view_to_file(renderer, this);
+    if (full_screen_window && full_screen_window->IsFullScreen()) full_screen_window->Raise();
+  });
+  add_button(tr(msg_full_screen), [this](wxCommandEvent&) { toggle_full_screen(); });
+  add_button(tr(msg_view_picker_settings), [this](wxCommandEvent&) {
+    if (main_window_hooks().show_picker_settings_dialog) main_window_hooks().show_picker_settings_dialog(renderer);
+  });
+  status_text = new wxStaticText(view_pane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                 "staticText");
+  bar->Add(status_text, 0, wxEXPAND);
+
+  auto* view_row = new wxBoxSizer(wxHORIZONTAL);
+  pane_sizer->Add(view_row, 1, wxEXPAND);
+  auto* view_panel = new wxPanel(view_pane, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+  view_row->Add(view_panel, 1, wxEXPAND);
+  auto* view_panel_sizer = new wxBoxSizer(wxVERTICAL);
+  view_panel->SetSizer(view_panel_sizer);
+  view_interactor = new wxVTKRenderWindowInteractor(view_panel, "panel");
+  view_panel_sizer->Add(view_interactor, 1, wxEXPAND);
+
+  render_window = view_interactor->GetRenderWindow();
+  renderer = vtkSmartPointer<vtkRenderer>::New();
+  renderer->SetUseDepthPeeling(1);
+  renderer->SetUseDepthPeelingForVolumes(true);
+  render_window->AddRenderer(renderer);
+  vtkCamera* camera = renderer->GetActiveCamera();
+  camera->SetPosition(5, 5, 50);
+  camera->SetFocalPoint(5, 5, 0);
+  camera->SetViewUp(0, 1, 0);
+  camera->SetClippingRange(1, 1000);
+  if (hooks.create_interactor_style)
+    interactor_style.TakeReference(hooks.create_interactor_style());
+  else
+    interactor_style = vtkSmartPointer<vtkInteractorStyleTrackballCamera>::New();
+  view_interactor->SetInteractorStyle(interactor_style);
+}
+
+void TormedaFrame::build_tree_column() {
+  const int size_info = static_cast<int>(read_size_info(app_settings()));
+  wxPanel* node_area = nullptr;
+  wxBoxSizer* tree_sizer = nullptr;
+  wxBoxSizer* node_sizer = nullptr;
+  build_splitter_panels(tree_splitter, -size_info, tree_column, tree_column->GetSizer(), tree_pane, tree_sizer,
+                        node_area, node_sizer, false);
+  if (main_window_hooks().create_scene_tree)
+    tree = main_window_hooks().create_scene_tree(tree_pane);
+  else
+    tree = new wxTreeCtrl(tree_pane, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE, wxDefaultValidator,
+                          "treeCtrl");
+  tree_sizer->Add(tree, 1, wxEXPAND);
+  // The placeholder of the node pane until the first node panel replaces it.
+  tree_splitter->ReplaceWindow(node_area, new wxButton(tree_splitter, wxID_ANY, "DAFAULT"));
+  node_area->Destroy();
+  node_pane = tree_splitter->GetWindow2();
+  bind_tree_events();
+}
+
+void TormedaFrame::bind_tree_events() {
+  tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
+    WString title;
+    wxWindow* panel =
+        main_window_hooks().item_panel ? main_window_hooks().item_panel(tree, event.GetItem(), &title) : nullptr;
+    if (panel) show_node_panel(panel, title);
+  });
+  tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& event) {
+    if (event.GetKeyCode() == WXK_SPACE && main_window_hooks().toggle_item_visibility && tree->GetSelection().IsOk())
+      main_window_hooks().toggle_item_visibility(tree, tree->GetSelection());
+    event.Skip();
+  });
+  tree->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& event) {
+    if (!main_window_hooks().fill_item_menu) return;
+    wxMenu menu;
+    main_window_hooks().fill_item_menu(tree, event.GetItem(), menu);
+    if (menu.GetMenuItemCount() > 0) PopupMenu(&menu);
+  });
+}
+
+void TormedaFrame::show_node_panel(wxWindow* panel, const WString& title) {
+  if (!panel || !tree_splitter->ReplaceWindow(node_pane, panel)) return;
+  node_pane->Hide();
+  node_pane = panel;
+  node_pane->Show();
+  if (!title.is_empty()) SetTitle(to_wx_string(title.view()) + " - powered by " + "Tormeda");
+  tree_column->Layout();
+  node_pane->Layout();
+  if (tree->GetRootItem().IsOk()) mark_shown_node(tree->GetRootItem());
+}
+
+void TormedaFrame::mark_shown_node(const wxTreeItemId& item) {
+  wxWindow* panel = main_window_hooks().item_panel ? main_window_hooks().item_panel(tree, item, nullptr) : nullptr;
+  tree->SetItemBold(item, panel != nullptr && panel == node_pane);
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))
+    mark_shown_node(child);
+}
+
+void TormedaFrame::toggle_full_screen() {
+  if (!full_screen_window) {
+    full_screen_window = new wxFrame(nullptr, wxID_ANY, to_wx_string(tr(msg_full_screen)), wxDefaultPosition,
+                                     wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
+    register_parentless_window(full_screen_window);
+  }
+  if (full_screen_window->IsFullScreen()) {
+    view_pane->Reparent(view_pane_parent);
+    main_splitter->SizeWindows();
+    full_screen_window->ShowFullScreen(false, wxFULLSCREEN_ALL);
+    full_screen_window->Hide();
+    full_screen_window->Destroy();
+    full_screen_window = nullptr;
+    Layout();
+  } else {
+    view_pane_parent = view_pane->GetParent();
+    view_pane->Reparent(full_screen_window);
+    full_screen_window->Show();
+    full_screen_window->ShowFullScreen(true, wxFULLSCREEN_ALL);
+  }
+}
+
+void TormedaFrame::on_timer(wxTimerEvent&) {
+  if (first_tick_done) return;
+  first_tick_done = true;
+  if (update_check_due(app_settings(), today_text()) && main_window_hooks().check_for_updates)
+    main_window_hooks().check_for_updates(true);
+}
+
+void TormedaFrame::on_memory_timer(wxTimerEvent&) {
+  if (!beta_features || !status_text) return;
+  uint64_t private_bytes = 0, working_set = 0;
+  show_memory_percent(read_process_memory(private_bytes, working_set) ? memory_percent(private_bytes, working_set)
+                                                                     : 0.0);
+}
+
+void TormedaFrame::show_memory_percent(double percent) {
+  status_text->SetLabel(to_wx_string(memory_status_text(percent)));
+  status_text->SetForegroundColour(memory_is_high(percent) ? wxColour(128, 0, 0) : *wxBLACK);
+}
+
+void TormedaFrame::save_window_layout() {
+  JsonValue& settings = app_settings();
+  const wxRect rect = GetRect();
+  DoubleArray position;
+  if (position.resize(4)) {
+    position[0] = rect.x;
+    position[1] = rect.y;
+    position[2] = rect.width;
+    position[3] = rect.height;
+    set_json_member_number_list(settings, wstring_from_utf16(settings_key_win_position), position, true);
+  }
+  set_json_member_number(settings, wstring_from_utf16(settings_key_size_3d), view_pane->GetSize().x, true);
+  set_json_member_number(settings, wstring_from_utf16(settings_key_size_info),
+                         view_pane->GetSize().y - tree_pane->GetSize().y, true);
+  update_timer.Stop();
+  memory_timer.Stop();
+}
+
+void TormedaFrame::on_close(wxCloseEvent& event) {
+  if (close_confirmation &&
+      show_message_box(tr(msg_do_you_really_want_to_close_tormeda), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) {
+    if (event.CanVeto()) {
+      event.Veto();
+      return;
+    }
+  }
+  memory_timer.Stop();
+  // The full-screen view may hold the view pane: bring it home first.
+  if (full_screen_window && full_screen_window->IsFullScreen()) toggle_full_screen();
+  destroy_parentless_windows();
+  Destroy();
+}

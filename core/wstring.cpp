@@ -157,16 +157,10 @@ WString copy_wstring(const WString& source) noexcept {
 
 bool compare_wstring(const WString& a, WString b) noexcept { return a.equals(b); }
 
-bool equals_ignore_case(WString a, WString b) noexcept {
-  a.lower_ascii();
-  b.lower_ascii();
-  return a.equals(b);
-}
-
 WString underscore_blanks(WString text) noexcept {
   for (uint64_t i = 0; i < text.length(); ++i) {
     const char16_t c = text.data[i];
-    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') text.data[i] = u'_';
+    if (is_blank(c)) text.data[i] = u'_';
   }
   if (text.is_empty_text()) text.release();
   return text;

@@ -95,9 +95,6 @@ using WStringArrayArray = DynArray<WStringArray>;
 WString copy_wstring(const WString& source) noexcept;
 // true when a and b are equal (case matters); b is consumed.
 bool compare_wstring(const WString& a, WString b) noexcept;
-// true when a and b are equal after 'A'..'Z' became 'a'..'z' (nothing else
-// is folded). Both are consumed.
-bool equals_ignore_case(WString a, WString b) noexcept;
 // text (consumed) with every blank, tab, CR and LF replaced by '_'.
 WString underscore_blanks(WString text) noexcept;
 // Characters start..end inclusive (end < length); empty when end < start.

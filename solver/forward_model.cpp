@@ -81,7 +81,7 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
   shared.work = &work;
   shared.potentials = skip ? nullptr : &potentials;
 
-  const uint64_t threads = setting_count(settings.pc_num_core);
+  const uint64_t threads = thread_count(settings);
   const int lanes = forward_lanes_per_task(solve_count, task_slot_count() != 0 ? task_slot_count() : threads);
   const uint64_t task_count = (solve_count + static_cast<uint64_t>(lanes) - 1) / static_cast<uint64_t>(lanes);
   ElectrodeSolveTask* tasks = task_count ? alloc_array<ElectrodeSolveTask>(task_count) : nullptr;
@@ -96,15 +96,7 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
     task.results[task.lanes] = results.arrays[p];
     if (++task.lanes == lanes) ++t;
   }
-  ProgressNode runner_node;
-  create_child_progress(runner_node, &node, 1.0);
-  ParallelTaskSet set;
-  set.task_count = task_count;
-  set.task_data = tasks;
-  set.record_size = sizeof(ElectrodeSolveTask);
-  set.routine = solve_electrode_potentials;
-  set.node = &runner_node;
-  const bool ok = run_parallel_tasks(set, threads);
+  const bool ok = run_task_array(node, threads, tasks, task_count, solve_electrode_potentials);
   free_array(tasks);
   if (!ok) return false;
 

@@ -264,19 +264,6 @@ bool plan_lanes(const JacobianShared& s, Lanes& out) {
   return true;
 }
 
-template <class Task>
-bool run_tasks(ProgressNode& node, uint64_t threads, Task* tasks, uint64_t task_count, TaskRoutine routine) {
-  ProgressNode set_node;
-  create_child_progress(set_node, &node, 1.0);
-  ParallelTaskSet set;
-  set.task_count = task_count;
-  set.task_data = tasks;
-  set.record_size = sizeof(Task);
-  set.routine = routine;
-  set.node = &set_node;
-  return run_parallel_tasks(set, threads);
-}
-
 // ---- J p ----
 
 struct ProductTask {
@@ -529,7 +516,7 @@ bool jacobian_product(ProgressNode& node, uint64_t threads, const MeshModel& mes
     for (uint64_t l = 0; l < tasks[i].lanes; ++l) tasks[i].position[l] = lanes.position(i, l);
     tasks[i].result = results.arrays[i];
   }
-  const bool ok = run_tasks(node, threads, tasks, lanes.tasks, product_task);
+  const bool ok = run_task_array(node, threads, tasks, lanes.tasks, product_task);
   free_array(tasks);
   if (!ok) return false;
   if (!out.resize(s.groups)) {
@@ -566,7 +553,7 @@ bool jacobian_transpose_product(ProgressNode& node, uint64_t threads, const Mesh
     for (uint64_t l = 0; l < tasks[i].lanes; ++l) tasks[i].position[l] = lanes.position(i, l);
     tasks[i].result = results.arrays[i];
   }
-  const bool ok = run_tasks(node, threads, tasks, lanes.tasks, transpose_task);
+  const bool ok = run_task_array(node, threads, tasks, lanes.tasks, transpose_task);
   free_array(tasks);
   if (!ok) return false;
   if (!out.resize(s.cells)) {
@@ -606,7 +593,7 @@ bool data_term_diagonal(ProgressNode& node, uint64_t threads, const MeshModel& m
     tasks[k].layer = k;
     tasks[k].out = out.data;
   }
-  const bool ok = run_tasks(node, threads, tasks, layers, diagonal_task);
+  const bool ok = run_task_array(node, threads, tasks, layers, diagonal_task);
   free_array(tasks);
   return ok;
 }

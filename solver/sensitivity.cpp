@@ -24,7 +24,6 @@ constexpr double kFourPi = 12.566370614359172;
 constexpr double kUnitCurrentMilliamps = 1000.0;  // every sensitivity source carries 1 A
 constexpr double kWeightPerGeometricFactor = 100.0;
 
-uint64_t thread_setting(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
 
 // The requested ids, and which of them the table holds.
 struct IdSelection {
@@ -310,7 +309,7 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
     work.w.data[h] = options.Sensitivity_UseK ? kWeightPerGeometricFactor * work.k.data[h] : 1.0;
   }
 
-  const uint64_t threads = thread_setting(settings.pc_num_core);
+  const uint64_t threads = thread_count(settings);
   bool ok;
   if (found <= 1) {
     ok = jacobian_transpose_product(jacobian_node, threads, mesh, work.electrodes, work.forward, work.w,

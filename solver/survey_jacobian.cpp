@@ -2,12 +2,6 @@
 
 #include "solver/jacobian_ops.h"
 
-namespace {
-
-uint64_t thread_count(const RunSettings& s) { return s.pc_num_core < 1 ? 1 : static_cast<uint64_t>(s.pc_num_core); }
-
-}  // namespace
-
 bool SurveyJacobian::product(ProgressNode& node, const DoubleArray& model, const DoubleArray& p, DoubleArray& out) {
   return jacobian_product(node, thread_count(settings_), mesh_, electrodes_, work_, model, p, out);
 }

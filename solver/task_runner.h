@@ -53,6 +53,22 @@ bool resize_task_records(TaskRecordArray& array, uint64_t n) noexcept;
 // aborted.
 bool run_parallel_tasks(ParallelTaskSet& set, uint64_t thread_count) noexcept;
 
+// Runs task_count records of one kind, under a set node made below node for
+// the call (weight 1).
+template <class Task>
+bool run_task_array(ProgressNode& node, uint64_t thread_count, Task* tasks, uint64_t task_count,
+                    TaskRoutine routine) noexcept {
+  ProgressNode set_node;
+  create_child_progress(set_node, &node, 1.0);
+  ParallelTaskSet set;
+  set.task_count = task_count;
+  set.task_data = tasks;
+  set.record_size = sizeof(Task);
+  set.routine = routine;
+  set.node = &set_node;
+  return run_parallel_tasks(set, thread_count);
+}
+
 // Slot count of the process-wide semaphore, 0 before the first run.
 uint64_t task_slot_count() noexcept;
 // Test and benchmark hook: forgets the slot semaphore so that the next run

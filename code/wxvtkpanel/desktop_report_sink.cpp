@@ -1,6 +1,7 @@
 #include "code/wxvtkpanel/desktop_report_sink.h"
 
 #include "code/wxvtkpanel/desktop_log.h"
+#include "core/program_log.h"
 #include "core/report.h"
 #include "code/wxvtkpanel/message_box.h"
 
@@ -28,6 +29,21 @@ void desktop_report_keyed(const WString& key, const WString& text) noexcept {
   }
 }
 
+namespace {
+// The engines' log lines (seismic computations on worker threads) go to the
+// desktop log only, never to a box.
+void desktop_program_log(ProgramLogKind kind, const WString& text) {
+  try {
+    if (kind == ProgramLogKind::error)
+      log_error(copy_wstring(text));
+    else
+      log_message(copy_wstring(text));
+  } catch (...) {
+  }
+}
+}  // namespace
+
 void install_desktop_report_sink() noexcept {
   set_report_sink({desktop_report_error, desktop_report_message, desktop_report_keyed});
+  set_program_log_sink(desktop_program_log);
 }

@@ -10,5 +10,6 @@ void desktop_report_error(const WString& text) noexcept;
 void desktop_report_message(const WString& text) noexcept;
 void desktop_report_keyed(const WString& key, const WString& text) noexcept;
 
-// Installs the three through the shared library's reporting seam.
+// Installs the three through the shared library's reporting seam, and the
+// desktop log as the engines' program log.
 void install_desktop_report_sink() noexcept;

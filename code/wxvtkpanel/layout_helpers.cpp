@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "code/wxvtkpanel/layout_flags.h"
+
 namespace {
 
-constexpr int kRowBorder = 5;
-
-wxSizerFlags row_flags() { return wxSizerFlags(0).Expand().Border(wxLEFT | wxTOP, kRowBorder); }
-wxSizerFlags stretching_row_flags() { return wxSizerFlags(1).Expand().Border(wxALL, 0); }
+const wxSizerFlags& row_flags() { return sizer_flags_expand_left_top; }
+const wxSizerFlags& stretching_row_flags() { return sizer_flags_fill; }
 
 bool is_box(wxSizer* sizer, int orientation) {
   auto* box = dynamic_cast<wxBoxSizer*>(sizer);
@@ -20,10 +20,9 @@ wxSizer* last_item_sizer(wxSizer* sizer) {
   return sizer->GetItem(n - 1)->GetSizer();
 }
 
-bool fill_marks(std::vector<char>& marks, int first, int last) {
+void fill_marks(std::vector<char>& marks, int first, int last) {
   for (int i = first; i <= last; ++i)
     if (i >= 0 && static_cast<size_t>(i) < marks.size()) marks[static_cast<size_t>(i)] = 1;
-  return true;
 }
 
 void marks_to_indices(const std::vector<char>& marks, UInt64Array& out) {

@@ -1,7 +1,6 @@
 #include "ert/mesh/mesh_file_writer.h"
 
 #include <cstring>
-#include <ctime>
 #include <string_view>
 
 #include "core/message_table.h"
@@ -127,16 +126,8 @@ bool header_lines(TextWrite& w, const uint64_t sizes[3], uint64_t quadrupole_row
   out.text(u"# ");
   out.text(v1 ? kMeshTextVersion1 : kMeshTextVersion2);
   if (!out.end_line()) return false;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   out.text(u"# ");
-  out.text(format_value(local.tm_year + 1900, u"04", u"I64u"));
-  out.text(u"/");
-  out.text(format_value(local.tm_mon + 1, u"02", u"I64u"));
-  out.text(u"/");
-  out.text(format_value(local.tm_mday, u"02", u"I64u"));
-  out.text(u" ");
+  out.local_date();
   if (!out.end_line()) return false;
   if (!out.line(w.choice.chargeability ? u"# 2" : u"# 1")) return false;
   for (int a = 0; a < 3; ++a) {

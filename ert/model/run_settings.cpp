@@ -53,3 +53,8 @@ RunSettings& construct_run_settings(RunSettings& record) noexcept {
 #undef BRELITH_RESET_SETTING
   return record;
 }
+
+uint64_t thread_count(const RunSettings& settings) noexcept {
+  const int64_t requested = settings.pc_num_core;
+  return requested < 1 ? 1 : static_cast<uint64_t>(requested);
+}

@@ -308,3 +308,7 @@ struct RunSettings {
 // fresh arrays holding exactly the default elements, matrices and the name
 // list are emptied. Returns the record.
 RunSettings& construct_run_settings(RunSettings& record) noexcept;
+
+// The worker threads a run may use: pc_num_core, where every value below 1
+// (0, the default, included) means one thread.
+uint64_t thread_count(const RunSettings& settings) noexcept;

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "core/alloc.h"
 #include "core/number_print.h"
@@ -114,6 +116,16 @@ bool ProjectLineWriter::flush() noexcept {
   if (ok_ && used_ != 0 && !file_.write_raw(bytes_, used_)) ok_ = false;
   used_ = 0;
   return ok_;
+}
+
+void ProjectLineWriter::local_date() noexcept {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[32];
+  const int n = std::snprintf(date, sizeof date, "%04d/%02d/%02d ", local.tm_year + 1900, local.tm_mon + 1,
+                              local.tm_mday);
+  if (n > 0) bytes(date, static_cast<uint64_t>(n));
 }
 
 bool ProjectLineWriter::end_line() noexcept {

@@ -30,6 +30,7 @@ class ProjectLineWriter {
   void reals(const DoubleArray& values) noexcept;           // tab-separated
   void unsigned_list(const Int64Array& values) noexcept;    // tab-separated, each as unsigned
   void texts(const WStringArray& values) noexcept;          // tab-separated
+  void local_date() noexcept;  // today's local date, "YYYY/MM/DD " (the header date of the writers)
 
   // Writes what was built followed by CR LF; false once anything failed.
   bool end_line() noexcept;

@@ -1,6 +1,5 @@
 #include "ert/project/project_writer.h"
 
-#include <ctime>
 
 #include "core/ascii_text.h"
 #include "core/message_table.h"
@@ -28,16 +27,8 @@ bool write_header(ProjectWrite& w) noexcept {
   out.text(u"#version_number= ");
   out.text(w.legacy_v1 ? kProjectFileVersionV1 : kProjectFileVersion);
   if (!out.end_line()) return false;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   out.text(u"#date= ");
-  out.text(format_value(local.tm_year + 1900, u"04", u"I64u"));
-  out.text(u"/");
-  out.text(format_value(local.tm_mon + 1, u"02", u"I64u"));
-  out.text(u"/");
-  out.text(format_value(local.tm_mday, u"02", u"I64u"));
-  out.text(u" ");
+  out.local_date();
   return out.end_line();
 }
 

@@ -494,7 +494,7 @@ bool spatial_local_means(const RunSettings &settings, ElectrodeTable &electrodes
     if (n > 0) means.fill(scan_mean(p, near, p.at.data[0]));
   } else {
     Sites sites;
-    const uint64_t threads = settings.pc_num_core < 1 ? 1 : static_cast<uint64_t>(settings.pc_num_core);
+    const uint64_t threads = thread_count(settings);
     if (!build_sites(p, near.w, sites) || !site_means(p, near, sites, threads, means)) return false;
     for (uint64_t j = 0; j < sites.wild.count; ++j) {
       const uint64_t i = static_cast<uint64_t>(sites.wild.data[j]);

@@ -103,11 +103,7 @@ TEST(WStringArrayOps, InsertAppendPushAndRemove) {
   EXPECT_EQ(b.to_wstring().view(), u"ab");
 }
 
-TEST(WStringOps, CaseFoldingIsAsciiOnlyAndBlanksBecomeUnderscores) {
-  EXPECT_TRUE(equals_ignore_case(wstring_from_narrow("Mesh"), wstring_from_narrow("MESH")));
-  EXPECT_FALSE(equals_ignore_case(wstring_from_utf16(u"Stra\u00dfe"), wstring_from_narrow("STRASSE")));
-  EXPECT_FALSE(equals_ignore_case(wstring_from_utf16(u"\u00e9"), wstring_from_utf16(u"\u00c9")));
-  EXPECT_TRUE(equals_ignore_case(WString(), wstring_from_narrow("")));
+TEST(WStringOps, BlanksBecomeUnderscores) {
   EXPECT_EQ(std::u16string(underscore_blanks(wstring_from_narrow("Cable 1\t\r\nx")).view()), u"Cable_1___x");
   EXPECT_EQ(underscore_blanks(wstring_from_narrow("")).count, 0u);
 }

@@ -38,6 +38,15 @@ void pump_events(int ms) {
   } while (wxGetLocalTimeMillis() < end);
 }
 
+bool pump_events_until(const std::function<bool()>& done, int max_ms) {
+  const wxLongLong end = wxGetLocalTimeMillis() + max_ms;
+  while (!done()) {
+    if (wxGetLocalTimeMillis() >= end) return done();
+    pump_events(5);
+  }
+  return true;
+}
+
 constexpr int kConnectAttempts = 20;
 constexpr int kConnectRetryMs = 250;
 

@@ -7,6 +7,7 @@
 
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/desktop_report_sink.h"
+#include "core/program_log.h"
 #include "core/report.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
@@ -24,6 +25,7 @@ class DesktopReportSink : public ::testing::Test {
   void TearDown() override {
     set_log_file_path(WString());
     set_report_sink(message_channel_sink());
+    set_program_log_sink(nullptr);
   }
   testsupport::TempDir dir;
   std::string log_path;
@@ -59,9 +61,19 @@ TEST_F(DesktopReportSink, WorkerErrorIsLoggedAtOnceAndShownOnTheMainThread) {
   worker.join();
   EXPECT_EQ(testsupport::read_file_bytes(log_path), "ERR: Error: worker\r\n");
   EXPECT_TRUE(dialogs.asked.empty());
-  pump_events(50);
+  pump_events_until([&] { return !dialogs.asked.empty(); });
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Error: worker");
+}
+
+TEST_F(DesktopReportSink, EngineLogLinesReachTheDesktopLogWithoutABox) {
+  ScriptedDialogs dialogs;
+  program_log_error(wstring_from_utf16(u"Travel times failed"));
+  program_log_message(wstring_from_utf16(u"Iteration 3"));
+  const std::string log = testsupport::read_file_bytes(log_path);
+  EXPECT_EQ(log.rfind("ERR: Travel times failed\r\nLOG: [", 0), 0u) << log;
+  EXPECT_NE(log.find("] Iteration 3\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(dialogs.asked.empty());
 }
 
 }  // namespace

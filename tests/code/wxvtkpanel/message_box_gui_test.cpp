@@ -69,7 +69,7 @@ TEST(MessageBox, WorkerThreadMessageIsShownByTheMainThread) {
   worker.join();
   // Nothing toolkit-side happened on the worker.
   EXPECT_TRUE(dialogs.asked.empty());
-  pump_events(50);
+  pump_events_until([&] { return !dialogs.asked.empty(); });
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "from a worker");
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <random>
 #include <string>
@@ -76,3 +78,27 @@ TEST(ProjectLineWriter, KeyLinesAndNarrowedTexts) {
 }
 
 }  // namespace
+
+TEST(ProjectLineWriter, LocalDateIsTodayPaddedWithATrailingBlank) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("date.txt");
+  std::tm before{}, after{};
+  {
+    TextFile file;
+    ASSERT_TRUE(file.open_write(wstring_from_narrow(path.c_str())));
+    ProjectLineWriter out(file);
+    const std::time_t t0 = std::time(nullptr);
+    localtime_r(&t0, &before);
+    out.local_date();
+    ASSERT_TRUE(out.end_line());
+    const std::time_t t1 = std::time(nullptr);
+    localtime_r(&t1, &after);
+  }
+  char expected[2][32];
+  for (int k = 0; k < 2; ++k) {
+    const std::tm& d = k == 0 ? before : after;
+    std::snprintf(expected[k], sizeof expected[k], "%04d/%02d/%02d \r\n", d.tm_year + 1900, d.tm_mon + 1, d.tm_mday);
+  }
+  const std::string bytes = testsupport::read_file_bytes(path);
+  EXPECT_TRUE(bytes == expected[0] || bytes == expected[1]) << bytes;  // midnight may pass in between
+}

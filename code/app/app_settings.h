@@ -1,0 +1,65 @@
+#pragma once
+// The program settings document and its file. Toolkit-free.
+//
+// app_settings is one JSON object for the whole run: read from the settings
+// file at start-up, read and written by every part that remembers a choice,
+// written back after a confirmed language change and at exit. The file is
+// UTF-16 little-endian after the mark FF FE; it is also read with a UTF-8
+// mark or as 8-bit text. Readers fall back to their default when a key is
+// missing or holds another kind of value.
+#include <cstdint>
+
+#include "core/json.h"
+#include "core/wstring.h"
+
+inline constexpr char16_t settings_key_auto_update[] = u"AutoUpdate";
+inline constexpr char16_t settings_key_last_update_check[] = u"LastUpdateCheck";
+inline constexpr char16_t settings_key_win_position[] = u"WinPosition";
+inline constexpr char16_t settings_key_size_3d[] = u"Size3D";
+inline constexpr char16_t settings_key_size_info[] = u"SizeInfo";
+
+inline constexpr int kDefaultWindowWidth = 800;
+inline constexpr int kDefaultWindowHeight = 600;
+inline constexpr double kDefaultSize3D = 560;
+inline constexpr double kDefaultSizeInfo = 420;
+
+// The program-wide document; empty until the settings file is read.
+JsonValue& app_settings() noexcept;
+
+// Program-wide flags: the main window asks before closing while
+// close_confirmation is on; beta_features shows the memory status.
+extern bool close_confirmation;
+extern bool beta_features;
+
+// Where the program keeps its files (settings, Log/, ...), ending with '/':
+// the executable's folder when it is writable, else the folder "tormeda"
+// under $XDG_CONFIG_HOME (or ~/.config when that is not set).
+WString program_data_folder(const WString& executable_path, bool executable_folder_writable,
+                            const char* xdg_config_home, const char* home);
+// The folder for the running program (checks writability, reads the environment).
+WString program_data_folder_now(const WString& executable_path);
+// data folder + the executable's name + ".json".
+WString settings_file_path(const WString& executable_path, const WString& data_folder);
+
+// Replaces settings with the document in the file; a missing, unreadable or
+// malformed file leaves it empty (false).
+bool load_settings_file(JsonValue& settings, const WString& path);
+// Writes settings to the file through a temporary file that replaces it only
+// when whole; a failure leaves the old file and writes an ERR log line.
+bool save_settings_file(const JsonValue& settings, const WString& path);
+
+// The language index the "Language" member selects: the code compared
+// exactly, case included; 0 (English) for anything else.
+uint32_t language_from_settings(JsonValue& settings);
+void store_language(JsonValue& settings, uint32_t index);
+
+// Readers with their defaults.
+bool read_window_position(JsonValue& settings, int out[4]);  // exactly four numbers
+double read_size_3d(JsonValue& settings);
+double read_size_info(JsonValue& settings);
+bool read_auto_update(JsonValue& settings);
+WString read_last_update_check(JsonValue& settings);  // empty when none
+
+// The once-a-day silent update check runs when auto update is on and the
+// last check is not today ("%Y-%m-%d").
+bool update_check_due(JsonValue& settings, const WString& today);

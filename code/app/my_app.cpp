@@ -1,0 +1,103 @@
+#include "code/app/my_app.h"
+
+#include <atomic>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+#include "code/app/app_settings.h"
+#include "code/app/restart.h"
+#include "code/app/splash_screen.h"
+#include "code/i18n/message_catalog.h"
+#include "code/tormedaframe.h"
+#include "code/wxvtkpanel/desktop_log.h"
+#include "code/wxvtkpanel/desktop_report_sink.h"
+#include "code/wxvtkpanel/message_box.h"
+#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkrenderwindowinteractor.h"
+#include "core/number_format.h"
+
+namespace {
+
+constexpr int kTerminationWatchMs = 200;
+
+std::atomic<bool> termination_requested{false};
+
+void on_terminate_signal(int) { termination_requested.store(true); }
+
+void check_decimal_separator() {
+  const WString text = format_number(3.14, u".5", u"g");
+  if (text.length() < 2 || text.data[1] != u'.')
+    show_message_box(tr(msg_warning_check_international_settings_the_decimal_separator), u"Message", wxOK);
+}
+
+}  // namespace
+
+AppPaths& app_paths() {
+  static AppPaths paths;
+  return paths;
+}
+
+void find_app_paths() {
+  AppPaths& paths = app_paths();
+  paths.executable = from_wx_string(wxStandardPaths::Get().GetExecutablePath());
+  paths.data_folder = program_data_folder_now(paths.executable);
+  paths.settings_file = settings_file_path(paths.executable, paths.data_folder);
+}
+
+bool save_settings() { return save_settings_file(app_settings(), app_paths().settings_file); }
+
+bool MyApp::OnInit() {
+  if (!view_display_supported()) {
+    std::fprintf(stderr, "Tormeda needs a graphical display with OpenGL: the X display has no usable OpenGL (GLX).\n");
+    return false;
+  }
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  wxInitAllImageHandlers();
+  // Numbers are read and written in the C locale whatever the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  new wxMySplashScreen(make_splash_bitmap());
+
+  find_app_paths();
+  set_log_file_path(next_desktop_log_path(app_paths().data_folder));
+  install_desktop_report_sink();
+  load_settings_file(app_settings(), app_paths().settings_file);
+  current_language = language_from_settings(app_settings());
+  check_decimal_separator();
+
+  auto* frame = new TormedaFrame("Tormeda");
+  frame->Show();
+  SetTopWindow(frame);
+  std::signal(SIGTERM, on_terminate_signal);
+  std::signal(SIGHUP, on_terminate_signal);
+  termination_watch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (!termination_requested.exchange(false)) return;
+    if (wxWindow* top = GetTopWindow()) top->Close(false);
+  });
+  termination_watch_.Start(kTerminationWatchMs);
+  return true;
+}
+
+int MyApp::OnExit() {
+  termination_watch_.Stop();
+  save_settings();
+  return 1;
+}
+
+void set_language(unsigned index) {
+  if (index >= kLanguageCount || index == current_language) return;
+  if (show_message_box(tr(msg_to_apply_the_new_setting_the_application), u"Message", wxYES_NO) != wxYES) return;
+  current_language = index;
+  store_language(app_settings(), index);
+  save_settings();
+  if (!start_program_again(app_paths().executable))
+    show_message_box(tr(msg_unable_to_restart), u"Message", wxOK);
+  close_confirmation = false;
+  if (wxTheApp && wxTheApp->GetTopWindow()) wxTheApp->GetTopWindow()->Close(false);
+}

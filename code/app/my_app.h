@@ -1,0 +1,37 @@
+#pragma once
+// The application object: start-up (settings, language, main window), the
+// language change with its restart, and the settings save at exit.
+#include <wx/app.h>
+#include <wx/timer.h>
+
+#include "core/wstring.h"
+
+class MyApp : public wxApp {
+ public:
+  bool OnInit() override;
+  int OnExit() override;
+
+ private:
+  // Looks for a termination request (SIGTERM, SIGHUP) and closes the main
+  // window the ordinary way, question included, so the settings are saved.
+  wxTimer termination_watch_;
+};
+
+// The running executable and the settings file of this run; set by OnInit
+// (tests may set them before calling the operations below).
+struct AppPaths {
+  WString executable;
+  WString data_folder;  // settings file and Log/ live here; ends with '/'
+  WString settings_file;
+};
+AppPaths& app_paths();
+// Fills app_paths from the running executable.
+void find_app_paths();
+
+// Writes app_settings to the settings file (an ERR log line when it fails).
+bool save_settings();
+
+// The language change: asks, stores the new code, saves, starts the program
+// again and closes the main window (also when the restart fails, after
+// "Unable to restart!"). Nothing for index 6 or more or the current index.
+void set_language(unsigned index);

@@ -1,0 +1,66 @@
+#include "code/wxvtkpanel/unique_file_path.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/path.h"
+#include "core/text_file_load.h"
+
+namespace {
+
+WString number_text(uint64_t n) {
+  const std::string digits = std::to_string(n);
+  return wstring_from_narrow(digits.c_str());
+}
+
+WString joined(const WString& a, std::u16string_view b) {
+  return concat_wstring(copy_wstring(a), wstring_from_utf16(b));
+}
+
+bool copy_over(const WString& source, const WString& target) {
+  CharArray from, to;
+  if (!path_to_utf8(source, from) || !path_to_utf8(target, to)) return false;
+  std::error_code error;
+  std::filesystem::copy_file(from.data, to.data, std::filesystem::copy_options::overwrite_existing, error);
+  return !error;
+}
+
+}  // namespace
+
+WString make_unique_folder_path(const WString& path) {
+  const WString folder = file_folder(path);
+  for (uint64_t n = 1;; ++n) {
+    WString candidate = concat_wstring(joined(folder, u"tmp_"), number_text(n));
+    candidate = joined(candidate, u".tmp");
+    if (!path_exists(candidate)) return normalize_path(candidate);
+  }
+}
+
+bool make_unique_file_path(const WString& source, WString& target) {
+  const WString clean = normalize_path(target);
+  const WString folder = file_folder(clean);
+  const WString name = file_name(clean);
+  const WString extension = file_extension(clean);
+  for (uint64_t i = 0;; ++i) {
+    WString candidate;
+    if (i == 0) {
+      candidate = concat_wstring(copy_wstring(folder), name_and_extension(clean));
+    } else {
+      candidate = concat_wstring(concat_wstring(joined(concat_wstring(copy_wstring(folder), name), u"_"), number_text(i)),
+                                 joined(wstring_from_utf16(u"."), extension.view()));
+    }
+    bool stored = false;
+    if (!path_exists(candidate)) {
+      stored = copy_over(source, candidate);
+    } else if (files_equal(candidate, source)) {
+      stored = remove_file(source);
+    } else {
+      continue;
+    }
+    if (!stored) return false;
+    target = std::move(candidate);
+    return true;
+  }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Data files kept beside a saved scene: a free temporary name in a folder,
+// and storing a file under a wanted name or its first free (or identical)
+// variant. Toolkit-free.
+#include "core/wstring.h"
+
+// folder of path + "tmp_" + n + ".tmp" for the smallest n from 1 that is free.
+WString make_unique_folder_path(const WString& path);
+
+// Stores the file source under target, or under target's first variant
+// name_1.ext, name_2.ext, ... that is free or already holds the same bytes
+// (then source is deleted and the copy reused). On success target becomes
+// the name used; on failure it is unchanged and false is returned.
+bool make_unique_file_path(const WString& source, WString& target);

@@ -1,0 +1,215 @@
+// The main window and the language change: the close question, the layout
+// read from and stored into the settings, full-screen mode, the memory
+// status, and the restart question with a failing restart.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+
+#include "code/app/app_settings.h"
+#include "code/app/my_app.h"
+#include "code/i18n/message_catalog.h"
+#include "code/tormedaframe.h"
+#include "code/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/desktop_log.h"
+#include "core/json_members.h"
+#include "gui_support/gui_test.h"
+#include "gui_support/scripted_dialogs.h"
+#include "support/test_support.h"
+
+namespace {
+
+WString w(std::u16string_view s) { return wstring_from_utf16(s); }
+WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
+
+// A fresh settings document and flags for each test.
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JsonValue::init_text_buffers(app_settings());
+    close_confirmation = true;
+    beta_features = false;
+    current_language = 0;
+  }
+  void TearDown() override {
+    JsonValue::init_text_buffers(app_settings());
+    close_confirmation = true;
+    current_language = 0;
+    pump_events(20);
+  }
+};
+
+TEST_F(MainWindow, DefaultLayoutWithoutSettingsAndBadWinPosition) {
+  DoubleArray three;
+  ASSERT_TRUE(three.resize(3));
+  three[0] = three[1] = three[2] = 10;
+  set_json_member_number_list(app_settings(), w(u"WinPosition"), three, true);
+  auto* frame = new TormedaFrame("Tormeda");
+  EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
+  frame->Destroy();
+}
+
+TEST_F(MainWindow, NoToTheCloseQuestionKeepsTheWindow) {
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_NO);
+  auto* frame = new TormedaFrame("Tormeda");
+  frame->Show();
+  pump_events(100);
+  EXPECT_FALSE(frame->Close(false));
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].title, "Message");
+  EXPECT_EQ(dialogs.asked[0].message, "Do you really want to close Tormeda?");
+  EXPECT_TRUE(dialogs.asked[0].style & wxYES_NO);
+  EXPECT_TRUE(frame->IsShown());
+  dialogs.answer(wxID_YES);
+  EXPECT_TRUE(frame->Close(false));
+  pump_events(50);
+}
+
+TEST_F(MainWindow, ClosingStoresTheLayout) {
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_YES);
+  auto* frame = new TormedaFrame("Tormeda");
+  frame->SetSize(20, 30, 900, 700);
+  frame->Show();
+  pump_events(100);
+  frame->Close(false);
+  pump_events(50);
+  int position[4];
+  ASSERT_TRUE(read_window_position(app_settings(), position));
+  EXPECT_EQ(position[2], 900);
+  EXPECT_EQ(position[3], 700);
+  EXPECT_GT(read_size_3d(app_settings()), 0);
+}
+
+TEST_F(MainWindow, FullScreenTwiceMakesANewWindowAndBringsTheViewBack) {
+  auto* frame = new TormedaFrame("Tormeda");
+  frame->Show();
+  pump_events(100);
+  wxWindow* view_parent = frame->view()->GetParent()->GetParent();
+  for (int round = 0; round < 2; ++round) {
+    frame->toggle_full_screen();
+    pump_events(50);
+    ASSERT_NE(frame->full_screen(), nullptr);
+    EXPECT_EQ(wxGetTopLevelParent(frame->view()), frame->full_screen());
+    frame->toggle_full_screen();
+    pump_events(50);
+    EXPECT_EQ(frame->full_screen(), nullptr);
+    EXPECT_EQ(wxGetTopLevelParent(frame->view()), frame);
+    EXPECT_EQ(frame->view()->GetParent()->GetParent(), view_parent);
+  }
+  close_confirmation = false;
+  frame->Close(false);
+}
+
+TEST_F(MainWindow, ClosingTakesTheFullScreenWindowAlong) {
+  auto* frame = new TormedaFrame("Tormeda");
+  frame->Show();
+  pump_events(100);
+  frame->toggle_full_screen();
+  pump_events(50);
+  wxWeakRef<wxWindow> full = frame->full_screen();
+  ASSERT_TRUE(full);
+  close_confirmation = false;
+  frame->Close(false);
+  pump_events_until([&] { return !full; });
+  EXPECT_FALSE(full);
+}
+
+TEST_F(MainWindow, MemoryStatusTurnsDarkRedAbove90) {
+  auto* frame = new TormedaFrame("Tormeda");
+  frame->show_memory_percent(92.8);
+  EXPECT_EQ(frame->memory_status()->GetLabel(), "[BETA] Used Memory: 92.8 %");
+  EXPECT_EQ(frame->memory_status()->GetForegroundColour(), wxColour(128, 0, 0));
+  frame->show_memory_percent(90.0);
+  EXPECT_EQ(frame->memory_status()->GetForegroundColour(), *wxBLACK);
+  // Without the beta features the timer leaves the text alone.
+  frame->memory_status()->SetLabel("");
+  wxTimer timer;
+  wxTimerEvent tick(timer);
+  frame->on_memory_timer(tick);
+  EXPECT_EQ(frame->memory_status()->GetLabel(), "");
+  frame->Destroy();
+}
+
+TEST_F(MainWindow, FirstTickRunsTheDueUpdateCheckOnce) {
+  static int checks = 0;
+  checks = 0;
+  main_window_hooks().check_for_updates = [](bool silent) { checks += silent ? 1 : 100; };
+  auto* frame = new TormedaFrame("Tormeda");
+  wxTimer timer;
+  wxTimerEvent tick(timer);
+  frame->on_timer(tick);
+  frame->on_timer(tick);
+  EXPECT_EQ(checks, 1);
+  set_json_member_bool(app_settings(), w(u"AutoUpdate"), 0, true);
+  auto* second = new TormedaFrame("Tormeda");
+  second->on_timer(tick);
+  EXPECT_EQ(checks, 1);
+  main_window_hooks().check_for_updates = nullptr;
+  frame->Destroy();
+  second->Destroy();
+}
+
+// The language change, with a top window standing in for the main window.
+class LanguageChange : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    app_paths().settings_file = w8(dir.file("Tormeda.json"));
+    app_paths().executable = w8(dir.file("no such program"));
+    top = new wxFrame(nullptr, wxID_ANY, "top");
+    top->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+      ++close_requests;
+      event.Skip();
+    });
+    wxTheApp->SetTopWindow(top);
+  }
+  void TearDown() override {
+    if (close_requests == 0) top->Destroy();
+    wxTheApp->SetTopWindow(nullptr);
+    MainWindow::TearDown();
+  }
+  testsupport::TempDir dir;
+  wxFrame* top = nullptr;
+  int close_requests = 0;
+};
+
+TEST_F(LanguageChange, SameOrUnknownIndexAsksNothing) {
+  ScriptedDialogs dialogs;
+  set_language(0);
+  set_language(6);
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_EQ(close_requests, 0);
+}
+
+TEST_F(LanguageChange, NoLeavesEverythingAsItWas) {
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_NO);
+  set_language(1);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].message,
+            "To apply the new setting the application needs to be restarted.\r\nDo you want to continue?");
+  EXPECT_EQ(current_language, 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Tormeda.json")));
+  EXPECT_EQ(close_requests, 0);
+  EXPECT_TRUE(close_confirmation);
+}
+
+TEST_F(LanguageChange, FailingRestartSaysSoAndStillClosesWithTheNewCode) {
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_YES);
+  dialogs.answer(wxID_OK);
+  set_language(1);
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  // Already in the new language.
+  EXPECT_EQ(dialogs.asked[1].message, "Impossibile Riavviare!");
+  EXPECT_EQ(dialogs.asked[1].title, "Message");
+  EXPECT_EQ(current_language, 1u);
+  JsonValue saved;
+  ASSERT_TRUE(load_settings_file(saved, app_paths().settings_file));
+  EXPECT_EQ(language_from_settings(saved), 1u);
+  EXPECT_FALSE(close_confirmation);
+  EXPECT_EQ(close_requests, 1);
+}
+
+}  // namespace
