@@ -45,11 +45,15 @@ bool TextFile::open_mode(const WString& path, const char* mode) noexcept {
   if (path.is_empty_text()) return false;
   CharArray utf8;
   if (!path_to_utf8(path, utf8)) return false;
+  // Only a regular file is read: a device never ends and a pipe blocks the
+  // open itself, so the path is looked at before it is opened.
+  const bool reading = mode[0] == 'r';
+  struct stat64 st {};
+  if (reading && (stat64(utf8.data, &st) != 0 || !S_ISREG(st.st_mode))) return false;
   FILE* f = fopen64(utf8.data, mode);
   if (f == nullptr) return false;
   // A folder opens as a stream here but is not a file.
-  struct stat64 st {};
-  if (fstat64(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat64(fileno(f), &st) != 0 || S_ISDIR(st.st_mode) || (reading && !S_ISREG(st.st_mode))) {
     std::fclose(f);
     return false;
   }
@@ -73,12 +77,40 @@ bool TextFile::open_append(const WString& path) noexcept {
   return open_mode(path, "ab");
 }
 
+bool TextFile::open_replacing(const WString& path) noexcept {
+  close();
+  CharArray utf8;
+  if (path.is_empty_text() || !path_to_utf8(path, utf8)) return false;
+  struct stat64 st {};
+  if (stat64(utf8.data, &st) == 0 && !S_ISREG(st.st_mode)) return open_write(path);
+  WString temp = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
+  if (!open_write(temp)) return false;
+  temporary = std::move(temp);
+  target = copy_wstring(path);
+  return true;
+}
+
+bool TextFile::commit() noexcept {
+  if (temporary.is_empty_text()) return close() == 0;
+  // Taken out first: close() would otherwise discard the temporary file.
+  const WString temp = std::exchange(temporary, WString());
+  const WString to = std::exchange(target, WString());
+  const bool ok = close_synced() && rename_file(temp, to);
+  if (!ok) remove_file(temp);
+  return ok;
+}
+
 int TextFile::close() noexcept {
   if (!is_open) return 0;
   const int result = std::fclose(file);
   file = nullptr;
   is_open = 0;
   size = -1;
+  if (!temporary.is_empty_text()) {
+    remove_file(temporary);
+    temporary = WString();
+    target = WString();
+  }
   return result;
 }
 
@@ -101,21 +133,6 @@ uint64_t TextFile::read_bytes(void* buffer, uint64_t n) noexcept {
 }
 
 bool TextFile::read8(uint8_t* buffer) noexcept { return read_bytes(buffer, 8) == 8; }
-
-bool TextFile::read_line(WString& line) noexcept {
-  line.release();
-  if (!is_open) return false;
-  GrowBuffer<char16_t> chars;
-  bool ok = true;
-  int c = 0;
-  while ((c = getc_unlocked(file)) != EOF) {
-    if (c == kCr) continue;
-    if (c == kLf) break;
-    ok = ok && chars.push(static_cast<char16_t>(c));
-  }
-  if (ok && chars.used > 0) line = wstring_from_utf16(std::u16string_view(chars.storage.data, chars.used));
-  return c == kLf || chars.used > 0;
-}
 
 int64_t TextFile::measure_size() noexcept {
   if (!is_open) return -1;
@@ -216,6 +233,58 @@ bool open_text_for_reading(TextFile& f, WString path, uint64_t& unit, uint64_t& 
   return true;
 }
 
+bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* context) noexcept {
+  TextFile f;
+  uint64_t unit = 1, mark = 0;
+  if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
+  unsigned char* block = alloc_array_uninit<unsigned char>(kReadBlock);
+  if (block == nullptr) return false;
+
+  // The line being collected; it grows by doubling.
+  char16_t* line = nullptr;
+  uint64_t used = 0, capacity = 0;
+  bool short_of_memory = false;
+  auto room_for = [&](uint64_t n) {
+    if (capacity - used >= n) return true;
+    uint64_t grown = capacity == 0 ? 256 : capacity;
+    while (grown - used < n) grown *= 2;
+    char16_t* bigger = alloc_array_uninit<char16_t>(grown);
+    if (bigger == nullptr) return !(short_of_memory = true);
+    if (used != 0) std::memcpy(bigger, line, used * sizeof(char16_t));
+    free_array(line);
+    line = bigger;
+    capacity = grown;
+    return true;
+  };
+  auto end_line = [&] {
+    uint64_t n = used;
+    if (ends == LineEnds::kLf) {
+      while (n > 0 && line[n - 1] == kCr) --n;
+    }
+    used = 0;
+    return visit(context, std::u16string_view(line, n));
+  };
+  const bool whole = for_each_unit(
+      f, block, unit,
+      [&](const unsigned char* bytes, uint64_t n, uint64_t unit_size) {
+        if (!room_for(n)) return false;
+        for (uint64_t i = 0; i < n; ++i) {
+          const char16_t c = unit_size == 2 ? utf16le_unit(bytes + 2 * i) : bytes[i];
+          if (ends == LineEnds::kCrOrLf && c == kCr) {
+            if (!end_line()) return false;
+            continue;
+          }
+          line[used++] = c;
+        }
+        return true;
+      },
+      end_line);
+  if (whole) end_line();
+  free_array(line);
+  free_array(block);
+  return !short_of_memory;
+}
+
 bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
   lines.release();
   TextFile f;
@@ -275,11 +344,7 @@ bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
 
 bool write_text_file(WString text, WString path) noexcept {
   if (!create_directory_path(path)) return false;
-  TextFile f;
-  if (!f.open_write(path)) return false;
-  const bool written = write_chars(f.file, text.view(), kFileChunk);
-  const bool closed = f.close() == 0;
-  return written && closed;
+  return write_file_replacing(path, [&](TextFile& f) { return write_chars(f.file, text.view(), kFileChunk); });
 }
 
 namespace {

@@ -8,6 +8,9 @@
 // A record belongs to one thread. The destructor closes an open stream.
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "core/dyn_array.h"
 #include "core/path.h"
@@ -22,6 +25,8 @@ struct TextFile {
   uint8_t is_open = 0;
   FILE* file = nullptr;
   int64_t size = -1;  // length in bytes, measured once on demand; -1: not measured
+  WString temporary;   // open_replacing: the file written; empty otherwise
+  WString target;      // open_replacing: the path it replaces on commit()
 
   TextFile() noexcept = default;
   TextFile(const TextFile&) = delete;
@@ -29,15 +34,28 @@ struct TextFile {
   ~TextFile() { close(); }
 
   // Closes any open stream, then opens path (used exactly as passed) for
-  // reading. false for an empty path, a missing file or a folder.
+  // reading. false for an empty path, a missing file or anything that is
+  // not a regular file (a folder, a device, a pipe).
   bool open_read(const WString& path) noexcept;
   // Closes any open stream, creates the missing folders of path, then
   // creates or truncates the file.
   bool open_write(const WString& path) noexcept;
   // The same, but appends to an existing file.
   bool open_append(const WString& path) noexcept;
+  // Opens for writing a temporary file beside path (path + ".tmp", missing
+  // folders created) that commit() puts in path's place, so that a write
+  // failing partway (a full disk) leaves an existing file at path as it was.
+  // A path naming something other than a regular file (a device) is opened
+  // and written directly.
+  bool open_replacing(const WString& path) noexcept;
+  // Finishes a file opened with open_replacing: every byte reaches the disk,
+  // then the temporary file takes the target's name in one step. true only
+  // when all of it succeeded; on failure the temporary file is removed. For
+  // any other stream the same as close() == 0.
+  bool commit() noexcept;
   // Closes the stream and returns the close result (0 when everything
   // reached the file, EOF when a buffered write failed); 0 when not open.
+  // A replacing file closed without commit() is removed: the target stays.
   int close() noexcept;
   // Flushes, makes the bytes reach the disk and closes; true only when all
   // three succeeded (false when not open).
@@ -50,10 +68,6 @@ struct TextFile {
   uint64_t read_bytes(void* buffer, uint64_t n) noexcept;
   // Reads 8 bytes; true when all 8 arrived.
   bool read8(uint8_t* buffer) noexcept;
-  // The next line: LF ends it, every CR is dropped. After the end of the
-  // file, true when the line is not empty (a last line without LF is
-  // returned once), false otherwise.
-  bool read_line(WString& line) noexcept;
 
   // Probes for a byte-order mark and leaves the stream just after it (at
   // byte 0 when there is none). UTF-8 (EF BB BF) counts only in files of
@@ -81,6 +95,32 @@ struct TextFile {
 // mark the mark's length. false when the file does not open.
 bool open_text_for_reading(TextFile& f, WString path, uint64_t& unit, uint64_t& mark) noexcept;
 
+// What ends a line for read_text_lines. kLf: LF, the CRs just before it are
+// dropped and CRs inside a line stay. kCrOrLf: every CR and every LF (so CR LF
+// also gives an empty line between), as the table files of old Mac editors
+// need.
+enum class LineEnds : uint8_t { kLf, kCrOrLf };
+
+// Hands every line of the file to visit(context, line), in order, without
+// holding more than one line: the path is cleaned (normalize_path); a
+// byte-order mark is skipped (after the UTF-16 little-endian mark every
+// 16-bit unit is one character, all 16 bits of it); the text after the last
+// line end is always a line, possibly empty. visit returns false to stop
+// reading early. false when the file does not open or memory runs out;
+// path is consumed.
+using TextLineVisitor = bool (*)(void* context, std::u16string_view line) noexcept;
+bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* context) noexcept;
+
+// The same with any callable bool(std::u16string_view) that does not throw.
+template <class Visit>
+bool for_each_text_line(WString path, LineEnds ends, Visit&& visit) noexcept {
+  using V = std::remove_reference_t<Visit>;
+  return read_text_lines(
+      std::move(path), ends,
+      [](void* context, std::u16string_view line) noexcept -> bool { return (*static_cast<V*>(context))(line); },
+      &visit);
+}
+
 // Every line of the file: the path is cleaned (normalize_path); a byte-order
 // mark is skipped (a file with the UTF-16 little-endian mark gives one
 // character per 16-bit unit, all 16 bits of it); LF ends a line and the CRs before it are dropped (CRs inside a line
@@ -90,9 +130,11 @@ bool open_text_for_reading(TextFile& f, WString path, uint64_t& unit, uint64_t& 
 bool read_text_file_lines(WStringArray& lines, WString path) noexcept;
 
 // The text as the whole content of the file (one byte per character),
-// written in blocks of 1000 bytes after creating the missing folders. true
-// only when every write and the close succeeded: a full disk is a failure.
-// text and path are consumed; path is used as passed.
+// written in blocks of 1000 bytes after creating the missing folders, through
+// a temporary file that replaces path only when whole. true only when every
+// write and the close succeeded: a full disk is a failure and leaves an
+// existing file at path as it was. text and path are consumed; path is used
+// as passed.
 bool write_text_file(WString text, WString path) noexcept;
 
 // Writes a file that replaces path only when whole: write(TextFile&) fills
@@ -102,15 +144,10 @@ bool write_text_file(WString text, WString path) noexcept;
 // existing file at path stays as it was.
 template <class Write>
 bool write_file_replacing(const WString& path, Write&& write) noexcept {
-  if (path.is_empty_text()) return false;
-  const WString temporary = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
   TextFile f;
-  if (!f.open_write(temporary)) return false;
-  bool ok = write(f);
-  ok = f.close_synced() && ok;
-  ok = ok && rename_file(temporary, path);
-  if (!ok) remove_file(temporary);
-  return ok;
+  if (!f.open_replacing(path)) return false;
+  if (!write(f)) return false;  // the destructor removes the temporary file
+  return f.commit();
 }
 
 // The text as UTF-16 little-endian units after the mark FF FE, written in

@@ -61,24 +61,6 @@ bool add_table_row(ProgressNode& node, const WString& line, BasicMatrix<T>& tabl
   return true;
 }
 
-constexpr uint64_t kReadBlock = 65536;
-
-// Reads the file from the current position one unit (1 or 2 bytes) at a
-// time, giving each unit's first byte to `take`.
-template <class Take>
-bool for_each_unit(TextFile& file, uint64_t unit, Take take) {
-  static_assert(kReadBlock % 2 == 0);
-  DynArray<uint8_t> block;
-  if (!block.resize(kReadBlock)) return false;
-  for (;;) {
-    const uint64_t got = file.read_bytes(block.data, kReadBlock);
-    for (uint64_t i = 0; i + unit <= got; i += unit) {
-      if (!take(block.data[i])) return false;
-    }
-    if (got < kReadBlock) return true;
-  }
-}
-
 // One numeric line into the matrix, preallocated for `expected` rows.
 bool store_number_line(Matrix& matrix, std::u16string_view line, uint64_t expected, uint64_t& counter) {
   DoubleArray values;
@@ -115,41 +97,22 @@ bool add_word_table_row(ProgressNode& node, const WString& line, WStringMatrix& 
 
 bool read_number_matrix_file(Matrix& matrix, WString path) noexcept {
   matrix.release();
-  TextFile file;
-  if (!file.open_read(path)) return false;
-  bool is_utf16 = false;
-  uint64_t mark = 0;
-  file.detect_encoding(is_utf16, mark);
-  const uint64_t unit = is_utf16 ? 2 : 1;
-
-  // First pass: the line count fixes the rows to preallocate.
-  uint64_t line_feeds = 0;
-  if (!for_each_unit(file, unit, [&](uint8_t b) {
-        line_feeds += b == '\n';
+  // First pass: the line feeds fix the rows to preallocate (a file of lone
+  // CRs grows its matrix instead).
+  uint64_t expected = 0;
+  if (!for_each_text_line(copy_wstring(path), LineEnds::kLf, [&](std::u16string_view) noexcept {
+        ++expected;
         return true;
       })) {
     return false;
   }
-  const int64_t size = file.measure_size();
-  WString buffer;
-  if (size < 0 || !buffer.allocate(static_cast<uint64_t>(size) + 1) || !file.seek(static_cast<int64_t>(mark))) {
-    return false;
-  }
-
-  const uint64_t expected = line_feeds + 1;
   uint64_t counter = 0;
-  uint64_t length = 0;
-  auto end_line = [&]() {
-    const std::u16string_view line(buffer.data, length);
-    length = 0;
-    return line.empty() || is_blank_text(line) || store_number_line(matrix, line, expected, counter);
-  };
-  const bool read_ok = for_each_unit(file, unit, [&](uint8_t b) {
-    if (b == '\r' || b == '\n') return end_line();
-    buffer.data[length++] = b;
-    return true;
+  bool rows_ok = true;
+  const bool read_ok = for_each_text_line(std::move(path), LineEnds::kCrOrLf, [&](std::u16string_view line) noexcept {
+    rows_ok = is_blank_text(line) || store_number_line(matrix, line, expected, counter);
+    return rows_ok;
   });
-  if (!read_ok || !end_line()) return false;
+  if (!read_ok || !rows_ok) return false;
 
   if (counter == 0) {
     matrix.release();

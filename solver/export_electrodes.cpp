@@ -117,8 +117,8 @@ bool export_electrodes(const WString& electrode_path, const WString& output_path
     return false;
   }
   TextFile out;
-  if (!out.open_write(output_path)) return report_cant_save(output_path);
+  if (!out.open_replacing(output_path)) return report_cant_save(output_path);
   if (!out.write_text(text)) return report_cant_save(output_path);
-  if (out.close() != 0) return report_cant_save(output_path);
+  if (!out.commit()) return report_cant_save(output_path);
   return true;
 }

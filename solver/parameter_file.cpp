@@ -7,6 +7,7 @@
 #include "core/number_scan.h"
 #include "core/path.h"
 #include "core/text_file.h"
+#include "core/text_file_load.h"
 #include "solver/range_text.h"
 #include "solver/shell_text.h"
 
@@ -104,25 +105,7 @@ bool range_list(const WString& text, std::u16string_view key, bool allow_negativ
 }  // namespace
 
 bool read_parameter_file(WString& text, const WString& path) noexcept {
-  TextFile file;
-  if (!file.open_read(normalize_path(path))) return false;
-  const int64_t size = file.measure_size();
-  if (size < 0) return false;
-  bool utf16 = false;
-  uint64_t mark = 0;
-  file.detect_encoding(utf16, mark);
-  const uint64_t bytes = static_cast<uint64_t>(size) - mark;
-  DynArray<uint8_t> raw;
-  if (bytes != 0 && (!raw.resize(bytes) || file.read_bytes(raw.data, bytes) != bytes)) return false;
-  // One character per byte, or per 2-byte unit (its low byte) in a UTF-16 file.
-  const uint64_t unit = utf16 ? 2 : 1;
-  const uint64_t n = bytes / unit;
-  DynArray<char16_t> chars;
-  if (!chars.resize(n + 1)) return false;
-  for (uint64_t i = 0; i < n; ++i) chars[i] = raw[i * unit];
-  chars[n] = u'\0';
-  text = n == 0 ? WString() : WString(std::move(chars));
-  return true;
+  return load_json_file(text, copy_wstring(path));
 }
 
 bool load_parameter_document(JsonValue& document, const WString& path) noexcept {

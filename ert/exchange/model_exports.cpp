@@ -209,7 +209,7 @@ bool write_field_header(TextFile& field, const OutputMesh& out, const ModelColum
 bool export_model_field(ProgressNode& progress, const WString& path, const WString& options, bool gslib,
                         bool field_file, const RunSettings& settings, const MeshModel& mesh) noexcept {
   TextFile table;
-  if (!table.open_write(path)) {
+  if (!table.open_replacing(path)) {
     report_save_failure(path);
     return fail_quietly(progress);
   }
@@ -217,7 +217,7 @@ bool export_model_field(ProgressNode& progress, const WString& path, const WStri
   if (field_file) {
     WString field_path = copy_wstring(path);
     change_file_extension(field_path, wstring_from_narrow("fld"));
-    if (!field.open_write(field_path)) {
+    if (!field.open_replacing(field_path)) {
       report_save_failure(field_path);
       return fail_quietly(progress);
     }
@@ -237,8 +237,8 @@ bool export_model_field(ProgressNode& progress, const WString& path, const WStri
     ok = table.write_text(table_row(out, cell, columns, ip_scale));
   }
   if (ok && field_file) ok = write_field_header(field, out, columns, mesh, name_and_extension(path));
-  if (table.close() != 0) ok = false;
-  if (field.close() != 0) ok = false;
+  ok = ok && table.commit();
+  ok = ok && field.commit();
   if (!ok) {
     report_save_failure(path);
     return fail_quietly(progress);

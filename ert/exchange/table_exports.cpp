@@ -23,7 +23,7 @@ void add_xyz_row(TextBuilder& b, double x, double y, double z) noexcept {
 bool export_5col(ProgressNode& progress, const WString& path, const WString& options,
                  const ElectrodeTable& electrodes) noexcept {
   TextFile file;
-  if (!file.open_write(path)) return fail_with_save_error(progress, file, path);
+  if (!file.open_replacing(path)) return fail_with_save_error(progress, file, path);
   const bool five_columns = options.view() == u"5COL";
   for (uint64_t i = 0; i < electrodes.count; ++i) {
     TextBuilder b;
@@ -36,14 +36,14 @@ bool export_5col(ProgressNode& progress, const WString& path, const WString& opt
     add_xyz_row(b, electrodes.x.data[i], electrodes.y.data[i], electrodes.z.data[i]);
     if (!b.ok() || !file.write_text(b.finish())) return fail_with_save_error(progress, file, path);
   }
-  if (file.close() != 0) return fail_with_save_error(progress, file, path);
+  if (!file.commit()) return fail_with_save_error(progress, file, path);
   return true;
 }
 
 bool export_topography(ProgressNode& progress, const WString& path, const WString&,
                        const SurfaceSet& surfaces) noexcept {
   TextFile file;
-  if (!file.open_write(path)) return fail_with_save_error(progress, file, path);
+  if (!file.open_replacing(path)) return fail_with_save_error(progress, file, path);
   uint64_t s = 0;
   while (s < surfaces.is_topography.count && surfaces.is_topography.data[s] == 0) ++s;
   if (s < surfaces.is_topography.count && s < surfaces.surface_x.count && s < surfaces.surface_y.count &&
@@ -58,7 +58,7 @@ bool export_topography(ProgressNode& progress, const WString& path, const WStrin
       if (!b.ok() || !file.write_text(b.finish())) return fail_with_save_error(progress, file, path);
     }
   }
-  if (file.close() != 0) return fail_with_save_error(progress, file, path);
+  if (!file.commit()) return fail_with_save_error(progress, file, path);
   return true;
 }
 

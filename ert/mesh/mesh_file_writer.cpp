@@ -386,7 +386,7 @@ bool write_mesh_file(ProgressNode& progress, const WString& path, const RunSetti
     return fail_with_save_error(progress, path);
 
   TextFile file;
-  if (!file.open_write(path)) return fail_with_save_error(progress, path);
+  if (!file.open_replacing(path)) return fail_with_save_error(progress, path);
   bool written = false;
   if (choice.form == MeshForm::binary) {
     LittleEndianWriter out(file);
@@ -408,7 +408,7 @@ bool write_mesh_file(ProgressNode& progress, const WString& path, const RunSetti
     }
   }
   // A buffered write that fails shows only when the file is closed.
-  const bool closed = file.close() == 0;
+  const bool closed = written && file.commit();
   if (!written || !closed) return fail_with_save_error(progress, path);
   return complete_progress(progress);
 }

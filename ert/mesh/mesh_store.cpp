@@ -97,8 +97,9 @@ bool check_record(const MeshFileRecord& r, Shape& s) {
   s.electrode_rows = word_rows(r.electrodes, r.electrodes_rows, r.electrodes_extra);
   s.quadrupole_rows = word_rows(r.quadrupoles, r.quadrupoles_rows, r.quadrupoles_extra);
   if (s.electrode_rows != np || s.quadrupole_rows != nq) return false;
-  // Every row that a grid position or a cell takes must be in the file.
-  if (compact && (r.nodes_rows < s.inner_nodes || r.elements_rows < s.cells)) return false;
+  // A compact file lists exactly the grid's real nodes and its cells: counts
+  // that contradict the size lines would keep part of the file as a mesh.
+  if (compact && (nn != s.inner_nodes || ne != s.cells)) return false;
   return true;
 }
 

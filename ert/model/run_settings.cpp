@@ -20,9 +20,6 @@ struct DefaultElement<Matrix> {
 
 constexpr bool is_column_rule(KeyRule rule) { return rule == KeyRule::kColumn || rule == KeyRule::kPositiveColumn; }
 
-// A column as a project file writes it (1-based, -1 = absent), stored 0-based.
-constexpr int64_t stored_column(int64_t file_column) { return file_column == -1 ? -1 : file_column - 1; }
-
 template <KeyRule R, class T>
 void reset_setting(Setting<T>& setting, std::initializer_list<typename DefaultElement<T>::type> defaults) noexcept {
   if constexpr (!std::is_class_v<T>) {

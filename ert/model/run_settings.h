@@ -70,6 +70,10 @@ struct Setting<T> : T {
   }
 };
 
+// A column as a project file gives it (1-based, -1 = absent), as it is
+// stored: 0-based, -1 kept.
+constexpr int64_t stored_column(int64_t file_column) noexcept { return file_column == -1 ? -1 : file_column - 1; }
+
 // How the keyword reader takes a key's value (the validator; columns and
 // entity columns are stored 0-based).
 enum class KeyRule : uint8_t {

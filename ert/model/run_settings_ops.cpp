@@ -14,6 +14,12 @@ bool copy_setting(Setting<T>& target, const Setting<T>& source) noexcept {
   return ok;
 }
 
+// Lists, name lists and matrices give their storage back; scalars stay.
+template <class T>
+void release_setting(Setting<T>& setting) noexcept {
+  if constexpr (std::is_class_v<T>) setting.release();
+}
+
 }  // namespace
 
 bool copy_run_settings(RunSettings& target, const RunSettings& source) noexcept {
@@ -27,30 +33,8 @@ bool copy_run_settings(RunSettings& target, const RunSettings& source) noexcept 
 
 void destroy_run_settings(RunSettings& settings) noexcept { release_settings_lists(settings); }
 
-void release_settings_lists(RunSettings& s) noexcept {
-  s.layer_ref.release();
-  s.dim_grid_x.release();
-  s.dim_grid_y.release();
-  s.dim_grid_z.release();
-  s.foreground_x_max.release();
-  s.foreground_y_max.release();
-  s.foreground_z_max.release();
-  s.pads_x_min.release();
-  s.pads_x_max.release();
-  s.pads_y_min.release();
-  s.pads_y_max.release();
-  s.pads_z_min.release();
-  s.pads_z_max.release();
-  s.depth_of_investigation.release();
-  s.background_res.release();
-  s.background_ip.release();
-  s.res_anomaly.release();
-  s.ip_anomaly.release();
-  s.borehole_res_anomaly.release();
-  s.model_entity_col.release();
-  s.model_entity_name.release();
-  s.boundary_conds.release();
-  s.rough_trials_iter.release();
-  s.rough_anomaly.release();
-  s.plot_bounds.release();
+void release_settings_lists(RunSettings& settings) noexcept {
+#define BRELITH_RELEASE_SETTING(type, key, ...) release_setting(settings.key);
+  BRELITH_RUN_SETTINGS_KEYS(BRELITH_RELEASE_SETTING)
+#undef BRELITH_RELEASE_SETTING
 }

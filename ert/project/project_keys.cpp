@@ -29,9 +29,6 @@ SettingResult refused_memory() {
   return SettingResult::kRefused;
 }
 
-// Files number columns from 1; memory from 0, with -1 kept for "absent".
-int64_t zero_based(int64_t column) { return column == -1 ? -1 : column - 1; }
-
 SettingResult store_anomaly(RunSettings& s, AnomalyKey kind, const WString& key, const WString& value) {
   const bool borehole_key = kind == AnomalyKey::kRes || kind == AnomalyKey::kResFlat || kind == AnomalyKey::kBorehole;
   Matrix box, borehole;
@@ -112,9 +109,9 @@ SettingResult store(RunSettings& s, Setting<T>& setting, const WString& key, con
     Parsed v{};
     if (!validator<R>()(key, value, v)) return SettingResult::kRefused;
     if constexpr (R == KeyRule::kColumn || R == KeyRule::kPositiveColumn) {
-      setting.store(zero_based(v));
+      setting.store(stored_column(v));
     } else if constexpr (R == KeyRule::kEntityColumns) {
-      for (uint64_t i = 0; i < v.count; ++i) v.data[i] = zero_based(v.data[i]);
+      for (uint64_t i = 0; i < v.count; ++i) v.data[i] = stored_column(v.data[i]);
       setting.store(std::move(v));
     } else if constexpr (R == KeyRule::kCount) {
       setting.store(static_cast<uint64_t>(v));

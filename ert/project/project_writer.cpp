@@ -236,7 +236,7 @@ bool write_project_file(ProgressNode& progress, const WString& path, bool legacy
   if (progress_is_aborted(progress)) return false;
   reset_progress(progress);
   TextFile file;
-  if (!file.open_write(path)) return fail_with_save_error(progress, file, path);
+  if (!file.open_replacing(path)) return fail_with_save_error(progress, file, path);
   ProjectLineWriter out(file);
   ProjectWrite w{progress, out, records, legacy_v1, is_tight_project_path(path), DataPresence{},
                  decide_model_presence(records.mesh)};
@@ -247,7 +247,7 @@ bool write_project_file(ProgressNode& progress, const WString& path, bool legacy
     return false;
   }
   // A failed close means buffered lines never reached the disk.
-  if (file.close() != 0) return fail_with_save_error(progress, file, path);
+  if (!file.commit()) return fail_with_save_error(progress, file, path);
   return true;
 }
 

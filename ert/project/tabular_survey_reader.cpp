@@ -27,24 +27,18 @@ bool is_skipped(std::u16string_view line) { return line.empty() || line[0] == u'
 // project file down without reading it whole. false also when the file
 // cannot be opened.
 bool may_be_table(const WString& path, bool& opened) {
-  TextFile file;
-  opened = file.open_read(path);
-  if (!opened) return false;
-  bool utf16 = false;
-  uint64_t mark = 0;
-  file.detect_encoding(utf16, mark);
-  if (utf16) return true;  // read whole below
-  WString raw;
-  while (file.read_line(raw)) {
-    const std::u16string_view line = trimmed(raw.view());
-    if (is_skipped(line)) continue;
+  bool candidate = true;  // an empty file, or no room to look: the whole read decides
+  opened = for_each_text_line(copy_wstring(path), LineEnds::kLf, [&](std::u16string_view raw) noexcept {
+    const std::u16string_view line = trimmed(raw);
+    if (is_skipped(line)) return true;
     DoubleArray values;
     WString text = wstring_from_utf16(line);
-    if (!text.has_data()) return true;  // no room to look: the whole read decides
-    return parse_double_words(std::move(text), values) &&
-           (values.count == kElectrodeValues || values.count == kMeasurementValues);
-  }
-  return true;
+    if (!text.has_data()) return false;
+    candidate = parse_double_words(std::move(text), values) &&
+                (values.count == kElectrodeValues || values.count == kMeasurementValues);
+    return false;
+  });
+  return opened && candidate;
 }
 
 // Appends one row of values to a matrix that grows by doubling its rows;

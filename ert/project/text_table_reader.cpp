@@ -9,26 +9,12 @@
 
 namespace {
 
-// Reads one character (unit bytes) and gives its first byte; false at the end.
-bool next_char(TextFile& f, uint64_t unit, unsigned char& out) noexcept {
-  unsigned char b[2] = {0, 0};
-  if (f.read_bytes(b, unit) != unit) return false;
-  out = b[0];
-  return true;
-}
-
 // Stores one line as the next row; false ends the read.
-bool store_line(WStringMatrix& cells, const DynArray<char16_t>& line, uint64_t length, uint64_t estimate,
-                uint64_t& rows_stored) noexcept {
-  uint64_t a = 0;
-  uint64_t b = length;
-  while (a < b && is_blank(line.data[a])) ++a;
-  while (b > a && is_blank(line.data[b - 1])) --b;
-  if (a == b) return true;
-  WString text;
-  if (!text.allocate(b - a + 1)) return false;
-  for (uint64_t i = a; i < b; ++i) text.data[i - a] = line.data[i];
-  text.data[b - a] = u'\0';
+bool store_line(WStringMatrix& cells, std::u16string_view line, uint64_t estimate, uint64_t& rows_stored) noexcept {
+  line = trimmed(line);
+  if (line.empty()) return true;
+  WString text = wstring_from_utf16(line);
+  if (!text.has_data()) return false;
   WStringArray words;
   if (!split_whitespace(std::move(text), words)) return false;
   if (rows_stored == 0) {
@@ -49,38 +35,21 @@ bool store_line(WStringMatrix& cells, const DynArray<char16_t>& line, uint64_t l
 
 bool read_text_table(WStringMatrix& cells, const WString& path) noexcept {
   cells.release();
-  TextFile f;
-  if (!f.open_read(path)) return false;
-  bool utf16 = false;
-  uint64_t mark = 0;
-  f.detect_encoding(utf16, mark);
-  const uint64_t unit = utf16 ? 2 : 1;
-  const int64_t size = f.measure_size();
-  if (size < 0) return false;
-
-  // First pass: line ends, so that the matrix is sized once.
-  uint64_t line_feeds = 0;
-  unsigned char c = 0;
-  while (next_char(f, unit, c)) {
-    if (c == '\n') ++line_feeds;
+  // First pass: line feeds, so that the matrix is sized once.
+  uint64_t estimate = 0;
+  if (!for_each_text_line(copy_wstring(path), LineEnds::kLf, [&](std::u16string_view) noexcept {
+        ++estimate;
+        return true;
+      })) {
+    return false;
   }
-  const uint64_t estimate = line_feeds + 1;
-  if (!f.seek(static_cast<int64_t>(mark))) return false;
-
-  DynArray<char16_t> line;
-  if (!line.resize(static_cast<uint64_t>(size) + 3)) return false;
-  uint64_t length = 0;
   uint64_t rows_stored = 0;
-  bool more = true;
-  while (more) {
-    more = next_char(f, unit, c);
-    if (more && c != '\r' && c != '\n') {
-      if (length < line.count) line.data[length++] = c;
-      continue;
-    }
-    if (length > 0 && !store_line(cells, line, length, estimate, rows_stored)) return false;
-    length = 0;
-  }
+  bool rows_ok = true;
+  const bool read_ok = for_each_text_line(copy_wstring(path), LineEnds::kCrOrLf, [&](std::u16string_view line) noexcept {
+    rows_ok = store_line(cells, line, estimate, rows_stored);
+    return rows_ok;
+  });
+  if (!read_ok || !rows_ok) return false;
   if (rows_stored == 0) {
     cells.release();
   } else if (rows_stored < cells.rows) {

@@ -190,7 +190,7 @@ bool write_solver_rows(ProgressNode& node, ProjectLineWriter& out, const Electro
 bool save_solver_file(ProgressNode& node, const WString& path, const RunSettings& settings, const ElectrodeTable& e,
                       const QuadrupoleTable& q) {
   TextFile file;
-  if (!file.open_write(path)) return fail_with_save_error(node, path);
+  if (!file.open_replacing(path)) return fail_with_save_error(node, path);
   if (progress_is_aborted(node)) {
     file.close();
     return false;
@@ -206,7 +206,7 @@ bool save_solver_file(ProgressNode& node, const WString& path, const RunSettings
   const bool written = out.line(u"#data_end") && out.line(u"!Mesh settings") &&
                        write_mesh_setting_keys(out, settings);
   // A full disk may show only when the buffered bytes are flushed.
-  if (file.close() != 0 || !written) return fail_with_save_error(node, path);
+  if (!written || !file.commit()) return fail_with_save_error(node, path);
   return complete_progress(node);
 }
 

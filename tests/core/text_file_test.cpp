@@ -1,6 +1,7 @@
 #include "core/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -74,6 +75,23 @@ TEST(ReadTextFileLines, MissingFilesFoldersAndEmptyPaths) {
   EXPECT_FALSE(read_text_file_lines(lines, WString()));
 }
 
+// A device never ends and a pipe without writer blocks the open: neither
+// may be read as a file.
+TEST(TextFileOpenRead, RefusesDevicesAndPipes) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"), fifo}) {
+    TextFile f;
+    EXPECT_FALSE(f.open_read(Wn(path))) << path;
+    WStringArray lines;
+    EXPECT_FALSE(read_text_file_lines(lines, Wn(path))) << path;
+  }
+  write_file_bytes(dir.file("plain.txt"), "x");
+  TextFile f;
+  EXPECT_TRUE(f.open_read(Wn(dir.file("plain.txt"))));
+}
+
 TEST(ReadTextFileLines, PathIsCleanedAndLinesCrossReadBlocks) {
   TempDir dir;
   // Lines longer than the reader's block and many short ones.
@@ -111,21 +129,43 @@ TEST(ReadTextFileLines, AllocationFailureGivesFalseAndNoLines) {
   }
 }
 
-TEST(TextFileReadLine, DropsEveryCrAndEndsAtLf) {
+TEST(ForEachTextLine, LineEndsOfBothKinds) {
   TempDir dir;
-  write_file_bytes(dir.file("r.txt"), "ab\r\ncd\n\nx\ry");
-  TextFile f;
-  ASSERT_TRUE(f.open_read(Wn(dir.file("r.txt"))));
-  WString line;
-  const std::u16string expected[] = {u"ab", u"cd", u"", u"xy"};
-  for (const auto& e : expected) {
-    ASSERT_TRUE(f.read_line(line));
-    EXPECT_EQ(line.view(), e);
+  struct Case {
+    std::string bytes;
+    LineEnds ends;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {"ab\r\ncd\n\nx\ry", LineEnds::kLf, {u"ab", u"cd", u"", u"x\ry"}},
+      {"ab\r\ncd\n\nx\ry", LineEnds::kCrOrLf, {u"ab", u"", u"cd", u"", u"x", u"y"}},
+      {"", LineEnds::kLf, {u""}},
+      {"last\n", LineEnds::kLf, {u"last", u""}},
+      {std::string("\xFF\xFE" "a\0\x31\x01\n\0b\0", 10), LineEnds::kLf, {u"a\u0131", u"b"}},
+      {"\xEF\xBB\xBF" "x\r\r\n", LineEnds::kLf, {u"x", u""}},
+      {std::string(70000, 'w') + "\nz", LineEnds::kLf, {std::u16string(70000, u'w'), u"z"}},
+  };
+  for (const auto& c : cases) {
+    write_file_bytes(dir.file("r.txt"), c.bytes);
+    std::vector<std::u16string> seen;
+    ASSERT_TRUE(for_each_text_line(Wn(dir.file("r.txt")), c.ends, [&](std::u16string_view line) noexcept {
+      seen.emplace_back(line);
+      return true;
+    }));
+    EXPECT_EQ(seen, c.lines) << c.bytes.substr(0, 20);
   }
-  EXPECT_FALSE(f.read_line(line));
-  EXPECT_EQ(line.count, 0u);
-  EXPECT_EQ(f.close(), 0);
-  EXPECT_FALSE(f.read_line(line));
+}
+
+TEST(ForEachTextLine, StopsWhenAskedAndFailsForAMissingFile) {
+  TempDir dir;
+  write_file_bytes(dir.file("r.txt"), "1\n2\n3\n");
+  int seen = 0;
+  EXPECT_TRUE(for_each_text_line(Wn(dir.file("r.txt")), LineEnds::kLf, [&](std::u16string_view) noexcept {
+    return ++seen < 2;
+  }));
+  EXPECT_EQ(seen, 2);
+  EXPECT_FALSE(for_each_text_line(Wn(dir.file("none.txt")), LineEnds::kLf,
+                                  [](std::u16string_view) noexcept { return true; }));
 }
 
 TEST(TextFileDetectEncoding, MarksBySize) {
@@ -273,6 +313,40 @@ TEST(WriteUtf16TextFile, MarkUnitsAndBlocks) {
   }
   EXPECT_EQ(read_file_bytes(path), expected);
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// A save that stops partway (a full disk, an error in the writer) must not
+// have touched the user's file; a device is still written directly.
+TEST(TextFileOpenReplacing, TargetChangesOnlyOnCommit) {
+  TempDir dir;
+  const std::string path = dir.file("project.data");
+  write_file_bytes(path, "old bytes");
+  {
+    TextFile f;
+    ASSERT_TRUE(f.open_replacing(Wn(path)));
+    ASSERT_TRUE(f.write_text(W(u"half")));
+    EXPECT_EQ(read_file_bytes(path), "old bytes");
+    f.close();
+  }
+  EXPECT_EQ(read_file_bytes(path), "old bytes");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  {
+    TextFile f;
+    ASSERT_TRUE(f.open_replacing(Wn(path)));
+    ASSERT_TRUE(f.write_text(W(u"abandoned")));
+  }  // the destructor discards it too
+  EXPECT_EQ(read_file_bytes(path), "old bytes");
+  TextFile f;
+  ASSERT_TRUE(f.open_replacing(Wn(path)));
+  ASSERT_TRUE(f.write_text(W(u"new bytes")));
+  EXPECT_TRUE(f.commit());
+  EXPECT_EQ(read_file_bytes(path), "new bytes");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  ASSERT_TRUE(f.open_replacing(Wn("/dev/null")));
+  EXPECT_TRUE(f.write_text(W(u"x")));
+  EXPECT_TRUE(f.commit());
+  EXPECT_TRUE(std::filesystem::exists("/dev/null"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/null.tmp"));
 }
 
 TEST(WriteUtf16TextFile, FailedWriteKeepsTheOldFile) {

@@ -13,6 +13,8 @@
 //                            log file as a 64-bit build without web address
 //                            writes them)
 //   expected/absent.txt      paths, one per line, that must not exist after the run
+//   file_size_limit.txt      a largest file size in bytes for the run (RLIMIT_FSIZE,
+//                            SIGXFSZ ignored): a write past it fails like a full disk
 //   expected/unordered.txt   line keys (one per line) whose runs of lines are
 //                            compared as sets; FME when the file is missing
 //   anything else            copied into the run folder before the run
@@ -30,6 +32,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -276,8 +281,10 @@ std::vector<std::string> case_arguments(const fs::path& case_dir) {
 
 // Runs the solver in run_dir with stdout and stderr to files; returns the
 // exit code, or -1 when it could not be started or did not exit normally.
+// file_size_limit > 0 bounds every file the solver writes: the limit and the
+// ignored SIGXFSZ are set here only around the spawn, which the child inherits.
 int run_solver(const Options& o, const fs::path& run_dir, const std::vector<std::string>& args,
-               const fs::path& out_path, const fs::path& err_path) {
+               const fs::path& out_path, const fs::path& err_path, rlim_t file_size_limit) {
   std::vector<std::string> argv_s;
   if (!o.emulator.empty()) argv_s.push_back(o.emulator);
   argv_s.push_back(o.solver);
@@ -293,7 +300,20 @@ int run_solver(const Options& o, const fs::path& run_dir, const std::vector<std:
   posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&fa, run_dir.c_str());
   pid_t pid = 0;
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  void (*old_handler)(int) = SIG_DFL;
+  if (file_size_limit > 0) {
+    rlimit limit = old_limit;
+    limit.rlim_cur = file_size_limit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  }
   int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  if (file_size_limit > 0) {
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+  }
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) {
     std::cout << "cannot start " << argv[0] << ": " << rc << "\n";
@@ -317,11 +337,16 @@ int run_case(const Options& o) {
   fs::create_directories(run_dir);
   for (auto& entry : fs::directory_iterator(o.case_dir)) {
     std::string name = entry.path().filename().string();
-    if (name == "expected" || name == "args.txt") continue;
+    if (name == "expected" || name == "args.txt" || name == "file_size_limit.txt") continue;
     fs::copy(entry.path(), run_dir / name, fs::copy_options::recursive);
   }
 
-  const int code = run_solver(o, run_dir, case_arguments(o.case_dir), work / "stdout.bin", work / "stderr.bin");
+  rlim_t file_size_limit = 0;
+  if (fs::exists(o.case_dir / "file_size_limit.txt")) {
+    file_size_limit = std::strtoull(read_bytes(o.case_dir / "file_size_limit.txt").c_str(), nullptr, 10);
+  }
+  const int code = run_solver(o, run_dir, case_arguments(o.case_dir), work / "stdout.bin", work / "stderr.bin",
+                              file_size_limit);
   const std::string out = read_bytes(work / "stdout.bin");
   const std::string err = read_bytes(work / "stderr.bin");
 

@@ -137,6 +137,27 @@ TEST(StoreLoadedMesh, StructureFaultsAreRefusedAndChangeNothing) {
          r.ne = count_of(0);
          r.elements_rows = 0;
        }},
+      // Size lines of a flat grid (no cells) under counts of a larger mesh:
+      // keeping the first rows would load a fragment as the mesh.
+      {"compact counts beyond a flat grid", [](MeshFileRecord& r) {
+         r.compact_form = 1;
+         r.nodes_z = 1;
+         r.nodes.resize(8, 4);
+         r.nodes.fill(0);
+         r.nn = count_of(8);
+         r.nodes_rows = 8;
+       }},
+      {"compact grid with more element rows than cells", [](MeshFileRecord& r) {
+         r.compact_form = 1;
+         r.nodes.resize(8, 4);
+         r.nodes.fill(0);
+         r.nn = count_of(8);
+         r.nodes_rows = 8;
+         r.elements.resize(2, 1);
+         r.elements.fill(20);
+         r.ne = count_of(2);
+         r.elements_rows = 2;
+       }},
   };
   for (const Case& c : cases) {
     MeshFileRecord r;

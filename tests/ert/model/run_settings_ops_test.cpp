@@ -71,12 +71,26 @@ TEST(RunSettingsOps, DestroyFreesListsAndKeepsScalars) {
 TEST(ReleaseSettingsLists, EmptiesEveryListAndMatrix) {
   RunSettings s;
   ASSERT_TRUE(s.res_anomaly.append_row(doubles({0, 1, 2, 3, 4, 5, 6, 7})));
+  change_every_setting(s);
+  RunSettings changed;
+  change_every_setting(changed);
   release_settings_lists(s);
   EXPECT_FALSE(s.pads_x_min.has_data());
   EXPECT_FALSE(s.plot_bounds.has_data());
   EXPECT_FALSE(s.boundary_conds.has_data());
   EXPECT_TRUE(s.res_anomaly.is_empty());
-  EXPECT_EQ(s.data_ip_scale, 1000.0);
+  // Every list, name list and matrix of the key list; scalars and flags as they were.
+  for_each_setting_pair(s, changed, [&]<KeyRule, KeyWrite, KeyMask, class T>(const std::string& key,
+                                                                            Setting<T>& released,
+                                                                            Setting<T>& before) {
+    if constexpr (std::is_class_v<T>) {
+      EXPECT_FALSE(released.has_data()) << key;
+      EXPECT_EQ(released.count, 0u) << key;
+    } else {
+      EXPECT_TRUE(same_value(released.get(), before.get())) << key;
+    }
+    EXPECT_TRUE(released.set) << key;
+  });
 }
 
 }  // namespace
