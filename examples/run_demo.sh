@@ -29,14 +29,15 @@ fi
 if [ -f out/inversion_result.data ]; then
   echo "== inversion summary"
   tr -d '\r' < console.txt | awk '
-    /Resistivity Inversion Started/ { kind = "resistivity" }
-    /IP Inversion Started/ { kind = "IP" }
+    # Kinds in the order they ran (awk visits "for (k in a)" in no set order).
+    /Resistivity Inversion Started/ { kind = "resistivity"; if (!(kind in seen)) { seen[kind] = 1; order[++kinds] = kind } }
+    /IP Inversion Started/ { kind = "IP"; if (!(kind in seen)) { seen[kind] = 1; order[++kinds] = kind } }
     /Initial Resid=/ { first[kind] = $NF }
     /Completed Iteration/ { iters[kind] = $NF }
     /Data Resid=/ { last[kind] = $NF }
     /quadrupoles removed/ { n = $(NF-2); sub(/.*\//, "", n) }
     END {
-      for (k in iters)
+      for (i = 1; i <= kinds; ++i) if ((k = order[i]) in iters)
         printf "%s inversion: %d iterations, weighted misfit %s -> %s (%s data; below the data count = within the noise)\n",
                k, iters[k], first[k], last[k], n
     }'

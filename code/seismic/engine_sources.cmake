@@ -8,5 +8,8 @@ set(SEISMIC_ENGINE_SOURCES
   seismic_points.cpp
   seismic_project.cpp
   seismic_settings.cpp
+  project_file_reader.cpp
+  project_seismograms.cpp
+  project_value_checks.cpp
   seismogram_files.cpp
   value_range.cpp)

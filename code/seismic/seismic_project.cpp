@@ -33,30 +33,3 @@ bool ArrivalTimeTable::assign(const ArrivalTimeTable& other) noexcept {
   ok = time_th.assign(other.time_th) && ok;
   return ok;
 }
-
-DoubleArray SurfaceSet::x_copy(uint64_t s) const noexcept {
-  DoubleArray out;
-  out.assign(x.data[s]);
-  return out;
-}
-
-bool SurfaceSet::is_topography(uint64_t s) const noexcept {
-  if (topography.has_data()) return s < topography.count && topography.data[s] != 0;
-  return s == 0;
-}
-
-void SurfaceSet::clear() noexcept {
-  x.release();
-  y.release();
-  z.release();
-  topography.release();
-}
-
-bool SurfaceSet::assign(const SurfaceSet& other) noexcept {
-  if (this == &other) return true;
-  bool ok = x.assign(other.x);
-  ok = y.assign(other.y) && ok;
-  ok = z.assign(other.z) && ok;
-  ok = topography.assign(other.topography) && ok;
-  return ok;
-}

@@ -11,6 +11,7 @@
 #include "core/dyn_array.h"
 #include "core/matrix.h"
 #include "core/wstring.h"
+#include "ert/model/mesh_model.h"  // SurfaceSet: topography and layer surfaces
 
 // The seismogram files of a project, one entry per file. names, source and
 // receiver_group come from the project file; traces (one row per channel,
@@ -44,29 +45,6 @@ struct ArrivalTimeTable {
 
   void clear() noexcept;
   bool assign(const ArrivalTimeTable& source) noexcept;
-};
-
-// Topography and layer surfaces given by scattered points, in the order of
-// the project file's surface blocks. topography holds one flag per surface
-// (1 for the topography); when it is empty surface 0 is the topography.
-struct SurfaceSet {
-  ArrayOfArray64 x, y, z;  // one array per surface
-  ByteArray topography;
-
-  SurfaceSet() noexcept = default;
-  SurfaceSet(const SurfaceSet&) = delete;
-  SurfaceSet& operator=(const SurfaceSet&) = delete;
-
-  uint64_t surface_count() const noexcept { return x.count; }
-  // A copy of the x values of surface s (its point count is their count).
-  DoubleArray x_copy(uint64_t s) const noexcept;
-  double point_x(uint64_t s, uint64_t p) const noexcept { return x.data[s].data[p]; }
-  double point_y(uint64_t s, uint64_t p) const noexcept { return y.data[s].data[p]; }
-  double point_z(uint64_t s, uint64_t p) const noexcept { return z.data[s].data[p]; }
-  bool is_topography(uint64_t s) const noexcept;
-
-  void clear() noexcept;
-  bool assign(const SurfaceSet& source) noexcept;
 };
 
 struct SeismicProject {

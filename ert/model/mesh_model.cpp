@@ -145,3 +145,23 @@ void SurfaceSet::clear() noexcept {
   surface_z.release();
   is_topography.release();
 }
+
+bool SurfaceSet::assign(const SurfaceSet& source) noexcept {
+  if (this == &source) return true;
+  bool ok = surface_x.assign(source.surface_x);
+  ok = surface_y.assign(source.surface_y) && ok;
+  ok = surface_z.assign(source.surface_z) && ok;
+  ok = is_topography.assign(source.is_topography) && ok;
+  return ok;
+}
+
+DoubleArray SurfaceSet::x_copy(uint64_t s) const noexcept {
+  DoubleArray out;
+  out.assign(surface_x.data[s]);
+  return out;
+}
+
+bool SurfaceSet::topography_flag(uint64_t s) const noexcept {
+  if (is_topography.has_data()) return s < is_topography.count && is_topography.data[s] != 0;
+  return s == 0;
+}

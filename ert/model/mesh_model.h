@@ -97,4 +97,15 @@ struct SurfaceSet {
 
   // Zero surfaces.
   void clear() noexcept;
+  // Deep copy; false when memory ran out.
+  bool assign(const SurfaceSet& source) noexcept;
+
+  uint64_t surface_count() const noexcept { return surface_x.count; }
+  // A copy of the x values of surface s (its point count is their count).
+  DoubleArray x_copy(uint64_t s) const noexcept;
+  double point_x(uint64_t s, uint64_t p) const noexcept { return surface_x.data[s].data[p]; }
+  double point_y(uint64_t s, uint64_t p) const noexcept { return surface_y.data[s].data[p]; }
+  double point_z(uint64_t s, uint64_t p) const noexcept { return surface_z.data[s].data[p]; }
+  // The flag of surface s; without flags surface 0 is the topography.
+  bool topography_flag(uint64_t s) const noexcept;
 };

@@ -1,8 +1,6 @@
 // SEG-2 files: any bytes must read or be refused without a crash, a
 // sanitizer report or a trace set whose parts disagree; a set that reads
 // must write and read back with the same samples as 32-bit floats.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,17 +8,9 @@
 #include <string>
 
 #include "code/seismic/seg2_file.h"
-#include "core/program_log.h"
+#include "tests/fuzz/seismic_fuzz.h"
 
 namespace {
-
-// In memory when the system offers it: the inputs are written once each.
-std::string temp_path(const char* name) {
-  const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return std::string(folder) + "/fuzz_seg2_" + std::to_string(getpid()) + "_" + name;
-}
-
-void quiet_log(ProgramLogKind, const WString&) {}
 
 void check_set(const SeismicTraceSet& set) {
   const uint64_t n = set.trace_count;
@@ -40,8 +30,8 @@ void check_round_trip(const SeismicTraceSet& set) {
   DoubleArray offsets;
   if (!offsets.resize(m.rows)) return;
   for (uint64_t i = 0; i < m.rows; ++i) offsets.data[i] = set.trace_headers.data[i].receiver_position[0];
-  const std::string out = temp_path("out.sg2");
-  if (!write_seg2(wstring_from_narrow(out.c_str()), m, offsets, set.trace_headers.data[0].sample_interval)) return;
+  const std::string out = seismic_fuzz::write_input("out.sg2", nullptr, 0);
+  if (out.empty() || !write_seg2(wstring_from_narrow(out.c_str()), m, offsets, set.trace_headers.data[0].sample_interval)) return;
   SeismicTraceSet back;
   if (!read_seg2(wstring_from_narrow(out.c_str()), back)) std::abort();
   if (back.samples.rows != m.rows || back.samples.cols != m.cols) std::abort();
@@ -53,16 +43,8 @@ void check_round_trip(const SeismicTraceSet& set) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = [] {
-    set_program_log_sink(&quiet_log);
-    return true;
-  }();
-  (void)quiet;
-  const std::string path = temp_path("in.sg2");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0;
-  if (size != 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = seismic_fuzz::write_input("in.sg2", data, size);
+  if (path.empty()) return 0;
   SeismicTraceSet set;
   if (read_seg2(wstring_from_narrow(path.c_str()), set)) {
     check_set(set);

@@ -1,8 +1,6 @@
 // SEG-Y files: any bytes must read or be refused without a crash, a
 // sanitizer report or traces that disagree with the binary header; a file
 // that reads must also load as a trace matrix.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,27 +8,11 @@
 
 #include "code/seismic/segy_reader.h"
 #include "code/seismic/seismogram_files.h"
-#include "core/program_log.h"
-
-namespace {
-
-void quiet_log(ProgramLogKind, const WString&) {}
-
-}  // namespace
+#include "tests/fuzz/seismic_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = [] {
-    set_program_log_sink(&quiet_log);
-    return true;
-  }();
-  (void)quiet;
-  // In memory when the system offers it: the inputs are written once each.
-  static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/fuzz_segy_" +
-                                  std::to_string(getpid()) + ".sgy";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0;
-  if (size != 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = seismic_fuzz::write_input("in.sgy", data, size);
+  if (path.empty()) return 0;
   SegyData segy;
   if (!read_segy(wstring_from_narrow(path.c_str()), segy)) return 0;
   const int64_t n = segy.binary_i16(kSegyTraceCountOffset);

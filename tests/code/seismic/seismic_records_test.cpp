@@ -354,17 +354,17 @@ TEST(SeismicProject, ANewProjectHoldsDefaultsAndEmptyParts) {
 
 TEST(SeismicProject, PartsCopyDeeplyAndSurfacesKnowTheirTopography) {
   SurfaceSet s;
-  ASSERT_TRUE(s.x.resize(2));
-  ASSERT_TRUE(s.y.resize(2));
-  ASSERT_TRUE(s.z.resize(2));
-  s.x.data[1] = make_array<double>({1, 2});
-  s.y.data[1] = make_array<double>({3, 4});
-  s.z.data[1] = make_array<double>({5, 6});
-  EXPECT_TRUE(s.is_topography(0));
-  EXPECT_FALSE(s.is_topography(1));
-  s.topography = make_array<uint8_t>({0, 1});
-  EXPECT_FALSE(s.is_topography(0));
-  EXPECT_TRUE(s.is_topography(1));
+  ASSERT_TRUE(s.surface_x.resize(2));
+  ASSERT_TRUE(s.surface_y.resize(2));
+  ASSERT_TRUE(s.surface_z.resize(2));
+  s.surface_x.data[1] = make_array<double>({1, 2});
+  s.surface_y.data[1] = make_array<double>({3, 4});
+  s.surface_z.data[1] = make_array<double>({5, 6});
+  EXPECT_TRUE(s.topography_flag(0));
+  EXPECT_FALSE(s.topography_flag(1));
+  s.is_topography = make_array<uint8_t>({0, 1});
+  EXPECT_FALSE(s.topography_flag(0));
+  EXPECT_TRUE(s.topography_flag(1));
   SurfaceSet copy;
   ASSERT_TRUE(copy.assign(s));
   EXPECT_EQ(copy.surface_count(), 2u);
