@@ -9,6 +9,7 @@ set(SEISMIC_ENGINE_SOURCES
   seismic_project.cpp
   seismic_settings.cpp
   project_file_reader.cpp
+  project_file_writer.cpp
   project_seismograms.cpp
   project_value_checks.cpp
   seismogram_files.cpp
