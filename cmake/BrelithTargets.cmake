@@ -65,6 +65,8 @@ function(brelith_gui_test_folder name folder)
   add_executable(${name}_gui_tests ${_gui})
   target_link_libraries(${name}_gui_tests PRIVATE brelith_gui_test_main tormeda_ui brelith_test_support
     GTest::gtest brelith_flags)
+  # A display test that hangs (a modal window nobody answers) fails in
+  # minutes instead of holding the whole run.
   gtest_discover_tests(${name}_gui_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "gui;${name}")
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "gui;${name}" TIMEOUT 300)
 endfunction()

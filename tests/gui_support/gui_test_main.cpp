@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 
@@ -56,9 +57,13 @@ int main(int argc, char** argv) {
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   // A busy X server refuses new connections now and then (the machine's
   // load, not the tests): try again for a few seconds before giving up.
+  // Toolkit log messages go to standard error: the toolkit's own target
+  // would show a failed attempt's message in a modal box at the next
+  // attempt and block the test program for good.
   bool started = false;
   for (int attempt = 0; attempt < kConnectAttempts && !started; ++attempt) {
     if (attempt != 0) wxMilliSleep(kConnectRetryMs);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxApp::SetInstance(new GuiTestApp);
     started = wxEntryStart(argc, argv);
   }
@@ -66,6 +71,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The display tests need an X display (DISPLAY is not usable).\n");
     return 1;
   }
+  delete wxLog::SetActiveTarget(new wxLogStderr);
   int result = 1;
   if (wxTheApp->CallOnInit()) {
     {
