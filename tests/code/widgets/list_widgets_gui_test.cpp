@@ -12,38 +12,14 @@
 #include "code/wxvtkpanel/layout_helpers.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
+#include "tests/code/widgets/widget_test_node.h"
 #include "gui_support/gui_test.h"
 
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
 
-class CountingNode : public dv_GUIPanel {
- public:
-  using dv_GUIPanel::dv_GUIPanel;
-  void update_view() override { ++updates; }
-  int updates = 0;
-};
-
-class ListWidgets : public ::testing::Test {
- protected:
-  void SetUp() override {
-    frame = new wxFrame(nullptr, wxID_ANY, "lists");
-    parent = new CountingNode(frame);
-    node = new CountingNode(frame);
-    node->parent = parent;
-    parent->add_child(node);
-  }
-  void TearDown() override {
-    frame->Destroy();
-    pump_events(20);
-  }
-  void place(dv_Tool* w) { attach_tool(w, node, get_current_sizer(node)); }
-
-  wxFrame* frame = nullptr;
-  CountingNode* parent = nullptr;
-  CountingNode* node = nullptr;
-};
+using ListWidgets = NodeOnFrame;
 
 TEST_F(ListWidgets, ValueListShowsItsNumbersAndIgnoresTheSameNumbersTyped) {
   dvt_ValueList list;

@@ -25,41 +25,22 @@
 #include "code/wxvtkpanel/node_factory.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
+#include "tests/code/widgets/widget_test_node.h"
 #include "gui_support/gui_test.h"
 
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
 
-class CountingNode : public dv_GUIPanel {
- public:
-  using dv_GUIPanel::dv_GUIPanel;
-  void update_view() override { ++updates; }
-  int updates = 0;
-};
-
-// A node with a parent node on a frame: widgets go on the node's panel.
-class Widgets : public ::testing::Test {
+// Widgets go on the node's panel, shown.
+class Widgets : public NodeOnFrame {
  protected:
   void SetUp() override {
-    frame = new wxFrame(nullptr, wxID_ANY, "widgets");
-    parent = new CountingNode(frame);
-    node = new CountingNode(frame);
-    node->parent = parent;
-    parent->add_child(node);
+    NodeOnFrame::SetUp();
     node->Show();
   }
-  void TearDown() override {
-    frame->Destroy();
-    pump_events(20);
-  }
-  void place(dv_Tool* w) { attach_tool(w, node, get_current_sizer(node)); }
   // Types into an entry as the user does (the change event included).
   static void type(wxTextCtrl* entry, const char* text) { entry->SetValue(text); }
-
-  wxFrame* frame = nullptr;
-  CountingNode* parent = nullptr;
-  CountingNode* node = nullptr;
 };
 
 TEST_F(Widgets, BurstOfEditsRefreshesOnceAndStampsEachChange) {
