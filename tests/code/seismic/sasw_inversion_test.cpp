@@ -184,6 +184,15 @@ bool has_prefix(const std::vector<std::string>& log, const std::string& prefix) 
   return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
 }
 
+// One shot on the line over a model at 150 m/s, slower than every
+// measured velocity, kept as it is by the initialization.
+Measured measure_with_slow_model(Survey& s) {
+  s.settings.inv_computedefaultmodel = false;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  s.grid.vs.fill(150.0);
+  return measure(s);
+}
+
 double mean_vs(const SeismicGrid& grid) {
   double sum = 0.0;
   for (uint64_t c = 0; c < grid.vs.count; ++c) sum += grid.vs.data[c];
@@ -256,10 +265,7 @@ TEST(SaswInversion, LayeredStartingModelPutsSlowHighFrequenciesOnTop) {
 
 TEST(SaswInversion, IterationsMoveAWrongModelTowardsTheMeasurements) {
   Survey s;
-  s.settings.inv_computedefaultmodel = false;
-  s.record({{0.0, 0.0, 0.0}}, receiver_line());
-  s.grid.vs.fill(150.0);
-  const Measured m = measure(s);
+  const Measured m = measure_with_slow_model(s);
   ASSERT_TRUE(m.ok);
   double previous = mean_vs(s.grid);
   for (int i = 0; i < 3; ++i) {
@@ -516,10 +522,7 @@ TEST(SaswInversion, BadChannelOrSourceFailsBeforeAnyIteration) {
 
 TEST(SaswInversion, SmoothingFactorsUpToZeroSmoothNothing) {
   Survey s;
-  s.settings.inv_computedefaultmodel = false;
-  s.record({{0.0, 0.0, 0.0}}, receiver_line());
-  s.grid.vs.fill(150.0);
-  const Measured m = measure(s);
+  const Measured m = measure_with_slow_model(s);
   ASSERT_TRUE(m.ok);
   std::vector<std::vector<double>> results;
   for (double factor : {-1.0, -0.5, 0.0, 3.0}) {
