@@ -92,25 +92,53 @@ double depth_weight(double u) noexcept {
   return 0.3 * (2.0 - u);
 }
 
-// The weights of every cell for one receiver of a pair at wavelength
-// lambda; returns the zone's mean velocity (0 without weight).
-double receiver_zone(const SaswTaskContext& t, const SaswPoint& S, const SaswPoint& R, double lambda,
-                     double* weights) noexcept {
-  const Matrix& centres = *t.centres;
+// Horizontal distance (x and y only) from every cell centre to p.
+void horizontal_distances(const Matrix& centres, const SaswPoint& p, double* out) noexcept {
   const uint64_t n = centres.rows;
   const double* qx = centres.data;
   const double* qy = centres.data + n;
+  for (uint64_t c = 0; c < n; ++c) {
+    const double dx = qx[c] - p.x, dy = qy[c] - p.y;
+    out[c] = std::sqrt(dx * dx + dy * dy);
+  }
+}
+
+// The working arrays of one task, one value per cell: the horizontal
+// distances of the current pair's source and receivers (they do not change
+// with the frequency) and the receivers' weights.
+struct TaskScratch {
+  DoubleArray h_source, h_near, h_far;
+  DoubleArray near_weights, far_weights;
+
+  bool resize(uint64_t cells) noexcept {
+    return h_source.resize(cells) && h_near.resize(cells) && h_far.resize(cells) && near_weights.resize(cells) &&
+           far_weights.resize(cells);
+  }
+};
+
+// The weights of every cell for one receiver R of a pair at wavelength
+// lambda (depth ratio and path excess); returns the zone's mean velocity (0
+// without weight).
+double receiver_zone(const SaswTaskContext& t, const SaswPoint& S, const SaswPoint& R, double lambda,
+                     const double* h_source, const double* h_receiver, double* weights) noexcept {
+  const Matrix& centres = *t.centres;
+  const uint64_t n = centres.rows;
   const double* qz = centres.data + 2 * n;
   const double* vs = t.grid->vs.data;
   const double mid_z = (R.z + S.z) / 2.0;
   const double d = sasw_distance(S, R);
+  // Most cells lie outside the zone: they are skipped before any division.
+  const double depth_reach = 2.0 * lambda, path_reach = 1.3 * lambda;
   double weighted = 0.0, total = 0.0;
   for (uint64_t c = 0; c < n; ++c) {
     weights[c] = 0.0;
-    const double u = std::fabs(qz[c] - mid_z) / lambda;
-    if (u > 2.0) continue;
-    const double e = (std::hypot(qx[c] - S.x, qy[c] - S.y) + std::hypot(qx[c] - R.x, qy[c] - R.y) - d) / lambda;
-    if (e > 1.3) continue;
+    const double depth = std::fabs(qz[c] - mid_z);
+    if (depth > depth_reach) continue;
+    const double excess = h_source[c] + h_receiver[c] - d;
+    if (excess > path_reach) continue;
+    const double u = depth / lambda;
+    const double e = excess / lambda;
+    if (u > 2.0 || e > 1.3) continue;
     const double path = e < 0.7 ? 1.0 : (1.3 - e) / 0.6;
     const double w = path * depth_weight(u);
     weights[c] = w;
@@ -128,16 +156,18 @@ void add_candidate(SaswCellSum& sum, double v) noexcept {
 
 // One pair at one frequency: the relative correction of the cells between
 // its receivers, added to the task's sums.
-void update_pair(SaswTaskContext& t, const SaswPair& pair, double mean, double f, double observed, double* near_w,
-                 double* far_w) noexcept {
+void update_pair(SaswTaskContext& t, const SaswPair& pair, double mean, double f, double observed,
+                 TaskScratch& scratch) noexcept {
   const double lambda = mean / f;
   if (!(lambda > 0.0)) return;
   const double omega = kTwoPi * f;
   const SaswPoint S = sasw_point(*t.sources, pair.source);
   const SaswPoint N = sasw_point(*t.receivers, pair.near);
   const SaswPoint F = sasw_point(*t.receivers, pair.far);
-  const double a_near = receiver_zone(t, S, N, lambda, near_w);
-  const double a_far = receiver_zone(t, S, F, lambda, far_w);
+  double* near_w = scratch.near_weights.data;
+  double* far_w = scratch.far_weights.data;
+  const double a_near = receiver_zone(t, S, N, lambda, scratch.h_source.data, scratch.h_near.data, near_w);
+  const double a_far = receiver_zone(t, S, F, lambda, scratch.h_source.data, scratch.h_far.data, far_w);
   const double d_near = sasw_distance(S, N), d_far = sasw_distance(S, F);
   // The far one has the larger distance; with equal distances the near
   // column's receiver.
@@ -249,16 +279,18 @@ bool sasw_update_task(void* context, ProgressNode* node) noexcept {
   SaswTaskContext& t = *static_cast<SaswTaskContext*>(context);
   const uint64_t cells = t.centres->rows;
   if (cells == 0 || t.empty) return true;
-  DoubleArray near_w;
-  DoubleArray far_w;
-  if (!near_w.resize(cells) || !far_w.resize(cells)) return false;
+  TaskScratch scratch;
+  if (!scratch.resize(cells)) return false;
   const uint64_t K = t.frequencies->count;
   for (uint64_t p = t.first; p <= t.last; ++p) {
+    const SaswPair& pair = t.pairs->data[p];
+    horizontal_distances(*t.centres, sasw_point(*t.sources, pair.source), scratch.h_source.data);
+    horizontal_distances(*t.centres, sasw_point(*t.receivers, pair.near), scratch.h_near.data);
+    horizontal_distances(*t.centres, sasw_point(*t.receivers, pair.far), scratch.h_far.data);
     for (uint64_t k = 0; k < K; ++k) {
       const double observed = t.velocities->at(p, k);
       if (!(observed > 0.0)) continue;
-      update_pair(t, t.pairs->data[p], t.pair_mean->data[p], t.frequencies->data[k], observed, near_w.data,
-                  far_w.data);
+      update_pair(t, pair, t.pair_mean->data[p], t.frequencies->data[k], observed, scratch);
     }
   }
   return true;
