@@ -17,4 +17,6 @@ set(SEISMIC_ENGINE_SOURCES
   project_seismograms.cpp
   project_value_checks.cpp
   seismogram_files.cpp
+  travel_time_graph.cpp
+  travel_time_pass.cpp
   value_range.cpp)
