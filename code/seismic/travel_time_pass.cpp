@@ -4,18 +4,6 @@ namespace {
 
 double value_at(const DoubleArray& a, uint64_t i) noexcept { return i < a.count ? a.data[i] : 0.0; }
 
-// Every pick names a point of its set, and the table's columns agree.
-bool picks_fit(const ArrivalTimeTable& t, const SeismicPointSet& sources, const SeismicPointSet& receivers) noexcept {
-  const uint64_t n = t.source.count;
-  if (t.receiver.count != n || t.time_ex.count != n || t.time_th.count != n) return false;
-  for (uint64_t p = 0; p < n; ++p) {
-    const int64_t s = t.source.data[p], r = t.receiver.data[p];
-    if (s < 0 || static_cast<uint64_t>(s) >= sources.point_count()) return false;
-    if (r < 0 || static_cast<uint64_t>(r) >= receivers.point_count()) return false;
-  }
-  return true;
-}
-
 // The distinct sources of the picks in the order of their first pick.
 bool pass_sources(const ArrivalTimeTable& t, uint64_t source_count, Int64Array& out) noexcept {
   ByteArray seen;
@@ -56,11 +44,23 @@ void limit_vp(SeismicGrid& grid, const TravelTimeState& state) noexcept {
 
 }  // namespace
 
+bool picks_name_points(const ArrivalTimeTable& t, const SeismicPointSet& sources,
+                       const SeismicPointSet& receivers) noexcept {
+  const uint64_t n = t.source.count;
+  if (t.receiver.count != n || t.time_ex.count != n || t.time_th.count != n) return false;
+  for (uint64_t p = 0; p < n; ++p) {
+    const int64_t s = t.source.data[p], r = t.receiver.data[p];
+    if (s < 0 || static_cast<uint64_t>(s) >= sources.point_count()) return false;
+    if (r < 0 || static_cast<uint64_t>(r) >= receivers.point_count()) return false;
+  }
+  return true;
+}
+
 bool run_travel_time_pass(std::atomic<double>& progress, const SeismicSettings& settings,
                           const SeismicPointSet& sources, const SeismicPointSet& receivers, SeismicGrid& grid,
                           const TravelTimeCellGraph& graph, ArrivalTimeTable& table, DoubleArray& delays,
                           uint64_t smoothing) noexcept {
-  if (!picks_fit(table, sources, receivers)) return false;
+  if (!picks_name_points(table, sources, receivers)) return false;
   if (table.source.count == 0) {
     progress.store(100.0);
     return true;

@@ -20,6 +20,11 @@
 inline constexpr double kMinPassVp = 100.0;
 inline constexpr double kMaxPassVp = 5000.0;
 
+// Every pick names a source and a receiver of the point sets, and the
+// table's four columns are equally long.
+bool picks_name_points(const ArrivalTimeTable& table, const SeismicPointSet& sources,
+                       const SeismicPointSet& receivers) noexcept;
+
 // delays: one per source of the source set (an empty list becomes zeros).
 // false, before anything is traced, when a pick names a source or receiver
 // outside the point sets; false when a state cannot be initialised (the

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <functional>
-#include <queue>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,31 +13,15 @@
 #include "code/seismic/travel_time_pass.h"
 #include "core/random_normal.h"
 #include "seismic_test_support.h"
+#include "travel_time_reference.h"
 
 namespace {
 
 using seismic_test::LogRecorder;
 
-// A regular grid of cx x cy x cz cells of hx x hy x hz from the origin,
-// every cell at vp.
 void regular_grid(SeismicGrid& g, uint64_t cx, uint64_t cy, uint64_t cz, double hx, double hy, double hz,
                   double vp) {
-  ASSERT_TRUE(g.allocate(cx + 1, cy + 1, cz + 1, cx, cy, cz));
-  for (uint64_t k = 0; k <= cz; ++k)
-    for (uint64_t j = 0; j <= cy; ++j)
-      for (uint64_t i = 0; i <= cx; ++i) {
-        const uint64_t n = g.node_index(i, j, k);
-        g.nodes.at(n, 0) = hx * static_cast<double>(i);
-        g.nodes.at(n, 1) = hy * static_cast<double>(j);
-        g.nodes.at(n, 2) = hz * static_cast<double>(k);
-      }
-  for (uint64_t k = 0; k < cz; ++k)
-    for (uint64_t j = 0; j < cy; ++j)
-      for (uint64_t i = 0; i < cx; ++i)
-        for (unsigned t = 0; t < 8; ++t)
-          g.cells.at(g.cell_index(i, j, k), t) =
-              static_cast<double>(g.node_index(i + (t & 1u), j + ((t >> 1) & 1u), k + ((t >> 2) & 1u)));
-  g.vp.fill(vp);
+  ASSERT_TRUE(seismic_test::regular_grid(g, cx, cy, cz, hx, hy, hz, vp));
 }
 
 struct Traced {
@@ -78,7 +60,9 @@ bool along_stencil(int64_t di, int64_t dj, int64_t dk) {
   return (d[0] == 0 && d[1] == 0) || (d[0] == 0 && d[1] == d[2]) || (d[0] == d[1] && d[1] == d[2]);
 }
 
-double relative(double a, double b) { return b == 0.0 ? std::fabs(a) : std::fabs(a - b) / std::fabs(b); }
+using seismic_reference::relative_difference;
+
+double relative(double a, double b) { return relative_difference(a, b); }
 
 // ---- exactness on a homogeneous grid
 
@@ -154,39 +138,6 @@ TEST(TravelTimes, OneCellGridEndsWithTheSourceCellAlone) {
 
 // ---- against a textbook Dijkstra
 
-std::vector<double> dijkstra(const TravelTimeCellGraph& g, const DoubleArray& slowness, uint64_t start,
-                             double start_time) {
-  const int64_t cx = static_cast<int64_t>(g.cx), cy = static_cast<int64_t>(g.cy), cz = static_cast<int64_t>(g.cz);
-  std::vector<double> time(g.cell_count(), INFINITY);
-  using Entry = std::pair<double, uint64_t>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
-  time[start] = start_time;
-  heap.push({start_time, start});
-  while (!heap.empty()) {
-    const auto [t, c] = heap.top();
-    heap.pop();
-    if (t > time[c]) continue;
-    const int64_t i = static_cast<int64_t>(c) % cx, j = (static_cast<int64_t>(c) / cx) % cy,
-                  k = static_cast<int64_t>(c) / (cx * cy);
-    for (int64_t di = -1; di <= 1; ++di)
-      for (int64_t dj = -1; dj <= 1; ++dj)
-        for (int64_t dk = -1; dk <= 1; ++dk) {
-          const int64_t a = i + di, b = j + dj, e = k + dk;
-          if ((di == 0 && dj == 0 && dk == 0) || a < 0 || b < 0 || e < 0 || a >= cx || b >= cy || e >= cz) continue;
-          const uint64_t m = static_cast<uint64_t>(a + (b + e * cy) * cx);
-          const double dx = g.centre_x.data[m] - g.centre_x.data[c], dy = g.centre_y.data[m] - g.centre_y.data[c],
-                       dz = g.centre_z.data[m] - g.centre_z.data[c];
-          const double half = std::sqrt(dx * dx + dy * dy + dz * dz) / 2.0;
-          const double candidate = t + half * slowness.data[c] + half * slowness.data[m];
-          if (candidate < time[m]) {
-            time[m] = candidate;
-            heap.push({candidate, m});
-          }
-        }
-  }
-  return time;
-}
-
 TEST(TravelTimes, HeterogeneousGridMatchesATextbookDijkstra) {
   SeismicGrid g;
   regular_grid(g, 12, 10, 8, 1.5, 1.0, 0.75, 1);
@@ -199,11 +150,8 @@ TEST(TravelTimes, HeterogeneousGridMatchesATextbookDijkstra) {
   }
   Traced t;
   trace(g, t, 3.1, 4.2, 2.0);
-  uint64_t start = 0;
-  for (uint64_t c = 0; c < t.state.predecessor.count; ++c) {
-    if (t.state.predecessor.data[c] == -1) start = c;
-  }
-  const std::vector<double> expected = dijkstra(t.graph, t.state.slowness, start, t.state.time.data[start]);
+  const uint64_t start = seismic_reference::start_cell(t.state);
+  const std::vector<double> expected = seismic_reference::dijkstra_times(t.graph, t.state.slowness, start, t.state.time.data[start]);
   for (uint64_t c = 0; c < expected.size(); ++c) {
     ASSERT_LE(relative(t.state.time.data[c], expected[c]), 1e-12) << c;
   }
