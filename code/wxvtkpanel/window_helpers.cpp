@@ -4,6 +4,8 @@
 
 #include <wx/weakref.h>
 
+#include "code/tormedaframe.h"
+
 namespace {
 
 constexpr int kMinimumPaneSize = 20;
@@ -64,6 +66,10 @@ void show_default_scrollbars(wxWindow* frame) { set_first_panel_scrollbars(frame
 void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibility) {
   ScrolledWindowArray scrolled = find_scrolled_windows(frame);
   if (scrolled.count > 0) scrolled[0]->ShowScrollbars(visibility, visibility);
+}
+
+void on_chart_capture(wxWindow* chart_tool, vtkRenderer* renderer) {
+  if (auto capture = main_window_hooks().capture_view_to_file) capture(renderer, chart_tool);
 }
 
 void register_parentless_window(wxWindow* window) {

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
+#include "code/tormedaframe.h"
 #include "code/wxvtkpanel/show_log_dialog.h"
 #include "code/wxvtkpanel/window_helpers.h"
 #include "gui_support/gui_test.h"
@@ -94,6 +95,27 @@ TEST(LogViewer, ShowsTheTextReadOnly) {
   EXPECT_FALSE(dialog->text_box()->IsEditable());
   EXPECT_TRUE(dialog->FindWindow(wxID_OK));
   dialog->Destroy();
+  pump_events(20);
+}
+
+TEST(WindowHelpers, ChartCaptureGoesThroughTheMainWindowCapture) {
+  static vtkRenderer* captured_renderer = nullptr;
+  static wxWindow* captured_parent = nullptr;
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "chart");
+  auto* tool = new wxPanel(frame);
+  auto* renderer = reinterpret_cast<vtkRenderer*>(frame);  // passed through, never used
+  auto previous = main_window_hooks().capture_view_to_file;
+  main_window_hooks().capture_view_to_file = nullptr;
+  on_chart_capture(tool, renderer);  // no capture installed: nothing
+  main_window_hooks().capture_view_to_file = [](vtkRenderer* r, wxWindow* parent) {
+    captured_renderer = r;
+    captured_parent = parent;
+  };
+  on_chart_capture(tool, renderer);
+  main_window_hooks().capture_view_to_file = previous;
+  EXPECT_EQ(captured_renderer, renderer);
+  EXPECT_EQ(captured_parent, tool);
+  frame->Destroy();
   pump_events(20);
 }
 
