@@ -4,7 +4,7 @@
 
 #include <wx/weakref.h>
 
-#include "code/tormedaframe.h"
+#include "code/view3d/view_export.h"
 
 namespace {
 
@@ -68,9 +68,7 @@ void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibilit
   if (scrolled.count > 0) scrolled[0]->ShowScrollbars(visibility, visibility);
 }
 
-void on_chart_capture(wxWindow* chart_tool, vtkRenderer* renderer) {
-  if (auto capture = main_window_hooks().capture_view_to_file) capture(renderer, chart_tool);
-}
+void on_chart_capture(wxWindow* chart_tool, vtkRenderer* renderer) { capture_view_to_file(renderer, chart_tool); }
 
 void register_parentless_window(wxWindow* window) {
   if (window) parentless_windows().emplace_back(window);

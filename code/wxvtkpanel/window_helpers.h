@@ -35,9 +35,8 @@ void show_default_scrollbars(wxWindow* frame);
 void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibility);
 
 // The Capture button of a chart tool with an embedded view: the view of
-// renderer goes to a file through the main window's capture (the chart tool
-// is the parent of its file dialog and messages). Nothing while no capture
-// is installed.
+// renderer goes to a file chosen by the user (the chart tool is the parent
+// of the file dialog and messages).
 void on_chart_capture(wxWindow* chart_tool, vtkRenderer* renderer);
 
 // Top-level windows created without a parent (hover help, the full-screen

@@ -5,11 +5,13 @@
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
+#include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 
-#include "code/tormedaframe.h"
 #include "code/wxvtkpanel/show_log_dialog.h"
 #include "code/wxvtkpanel/window_helpers.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scripted_dialogs.h"
 
 namespace {
 
@@ -98,23 +100,17 @@ TEST(LogViewer, ShowsTheTextReadOnly) {
   pump_events(20);
 }
 
-TEST(WindowHelpers, ChartCaptureGoesThroughTheMainWindowCapture) {
-  static vtkRenderer* captured_renderer = nullptr;
-  static wxWindow* captured_parent = nullptr;
+TEST(WindowHelpers, ChartCaptureAsksForTheImageFile) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "chart");
   auto* tool = new wxPanel(frame);
-  auto* renderer = reinterpret_cast<vtkRenderer*>(frame);  // passed through, never used
-  auto previous = main_window_hooks().capture_view_to_file;
-  main_window_hooks().capture_view_to_file = nullptr;
-  on_chart_capture(tool, renderer);  // no capture installed: nothing
-  main_window_hooks().capture_view_to_file = [](vtkRenderer* r, wxWindow* parent) {
-    captured_renderer = r;
-    captured_parent = parent;
-  };
-  on_chart_capture(tool, renderer);
-  main_window_hooks().capture_view_to_file = previous;
-  EXPECT_EQ(captured_renderer, renderer);
-  EXPECT_EQ(captured_parent, tool);
+  auto renderer = vtkSmartPointer<vtkRenderer>::New();
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_CANCEL);
+  on_chart_capture(tool, renderer);  // cancelled: nothing written, no message
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].class_name, "wxFileDialog");
+  on_chart_capture(tool, nullptr);  // no view: nothing asked
+  EXPECT_EQ(dialogs.asked.size(), 1u);
   frame->Destroy();
   pump_events(20);
 }
