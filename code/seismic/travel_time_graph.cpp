@@ -158,21 +158,11 @@ bool build_cell_graph(const SeismicGrid& grid, TravelTimeCellGraph& graph) noexc
   graph.cx = cx;
   graph.cy = cy;
   graph.cz = cz;
-  const uint64_t rows = grid.nodes.rows;
   for (uint64_t k = 0; k < cz; ++k) {
     for (uint64_t j = 0; j < cy; ++j) {
       for (uint64_t i = 0; i < cx; ++i) {
         const uint64_t c = grid.cell_index(i, j, k);
-        double sum[3] = {0.0, 0.0, 0.0};
-        for (uint64_t dk = 0; dk < 2; ++dk)
-          for (uint64_t dj = 0; dj < 2; ++dj)
-            for (uint64_t di = 0; di < 2; ++di) {
-              const uint64_t node = grid.node_index(i + di, j + dj, k + dk);
-              for (uint64_t a = 0; a < 3; ++a) sum[a] += grid.nodes.data[node + a * rows];
-            }
-        graph.centre_x.data[c] = sum[0] * 0.125;
-        graph.centre_y.data[c] = sum[1] * 0.125;
-        graph.centre_z.data[c] = sum[2] * 0.125;
+        grid.cell_centre(i, j, k, graph.centre_x.data[c], graph.centre_y.data[c], graph.centre_z.data[c]);
         graph.links.data[c] = link_mask(i, j, k, cx, cy, cz);
       }
     }
