@@ -15,6 +15,7 @@
 #include "code/wxvtkpanel/box_gui.h"
 #include "code/wxvtkpanel/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/program_icon.h"
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/window_helpers.h"
@@ -66,6 +67,7 @@ TormedaFrame::TormedaFrame(const wxString& title)
       update_timer(this),
       memory_timer(this) {
   vtkObject::GlobalWarningDisplayOff();
+  SetIcon(program_icon());
   Centre(wxBOTH);
   build_layout();
   int position[4];

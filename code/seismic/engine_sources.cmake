@@ -4,7 +4,11 @@ set(SEISMIC_ENGINE_SOURCES
   engine_texts.cpp
   seg2_file.cpp
   segy_reader.cpp
+  seismic_anomaly_boxes.cpp
   seismic_grid.cpp
+  seismic_grid_axes.cpp
+  seismic_grid_generation.cpp
+  seismic_grid_geometry.cpp
   seismic_points.cpp
   seismic_project.cpp
   seismic_settings.cpp
