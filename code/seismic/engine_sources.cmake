@@ -1,6 +1,7 @@
 # The seismic engine's sources, toolkit-free. Shared by the engine library
 # and the fuzz project (tests/fuzz), which compiles them on its own.
 set(SEISMIC_ENGINE_SOURCES
+  arrival_time_inversion.cpp
   engine_texts.cpp
   seg2_file.cpp
   segy_reader.cpp
@@ -17,4 +18,6 @@ set(SEISMIC_ENGINE_SOURCES
   project_seismograms.cpp
   project_value_checks.cpp
   seismogram_files.cpp
+  travel_time_graph.cpp
+  travel_time_pass.cpp
   value_range.cpp)
