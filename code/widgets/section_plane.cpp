@@ -115,7 +115,7 @@ SectionSliderState refresh_along_diagonal(SectionPlane& plane) {
   state.value = kFullPercent * t;
   state.position = clamp_position(std::trunc(steps * t), plane.resolution);
   const bool reversed = a[0] > b[0] && a[1] > b[1] && a[2] > b[2];
-  if (!reversed) {
+  if (!reversed && plane.bounds_known) {
     const double f = static_cast<double>(state.position) / steps;
     for (int k = 0; k < 3; ++k) c[k] = a[k] + f * d[k];
   }
@@ -134,6 +134,7 @@ const char16_t* section_value_label(uint64_t orientation) noexcept {
 bool section_set_bounds(SectionPlane& plane, const double bounds[6]) noexcept {
   if (std::equal(bounds, bounds + 6, plane.bounds)) return false;
   std::copy(bounds, bounds + 6, plane.bounds);
+  plane.bounds_known = 1;
   if (plane.first_bounds) {
     plane.first_bounds = 0;
     for (int k = 0; k < 3; ++k) plane.centre[k] = (bounds[2 * k] + bounds[2 * k + 1]) / 2;

@@ -24,6 +24,7 @@ inline constexpr uint64_t kSectionDir = 6;
 struct SectionPlane {
   uint64_t resolution = 999;
   uint8_t first_bounds = 1;  // the next bounds also centre the plane
+  uint8_t bounds_known = 0;  // bounds have arrived at least once
   double centre[3] = {0, 0, 0};
   double normal[3] = {0, 0, 1};  // not necessarily of unit length in "DIR"
   double axis_u[3] = {0, 0, 0};
@@ -49,7 +50,8 @@ bool section_set_bounds(SectionPlane& plane, const double bounds[6]) noexcept;
 // Brings normal, point and axes in step with the orientation and gives the
 // slider position and value: the normal along the axis (0..2), the normal at
 // the angle of the nearest lower slider step (3..5), the best diagonal and
-// the point moved onto it (6).
+// the point moved onto it (6; not before the first bounds, so that a loaded
+// point survives until the data's box is known).
 SectionSliderState section_refresh(SectionPlane& plane) noexcept;
 
 // The in-plane axes of orientations 0..5 (unchanged in "DIR").

@@ -200,6 +200,9 @@ TEST(SectionPlane, RecordsNeedAKnownTypeAndThreeNumbers) {
   SectionPlane loaded;
   ASSERT_TRUE(section_load_record(loaded, 6.9, list_of({1, 2, 3}), list_of({0, 1, 1})));
   EXPECT_EQ(loaded.orientation, 6u);
+  section_refresh(loaded);  // no bounds yet: the loaded point stays
+  EXPECT_EQ(loaded.centre[0], 1);
+  EXPECT_EQ(loaded.centre[2], 3);
   const double b[6] = {0, 10, 0, 10, 0, 10};
   section_set_bounds(loaded, b);
   EXPECT_EQ(loaded.centre[0], 1);  // the loaded point stays
