@@ -285,8 +285,8 @@ struct DynArray {
   }
   void fill_value(const T& v) noexcept { fill(v); }
   // Element i becomes i.
-  void iota() noexcept requires Int64Kind<T> {
-    for (uint64_t i = 0; i < count; ++i) data[i] = static_cast<int64_t>(i);
+  void iota() noexcept requires Int64Kind<T> || DoubleKind<T> {
+    for (uint64_t i = 0; i < count; ++i) data[i] = static_cast<T>(i);
   }
   void fill_indices() noexcept requires Int64Kind<T> { iota(); }
 

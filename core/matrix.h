@@ -15,6 +15,7 @@
 // MatrixArray is a DynArray<Matrix> (elements constructed empty, released
 // one by one): resize, copy_construct, assign, slice, gather_by_index,
 // push_front_copy(m), append(m) are the DynArray operations.
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -169,6 +170,12 @@ struct BasicMatrix : DynArray<T> {
     return true;
   }
 
+  // Writes values into row r from column 0 on; values longer than a row
+  // write only the first cols.
+  void assign_row(uint64_t r, const DynArray<T>& values) noexcept {
+    for (uint64_t c = 0; c < values.count && c < cols; ++c) dyn_detail::copy_element(at(r, c), values.data[c]);
+  }
+
   // Writes values into column c when it holds exactly rows elements.
   bool set_column(uint64_t c, const DynArray<T>& values) noexcept {
     if (values.count != rows || !values.has_data() || is_empty()) return false;
@@ -232,6 +239,27 @@ struct BasicMatrix : DynArray<T> {
     move_columns_into(grown, 0);
     *this = std::move(grown);
     return true;
+  }
+
+  // The columns of other right of these columns; other is read. Nothing
+  // changes (true) when other is empty; an empty target becomes a copy of
+  // other. A row count different from this one is refused (false,
+  // unchanged). Allocation failure: false, unchanged.
+  bool append_matrix_columns(const BasicMatrix& other) noexcept {
+    if (is_empty()) return assign(other);
+    if (other.is_empty()) return true;
+    if (other.rows != rows) return false;
+    BasicMatrix grown;
+    if (!grown.resize(rows, cols + other.cols)) return false;
+    if (!dyn_detail::copy_elements(grown.data + cols * rows, other.data, other.rows * other.cols)) return false;
+    move_columns_into(grown, 0);
+    *this = std::move(grown);
+    return true;
+  }
+
+  // Every element becomes its base-10 logarithm.
+  void log10_in_place() noexcept requires DoubleKind<T> {
+    for (uint64_t i = 0; i < count; ++i) data[i] = std::log10(data[i]);
   }
 
   // m with the rows of other added below; m is consumed. When the append

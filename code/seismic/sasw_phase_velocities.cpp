@@ -317,7 +317,7 @@ bool show_dispersion_image(const DoubleArray& frequencies, const Matrix& velocit
       image.at(k, static_cast<uint64_t>(std::round(position))) += 1.0;
     }
   }
-  for (uint64_t i = 0; i < image.count; ++i) image.data[i] = std::log10(image.data[i]);
+  image.log10_in_place();
   for (uint64_t k = 0; k < K; ++k) {
     axis.data[k] = K == 1 ? v_lo : v_lo + (v_hi - v_lo) * static_cast<double>(k) / static_cast<double>(K - 1);
   }

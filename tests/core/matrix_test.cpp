@@ -95,6 +95,31 @@ TEST(Matrix, AppendMatrixRows) {
   EXPECT_EQ(grown.rows, 2u);
 }
 
+TEST(Matrix, AppendMatrixColumnsAssignRowAndLog10) {
+  Matrix m = numbered(2, 3);
+  ASSERT_TRUE(m.append_matrix_columns(numbered(2, 2)));
+  EXPECT_EQ(m.cols, 5u);
+  EXPECT_EQ(values_of(m.get_row(1)), (std::vector<double>{10, 11, 12, 10, 11}));
+  ASSERT_TRUE(m.append_matrix_columns(Matrix()));
+  EXPECT_EQ(m.cols, 5u);
+  EXPECT_FALSE(m.append_matrix_columns(numbered(3, 1)));  // other height refused
+  EXPECT_EQ(m.cols, 5u);
+  Matrix empty;
+  ASSERT_TRUE(empty.append_matrix_columns(numbered(2, 2)));
+  EXPECT_EQ(values_of(empty.to_array()), values_of(numbered(2, 2).to_array()));
+
+  m.assign_row(0, make_array<double>({100, 1000}));
+  EXPECT_EQ(values_of(m.get_row(0)), (std::vector<double>{100, 1000, 2, 0, 1}));
+  m.log10_in_place();
+  EXPECT_EQ(m.at(0, 0), 2.0);
+  EXPECT_EQ(m.at(0, 1), 3.0);
+
+  DoubleArray steps;
+  ASSERT_TRUE(steps.resize(3));
+  steps.iota();
+  EXPECT_EQ(values_of(steps), (std::vector<double>{0, 1, 2}));
+}
+
 TEST(Matrix, SubMatrixAndGatherRows) {
   const Matrix m = numbered(3, 3);
   Matrix sub = m.sub_matrix(0, 1, 1, 2);
