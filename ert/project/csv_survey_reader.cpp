@@ -159,7 +159,9 @@ class CsvSurvey {
   }
 
   // The electrodes group after group, each group ordered along its profile.
-  bool order(Int64Array& final_order, int64_t (&group_of)[kGroups], uint64_t (&group_size)[kGroups]) {
+  // false when memory runs out or the node is aborted.
+  bool order(ProgressNode& node, Int64Array& final_order, int64_t (&group_of)[kGroups],
+             uint64_t (&group_size)[kGroups]) {
     for (int g = 0; g < kGroups; ++g) {
       DoubleArray x, y, z;
       Int64Array members;
@@ -175,7 +177,7 @@ class CsvSurvey {
       group_of[g] = -1;
       if (group_size[g] == 0) continue;
       Int64Array along;
-      if (!order_points_along_profile(x, y, z, along)) return false;
+      if (!order_points_along_profile(node, x, y, z, along)) return false;
       for (uint64_t k = 0; k < along.count; ++k) {
         if (!final_order.push_back(members.data[along.data[k]])) return false;
       }
@@ -231,7 +233,10 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
   Int64Array final_order;
   int64_t group_cable[kGroups];
   uint64_t group_size[kGroups];
-  if (!survey.order(final_order, group_cable, group_size)) return fail_with_memory_error(node);
+  if (!survey.order(node, final_order, group_cable, group_size)) {
+    if (progress_root().aborted.load() || node.aborted.load()) return false;
+    return fail_with_memory_error(node);
+  }
 
   for (int g = 0; g < kGroups; ++g) {
     if (group_size[g] == 0) continue;
