@@ -39,6 +39,9 @@ struct SeismicGrid {
   // Copies every member; false when memory ran out.
   bool assign(const SeismicGrid& source) noexcept;
 
+  uint64_t node_count_x() const noexcept { return nx; }
+  uint64_t node_count_y() const noexcept { return ny; }
+  uint64_t node_count_z() const noexcept { return nz; }
   uint64_t cell_count_x() const noexcept { return nx == 0 ? 0 : nx - 1; }
   uint64_t cell_count_y() const noexcept { return ny == 0 ? 0 : ny - 1; }
   uint64_t cell_count_z() const noexcept { return nz == 0 ? 0 : nz - 1; }

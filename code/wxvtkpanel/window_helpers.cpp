@@ -59,9 +59,11 @@ ScrolledWindowArray find_scrolled_windows(wxWindow* window) {
   return result;
 }
 
-void show_default_scrollbars(wxWindow* frame) {
+void show_default_scrollbars(wxWindow* frame) { set_first_panel_scrollbars(frame, wxSHOW_SB_DEFAULT); }
+
+void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibility) {
   ScrolledWindowArray scrolled = find_scrolled_windows(frame);
-  if (scrolled.count > 0) scrolled[0]->ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_DEFAULT);
+  if (scrolled.count > 0) scrolled[0]->ShowScrollbars(visibility, visibility);
 }
 
 void register_parentless_window(wxWindow* window) {

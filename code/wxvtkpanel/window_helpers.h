@@ -29,6 +29,8 @@ ScrolledWindowArray find_scrolled_windows(wxWindow* window);
 
 // The first scrolled window of frame shows each scroll bar only when needed.
 void show_default_scrollbars(wxWindow* frame);
+// The same with any visibility for both scroll bars (wxSHOW_SB_NEVER: none).
+void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibility);
 
 // Top-level windows created without a parent (hover help, the full-screen
 // view) would keep the program alive after the main window closes: they are
