@@ -57,6 +57,8 @@ class BoxIntoFrame : public wxFrame {
  public:
   BoxIntoFrame(BoxGUI* owner, Root* root, WString title) { build(owner, root, std::move(title), nullptr, false); }
   BoxIntoFrame(BoxGUI* owner, Root* root, WString title, ToolSlot* slot) {
+    static_assert(std::is_constructible_v<Tool, wxScrolledWindow*, BoxGUI*, Root*, ToolSlot*>,
+                  "a slot is given only to tools that take one");
     build(owner, root, std::move(title), slot, true);
   }
 

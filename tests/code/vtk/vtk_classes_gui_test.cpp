@@ -31,6 +31,7 @@
 #include "code/vtk/plot_quads.h"
 #include "code/vtk/pyramid_source.h"
 #include "code/vtk/range_charts.h"
+#include "code/widgets/dvt_entry.h"
 
 namespace {
 
@@ -175,29 +176,39 @@ TEST(PlotQuads, EveryPointGetsARectangleInItsOwnColour) {
   expect_colour(plain.at(red.GetX(), red.GetY()), 0, 255, 0, "pen colour");
 }
 
+// The histogram window's part: two value widgets and the outline.
 struct TestRangeOwner : HistogramChartOwner {
-  double min = 20, max = 80;
+  TestRangeOwner() {
+    minimum.set_value(20);
+    maximum.set_value(80);
+  }
+  dvt_Value minimum, maximum;
   int writes = 0, draws = 0;
   bool outline = false;
-  double minimum_value() override { return min; }
-  double maximum_value() override { return max; }
-  void set_minimum_value(double v) override { min = v, ++writes; }
-  void set_maximum_value(double v) override { max = v, ++writes; }
+  double minimum_value() override { return minimum.get_value(); }
+  double maximum_value() override { return maximum.get_value(); }
+  void set_minimum_value(double v) override { minimum.set_value(v), ++writes; }
+  void set_maximum_value(double v) override { maximum.set_value(v), ++writes; }
   void show_outline(bool shown) override { outline = shown; }
   void draw_selection_range(double, double) override { ++draws; }
 };
 
+// The scatter window's part: four value widgets and the outline.
 struct TestBoxOwner : ScatterChartOwner {
-  double x_min = 0, x_max = 100, y_min = 0, y_max = 100;
+  TestBoxOwner() {
+    x_max.set_value(100);
+    y_max.set_value(100);
+  }
+  dvt_Value x_min, x_max, y_min, y_max;
   bool outline = false;
-  double x_minimum_value() override { return x_min; }
-  double x_maximum_value() override { return x_max; }
-  double y_minimum_value() override { return y_min; }
-  double y_maximum_value() override { return y_max; }
-  void set_x_minimum_value(double v) override { x_min = v; }
-  void set_x_maximum_value(double v) override { x_max = v; }
-  void set_y_minimum_value(double v) override { y_min = v; }
-  void set_y_maximum_value(double v) override { y_max = v; }
+  double x_minimum_value() override { return x_min.get_value(); }
+  double x_maximum_value() override { return x_max.get_value(); }
+  double y_minimum_value() override { return y_min.get_value(); }
+  double y_maximum_value() override { return y_max.get_value(); }
+  void set_x_minimum_value(double v) override { x_min.set_value(v); }
+  void set_x_maximum_value(double v) override { x_max.set_value(v); }
+  void set_y_minimum_value(double v) override { y_min.set_value(v); }
+  void set_y_maximum_value(double v) override { y_max.set_value(v); }
   void show_outline(bool shown) override { outline = shown; }
   void draw_selection_box(double, double, double, double) override {}
 };
@@ -235,8 +246,8 @@ TEST(RangeCharts, HistogramDragWritesTheNearerLimitOnReleaseOnly) {
   EXPECT_EQ(owner.writes, 0);
   EXPECT_TRUE(chart->MouseButtonReleaseEvent(mouse_at(pixel_of(chart, 60, 50), left)));
   EXPECT_EQ(owner.writes, 1);
-  EXPECT_NEAR(owner.max, 60, 1);
-  EXPECT_EQ(owner.min, 20);
+  EXPECT_NEAR(owner.maximum.get_value(), 60, 1);
+  EXPECT_EQ(owner.minimum.get_value(), 20);
 
   const double x_min = chart->GetAxis(vtkAxis::BOTTOM)->GetMinimum();
   const double x_max = chart->GetAxis(vtkAxis::BOTTOM)->GetMaximum();
@@ -260,10 +271,10 @@ TEST(RangeCharts, ScatterBoxIsOrderedTheRightButtonPansTheWheelZooms) {
   EXPECT_TRUE(chart->MouseButtonPressEvent(mouse_at(pixel_of(chart, 80, 90), left)));
   EXPECT_TRUE(chart->MouseMoveEvent(mouse_at(pixel_of(chart, 50, 50), left)));
   EXPECT_TRUE(chart->MouseButtonReleaseEvent(mouse_at(pixel_of(chart, 20, 30), left)));
-  EXPECT_NEAR(owner.x_min, 20, 1);
-  EXPECT_NEAR(owner.x_max, 80, 1);
-  EXPECT_NEAR(owner.y_min, 30, 1);
-  EXPECT_NEAR(owner.y_max, 90, 1);
+  EXPECT_NEAR(owner.x_min.get_value(), 20, 1);
+  EXPECT_NEAR(owner.x_max.get_value(), 80, 1);
+  EXPECT_NEAR(owner.y_min.get_value(), 30, 1);
+  EXPECT_NEAR(owner.y_max.get_value(), 90, 1);
   EXPECT_FALSE(chart->MouseButtonPressEvent(mouse_at(vtkVector2i(1, 1), left)));
 
   // The right button pans as the left one does in a plain chart.
@@ -274,7 +285,7 @@ TEST(RangeCharts, ScatterBoxIsOrderedTheRightButtonPansTheWheelZooms) {
   chart->MouseMoveEvent(drag);
   chart->MouseButtonReleaseEvent(mouse_at(pixel_of(chart, 60, 50), right));
   EXPECT_NEAR(chart->GetAxis(vtkAxis::BOTTOM)->GetMinimum(), -10, 1);
-  EXPECT_NEAR(owner.x_max, 80, 1);  // the box stays
+  EXPECT_NEAR(owner.x_max.get_value(), 80, 1);  // the box stays
 
   for (int a : {vtkAxis::BOTTOM, vtkAxis::LEFT}) chart->GetAxis(a)->SetBehavior(vtkAxis::AUTO);
   chart->ZoomWithMouseWheelOn();
