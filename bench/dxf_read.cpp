@@ -9,45 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
-#include <new>
 #include <random>
 #include <string>
 #include <unistd.h>
 
 #include "code/objects/dxf_reader.h"
 #include "core/text_file.h"
-
-namespace heap {
-size_t live = 0;
-size_t peak = 0;
-
-void* take(size_t n) {
-  void* p = std::malloc(n == 0 ? 1 : n);
-  if (p == nullptr) return nullptr;
-  live += malloc_usable_size(p);
-  if (live > peak) peak = live;
-  return p;
-}
-void give(void* p) {
-  if (p == nullptr) return;
-  live -= malloc_usable_size(p);
-  std::free(p);
-}
-}  // namespace heap
-
-void* operator new(size_t n) {
-  void* p = heap::take(n);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return heap::take(n); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return heap::take(n); }
-void operator delete(void* p) noexcept { heap::give(p); }
-void operator delete[](void* p) noexcept { heap::give(p); }
-void operator delete(void* p, size_t) noexcept { heap::give(p); }
-void operator delete[](void* p, size_t) noexcept { heap::give(p); }
+#include "heap_counter.h"
 
 namespace {
 
@@ -128,27 +96,6 @@ uint64_t make_file(const std::string& path, uint64_t bytes, uint64_t& entities) 
   return written;
 }
 
-struct Figures {
-  double best_seconds = 1e30;
-  long peak_mb = 0;
-  uint64_t items = 0;
-};
-
-template <class Read>
-Figures measure(Read read) {
-  Figures fig;
-  for (int run = 0; run < kRuns; ++run) {
-    const size_t before = heap::live;
-    heap::peak = before;
-    const auto t0 = std::chrono::steady_clock::now();
-    fig.items = read();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (s < fig.best_seconds) fig.best_seconds = s;
-    fig.peak_mb = std::max(fig.peak_mb, static_cast<long>((heap::peak - before) >> 20));
-  }
-  return fig;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,21 +110,22 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(entities), kLayers);
 
   const WString wpath = wstring_from_narrow(path.c_str());
-  const Figures lines = measure([&] {
+  uint64_t line_count = 0, piece_count = 0;
+  const heap::Figures lines = heap::measure(kRuns, [&] {
     WStringArray l;
     if (!read_text_file_lines(l, copy_wstring(wpath))) std::exit(1);
-    return l.count;
+    line_count = l.count;
   });
-  const Figures dxf = measure([&] {
+  const heap::Figures dxf = heap::measure(kRuns, [&] {
     DxfPieceList pieces;
     if (!read_dxf(wpath, pieces)) std::exit(1);
-    return static_cast<uint64_t>(pieces.size());
+    piece_count = pieces.size();
   });
   std::printf("%-22s %10s %10s %14s %12s\n", "", "best s", "MB/s", "peak heap MB", "items");
   std::printf("%-22s %10.3f %10.1f %14ld %12llu lines\n", "read_text_file_lines", lines.best_seconds,
-              mb / lines.best_seconds, lines.peak_mb, static_cast<unsigned long long>(lines.items));
+              mb / lines.best_seconds, lines.peak_mb, static_cast<unsigned long long>(line_count));
   std::printf("%-22s %10.3f %10.1f %14ld %12llu pieces\n", "read_dxf", dxf.best_seconds, mb / dxf.best_seconds,
-              dxf.peak_mb, static_cast<unsigned long long>(dxf.items));
+              dxf.peak_mb, static_cast<unsigned long long>(piece_count));
   std::printf("read_dxf / lines: %.2fx the time\n", dxf.best_seconds / lines.best_seconds);
   std::filesystem::remove_all(tmpl);
   return 0;

@@ -4,17 +4,22 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <vtkCamera.h>
-#include <vtkInteractorStyleTrackballCamera.h>
 #include <vtkObject.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
 #include "code/app/app_settings.h"
 #include "code/app/memory_status.h"
+#include "code/view3d/camera_interaction_style.h"
+#include "code/view3d/picker_settings_dialog.h"
+#include "code/view3d/view_export.h"
+#include "code/view3d/view_helpers.h"
+#include "code/view3d/view_settings.h"
 #include "code/widgets/dvt_check.h"
 #include "code/wxvtkpanel/box_gui.h"
 #include "code/wxvtkpanel/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/program_icon.h"
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/window_helpers.h"
@@ -34,25 +39,6 @@ WString today_text() {
   return from_wx_string(wxDateTime::Now().Format("%Y-%m-%d"));
 }
 
-// Stand-ins for the view operations until the 3D-view helpers exist: look
-// along an axis and fit the scene.
-void plain_view_from_direction(vtkRenderer* renderer, int direction) {
-  static const double kDirections[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-  const double* d = kDirections[direction];
-  vtkCamera* camera = renderer->GetActiveCamera();
-  camera->SetFocalPoint(0, 0, 0);
-  camera->SetPosition(d[0], d[1], d[2]);
-  if (d[2] != 0)
-    camera->SetViewUp(0, 1, 0);
-  else
-    camera->SetViewUp(0, 0, 1);
-  renderer->ResetCamera();
-}
-
-void render(vtkRenderer* renderer) {
-  if (renderer && renderer->GetRenderWindow()) renderer->GetRenderWindow()->Render();
-}
-
 }  // namespace
 
 MainWindowHooks& main_window_hooks() {
@@ -66,6 +52,7 @@ TormedaFrame::TormedaFrame(const wxString& title)
       update_timer(this),
       memory_timer(this) {
   vtkObject::GlobalWarningDisplayOff();
+  SetIcon(program_icon());
   Centre(wxBOTH);
   build_layout();
   int position[4];
@@ -77,9 +64,14 @@ TormedaFrame::TormedaFrame(const wxString& title)
   Bind(wxEVT_CLOSE_WINDOW, &TormedaFrame::on_close, this);
 }
 
-TormedaFrame::~TormedaFrame() { save_window_layout(); }
+TormedaFrame::~TormedaFrame() {
+  if (view_settings().perspective_toggle == perspective_box) view_settings().perspective_toggle = nullptr;
+  save_window_layout();
+}
 
 vtkRenderer* TormedaFrame::main_renderer() const { return renderer; }
+
+vtkMyInteractorStyleTrackballCamera* TormedaFrame::camera_style() const { return interactor_style; }
 
 void TormedaFrame::build_layout() {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -96,7 +88,6 @@ void TormedaFrame::build_layout() {
 }
 
 void TormedaFrame::build_view_pane() {
-  MainWindowHooks& hooks = main_window_hooks();
   wxSizer* pane_sizer = view_pane->GetSizer();
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   pane_sizer->Add(bar, 0);
@@ -104,25 +95,16 @@ void TormedaFrame::build_view_pane() {
   for (int d = 0; d < 6; ++d) {
     auto* button = new wxButton(view_pane, wxID_ANY, kDirectionLabels[d], wxDefaultPosition,
                                 wxSize(kViewButtonSide, kViewButtonSide), wxBU_EXACTFIT, wxDefaultValidator, "button");
-    button->Bind(wxEVT_BUTTON, [this, d](wxCommandEvent&) {
-      auto view_from = main_window_hooks().view_from_direction ? main_window_hooks().view_from_direction
-                                                                : plain_view_from_direction;
-      view_from(renderer, d);
-      render(renderer);
-    });
+    button->Bind(wxEVT_BUTTON, [this, d](wxCommandEvent&) { view_from_direction(renderer, d); });
     bar->Add(button);
   }
   bar->AddSpacer(kGroupSpacer);
   perspective_box = new wxCheckBox(view_pane, wxID_ANY, to_wx_string(tr(msg_perspective)), wxDefaultPosition,
                                    wxDefaultSize, 0, wxDefaultValidator, "check");
   perspective_box->SetValue(true);
-  perspective_box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
-    if (main_window_hooks().set_perspective_view)
-      main_window_hooks().set_perspective_view(renderer, event.IsChecked());
-    else
-      renderer->GetActiveCamera()->SetParallelProjection(!event.IsChecked());
-    render(renderer);
-  });
+  view_settings().perspective_toggle = perspective_box;
+  perspective_box->Bind(wxEVT_CHECKBOX,
+                        [this](wxCommandEvent& event) { set_perspective_view(renderer, event.IsChecked()); });
   bar->Add(perspective_box, 0, wxALIGN_CENTER_VERTICAL);
   bar->AddSpacer(kGroupSpacer);
   auto add_button = [&](const char16_t* label, auto handler) {
@@ -131,21 +113,13 @@ void TormedaFrame::build_view_pane() {
     bar->Add(button);
     bar->AddSpacer(kGroupSpacer);
   };
-  add_button(tr(msg_auto_centre), [this](wxCommandEvent&) {
-    if (main_window_hooks().reset_camera_to_visible)
-      main_window_hooks().reset_camera_to_visible(renderer);
-    else
-      renderer->ResetCamera();
-    render(renderer);
-  });
+  add_button(tr(msg_auto_centre), [this](wxCommandEvent&) { reset_camera_to_visible(renderer); });
   add_button(tr(msg_capture), [this](wxCommandEvent&) {
-    if (main_window_hooks().capture_view_to_file) main_window_hooks().capture_view_to_file(renderer, this);
+    capture_view_to_file(renderer, this);
     if (full_screen_window && full_screen_window->IsFullScreen()) full_screen_window->Raise();
   });
   add_button(tr(msg_full_screen), [this](wxCommandEvent&) { toggle_full_screen(); });
-  add_button(tr(msg_view_picker_settings), [this](wxCommandEvent&) {
-    if (main_window_hooks().show_picker_settings_dialog) main_window_hooks().show_picker_settings_dialog(renderer);
-  });
+  add_button(tr(msg_view_picker_settings), [this](wxCommandEvent&) { show_picker_settings_dialog(renderer); });
   status_text = new wxStaticText(view_pane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                  "staticText");
   bar->Add(status_text, 0, wxEXPAND);
@@ -169,11 +143,16 @@ void TormedaFrame::build_view_pane() {
   camera->SetFocalPoint(5, 5, 0);
   camera->SetViewUp(0, 1, 0);
   camera->SetClippingRange(1, 1000);
-  if (hooks.create_interactor_style)
-    interactor_style.TakeReference(hooks.create_interactor_style());
-  else
-    interactor_style = vtkSmartPointer<vtkInteractorStyleTrackballCamera>::New();
+  interactor_style = vtkSmartPointer<vtkMyInteractorStyleTrackballCamera>::New();
+  const ViewSettings& settings = view_settings();
+  if (picker_values_apply(settings.pick_mode, settings.pick_step)) {
+    interactor_style->pick_mode = settings.pick_mode;
+    interactor_style->plane_offset = settings.plane_offset;
+    interactor_style->pick_step = settings.pick_step;
+  }
   view_interactor->SetInteractorStyle(interactor_style);
+  // Picks are the style's own (right button); no interactor picker.
+  view_interactor->SetPicker(nullptr);
 }
 
 void TormedaFrame::build_tree_column() {

@@ -17,23 +17,14 @@
 
 class vtkRenderWindow;
 class vtkRenderer;
-class vtkInteractorStyle;
+class vtkMyInteractorStyleTrackballCamera;
 class wxVTKRenderWindowInteractor;
 class wxMyTreeCtrl;
 class wxCheckTreeCtrlEvent;
 
-// Calls into parts of the program built later; each stays empty (or a plain
-// stand-in) until the part that owns it installs its function.
+// Calls into parts of the program built later; each stays empty until the
+// part that owns it installs its function.
 struct MainWindowHooks {
-  // The program's camera style (a plain trackball until it exists).
-  vtkInteractorStyle* (*create_interactor_style)() = nullptr;
-  // View buttons: six directions (0..5 = +X, -X, +Y, -Y, +Z, -Z), the
-  // projection, the visible-bounds reset, capture and the picker settings.
-  void (*view_from_direction)(vtkRenderer* renderer, int direction) = nullptr;
-  void (*set_perspective_view)(vtkRenderer* renderer, bool perspective) = nullptr;
-  void (*reset_camera_to_visible)(vtkRenderer* renderer) = nullptr;
-  void (*capture_view_to_file)(vtkRenderer* renderer, wxWindow* parent) = nullptr;
-  void (*show_picker_settings_dialog)(vtkRenderer* renderer) = nullptr;
   // The silent update check of the first timer tick.
   void (*check_for_updates)(bool silent) = nullptr;
 };
@@ -51,6 +42,8 @@ class TormedaFrame : public wxFrame {
 
   wxVTKRenderWindowInteractor* view() const { return view_interactor; }
   vtkRenderer* main_renderer() const;
+  vtkMyInteractorStyleTrackballCamera* camera_style() const;
+  wxCheckBox* perspective_check_box() const { return perspective_box; }
   wxMyTreeCtrl* scene_tree() const { return tree; }
   wxWindow* node_panel_window() const { return node_pane; }
   wxWindow* full_screen() const { return full_screen_window; }
@@ -76,7 +69,7 @@ class TormedaFrame : public wxFrame {
   wxVTKRenderWindowInteractor* view_interactor = nullptr;
   vtkRenderWindow* render_window = nullptr;
   vtkSmartPointer<vtkRenderer> renderer;
-  vtkSmartPointer<vtkInteractorStyle> interactor_style;
+  vtkSmartPointer<vtkMyInteractorStyleTrackballCamera> interactor_style;
   wxSplitterWindow* main_splitter = nullptr;
   wxSplitterWindow* tree_splitter = nullptr;
   wxPanel* view_pane = nullptr;

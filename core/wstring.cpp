@@ -4,6 +4,7 @@
 
 #include "core/ascii_text.h"
 #include "core/grow_buffer.h"
+#include "core/text_builder.h"
 
 namespace {
 
@@ -196,3 +197,20 @@ WString concat_wstring(WString first, const WString& second) noexcept {
 }
 
 WString wstring_from_utf16(std::u16string_view text) noexcept { return text_of(text.data(), text.size()); }
+
+bool replace_all(WString& text, std::u16string_view from, std::u16string_view to) noexcept {
+  if (from.empty()) return false;
+  const std::u16string_view source = text.view();
+  if (source.find(from) == std::u16string_view::npos) return true;
+  TextBuilder out;
+  size_t pos = 0;
+  for (size_t hit = source.find(from); hit != std::u16string_view::npos; hit = source.find(from, pos)) {
+    out.add(source.substr(pos, hit - pos));
+    out.add(to);
+    pos = hit + from.size();
+  }
+  out.add(source.substr(pos));
+  if (!out.ok()) return false;
+  text = out.finish();
+  return true;
+}

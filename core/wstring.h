@@ -121,3 +121,8 @@ inline bool order_by_text_key(WStringArray& out, WStringArray values, Int64Array
 // '1', 'T', 't' store 1 in out, '0', 'F', 'f' store 0, and the result is
 // true. false, out untouched, when there is none.
 bool parse_bool_token(WString text, uint8_t& out) noexcept;
+
+// Every occurrence of from (non-empty) in text replaced by to, scanning on
+// after each inserted text, so a to that holds from is not replaced again.
+// An empty from, or memory running out, leaves the text as it was (false).
+bool replace_all(WString& text, std::u16string_view from, std::u16string_view to) noexcept;

@@ -5,4 +5,9 @@ set(OBJECTS_LOGIC_SOURCES
   dxf_entities.cpp
   dxf_layer_table.cpp
   dxf_reader.cpp
-  kml_export.cpp)
+  http_get.cpp
+  kml_export.cpp
+  map_list.cpp
+  map_test_page.cpp
+  map_tiles.cpp
+  tile_cache.cpp)

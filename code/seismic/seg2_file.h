@@ -9,6 +9,7 @@
 // Readers never size from counts in the file alone: the trace pointers,
 // every trace's data block and the samples it declares must lie in the
 // file before anything is sized by them.
+#include <cmath>
 #include <cstdint>
 
 #include "core/dyn_array.h"
@@ -32,6 +33,14 @@ struct SeismicTraceHeader {
   double source_position[3] = {};    // metres
   double sample_interval = 0;        // seconds
 };
+
+// The straight-line distance from the trace's source to its receiver.
+inline double source_receiver_distance(const SeismicTraceHeader& h) noexcept {
+  const double dx = h.receiver_position[0] - h.source_position[0];
+  const double dy = h.receiver_position[1] - h.source_position[1];
+  const double dz = h.receiver_position[2] - h.source_position[2];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // One seismogram file in memory.
 struct SeismicTraceSet {

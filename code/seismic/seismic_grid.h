@@ -39,9 +39,23 @@ struct SeismicGrid {
   // Copies every member; false when memory ran out.
   bool assign(const SeismicGrid& source) noexcept;
 
+  uint64_t node_count_x() const noexcept { return nx; }
+  uint64_t node_count_y() const noexcept { return ny; }
+  uint64_t node_count_z() const noexcept { return nz; }
   uint64_t cell_count_x() const noexcept { return nx == 0 ? 0 : nx - 1; }
   uint64_t cell_count_y() const noexcept { return ny == 0 ? 0 : ny - 1; }
   uint64_t cell_count_z() const noexcept { return nz == 0 ? 0 : nz - 1; }
   uint64_t node_index(uint64_t i, uint64_t j, uint64_t k) const noexcept { return i + (j + k * ny) * nx; }
   uint64_t cell_index(uint64_t i, uint64_t j, uint64_t k) const noexcept { return i + (j + k * cy) * cx; }
+
+  // The mean of the cell's eight corner nodes (cell (i, j, k) spans nodes i..i+1,
+  // j..j+1, k..k+1).
+  void cell_centre(uint64_t i, uint64_t j, uint64_t k, double& x, double& y, double& z) const noexcept;
+  // Layered Vs from scattered points (one row each: x, y, z, value): every
+  // point counts in the cell whose centre is nearest, each layer (one z
+  // index) gets the mean of its points, and a layer without points takes
+  // the value of the last layer with one before it in index order, else of
+  // the first after it. No point at all makes every Vs 0. A grid with fewer than two nodes along
+  // an axis is left alone. false when memory runs out.
+  bool set_layered_vs(const Matrix& points) noexcept;
 };

@@ -28,11 +28,6 @@ SeismogramKind kind_of(const WString& path) noexcept {
   return SeismogramKind::other;
 }
 
-double distance(const double (&a)[3], const double (&b)[3]) noexcept {
-  const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 bool load_seg2(const WString& path, Matrix& traces, double& interval, DoubleArray& offsets) noexcept {
   SeismicTraceSet set;
   if (!read_seg2(copy_wstring(path), set)) return false;
@@ -49,7 +44,7 @@ bool load_seg2(const WString& path, Matrix& traces, double& interval, DoubleArra
     if (!offsets.resize(n)) return false;
     for (uint64_t i = 0; i < n; ++i) {
       const SeismicTraceHeader& h = set.trace_headers.data[i];
-      offsets.data[i] = distance(h.receiver_position, h.source_position);
+      offsets.data[i] = source_receiver_distance(h);
     }
   }
   return traces.assign(set.samples);

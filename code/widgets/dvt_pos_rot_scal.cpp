@@ -10,14 +10,13 @@
 #include <vtkTransform.h>
 
 #include "code/i18n/message_catalog.h"
+#include "code/view3d/view_helpers.h"
 #include "code/widgets/entry_number.h"
 #include "code/wxvtkpanel/layout_helpers.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
 
-PickedPointHook last_picked_point_hook = nullptr;
-VisibleBoundsHook visible_bounds_hook = nullptr;
 GizmoHook transform_gizmo_hook = nullptr;
 
 namespace {
@@ -94,7 +93,7 @@ void dvt_PosRotScal::set_values(const DoubleArray& list) {
 
 bool dvt_PosRotScal::centre_on_visible_bounds(vtkRenderer* renderer) {
   double bounds[6] = {0, 0, 0, 0, 0, 0};
-  const bool found = visible_bounds_hook != nullptr && visible_bounds_hook(renderer, bounds);
+  const bool found = compute_visible_bounds(renderer, bounds);
   for (int k = 0; k < 3; ++k) values.position[k] = found ? std::round((bounds[2 * k] + bounds[2 * k + 1]) / 2) : 0;
   return found;
 }
@@ -122,11 +121,12 @@ void dvt_PosRotScal::on_box_text(wxCommandEvent& event) {
 }
 
 void dvt_PosRotScal::on_last_picked(wxCommandEvent&) {
-  if (owner_node == nullptr || last_picked_point_hook == nullptr) return;
+  if (owner_node == nullptr) return;
   vtkRenderer* view = owner_node->renderer;
   if (view == nullptr && owner_node->parent != nullptr) view = owner_node->parent->find_renderer();
   double point[3];
-  if (view == nullptr || !last_picked_point_hook(view, point)) return;
+  uint32_t stamp = 0;
+  if (!get_picker_settings(view, point[0], point[1], point[2], stamp)) return;
   for (int k = 0; k < 3; ++k) {
     values.position[k] = round_to_thousandth(point[k]);
     if (position_boxes[k] != nullptr) position_boxes[k]->SetValue(to_wx_string(format_double(values.position[k])));

@@ -60,15 +60,7 @@ class dvt_PosRotScal : public dv_Tool {
   int plane_button_ids[3] = {0, 0, 0};
 };
 
-// Hooks the 3D view fills in: the last point picked in a view (false when
-// there is none) and the middle of what a renderer shows (false when it
-// shows nothing). Until they are set, "Last Picked" does nothing and
-// centring finds nothing.
-using PickedPointHook = bool (*)(vtkRenderer* renderer, double point[3]);
-using VisibleBoundsHook = bool (*)(vtkRenderer* renderer, double bounds[6]);
 using GizmoHook = void (*)(dvt_PosRotScal* widget, int plane);
-extern PickedPointHook last_picked_point_hook;
-extern VisibleBoundsHook visible_bounds_hook;
 // The transform gizmo: toggled by the plane buttons (plane 1 YZ, 2 ZX,
 // 3 XY), re-placed after an apply (plane 0), detached when the widget goes
 // (plane -1).

@@ -13,6 +13,7 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
+#include "code/view3d/view_helpers.h"
 #include "code/widgets/dvt_check.h"
 #include "code/widgets/dvt_edit_name.h"
 #include "code/widgets/dvt_pos_rot_scal.h"
@@ -250,15 +251,10 @@ void BoxGUI::update_tree() {
     busy = 0;
   }
   if (reset_camera && renderer != nullptr) {
-    reset_camera_to_visible_props(renderer);
-    render_window_of(renderer);
+    reset_camera_to_visible(renderer);
     reset_camera = 0;
   }
   if (renderer != nullptr) renderer->ResetCameraClippingRange();
-}
-
-void reset_camera_to_visible_props(vtkRenderer* renderer) {
-  if (renderer != nullptr) renderer->ResetCamera();
 }
 
 bool BoxGUI::save_standing_widgets(JsonValue& record) {

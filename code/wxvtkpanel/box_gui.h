@@ -154,7 +154,3 @@ void attach_node(dv_GUIPanel* node, BoxGUI* parent, wxMyTreeCtrl* tree, wxTreeIt
 // node; the parent's item is selected so the main window shows its panel.
 void delete_node(dv_GUIPanel* node);
 
-// The camera reset of an update walk that raised reset_camera. The view's
-// visible-bounds reset replaces VTK's plain reset here once the camera
-// style exists.
-void reset_camera_to_visible_props(vtkRenderer* renderer);

@@ -18,3 +18,12 @@ DialogService* set_dialog_service(DialogService* service) {
 }
 
 int show_modal_dialog(wxDialog& dialog) { return dialog_service().show_modal(dialog); }
+
+void end_dialog(wxDialog& dialog, int code) {
+  if (dialog.IsModal()) {
+    dialog.EndModal(code);
+    return;
+  }
+  dialog.SetReturnCode(code);
+  dialog.Hide();
+}

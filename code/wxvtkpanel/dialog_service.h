@@ -28,3 +28,7 @@ DialogService* set_dialog_service(DialogService* service);
 
 // Shorthand for dialog_service().show_modal(dialog).
 int show_modal_dialog(wxDialog& dialog);
+
+// Ends a dialog with code: its modal loop when it runs one; a dialog that an
+// installed service answers without a loop keeps the code and hides.
+void end_dialog(wxDialog& dialog, int code);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <wx/statbox.h>
+
 #include "code/wxvtkpanel/layout_flags.h"
 
 namespace {
@@ -79,6 +81,24 @@ void fill_grid_row(wxGridSizer* sizer) {
   const int columns = sizer->GetCols();
   if (columns <= 0) return;
   while (sizer->GetItemCount() % static_cast<size_t>(columns) != 0) sizer->Add(0, 0, 1, 0, 0);
+}
+
+void add_group_box(wxWindow* parent, wxSizer* row, const wxString& title, wxWindow*& box_out,
+                   wxBoxSizer*& inner_sizer_out) {
+  constexpr int kGroupMargin = 5;
+  constexpr int kGroupInset = 20;
+  auto* box = new wxStaticBox(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, 0, "groupBox");
+  auto* frame_sizer = new wxStaticBoxSizer(box, wxVERTICAL);
+  row->Add(frame_sizer, 1, wxEXPAND | wxALL, kGroupMargin);
+  inner_sizer_out = new wxBoxSizer(wxVERTICAL);
+  frame_sizer->Add(inner_sizer_out, 0, wxEXPAND | wxALL, kGroupInset);
+  box_out = box;
+  if (auto* grid = dynamic_cast<wxGridSizer*>(row)) {
+    fill_grid_row(grid);
+  } else {
+    wxSizer* below = row;
+    next_sizer_row(below);
+  }
 }
 
 void mark_text_valid(wxTextCtrl* text) {

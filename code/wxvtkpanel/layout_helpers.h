@@ -26,6 +26,12 @@ wxSizer* find_parent_sizer(wxSizer* target, wxSizer* start);
 // Pads a grid sizer with empty cells up to a whole row.
 void fill_grid_row(wxGridSizer* sizer);
 
+// A titled group box in row (stretching, 5 px around); its rows go into
+// inner_sizer_out (20 px inside the frame) and its controls are children of
+// box_out. A box-sizer row gets an empty row below it, a grid row is padded.
+void add_group_box(wxWindow* parent, wxSizer* row, const wxString& title, wxWindow*& box_out,
+                   wxBoxSizer*& inner_sizer_out);
+
 // Background "#FFFFFF" (accepted text) or "#FFAAAA" (refused text).
 void mark_text_valid(wxTextCtrl* text);
 void mark_text_invalid(wxTextCtrl* text);

@@ -4,6 +4,8 @@
 
 #include <wx/weakref.h>
 
+#include "code/view3d/view_export.h"
+
 namespace {
 
 constexpr int kMinimumPaneSize = 20;
@@ -59,10 +61,14 @@ ScrolledWindowArray find_scrolled_windows(wxWindow* window) {
   return result;
 }
 
-void show_default_scrollbars(wxWindow* frame) {
+void show_default_scrollbars(wxWindow* frame) { set_first_panel_scrollbars(frame, wxSHOW_SB_DEFAULT); }
+
+void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibility) {
   ScrolledWindowArray scrolled = find_scrolled_windows(frame);
-  if (scrolled.count > 0) scrolled[0]->ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_DEFAULT);
+  if (scrolled.count > 0) scrolled[0]->ShowScrollbars(visibility, visibility);
 }
+
+void on_chart_capture(wxWindow* chart_tool, vtkRenderer* renderer) { capture_view_to_file(renderer, chart_tool); }
 
 void register_parentless_window(wxWindow* window) {
   if (window) parentless_windows().emplace_back(window);

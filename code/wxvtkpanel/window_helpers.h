@@ -9,6 +9,8 @@
 
 #include "core/dyn_array.h"
 
+class vtkRenderer;
+
 using ScrolledWindowArray = DynArray<wxScrolledWindow*>;
 
 // A splitter on parent (added to parent_sizer with proportion 1, expand)
@@ -29,6 +31,13 @@ ScrolledWindowArray find_scrolled_windows(wxWindow* window);
 
 // The first scrolled window of frame shows each scroll bar only when needed.
 void show_default_scrollbars(wxWindow* frame);
+// The same with any visibility for both scroll bars (wxSHOW_SB_NEVER: none).
+void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibility);
+
+// The Capture button of a chart tool with an embedded view: the view of
+// renderer goes to a file chosen by the user (the chart tool is the parent
+// of the file dialog and messages).
+void on_chart_capture(wxWindow* chart_tool, vtkRenderer* renderer);
 
 // Top-level windows created without a parent (hover help, the full-screen
 // view) would keep the program alive after the main window closes: they are

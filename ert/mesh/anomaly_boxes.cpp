@@ -6,14 +6,9 @@
 
 namespace {
 
-// A cut cell is split into 10 parts per axis and the first 9 of each are
+// ERT cells are split into 10 parts per axis and the first 9 of each are
 // sampled: 729 sub-cells, the last tenth along each axis left out.
 constexpr uint64_t kSplit = 10;
-constexpr uint64_t kSampled = 9;
-constexpr uint64_t kSubcells = kSampled * kSampled * kSampled;
-// Sub-cell corners lie on a lattice of kSplit points per axis (fractions 0 .. 0.9).
-constexpr uint64_t kLattice = kSplit;
-constexpr uint64_t kLatticePoints = kLattice * kLattice * kLattice;
 
 // Trilinear position at fractions (u, v, w) of one coordinate, the cell's
 // corners p[0..7] in corner order.
@@ -45,26 +40,12 @@ CellPoint point_at(const CornerColumns& c, double u, double v, double w) noexcep
   return {trilinear(c.x, u, v, w), trilinear(c.y, u, v, w), trilinear(c.z, u, v, w)};
 }
 
-// Limits x min, x max, y min, y max, z min, z max of one box.
-struct Box {
-  double lim[6];
-  double value;
-  bool flat;
-};
-
 bool inside(const CellPoint& p, const double* lim) noexcept {
   return lim[0] <= p.x && p.x <= lim[1] && lim[2] <= p.y && p.y <= lim[3] && lim[4] <= p.z && p.z <= lim[5];
 }
 
-// The two corner sets of one cell: flat (from the axes) and actual (nodes).
-struct CellCorners {
-  CellPoint flat[8];
-  CellPoint actual[8];
-  const CellPoint* of(const Box& b) const noexcept { return b.flat ? flat : actual; }
-};
-
 // Every corner of the cell on the outer side of one face plane of every box.
-bool beyond_every_box(const CellCorners& cc, const Box* boxes, uint64_t n, int axis, bool below) noexcept {
+bool beyond_every_box(const CellCornerSets& cc, const AnomalyBox* boxes, uint64_t n, int axis, bool below) noexcept {
   const int lim_index = 2 * axis + (below ? 0 : 1);
   for (uint64_t b = 0; b < n; ++b) {
     const CellPoint* p = cc.of(boxes[b]);
@@ -77,14 +58,14 @@ bool beyond_every_box(const CellCorners& cc, const Box* boxes, uint64_t n, int a
   return true;
 }
 
-bool missed_by_every_box(const CellCorners& cc, const Box* boxes, uint64_t n) noexcept {
+bool missed_by_every_box(const CellCornerSets& cc, const AnomalyBox* boxes, uint64_t n) noexcept {
   for (int axis = 0; axis < 3; ++axis) {
     if (beyond_every_box(cc, boxes, n, axis, true) || beyond_every_box(cc, boxes, n, axis, false)) return true;
   }
   return false;
 }
 
-bool inside_every_box(const CellCorners& cc, const Box* boxes, uint64_t n) noexcept {
+bool inside_every_box(const CellCornerSets& cc, const AnomalyBox* boxes, uint64_t n) noexcept {
   for (uint64_t b = 0; b < n; ++b) {
     const CellPoint* p = cc.of(boxes[b]);
     for (unsigned t = 0; t < 8; ++t) {
@@ -94,58 +75,20 @@ bool inside_every_box(const CellCorners& cc, const Box* boxes, uint64_t n) noexc
   return true;
 }
 
-uint64_t lattice_index(uint64_t a, uint64_t b, uint64_t c) noexcept { return a + kLattice * (b + kLattice * c); }
-
-// Lattice positions of the sampled sub-cell corners of one corner set.
-void fill_lattice(const CellPoint corners[8], CellPoint* lattice) noexcept {
+// Lattice positions of the sub-cell corners of one corner set: split points
+// per axis at the fractions 0, 1/split, ... (split - 1)/split.
+void fill_lattice(const CellPoint corners[8], uint64_t split, CellPoint* lattice) noexcept {
   const CornerColumns cols = columns_of(corners);
-  const double n = static_cast<double>(kSplit);
-  for (uint64_t c = 0; c < kLattice; ++c) {
-    for (uint64_t b = 0; b < kLattice; ++b) {
-      for (uint64_t a = 0; a < kLattice; ++a) {
-        lattice[lattice_index(a, b, c)] =
+  const double n = static_cast<double>(split);
+  uint64_t at = 0;
+  for (uint64_t c = 0; c < split; ++c) {
+    for (uint64_t b = 0; b < split; ++b) {
+      for (uint64_t a = 0; a < split; ++a) {
+        lattice[at++] =
             point_at(cols, static_cast<double>(a) / n, static_cast<double>(b) / n, static_cast<double>(c) / n);
       }
     }
   }
-}
-
-// Lattice point of corner t of sampled sub-cell (a, b, c).
-uint64_t corner_lattice_index(uint64_t a, uint64_t b, uint64_t c, unsigned t) noexcept {
-  return lattice_index(a + (t & 1u), b + ((t >> 1) & 1u), c + 1 - ((t >> 2) & 1u));
-}
-
-// Mean over the sampled sub-cells; each takes the value of the last box that
-// holds all its corners, else the cell's previous value.
-double sampled_value(const CellCorners& cc, const Box* boxes, uint64_t n, bool any_flat, bool any_actual,
-                     double previous) noexcept {
-  CellPoint flat[kLatticePoints];
-  CellPoint actual[kLatticePoints];
-  if (any_flat) fill_lattice(cc.flat, flat);
-  if (any_actual) fill_lattice(cc.actual, actual);
-  double value[kSubcells];
-  bool decided[kSubcells] = {};
-  bool in_box[kLatticePoints];
-  for (uint64_t b = n; b-- > 0;) {
-    const CellPoint* lattice = boxes[b].flat ? flat : actual;
-    for (uint64_t p = 0; p < kLatticePoints; ++p) in_box[p] = inside(lattice[p], boxes[b].lim);
-    for (uint64_t a = 0, s = 0; a < kSampled; ++a) {
-      for (uint64_t bb = 0; bb < kSampled; ++bb) {
-        for (uint64_t c = 0; c < kSampled; ++c, ++s) {
-          if (decided[s]) continue;
-          bool all = true;
-          for (unsigned t = 0; t < 8 && all; ++t) all = in_box[corner_lattice_index(a, bb, c, t)];
-          if (all) {
-            decided[s] = true;
-            value[s] = boxes[b].value;
-          }
-        }
-      }
-    }
-  }
-  double sum = 0.0;
-  for (uint64_t s = 0; s < kSubcells; ++s) sum += decided[s] ? value[s] : previous;
-  return sum / static_cast<double>(kSubcells);
 }
 
 bool set_fits(const MeshModel& mesh, uint64_t cx, uint64_t cy, uint64_t cz, const DoubleArray& x_axis,
@@ -159,6 +102,79 @@ bool set_fits(const MeshModel& mesh, uint64_t cx, uint64_t cy, uint64_t cz, cons
 
 }  // namespace
 
+CellPoint flat_cell_corner(const DoubleArray& x_axis, const DoubleArray& y_axis, const DoubleArray& z_axis,
+                           uint64_t i, uint64_t j, uint64_t k, unsigned t) noexcept {
+  return {x_axis.data[i + (t & 1u)], y_axis.data[j + ((t >> 1) & 1u)], z_axis.data[k + 1 - ((t >> 2) & 1u)]};
+}
+
+CellPoint node_point(const Matrix& nodes, uint64_t r) noexcept {
+  if (r >= nodes.rows) return CellPoint{};
+  return {nodes.data[r], nodes.data[r + nodes.rows], nodes.data[r + 2 * nodes.rows]};
+}
+
+AnomalyCellSampler::AnomalyCellSampler(uint64_t split) noexcept : split_(split), sampled_(split - 1) {
+  const uint64_t points = split * split * split;
+  const uint64_t subcells = sampled_ * sampled_ * sampled_;
+  flat_ = alloc_array_uninit<CellPoint>(points);
+  actual_ = alloc_array_uninit<CellPoint>(points);
+  in_box_ = alloc_array_uninit<uint8_t>(points);
+  value_ = alloc_array_uninit<double>(subcells);
+  decided_ = alloc_array_uninit<uint8_t>(subcells);
+  if (actual_ == nullptr || in_box_ == nullptr || value_ == nullptr || decided_ == nullptr) free_array(flat_);
+}
+
+AnomalyCellSampler::~AnomalyCellSampler() {
+  free_array(flat_);
+  free_array(actual_);
+  free_array(in_box_);
+  free_array(value_);
+  free_array(decided_);
+}
+
+double AnomalyCellSampler::settle(const CellCornerSets& cc, const AnomalyBox* boxes, uint64_t n,
+                                  double previous) noexcept {
+  if (n == 0 || missed_by_every_box(cc, boxes, n)) return previous;
+  if (inside_every_box(cc, boxes, n)) return boxes[n - 1].value;
+  return sampled_value(cc, boxes, n, previous);
+}
+
+// Each sub-cell takes the value of the last box that holds all its corners,
+// so the boxes are walked from the last.
+double AnomalyCellSampler::sampled_value(const CellCornerSets& cc, const AnomalyBox* boxes, uint64_t n,
+                                         double previous) noexcept {
+  bool any_flat = false, any_actual = false;
+  for (uint64_t b = 0; b < n; ++b) (boxes[b].flat ? any_flat : any_actual) = true;
+  if (any_flat) fill_lattice(cc.flat, split_, flat_);
+  if (any_actual) fill_lattice(cc.actual, split_, actual_);
+  const uint64_t points = split_ * split_ * split_;
+  const uint64_t subcells = sampled_ * sampled_ * sampled_;
+  for (uint64_t s = 0; s < subcells; ++s) decided_[s] = 0;
+  for (uint64_t b = n; b-- > 0;) {
+    const CellPoint* lattice = boxes[b].flat ? flat_ : actual_;
+    for (uint64_t p = 0; p < points; ++p) in_box_[p] = inside(lattice[p], boxes[b].lim) ? 1 : 0;
+    uint64_t s = 0;
+    for (uint64_t a = 0; a < sampled_; ++a) {
+      for (uint64_t bb = 0; bb < sampled_; ++bb) {
+        for (uint64_t c = 0; c < sampled_; ++c, ++s) {
+          if (decided_[s] != 0) continue;
+          bool all = true;
+          for (unsigned t = 0; t < 8 && all; ++t) {
+            const uint64_t la = a + (t & 1u), lb = bb + ((t >> 1) & 1u), lc = c + 1 - ((t >> 2) & 1u);
+            all = in_box_[la + split_ * (lb + split_ * lc)] != 0;
+          }
+          if (all) {
+            decided_[s] = 1;
+            value_[s] = boxes[b].value;
+          }
+        }
+      }
+    }
+  }
+  double sum = 0.0;
+  for (uint64_t s = 0; s < subcells; ++s) sum += decided_[s] != 0 ? value_[s] : previous;
+  return sum / static_cast<double>(subcells);
+}
+
 void subcell_corner_position(uint64_t a, uint64_t b, uint64_t c, uint64_t nx, uint64_t ny, uint64_t nz, unsigned t,
                              const CellPoint corners[8], CellPoint out[8]) noexcept {
   const double u = static_cast<double>(a + (t & 1u)) / static_cast<double>(nx);
@@ -170,43 +186,12 @@ void subcell_corner_position(uint64_t a, uint64_t b, uint64_t c, uint64_t nx, ui
 bool apply_anomaly_boxes(const MeshModel& mesh, uint64_t cx, uint64_t cy, uint64_t cz, const DoubleArray& x_axis,
                          const DoubleArray& y_axis, const DoubleArray& z_axis, const ByteArray& flags,
                          const Matrix& limits, const DoubleArray& values, DoubleArray& cell_values) noexcept {
-  const uint64_t n = values.count;
-  if (n == 0) return true;
+  if (values.count == 0) return true;
   if (!set_fits(mesh, cx, cy, cz, x_axis, y_axis, z_axis, flags, limits, values, cell_values)) return false;
-  Box* boxes = alloc_array<Box>(n);
-  if (boxes == nullptr) {
+  if (!settle_anomaly_cells(mesh.node_coordinates, mesh.cells, cx, cy, cz, x_axis, y_axis, z_axis, flags, limits,
+                            values, cell_values, kSplit)) {
     report_memory_error();
     return false;
   }
-  bool any_flat = false, any_actual = false;
-  for (uint64_t b = 0; b < n; ++b) {
-    for (uint64_t l = 0; l < 6; ++l) boxes[b].lim[l] = limits.at(b, l);
-    boxes[b].value = values.data[b];
-    boxes[b].flat = flags.data[b] != 0;
-    (boxes[b].flat ? any_flat : any_actual) = true;
-  }
-  const double* node = mesh.node_coordinates.data;
-  const uint64_t rows = mesh.node_coordinates.rows;
-  CellCorners cc;
-  // Every cell is settled on its own, so the walk follows the storage order.
-  for (uint64_t k = 0; k < cz; ++k) {
-    for (uint64_t j = 0; j < cy; ++j) {
-      for (uint64_t i = 0; i < cx; ++i) {
-        const uint64_t cell = i + (j + k * cy) * cx;
-        for (unsigned t = 0; t < 8; ++t) {
-          cc.flat[t] = {x_axis.data[i + (t & 1u)], y_axis.data[j + ((t >> 1) & 1u)], z_axis.data[k + 1 - ((t >> 2) & 1u)]};
-          const uint64_t r = static_cast<uint64_t>(mesh.cells.at(cell, t));
-          cc.actual[t] = r < rows ? CellPoint{node[r], node[r + rows], node[r + 2 * rows]} : CellPoint{};
-        }
-        if (missed_by_every_box(cc, boxes, n)) continue;
-        if (inside_every_box(cc, boxes, n)) {
-          cell_values.data[cell] = boxes[n - 1].value;
-          continue;
-        }
-        cell_values.data[cell] = sampled_value(cc, boxes, n, any_flat, any_actual, cell_values.data[cell]);
-      }
-    }
-  }
-  free_array(boxes);
   return true;
 }

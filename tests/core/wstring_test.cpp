@@ -164,3 +164,24 @@ TEST(TextBuffer, FailedGrowthKeepsWrittenText) {
 }
 
 }  // namespace
+
+TEST(WString, ReplaceAllScansOnAfterTheInsertedText) {
+  struct Case {
+    std::u16string_view text, from, to, expected;
+  };
+  const Case cases[] = {
+      {u"a{x}b{x}", u"{x}", u"12", u"a12b12"},   // repeated
+      {u"abc", u"{x}", u"12", u"abc"},           // absent
+      {u"{x}", u"{x}", u"{x}{x}", u"{x}{x}"},    // the inserted text is not scanned again
+      {u"{x}", u"{x}", u"", u""},                // replaced by nothing
+      {u"", u"{x}", u"1", u""},
+  };
+  for (const Case& c : cases) {
+    WString text = wstring_from_utf16(c.text);
+    EXPECT_TRUE(replace_all(text, c.from, c.to));
+    EXPECT_EQ(text.view(), c.expected) << std::string(c.text.begin(), c.text.end());
+  }
+  WString text = wstring_from_utf16(u"abc");
+  EXPECT_FALSE(replace_all(text, u"", u"x"));
+  EXPECT_EQ(text.view(), u"abc");
+}

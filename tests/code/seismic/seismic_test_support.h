@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "code/seismic/seismic_grid.h"
 #include "core/program_log.h"
 #include "core/wstring.h"
 #include "support/test_support.h"
@@ -178,6 +179,31 @@ inline Seg2TraceSpec float_trace(const std::vector<float>& samples, const std::s
   t.data = data.b;
   t.strings = {"RECEIVER_LOCATION " + receiver, "SAMPLE_INTERVAL " + interval, "SOURCE_LOCATION 0 0 0"};
   return t;
+}
+
+// ---- grids
+
+// A regular grid of cx x cy x cz cells of hx x hy x hz from the origin,
+// every cell at vp. false when it cannot be allocated.
+inline bool regular_grid(SeismicGrid& g, uint64_t cx, uint64_t cy, uint64_t cz, double hx, double hy, double hz,
+                         double vp) {
+  if (!g.allocate(cx + 1, cy + 1, cz + 1, cx, cy, cz)) return false;
+  for (uint64_t k = 0; k <= cz; ++k)
+    for (uint64_t j = 0; j <= cy; ++j)
+      for (uint64_t i = 0; i <= cx; ++i) {
+        const uint64_t n = g.node_index(i, j, k);
+        g.nodes.at(n, 0) = hx * static_cast<double>(i);
+        g.nodes.at(n, 1) = hy * static_cast<double>(j);
+        g.nodes.at(n, 2) = hz * static_cast<double>(k);
+      }
+  for (uint64_t k = 0; k < cz; ++k)
+    for (uint64_t j = 0; j < cy; ++j)
+      for (uint64_t i = 0; i < cx; ++i)
+        for (unsigned t = 0; t < 8; ++t)
+          g.cells.at(g.cell_index(i, j, k), t) =
+              static_cast<double>(g.node_index(i + (t & 1u), j + ((t >> 1) & 1u), k + ((t >> 2) & 1u)));
+  g.vp.fill(vp);
+  return true;
 }
 
 }  // namespace seismic_test

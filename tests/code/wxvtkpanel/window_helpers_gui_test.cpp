@@ -5,10 +5,13 @@
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
+#include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 
 #include "code/wxvtkpanel/show_log_dialog.h"
 #include "code/wxvtkpanel/window_helpers.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scripted_dialogs.h"
 
 namespace {
 
@@ -94,6 +97,21 @@ TEST(LogViewer, ShowsTheTextReadOnly) {
   EXPECT_FALSE(dialog->text_box()->IsEditable());
   EXPECT_TRUE(dialog->FindWindow(wxID_OK));
   dialog->Destroy();
+  pump_events(20);
+}
+
+TEST(WindowHelpers, ChartCaptureAsksForTheImageFile) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "chart");
+  auto* tool = new wxPanel(frame);
+  auto renderer = vtkSmartPointer<vtkRenderer>::New();
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_CANCEL);
+  on_chart_capture(tool, renderer);  // cancelled: nothing written, no message
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].class_name, "wxFileDialog");
+  on_chart_capture(tool, nullptr);  // no view: nothing asked
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+  frame->Destroy();
   pump_events(20);
 }
 

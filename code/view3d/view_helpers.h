@@ -1,0 +1,49 @@
+#pragma once
+// Operations on a view (a vtkRenderer in a wxVTKRenderWindowInteractor)
+// shared by the main window's button bar, the camera node and the panels:
+// the bounds of what is visible, the camera reset, the six standard views,
+// the perspective switch, the last picked point and a pointer test.
+#include <cstdint>
+
+class vtkRenderer;
+class vtkMyInteractorStyleTrackballCamera;
+class wxWindow;
+
+// The box around every visible prop of the renderer, leaving out screen
+// text, the cube-axes frame (which would grow with the box) and props
+// without bounds or with inverted ones. False (bounds all 0) when nothing
+// is left.
+bool compute_visible_bounds(vtkRenderer* renderer, double bounds[6]);
+
+// The camera framed on the visible bounds (on all props when there are
+// none), then the view rendered. Nothing for a null renderer.
+void reset_camera_to_visible(vtkRenderer* renderer);
+
+// The standard views: the camera keeps its distance from the focal point and
+// moves onto the named axis through it (+X means the camera on the +X side),
+// X and Y views with +Z up, Z views with +Y up; then framed on the visible
+// bounds. Nothing for a null renderer.
+void view_from_plus_x(vtkRenderer* renderer);
+void view_from_minus_x(vtkRenderer* renderer);
+void view_from_plus_y(vtkRenderer* renderer);
+void view_from_minus_y(vtkRenderer* renderer);
+void view_from_plus_z(vtkRenderer* renderer);
+void view_from_minus_z(vtkRenderer* renderer);
+// direction 0..5 = +X, -X, +Y, -Y, +Z, -Z (the button bar's order).
+void view_from_direction(vtkRenderer* renderer, int direction);
+
+// Perspective (true) or parallel projection; the camera node's check box and
+// the main window's toggle follow. Nothing for a null renderer.
+void set_perspective_view(vtkRenderer* renderer, bool perspective);
+
+// The program's camera style of the renderer's view; null without render
+// window, interactor or that style.
+vtkMyInteractorStyleTrackballCamera* find_trackball_style(vtkRenderer* renderer);
+
+// The last point picked with the right button in the renderer's view and
+// the stamp of the last right click. False (outputs untouched) when the view
+// has no camera style of the program or its last pick found nothing.
+bool get_picker_settings(vtkRenderer* renderer, double& x, double& y, double& z, uint32_t& stamp);
+
+// The pointer lies inside the window's screen rectangle, edges included.
+bool is_mouse_over_window(wxWindow* window);

@@ -1,0 +1,87 @@
+#pragma once
+// wxImportFileData: the modal dialog that reads a column table out of a
+// delimited text file. It loads the file's lines once, guesses the
+// separator, and re-parses a preview of at most 100 rows on every option
+// change; OK runs the final parse of the whole line range, after which the
+// caller takes the columns (column_values, column_texts) and destroys the
+// dialog.
+//
+//   wxImportFileData dialog(parent, path);
+//   dialog.set_column_names(names);            // optional: "X", "Y", "Z"
+//   dialog.build_dialog();
+//   if (show_modal_dialog(dialog) == wxID_OK && dialog.included_column_count() >= 3) ...
+//
+// Without names the user excludes columns by double click and the caller
+// reads the remaining columns in order; with names the user assigns a column
+// to every name by clicking the column headers.
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/grid.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "code/wxvtkpanel/delimited_text_import.h"
+
+class wxImportFileData : public wxDialog {
+ public:
+  // No control exists until build_dialog; path is consumed.
+  wxImportFileData(wxWindow* parent, WString path);
+
+  void set_column_names(WStringArray names);
+  // Loads the file and builds the controls and the first preview.
+  void build_dialog();
+  // Builds when not built yet, then the toolkit's modal loop.
+  int ShowModal() override;
+
+  uint64_t included_column_count() const { return table.included_column_count(); }
+  DoubleArray column_values(uint64_t k) const { return table.column_values(k); }
+  WStringArray column_texts(uint64_t k) const { return table.column_texts(k); }
+
+  // The preview: options read from the controls, parsed, shown.
+  void split_lines(bool final_parse);
+  void fill_preview_grid();
+  // OK: the column message while names lack columns, else the final parse
+  // and the end of the dialog with wxID_OK.
+  void on_ok(wxCommandEvent& event);
+
+  WString source_path;
+  wxSpinCtrl* first_line_spin = nullptr;
+  wxSpinCtrl* last_line_spin = nullptr;
+  wxStaticText* total_lines_label = nullptr;
+  wxCheckBox* tab_check = nullptr;
+  wxCheckBox* comma_check = nullptr;
+  wxCheckBox* semicolon_check = nullptr;
+  wxCheckBox* space_check = nullptr;
+  wxCheckBox* custom_check = nullptr;
+  wxTextCtrl* custom_separators = nullptr;
+  wxCheckBox* group_check = nullptr;
+  wxCheckBox* remove_empty_check = nullptr;
+  wxCheckBox* trim_check = nullptr;
+  wxCheckBox* strip_quotes_check = nullptr;
+  wxCheckBox* decimal_comma_check = nullptr;
+  wxCheckBox* skip_check = nullptr;
+  wxTextCtrl* skip_words = nullptr;
+  wxCheckBox* keep_check = nullptr;
+  wxTextCtrl* keep_words = nullptr;
+  wxCheckBox* inconsistent_check = nullptr;
+  wxGrid* preview_grid = nullptr;
+  // Lines, rows, exclusions, names and the column order.
+  DelimitedTextImport table;
+
+ private:
+  ImportOptions read_options() const;
+  void build_separator_group(wxWindow* panel, wxSizer* row);
+  void build_line_group(wxWindow* panel, wxSizer* row);
+  void build_post_processing_rows(wxWindow* panel, wxSizer*& row);
+  void build_buttons(wxWindow* panel, wxSizer* row);
+  void bind_controls();
+  void refresh_preview();
+  void on_option(wxCommandEvent&) { refresh_preview(); }
+  void on_spin(wxSpinEvent&) { refresh_preview(); }
+  void on_exclusion_click(wxGridEvent& event);
+  void on_label_click(wxGridEvent& event);
+  void on_cancel(wxCommandEvent&);
+
+  bool built_ = false;
+};

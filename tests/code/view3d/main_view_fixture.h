@@ -1,0 +1,112 @@
+#pragma once
+// The fixture of the 3D view's display tests: the main window shown with its
+// view bound, a Home node of a plain kind, and helpers that press, drag and
+// release the mouse at fractions of the view or at pixels.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkPlaneSource.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
+
+#include "code/app/app_settings.h"
+#include "code/tormedaframe.h"
+#include "code/view3d/camera_interaction_style.h"
+#include "code/view3d/view_settings.h"
+#include "code/wxvtkpanel/box_gui.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
+#include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkrenderwindowinteractor.h"
+#include "gui_support/gui_test.h"
+
+class PlainHomeNode : public dv_GUIPanel {
+ public:
+  explicit PlainHomeNode(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
+};
+
+class MainView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JsonValue::init_text_buffers(app_settings());
+    view_settings() = ViewSettings();
+    register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHomeNode(parent); });
+    frame = new TormedaFrame("Tormeda");
+    frame->Show();
+    view = frame->view();
+    ASSERT_TRUE(pump_events_until([this] { return view->bound_handle() != 0 && view->GetClientSize().x > 100; }));
+    renderer = frame->main_renderer();
+    style = frame->camera_style();
+    renderer->SetBackground(0, 0, 0);
+    view->Render();
+  }
+  void TearDown() override {
+    close_confirmation = false;
+    frame->Close(false);
+    pump_events(50);
+    close_confirmation = true;
+    unregister_node_type(0);
+    view_settings() = ViewSettings();
+  }
+
+  // A flat square of side `side` at height z, centred on (cx, cy).
+  vtkSmartPointer<vtkActor> add_square(double cx, double cy, double side, double z = 0) {
+    auto plane = vtkSmartPointer<vtkPlaneSource>::New();
+    plane->SetOrigin(cx - side / 2, cy - side / 2, z);
+    plane->SetPoint1(cx + side / 2, cy - side / 2, z);
+    plane->SetPoint2(cx - side / 2, cy + side / 2, z);
+    auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+    mapper->SetInputConnection(plane->GetOutputPort());
+    auto actor = vtkSmartPointer<vtkActor>::New();
+    actor->SetMapper(mapper);
+    renderer->AddActor(actor);
+    return actor;
+  }
+
+  int width() const { return view->GetClientSize().x; }
+  int height() const { return view->GetClientSize().y; }
+  // Toolkit pixel of the point at fractions (nx, ny) of the view, ny
+  // counted upward as VTK counts it.
+  wxPoint at(double nx, double ny) const {
+    return wxPoint(static_cast<int>(nx * width()), height() - 1 - static_cast<int>(ny * height()));
+  }
+  void mouse(wxEventType type, wxPoint p, int rotation = 0) {
+    wxMouseEvent event(type);
+    event.SetEventObject(view);
+    event.m_x = p.x;
+    event.m_y = p.y;
+    event.m_wheelRotation = rotation;
+    event.m_wheelDelta = 120;
+    view->GetEventHandler()->ProcessEvent(event);
+  }
+  void right_click(wxPoint p) {
+    mouse(wxEVT_RIGHT_DOWN, p);
+    mouse(wxEVT_RIGHT_UP, p);
+  }
+  // The first button or check box of the main window with this label.
+  template <class Control>
+  Control* find_control(const wxString& label, wxWindow* under = nullptr) {
+    if (under == nullptr) under = frame;
+    for (wxWindow* child : under->GetChildren()) {
+      if (auto* c = dynamic_cast<Control*>(child); c && c->GetLabel() == label) return c;
+      if (Control* found = find_control<Control>(label, child)) return found;
+    }
+    return nullptr;
+  }
+  void click(wxButton* button) {
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+  }
+
+  TormedaFrame* frame = nullptr;
+  wxVTKRenderWindowInteractor* view = nullptr;
+  vtkRenderer* renderer = nullptr;
+  vtkMyInteractorStyleTrackballCamera* style = nullptr;
+};
