@@ -17,6 +17,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
 #include "code/wxvtkpanel/desktop_log.h"
+#include "code/objects/dvp_auto_map_image.h"
 #include "code/wxvtkpanel/desktop_report_sink.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/wx_string.h"
@@ -71,6 +72,7 @@ bool MyApp::OnInit() {
   current_language = language_from_settings(app_settings());
   check_decimal_separator();
 
+  register_auto_map_image_node();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
   SetTopWindow(frame);

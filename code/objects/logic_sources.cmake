@@ -10,4 +10,5 @@ set(OBJECTS_LOGIC_SOURCES
   map_list.cpp
   map_test_page.cpp
   map_tiles.cpp
-  tile_cache.cpp)
+  tile_cache.cpp
+  tile_download_slots.cpp)

@@ -158,21 +158,11 @@ bool build_cell_graph(const SeismicGrid& grid, TravelTimeCellGraph& graph) noexc
   graph.cx = cx;
   graph.cy = cy;
   graph.cz = cz;
-  const uint64_t rows = grid.nodes.rows;
   for (uint64_t k = 0; k < cz; ++k) {
     for (uint64_t j = 0; j < cy; ++j) {
       for (uint64_t i = 0; i < cx; ++i) {
         const uint64_t c = grid.cell_index(i, j, k);
-        double sum[3] = {0.0, 0.0, 0.0};
-        for (uint64_t dk = 0; dk < 2; ++dk)
-          for (uint64_t dj = 0; dj < 2; ++dj)
-            for (uint64_t di = 0; di < 2; ++di) {
-              const uint64_t node = grid.node_index(i + di, j + dj, k + dk);
-              for (uint64_t a = 0; a < 3; ++a) sum[a] += grid.nodes.data[node + a * rows];
-            }
-        graph.centre_x.data[c] = sum[0] * 0.125;
-        graph.centre_y.data[c] = sum[1] * 0.125;
-        graph.centre_z.data[c] = sum[2] * 0.125;
+        grid.cell_centre(i, j, k, graph.centre_x.data[c], graph.centre_y.data[c], graph.centre_z.data[c]);
         graph.links.data[c] = link_mask(i, j, k, cx, cy, cz);
       }
     }
@@ -286,10 +276,25 @@ void fill_cells_without_rays(const TravelTimeCellGraph& graph, const SeismicGrid
   const int64_t cx = static_cast<int64_t>(grid.cx), cy = static_cast<int64_t>(grid.cy),
                 cz = static_cast<int64_t>(grid.cz);
   if (counts.count != static_cast<uint64_t>(cx * cy * cz) || graph.cell_count() != counts.count) return;
+  const int64_t layer = cx * cy;
+  // Per vertical column, how many cells with rays lie below each level:
+  // columns without one inside the window are passed over whole, which
+  // leaves the scan order (x offset, then y, then z) of the others as it is.
+  DynArray<uint32_t> below;
+  const bool have_below = below.resize(static_cast<uint64_t>(layer * (cz + 1)));
+  if (have_below) {
+    for (int64_t col = 0; col < layer; ++col) {
+      below.data[col] = 0;
+      for (int64_t e = 0; e < cz; ++e) {
+        below.data[col + (e + 1) * layer] = below.data[col + e * layer] + (counts.data[col + e * layer] != 0.0 ? 1 : 0);
+      }
+    }
+  }
   const double* xs = graph.centre_x.data;
   const double* ys = graph.centre_y.data;
   const double* zs = graph.centre_z.data;
   for (int64_t k = 0; k < cz; ++k) {
+    const int64_t e0 = k - r < 0 ? 0 : k - r, e1 = k + r >= cz ? cz - 1 : k + r;
     for (int64_t j = 0; j < cy; ++j) {
       for (int64_t i = 0; i < cx; ++i) {
         const int64_t c = i + (j + k * cy) * cx;
@@ -302,10 +307,10 @@ void fill_cells_without_rays(const TravelTimeCellGraph& graph, const SeismicGrid
           for (int64_t dj = -r; dj <= r; ++dj) {
             const int64_t b = j + dj;
             if (b < 0 || b >= cy) continue;
-            for (int64_t dk = -r; dk <= r; ++dk) {
-              const int64_t e = k + dk;
-              if (e < 0 || e >= cz) continue;
-              const int64_t n = a + (b + e * cy) * cx;
+            const int64_t col = a + b * cx;
+            if (have_below && below.data[col + (e1 + 1) * layer] == below.data[col + e0 * layer]) continue;
+            for (int64_t e = e0; e <= e1; ++e) {
+              const int64_t n = col + e * layer;
               if (n == c || counts.data[n] == 0.0) continue;
               const double dx = xs[n] - xs[c], dy = ys[n] - ys[c], dz = zs[n] - zs[c];
               const double d = dx * dx + dy * dy + dz * dz;

@@ -146,7 +146,7 @@ WString choose_view_export_file(wxWindow* parent) {
   wxFileDialog dialog(parent, to_wx_string(tr(msg_choose_the_image_file_name)), wxEmptyString, wxEmptyString,
                       kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
   if (show_modal_dialog(dialog) != wxID_OK) return WString();
-  return normalize_path(from_wx_string(dialog.GetPath()));
+  return normalize_path(from_wx_string(chosen_file_path(dialog)));
 }
 
 void move_renderers(vtkRenderWindow* from, vtkRenderWindow* to) {

@@ -35,6 +35,9 @@ dv_Tool::~dv_Tool() {
   if (wxWindow* w = owner_alive_.get()) {
     for (auto& unbind : unbinders_) unbind(w);
   }
+  for (auto& u : control_unbinders_) {
+    if (wxWindow* w = u.control.get()) u.unbind(w);
+  }
   // The parentless help window would keep the program alive after the main
   // window closes: it goes with its widget.
   if (help_popup != nullptr) help_popup->Destroy();

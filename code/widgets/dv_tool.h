@@ -56,6 +56,17 @@ class dv_Tool : public BoxGUI {
     unbinders_.push_back([type, method, self, id](wxWindow* w) { w->Unbind(type, method, self, id); });
   }
 
+  // Binds an event of a control on the control itself (for controls whose
+  // events do not reach the owner, such as those of a top-level pop-up);
+  // undone when the widget goes first.
+  template <class Event, class Class>
+  void bind_on_control(wxWindow* control, const wxEventTypeTag<Event>& type, void (Class::*method)(Event&)) {
+    Class* self = static_cast<Class*>(this);
+    control->Bind(type, method, self);
+    control_unbinders_.push_back(
+        {wxWeakRef<wxWindow>(control), [type, method, self](wxWindow* w) { w->Unbind(type, method, self); }});
+  }
+
   // The first panel found upward from the placement window; events are
   // bound on it. owner_node is the same panel when it is a BoxGUI.
   wxWindow* owner = nullptr;
@@ -69,6 +80,11 @@ class dv_Tool : public BoxGUI {
 
  private:
   std::vector<std::function<void(wxWindow*)>> unbinders_;
+  struct ControlUnbinder {
+    wxWeakRef<wxWindow> control;
+    std::function<void(wxWindow*)> unbind;
+  };
+  std::vector<ControlUnbinder> control_unbinders_;
   wxWeakRef<wxWindow> owner_alive_;
   void on_hover_enter(wxMouseEvent& event);
   void on_hover_leave(wxMouseEvent& event);

@@ -133,12 +133,15 @@ void dvt_Value::build_controls() {
   bind_hover_help(control);
 }
 
-void dvt_Value::post_change() {
-  if (!post_changes) return;
+void queue_value_changed(wxEvtHandler* widget) {
   auto* event = new wxCommandEvent(EVT_TOOL_VALUE_CHANGED, 0);
-  event->SetEventObject(this);
+  event->SetEventObject(widget);
   event->ResumePropagation(wxEVENT_PROPAGATE_MAX);
-  QueueEvent(event);
+  widget->QueueEvent(event);
+}
+
+void dvt_Value::post_change() {
+  if (post_changes) queue_value_changed(this);
 }
 
 void dvt_Value::on_text(wxCommandEvent&) {

@@ -13,6 +13,10 @@
 
 wxDECLARE_EVENT(EVT_TOOL_VALUE_CHANGED, wxCommandEvent);
 
+// Queues EVT_TOOL_VALUE_CHANGED on the widget (delivered after the current
+// handler has returned).
+void queue_value_changed(wxEvtHandler* widget);
+
 class dvt_Edit : public dv_Tool {
  public:
   dvt_Edit();

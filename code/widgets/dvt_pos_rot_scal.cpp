@@ -12,12 +12,11 @@
 #include "code/i18n/message_catalog.h"
 #include "code/view3d/view_helpers.h"
 #include "code/widgets/entry_number.h"
+#include "code/widgets/transform_gizmo.h"
 #include "code/wxvtkpanel/layout_helpers.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
-
-GizmoHook transform_gizmo_hook = nullptr;
 
 namespace {
 
@@ -28,7 +27,7 @@ wxString catalogue(const MessageEntry& entry) { return to_wx_string(std::u16stri
 dvt_PosRotScal::dvt_PosRotScal() = default;
 
 dvt_PosRotScal::~dvt_PosRotScal() {
-  if (transform_gizmo_hook != nullptr) transform_gizmo_hook(this, -1);
+  release_transform_gizmo(this);
 }
 
 TransformMatrix dvt_PosRotScal::build_matrix(bool own_only) const {
@@ -44,7 +43,7 @@ void dvt_PosRotScal::build_transform(vtkTransform* transform, bool own_only) con
 }
 
 void dvt_PosRotScal::refresh_gizmo() {
-  if (transform_gizmo_hook != nullptr) transform_gizmo_hook(this, 0);
+  refresh_transform_gizmo(this);
 }
 
 void dvt_PosRotScal::apply_transform(vtkProp3D* prop, bool translation_only) {
@@ -136,9 +135,7 @@ void dvt_PosRotScal::on_last_picked(wxCommandEvent&) {
 
 void dvt_PosRotScal::on_plane_button(wxCommandEvent& event) {
   for (int plane = 1; plane <= 3; ++plane) {
-    if (plane_button_ids[plane - 1] == event.GetId() && transform_gizmo_hook != nullptr) {
-      transform_gizmo_hook(this, plane);
-    }
+    if (plane_button_ids[plane - 1] == event.GetId()) toggle_transform_gizmo(this, plane);
   }
 }
 

@@ -59,9 +59,3 @@ class dvt_PosRotScal : public dv_Tool {
   void refresh_gizmo();
   int plane_button_ids[3] = {0, 0, 0};
 };
-
-using GizmoHook = void (*)(dvt_PosRotScal* widget, int plane);
-// The transform gizmo: toggled by the plane buttons (plane 1 YZ, 2 ZX,
-// 3 XY), re-placed after an apply (plane 0), detached when the widget goes
-// (plane -1).
-extern GizmoHook transform_gizmo_hook;

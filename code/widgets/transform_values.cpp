@@ -1,6 +1,7 @@
 #include "code/widgets/transform_values.h"
 
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace {
@@ -67,6 +68,43 @@ void transform_point(const TransformMatrix& matrix, double point[3]) noexcept {
              matrix.m[4 * r + 3];
   }
   for (int k = 0; k < 3; ++k) point[k] = out[3] != 0 && out[3] != 1 ? out[k] / out[3] : out[k];
+}
+
+bool invert_transform_matrix(const TransformMatrix& matrix, TransformMatrix& inverse) noexcept {
+  // Gauss-Jordan with partial pivoting on [matrix | identity].
+  double a[4][8];
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      a[r][c] = matrix.m[4 * r + c];
+      a[r][4 + c] = r == c ? 1 : 0;
+    }
+  }
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 4; ++r) {
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    }
+    if (!(std::fabs(a[pivot][col]) > 0) || !std::isfinite(a[pivot][col])) return false;
+    if (pivot != col) {
+      for (int c = 0; c < 8; ++c) std::swap(a[col][c], a[pivot][c]);
+    }
+    const double p = a[col][col];
+    for (int c = 0; c < 8; ++c) a[col][c] /= p;
+    for (int r = 0; r < 4; ++r) {
+      if (r == col || a[r][col] == 0) continue;
+      const double f = a[r][col];
+      for (int c = 0; c < 8; ++c) a[r][c] -= f * a[col][c];
+    }
+  }
+  TransformMatrix out;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      out.m[4 * r + c] = a[r][4 + c];
+      if (!std::isfinite(out.m[4 * r + c])) return false;
+    }
+  }
+  inverse = out;
+  return true;
 }
 
 void get_transform_values(const TransformValues& values, DoubleArray& list) noexcept {

@@ -35,6 +35,10 @@ void append_own_transform(TransformMatrix& matrix, const TransformValues& values
 // The point carried by the matrix, in place.
 void transform_point(const TransformMatrix& matrix, double point[3]) noexcept;
 
+// The inverse matrix; false (inverse untouched) when the matrix is singular
+// (a scale of 0) or holds a number that is not finite.
+bool invert_transform_matrix(const TransformMatrix& matrix, TransformMatrix& inverse) noexcept;
+
 // The nine values in saved order (position, rotation, scale); the list stays
 // empty when it cannot be sized.
 void get_transform_values(const TransformValues& values, DoubleArray& list) noexcept;

@@ -1,5 +1,7 @@
 #include "code/wxvtkpanel/dialog_service.h"
 
+#include <wx/filedlg.h>
+
 namespace {
 ToolkitDialogService toolkit_service;
 DialogService* current_service = nullptr;
@@ -18,6 +20,10 @@ DialogService* set_dialog_service(DialogService* service) {
 }
 
 int show_modal_dialog(wxDialog& dialog) { return dialog_service().show_modal(dialog); }
+
+wxString DialogService::chosen_path(wxFileDialog& dialog) { return dialog.GetPath(); }
+
+wxString chosen_file_path(wxFileDialog& dialog) { return dialog_service().chosen_path(dialog); }
 
 void end_dialog(wxDialog& dialog, int code) {
   if (dialog.IsModal()) {

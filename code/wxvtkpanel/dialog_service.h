@@ -6,12 +6,16 @@
 // showing anything, so no test ever waits on a real modal window.
 #include <wx/dialog.h>
 
+class wxFileDialog;
+
 class DialogService {
  public:
   virtual ~DialogService() = default;
   // Shows the built dialog modally (or answers for it) and returns the
   // toolkit's end code (wxID_OK, wxID_CANCEL, wxID_YES, wxID_NO, ...).
   virtual int show_modal(wxDialog& dialog) = 0;
+  // The path chosen in a file dialog that this service closed with wxID_OK.
+  virtual wxString chosen_path(wxFileDialog& dialog);
 };
 
 // The toolkit service: wxDialog::ShowModal.
@@ -28,6 +32,8 @@ DialogService* set_dialog_service(DialogService* service);
 
 // Shorthand for dialog_service().show_modal(dialog).
 int show_modal_dialog(wxDialog& dialog);
+// The path of a file dialog after show_modal_dialog gave wxID_OK.
+wxString chosen_file_path(wxFileDialog& dialog);
 
 // Ends a dialog with code: its modal loop when it runs one; a dialog that an
 // installed service answers without a loop keeps the code and hides.

@@ -135,7 +135,7 @@ void wxInputDialog::on_browse(uint64_t i) {
   const long style = f.save_mode ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
   wxFileDialog dialog(this, copy_to_wx(f.field_label), wxEmptyString, wxEmptyString, copy_to_wx(f.file_filter), style);
   if (show_modal_dialog(dialog) != wxID_OK) return;
-  WString path = normalize_path(from_wx_string(dialog.GetPath()));
+  WString path = normalize_path(from_wx_string(chosen_file_path(dialog)));
   auto* button = static_cast<wxButton*>(field_controls[i]);
   button->SetLabel(to_wx_string(file_name(path)));
   button->SetToolTip(copy_to_wx(path));
@@ -145,15 +145,10 @@ void wxInputDialog::on_browse(uint64_t i) {
   f.parse_text(std::move(path));
 }
 
-void wxInputDialog::finish(int code) {
-  SetReturnCode(code);
-  if (IsModal()) EndModal(code);
-}
-
 void wxInputDialog::on_first_button(wxCommandEvent&) {
   for (uint8_t valid : field_valid)
     if (!valid) return;
-  finish(wxID_OK);
+  end_dialog(*this, wxID_OK);
 }
 
-void wxInputDialog::on_second_button(wxCommandEvent&) { finish(wxID_CANCEL); }
+void wxInputDialog::on_second_button(wxCommandEvent&) { end_dialog(*this, wxID_CANCEL); }

@@ -34,7 +34,6 @@ class wxInputDialog : public wxDialog {
   void on_browse(uint64_t i);
   void on_first_button(wxCommandEvent& event);
   void on_second_button(wxCommandEvent& event);
-  void finish(int code);
 
   InputFieldArray* fields;
   std::vector<wxWindow*> field_controls;

@@ -6,7 +6,11 @@ ScriptedDialogs::ScriptedDialogs() { previous_ = set_dialog_service(this); }
 
 ScriptedDialogs::~ScriptedDialogs() { set_dialog_service(previous_); }
 
-void ScriptedDialogs::answer(int code, Driver drive) { answers_.push_back({code, std::move(drive)}); }
+void ScriptedDialogs::answer(int code, Driver drive) { answers_.push_back({code, std::move(drive), wxString()}); }
+
+void ScriptedDialogs::answer_file(const wxString& path) { answers_.push_back({wxID_OK, Driver(), path}); }
+
+wxString ScriptedDialogs::chosen_path(wxFileDialog&) { return chosen_path_; }
 
 int ScriptedDialogs::show_modal(wxDialog& dialog) {
   AskedDialog a;
@@ -27,6 +31,7 @@ int ScriptedDialogs::show_modal(wxDialog& dialog) {
   }
   Answer next = std::move(answers_.front());
   answers_.pop_front();
+  chosen_path_ = next.path;
   if (next.drive) next.drive(dialog);
   return next.code;
 }

@@ -5,7 +5,7 @@
 //
 //   ScriptedDialogs dialogs;
 //   dialogs.answer(wxID_YES);
-//   dialogs.answer(wxID_OK, [](wxDialog& d) { static_cast<wxFileDialog&>(d).SetPath("/tmp/a.json"); });
+//   dialogs.answer_file("/tmp/a.json");  // a file dialog closed with OK on that path
 //   ... code under test ...
 //   EXPECT_EQ(dialogs.asked.size(), 2u);
 #include <deque>
@@ -38,8 +38,12 @@ class ScriptedDialogs : public DialogService {
   // Queues the answer to the next dialog: drive (optional) gets the built
   // dialog and may set its controls; code is what ShowModal would return.
   void answer(int code, Driver drive = {});
+  // Queues the answer to a file dialog: OK with path chosen (the native
+  // dialog reports no path unless it was really shown).
+  void answer_file(const wxString& path);
 
   int show_modal(wxDialog& dialog) override;
+  wxString chosen_path(wxFileDialog& dialog) override;
 
   std::vector<AskedDialog> asked;
   // Dialogs that came when no answer was queued (answered wxID_CANCEL).
@@ -49,7 +53,9 @@ class ScriptedDialogs : public DialogService {
   struct Answer {
     int code;
     Driver drive;
+    wxString path;
   };
+  wxString chosen_path_;
   std::deque<Answer> answers_;
   DialogService* previous_ = nullptr;
 };

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "code/seismic/arrival_time_inversion.h"
+#include "code/seismic/seismic_grid_generation.h"
+#include "code/seismic/travel_time_pass.h"
+#include "core/progress_node.h"
 #include "seismic_test_support.h"
 
 namespace {
@@ -195,6 +198,43 @@ TEST(ArrivalTimeInversion, UniformModelHasNoRoughness) {
   // The centre cell doubled: 26 pairs each way of 2/3 among 7^3 pairs.
   g.vp.data[13] = 1400;
   EXPECT_DOUBLE_EQ(model_roughness(g), 52.0 * (2.0 / 3.0) / 343.0);
+}
+
+TEST(ArrivalTimeInversion, GeneratedGridForwardTimesAndInversionEndToEnd) {
+  SeismicProject p;
+  p.settings.background_vp = make_array<double>({900});
+  for (double x : {1.0, 9.0}) {
+    p.sources.x.push_back(x), p.sources.y.push_back(5), p.sources.z.push_back(0), p.sources.elevation.push_back(0);
+    p.sources.borehole.push_back(0), p.sources.group.push_back(0), p.sources.id.push_back(0);
+  }
+  for (double x : {2.0, 4.0, 6.0, 8.0}) {
+    p.receivers.x.push_back(x), p.receivers.y.push_back(4), p.receivers.z.push_back(0);
+    p.receivers.elevation.push_back(0), p.receivers.borehole.push_back(0), p.receivers.group.push_back(0);
+    p.receivers.id.push_back(static_cast<int64_t>(p.receivers.x.count - 1));
+  }
+  p.sources.count = 2;
+  p.receivers.count = 4;
+  p.sources.group_names.push_back(seismic_test::W("Src1"));
+  p.receivers.group_names.push_back(seismic_test::W("Rec1"));
+  ProgressNode progress;
+  ASSERT_TRUE(generate_seismic_mesh(progress, p.settings, p.sources, p.receivers, p.surfaces, p.grid));
+  for (int64_t s = 0; s < 2; ++s)
+    for (int64_t r = 0; r < 4; ++r) {
+      p.arrival_times.source.push_back(s), p.arrival_times.receiver.push_back(r);
+      p.arrival_times.time_ex.push_back(-1), p.arrival_times.time_th.push_back(-1);
+    }
+  std::atomic<double> forward_progress{0};
+  ASSERT_TRUE(run_travel_time_forward(forward_progress, p.settings, p.sources, p.receivers, p.grid, p.arrival_times));
+  // The picks of the 900 m/s model, inverted from a 600 m/s start.
+  for (uint64_t k = 0; k < 8; ++k) p.arrival_times.time_ex.data[k] = p.arrival_times.time_th.data[k];
+  p.grid.vp.fill(600);
+  p.settings.atinv_smooth_factor = 100;
+  p.settings.atinv_therror = 0;
+  std::atomic<double> progress_value{0};
+  LogRecorder log;
+  ASSERT_TRUE(invert_arrival_times(progress_value, p.settings, p.sources, p.receivers, p.grid, p.arrival_times));
+  EXPECT_LT(arrival_time_misfit(p.arrival_times), 0.25);
+  EXPECT_EQ(log.taken().front(), "LOG: Iteration:1");
 }
 
 }  // namespace

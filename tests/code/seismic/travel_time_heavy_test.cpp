@@ -73,7 +73,8 @@ TEST(TravelTimesHeavy, LayersAndBoxesMatchATextbookDijkstra) {
     TravelTimeState state;
     ASSERT_TRUE(trace_from(g, graph, state, sx, 19.3, 11.8));
     const uint64_t start = seismic_reference::start_cell(state);
-    const std::vector<double> expected = seismic_reference::dijkstra_times(graph, state.slowness, start, state.time.data[start]);
+    const std::vector<double> expected =
+        seismic_reference::dijkstra_times(graph, state.slowness, start, state.time.data[start]);
     for (uint64_t c = 0; c < expected.size(); ++c) ASSERT_LE(relative(state.time.data[c], expected[c]), 1e-12) << c;
   }
 }

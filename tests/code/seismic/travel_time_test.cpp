@@ -151,7 +151,8 @@ TEST(TravelTimes, HeterogeneousGridMatchesATextbookDijkstra) {
   Traced t;
   trace(g, t, 3.1, 4.2, 2.0);
   const uint64_t start = seismic_reference::start_cell(t.state);
-  const std::vector<double> expected = seismic_reference::dijkstra_times(t.graph, t.state.slowness, start, t.state.time.data[start]);
+  const std::vector<double> expected =
+      seismic_reference::dijkstra_times(t.graph, t.state.slowness, start, t.state.time.data[start]);
   for (uint64_t c = 0; c < expected.size(); ++c) {
     ASSERT_LE(relative(t.state.time.data[c], expected[c]), 1e-12) << c;
   }
@@ -323,6 +324,58 @@ TEST(TravelTimeUpdate, CellsWithoutRaysMeetTheirNearestRayCell) {
   EXPECT_DOUBLE_EQ(st.slowness.data[7], (0.002 + 0.004) / 2);
   EXPECT_EQ(st.slowness.data[6], 0.002);  // 4 cells away
   EXPECT_EQ(st.slowness.data[10], 0.004);
+}
+
+// The nearest cell with rays in the +-R cube, scanned x offset outermost.
+std::vector<double> filled_by_hand(const TravelTimeCellGraph& g, const DoubleArray& counts, const DoubleArray& s,
+                                   int64_t r) {
+  const int64_t cx = g.cx, cy = g.cy, cz = g.cz;
+  std::vector<double> out(s.data, s.data + s.count);
+  for (int64_t k = 0; k < cz; ++k)
+    for (int64_t j = 0; j < cy; ++j)
+      for (int64_t i = 0; i < cx; ++i) {
+        const int64_t c = i + (j + k * cy) * cx;
+        if (counts.data[c] != 0) continue;
+        int64_t best = -1;
+        double best_d = 0;
+        for (int64_t di = -r; di <= r; ++di)
+          for (int64_t dj = -r; dj <= r; ++dj)
+            for (int64_t dk = -r; dk <= r; ++dk) {
+              const int64_t a = i + di, b = j + dj, e = k + dk;
+              if (a < 0 || b < 0 || e < 0 || a >= cx || b >= cy || e >= cz) continue;
+              const int64_t n = a + (b + e * cy) * cx;
+              if (n == c || counts.data[n] == 0) continue;
+              const double dx = g.centre_x.data[n] - g.centre_x.data[c], dy = g.centre_y.data[n] - g.centre_y.data[c],
+                           dz = g.centre_z.data[n] - g.centre_z.data[c];
+              const double d = dx * dx + dy * dy + dz * dz;
+              if (best < 0 || d < best_d) best = n, best_d = d;
+            }
+        if (best >= 0) out[c] = (s.data[c] + s.data[best]) / 2.0;
+      }
+  return out;
+}
+
+TEST(TravelTimeUpdate, CellsWithoutRaysMatchTheFullCubeScan) {
+  SeismicGrid g;
+  regular_grid(g, 14, 12, 9, 1, 1, 1, 500);
+  seed_random_integer(23);
+  for (uint64_t c = 0; c < g.vp.count; ++c) g.vp.data[c] = 300.0 + random_integer() % 2000;
+  TravelTimeCellGraph graph;
+  ASSERT_TRUE(build_cell_graph(g, graph));
+  DoubleArray counts;
+  ASSERT_TRUE(counts.resize(g.vp.count));
+  for (uint64_t c = 0; c < counts.count; ++c) counts.data[c] = random_integer() % 23 == 0 ? 1.0 : 0.0;
+  for (uint64_t smoothing : {0u, 30u, 55u, 100u}) {
+    TravelTimeState st;
+    ASSERT_TRUE(init_travel_time_state(g, st));
+    const double tens = static_cast<double>(std::min<uint64_t>(smoothing, 99)) / 10.0;
+    const int64_t r = std::clamp<int64_t>(static_cast<int64_t>(std::round(tens)), 1, 10);
+    const std::vector<double> expected = filled_by_hand(graph, counts, st.slowness, r);
+    fill_cells_without_rays(graph, g, counts, st, smoothing);
+    for (uint64_t c = 0; c < expected.size(); ++c) {
+      ASSERT_EQ(st.slowness.data[c], expected[c]) << smoothing << " " << c;
+    }
+  }
 }
 
 TEST(TravelTimeUpdate, PassKeepsVpWithinItsLimits) {
