@@ -137,6 +137,25 @@ TEST_F(MainView, PickerSettingsDialogReachesTheStyle) {
   click(find_control<wxButton>(to_wx_string(std::u16string_view(tr(msg_view_picker_settings)))));
   EXPECT_TRUE(refused);
   EXPECT_DOUBLE_EQ(style->pick_step, 0.5);
+
+  // A plane text that is none of the labels (the language changed while the
+  // dialog was open): nothing is stored.
+  view_settings().show_mouse_position = false;
+  dialogs.answer(wxID_OK, [](wxDialog& d) {
+    auto& input = static_cast<wxInputDialog&>(d);
+    static_cast<wxTextCtrl*>(input.field_control(3))->SetValue("2");
+    auto* mouse = static_cast<wxCheckBox*>(input.field_control(0));
+    mouse->SetValue(true);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, mouse->GetId());
+    toggled.SetEventObject(mouse);
+    mouse->GetEventHandler()->ProcessEvent(toggled);
+    current_language = 1;
+  });
+  click(find_control<wxButton>(to_wx_string(std::u16string_view(tr(msg_view_picker_settings)))));
+  current_language = 0;
+  EXPECT_DOUBLE_EQ(style->pick_step, 0.5);
+  EXPECT_DOUBLE_EQ(view_settings().pick_step, 0.5);
+  EXPECT_FALSE(view_settings().show_mouse_position);
 }
 
 TEST_F(MainView, LastPickedFillsThePositionBoxes) {

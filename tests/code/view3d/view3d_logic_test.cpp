@@ -282,4 +282,20 @@ TEST(ImageViewerValues, ScaledToTheLargestAndZerosWithoutAScale) {
   }
 }
 
+TEST(ImageViewerValues, AxisReadoutLimitedToTheValuesOrTheIndex) {
+  DoubleArray none;
+  EXPECT_EQ(axis_readout(none, 7), 7.0);
+  DoubleArray axis;
+  ASSERT_TRUE(axis.resize(3));
+  axis.data[0] = 10, axis.data[1] = 20, axis.data[2] = 30;
+  struct Case {
+    int64_t index;
+    double value;
+  } cases[] = {{0, 10}, {2, 30}, {3, 30}, {99, 30}, {-1, 10}};
+  for (const auto& c : cases) EXPECT_EQ(axis_readout(axis, c.index), c.value) << c.index;
+  EXPECT_EQ(pixel_index(2.5), 3);
+  EXPECT_EQ(pixel_index(-2.5), -3);
+  EXPECT_EQ(pixel_index(2.49), 2);
+}
+
 }  // namespace
