@@ -40,12 +40,13 @@ bool SeismicGrid::set_layered_vs(const Matrix& points) noexcept {
   }
   for (uint64_t p = 0; p < points.rows; ++p) {
     const double px = points.at(p, 0), py = points.at(p, 1), pz = points.at(p, 2);
-    // Cells in index order (z outermost): the first at the smallest distance wins.
+    // Cells in index order (z outermost): the first at the smallest distance
+    // wins (squared distances order the cells alike).
     uint64_t best = 0;
     double best_distance = INFINITY;
     for (uint64_t c = 0; c < cells_total; ++c) {
       const double dx = centres.at(c, 0) - px, dy = centres.at(c, 1) - py, dz = centres.at(c, 2) - pz;
-      const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+      const double d = dx * dx + dy * dy + dz * dz;
       if (d < best_distance) {
         best_distance = d;
         best = c;
