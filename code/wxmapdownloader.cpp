@@ -215,6 +215,7 @@ void wxImagePanel::assemble_tiles() {
   mosaic_image_ = mosaic;
   const int p = preview_size(d);
   preview_image_ = p == mosaic.GetWidth() ? mosaic.Copy() : mosaic.Scale(p, p, wxIMAGE_QUALITY_NORMAL);
+  preview_bitmap_ = wxBitmap(preview_image_);
   if (latitude_field_ && longitude_field_ && utm_field_) {
     latitude_field_->ChangeValue(to_wx_string(degrees_field_text(params_->latitude)));
     longitude_field_->ChangeValue(to_wx_string(degrees_field_text(params_->longitude)));
@@ -237,7 +238,7 @@ void wxImagePanel::on_paint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   dc.SetBackground(*wxWHITE_BRUSH);
   dc.Clear();
-  if (preview_image_.IsOk()) dc.DrawBitmap(wxBitmap(preview_image_), dx_ - kPreviewWindow, dy_ - kPreviewWindow);
+  if (preview_bitmap_.IsOk()) dc.DrawBitmap(preview_bitmap_, dx_ - kPreviewWindow, dy_ - kPreviewWindow);
   dc.SetPen(wxNullPen);
   dc.SetPen(*wxBLACK_PEN);
   dc.DrawLine(253, 256, 260, 256);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -98,6 +99,7 @@ class wxImagePanel : public wxPanel {
   bool dragging_ = false;
   wxImage mosaic_image_;
   wxImage preview_image_;
+  wxBitmap preview_bitmap_;  // the preview as drawn, converted once per change
   wxTextCtrl* latitude_field_ = nullptr;
   wxTextCtrl* longitude_field_ = nullptr;
   wxTextCtrl* utm_field_ = nullptr;

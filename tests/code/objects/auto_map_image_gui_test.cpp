@@ -115,4 +115,13 @@ TEST_F(AutoMapImage, AnUncreatableFolderSaysUnableToSave) {
   EXPECT_EQ(server.request_count(), 0);
 }
 
+TEST_F(AutoMapImage, DestroyingTheViewShowsNothing) {
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);  // the "Unable to connect!" of the construction
+  dvp_AutoMapImage node(frame);
+  node.destroy_view();
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.unexpected, 0);
+}
+
 }  // namespace
