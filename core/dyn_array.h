@@ -8,10 +8,14 @@
 // source empty, so records can be returned and stored.
 //
 // Empty: count 0 or data null. Operations that empty an array set count 0 and
-// data null. Resizing discards the contents (same count keeps them); a resize
-// that fails leaves the array empty and returns false. Appends, inserts and
-// erases build the new block first: on failure they return false and the array
-// is unchanged. Producers return an empty array when an allocation fails.
+// data null. Resizing discards the contents (same count keeps them) and sizes
+// the block exactly; a resize that fails leaves the array empty and returns
+// false. Appends and inserts first use the block's spare slots (capacity
+// beyond count); when there are none they build a block half as large again
+// (at least the new count), so element-by-element growth copies every element
+// a bounded number of times. Appends, inserts and erases allocate before they
+// change anything: on failure they return false and the array is unchanged.
+// Producers return an empty array when an allocation fails.
 // A parameter taken BY VALUE is CONSUMED: the caller passes std::move(x) or a
 // temporary and must not use x afterwards (it is released on every path).
 //
@@ -26,6 +30,7 @@
 // Mask, selection, sort and numeric operations are declared here and defined
 // in array_masks.cpp, array_sort.cpp and array_numeric.cpp for the kinds they
 // name. No operation throws; all storage comes from core/alloc.h.
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -136,21 +141,28 @@ template <class T>
 struct DynArray {
   T* data = nullptr;
   uint64_t count = 0;
+  // Elements the block holds (0 without a block); never below count while
+  // data is set. Slots beyond count are spare: plain ones hold unspecified
+  // values, record ones are empty or hold values no longer counted.
+  uint64_t capacity = 0;
 
   DynArray() noexcept = default;
   DynArray(const DynArray&) = delete;
   DynArray& operator=(const DynArray&) = delete;
-  DynArray(DynArray&& other) noexcept : data(other.data), count(other.count) {
+  DynArray(DynArray&& other) noexcept : data(other.data), count(other.count), capacity(other.capacity) {
     other.data = nullptr;
     other.count = 0;
+    other.capacity = 0;
   }
   DynArray& operator=(DynArray&& other) noexcept {
     if (this != &other) {
       release();
       data = other.data;
       count = other.count;
+      capacity = other.capacity;
       other.data = nullptr;
       other.count = 0;
+      other.capacity = 0;
     }
     return *this;
   }
@@ -163,6 +175,7 @@ struct DynArray {
     T* p = data;
     data = nullptr;
     count = 0;
+    capacity = 0;
     free_array(p);
   }
 
@@ -175,6 +188,7 @@ struct DynArray {
     }
     data = block;
     count = n;
+    capacity = n;
   }
 
   bool has_data() const noexcept { return count != 0 && data != nullptr; }
@@ -206,7 +220,17 @@ struct DynArray {
     if (p == nullptr) return false;
     data = p;
     count = n;
+    capacity = n;
     return true;
+  }
+
+  // Room for k more elements without a further allocation; the count and
+  // the contents stay. A new block is half as large again as the current
+  // one, or the new count when that is more. false, with the array
+  // unchanged, when it cannot be allocated.
+  bool make_room(uint64_t k) noexcept {
+    if (k == 0 || (data != nullptr && k <= capacity - count)) return true;
+    return grow_capacity(k);
   }
 
   T& operator[](uint64_t i) noexcept { return data[i]; }
@@ -226,6 +250,7 @@ struct DynArray {
   DynArray& swap(DynArray& other) noexcept {
     std::swap(data, other.data);
     std::swap(count, other.count);
+    std::swap(capacity, other.capacity);
     return *this;
   }
   // Same count keeps the block; another count discards the contents.
@@ -342,14 +367,19 @@ struct DynArray {
   // Inserts copies of all elements of other before element pos (pos <= count).
   bool insert_array_at(uint64_t pos, const DynArray& other) noexcept {
     if (!other.has_data()) return true;
+    if (&other == this) return insert_own_copy(pos);
     const uint64_t k = other.count;
-    T* block = grown_block(k);
-    if (block == nullptr) return false;
-    if (!dyn_detail::copy_elements(block + pos, other.data, k)) {
-      free_array(block);
-      return false;
+    if (!make_room(k)) return false;
+    if constexpr (dyn_detail::kPlain<T>) {
+      open_gap(pos, k);
+      dyn_detail::copy_elements(data + pos, other.data, k);
+    } else {
+      for (uint64_t i = 0; i < k; ++i) {
+        if (!dyn_detail::copy_element(data[count + i], other.data[i])) return drop_spare(i + 1);
+      }
+      move_into_place(pos, k);
     }
-    finish_insert(block, pos, k);
+    count += k;
     return true;
   }
 
@@ -564,35 +594,68 @@ struct DynArray {
       requires DoubleKind<T>;
 
  private:
-  // A block of count + k elements, or null (also when the count overflows).
-  T* grown_block(uint64_t k) const noexcept {
-    if (k > UINT64_MAX - count) return nullptr;
-    return dyn_detail::new_block<T>(count + k);
-  }
-  // The old elements go around the k new ones at pos, then the block is installed.
-  void finish_insert(T* block, uint64_t pos, uint64_t k) noexcept {
-    dyn_detail::move_elements(block, data, pos);
-    dyn_detail::move_elements(block + pos + k, data + pos, count - pos);
-    const uint64_t n = count + k;
+  // Out of line: the one place that moves the elements to a larger block.
+  // Keeping it out of the callers also keeps the compiler's size tracking of
+  // the copies within one function.
+  [[gnu::noinline]] bool grow_capacity(uint64_t k) noexcept {
+    if (k > UINT64_MAX - count) return false;
+    const uint64_t needed = count + k;
+    const uint64_t grown = capacity > UINT64_MAX / 3 ? needed : capacity + capacity / 2;
+    const uint64_t n = grown > needed ? grown : needed;
+    T* block = dyn_detail::new_block<T>(n);
+    if (block == nullptr) return false;
+    const uint64_t kept = count;
+    dyn_detail::move_elements(block, data, kept);
     adopt(block, n);
+    count = kept;
+    return true;
+  }
+  // Growing would move the block the copies are read from, so they are
+  // read from a copy.
+  [[gnu::noinline]] bool insert_own_copy(uint64_t pos) noexcept {
+    const DynArray copy = slice(0, count - 1);
+    return copy.has_data() && insert_array_at(pos, copy);
+  }
+  // Plain kinds: elements pos.. move up by k inside the block (room made).
+  void open_gap(uint64_t pos, uint64_t k) noexcept {
+    if (pos < count) {
+      std::memmove(static_cast<void*>(data + pos + k), data + pos, static_cast<size_t>(count - pos) * sizeof(T));
+    }
+  }
+  // Record kinds: the k new elements wait in the spare slots after count;
+  // rotating puts them before element pos.
+  void move_into_place(uint64_t pos, uint64_t k) noexcept {
+    if (pos < count) std::rotate(data + pos, data + count, data + count + k);
+  }
+  // Record kinds: empties the first n spare slots after a copy failed there.
+  bool drop_spare(uint64_t n) noexcept {
+    for (uint64_t i = 0; i < n; ++i) data[count + i] = T();
+    return false;
   }
   bool insert_copies(uint64_t pos, const T& v, uint64_t n) noexcept {
-    T* block = grown_block(n);
-    if (block == nullptr) return false;
-    for (uint64_t i = 0; i < n; ++i) {
-      if (!dyn_detail::copy_element(block[pos + i], v)) {
-        free_array(block);
-        return false;
+    if (!make_room(n)) return false;
+    if constexpr (dyn_detail::kPlain<T>) {
+      open_gap(pos, n);
+      for (uint64_t i = 0; i < n; ++i) data[pos + i] = v;
+    } else {
+      for (uint64_t i = 0; i < n; ++i) {
+        if (!dyn_detail::copy_element(data[count + i], v)) return drop_spare(i + 1);
       }
+      move_into_place(pos, n);
     }
-    finish_insert(block, pos, n);
+    count += n;
     return true;
   }
   bool insert_moved(uint64_t pos, T&& v) noexcept {
-    T* block = grown_block(1);
-    if (block == nullptr) return false;
-    block[pos] = std::move(v);
-    finish_insert(block, pos, 1);
+    if (!make_room(1)) return false;
+    if constexpr (dyn_detail::kPlain<T>) {
+      open_gap(pos, 1);
+      data[pos] = std::move(v);
+    } else {
+      data[count] = std::move(v);
+      move_into_place(pos, 1);
+    }
+    ++count;
     return true;
   }
 };

@@ -19,47 +19,74 @@ namespace {
 ProgressNode& g_root_built = progress_root();
 
 int64_t find_child(const ProgressNode& parent, const ProgressNode* child) {
+  if (child != nullptr) {
+    if (child->listings.load(std::memory_order_relaxed) == 0) return -1;
+    const uint64_t at = child->listed_at.load(std::memory_order_relaxed);
+    if (at < parent.child_count && parent.children[at] == child) return static_cast<int64_t>(at);
+  }
   for (uint64_t i = 0; i < parent.child_count; ++i) {
     if (parent.children[i] == child) return static_cast<int64_t>(i);
   }
   return -1;
 }
 
+void note_listed(ProgressNode* child, uint64_t at) {
+  if (child != nullptr) child->listed_at.store(at, std::memory_order_relaxed);
+}
+
+void note_unlisted(ProgressNode* child) {
+  if (child != nullptr) child->listings.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void release_children(ProgressNode& node) {
   free_array(node.children);
   free_array(node.weights);
   node.child_count = 0;
+  node.child_capacity = 0;
 }
 
-// Under the parent's lock. Both arrays are built before either is installed,
-// so a failed allocation leaves them as they were and of equal length.
+// Under the parent's lock. When the blocks are full both grown blocks are
+// built before either is installed, so a failed allocation leaves them as
+// they were and of equal length. They grow by half, so that a parent of many
+// children does not copy them all for every new one.
 bool append_child(ProgressNode& parent, ProgressNode* child, double weight) {
   const uint64_t n = parent.child_count + 1;
-  ProgressNode** children = alloc_array_uninit<ProgressNode*>(n);
-  double* weights = alloc_array_uninit<double>(n);
-  if (children == nullptr || weights == nullptr) {
-    free_array(children);
-    free_array(weights);
-    return false;
+  if (n > parent.child_capacity) {
+    const uint64_t grown = parent.child_capacity + parent.child_capacity / 2;
+    const uint64_t capacity = grown > n ? grown : n;
+    ProgressNode** children = alloc_array_uninit<ProgressNode*>(capacity);
+    double* weights = alloc_array_uninit<double>(capacity);
+    if (children == nullptr || weights == nullptr) {
+      free_array(children);
+      free_array(weights);
+      return false;
+    }
+    for (uint64_t i = 0; i < parent.child_count; ++i) {
+      children[i] = parent.children[i];
+      weights[i] = parent.weights[i];
+    }
+    const uint64_t kept = parent.child_count;
+    release_children(parent);
+    parent.children = children;
+    parent.weights = weights;
+    parent.child_count = kept;
+    parent.child_capacity = capacity;
   }
-  for (uint64_t i = 0; i < parent.child_count; ++i) {
-    children[i] = parent.children[i];
-    weights[i] = parent.weights[i];
-  }
-  children[n - 1] = child;
-  weights[n - 1] = weight;
-  release_children(parent);
-  parent.children = children;
-  parent.weights = weights;
+  parent.children[n - 1] = child;
+  parent.weights[n - 1] = weight;
   parent.child_count = n;
+  if (child != nullptr) child->listings.fetch_add(1, std::memory_order_relaxed);
+  note_listed(child, n - 1);
   return true;
 }
 
 // Removes entry i in place, keeping the order of the others.
 void remove_child_at(ProgressNode& parent, uint64_t i) {
+  note_unlisted(parent.children[i]);
   for (uint64_t k = i + 1; k < parent.child_count; ++k) {
     parent.children[k - 1] = parent.children[k];
     parent.weights[k - 1] = parent.weights[k];
+    note_listed(parent.children[k - 1], k - 1);
   }
   --parent.child_count;
   if (parent.child_count == 0) release_children(parent);
@@ -117,6 +144,7 @@ void destroy_progress_node(ProgressNode& node) noexcept {
     if (child == nullptr) continue;
     LockHolder child_hold(child->lock);
     child->parent = nullptr;
+    note_unlisted(child);
   }
   release_children(node);
   node.steps_total.store(0);

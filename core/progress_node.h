@@ -32,6 +32,14 @@ struct ProgressNode {
   ProgressNode** children = nullptr;     // not owning
   double* weights = nullptr;             // one per child, never negative
   uint64_t child_count = 0;              // children and weights alike
+  uint64_t child_capacity = 0;           // slots of both blocks; spare ones are unused
+  // How many parents list this node among their children, and where it was
+  // last listed: a node that no parent lists is known to be new at once, and
+  // a listed one is usually found at that position, so attaching and
+  // detaching stay cheap when a parent holds many children. Written under
+  // the listing parent's lock.
+  std::atomic<uint64_t> listings{0};
+  std::atomic<uint64_t> listed_at{0};
   std::atomic<uint64_t> steps_total{0};  // 0 when the node has no steps of its own
   std::atomic<uint64_t> steps_done{0};
   std::atomic<bool> aborted{false};

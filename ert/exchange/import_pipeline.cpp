@@ -86,7 +86,10 @@ bool order_along_profile(ProgressNode& progress, ElectrodeTable& electrodes, Imp
     }
   }
   Int64Array order;
-  if (!order_points_along_profile(x, y, z, order) || order.count != x.count) return fail_with_memory_error(progress);
+  if (!order_points_along_profile(progress, x, y, z, order) || order.count != x.count) {
+    if (progress_root().aborted.load() || progress.aborted.load()) return false;
+    return fail_with_memory_error(progress);
+  }
   for (uint64_t r = 0; r < n; ++r) {
     if (electrodes.remote.data[r] == 0) continue;
     for (uint64_t k = 0; k < order.count; ++k) {

@@ -1,6 +1,7 @@
 #include "ert/exchange/profile_order.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -22,6 +23,11 @@ struct Points {
   double distance(uint64_t i, uint64_t j) const { return std::sqrt(squared_distance(i, j)); }
 };
 
+bool aborted(const ProgressNode& node) { return node.aborted.load() || progress_root().aborted.load(); }
+
+// How many points the chain grows by between two looks at the abort flag.
+constexpr uint64_t kAbortCheckPoints = 64;
+
 // The unused point closest to point p (the first strictly closest).
 void closest_unused(const Points& pts, const ByteArray& used, uint64_t n, uint64_t p, uint64_t& best,
                     double& best_distance) {
@@ -39,7 +45,8 @@ void closest_unused(const Points& pts, const ByteArray& used, uint64_t n, uint64
 // A chain grown from both ends: seeded with the closest pair, each round adds
 // the nearer of the two end candidates (the front one on a tie). chain has
 // room for 2n entries; the result is chain[head .. head + n).
-uint64_t grow_chain(const Points& pts, uint64_t n, ByteArray& used, Int64Array& chain) {
+bool grow_chain(ProgressNode& node, const Points& pts, uint64_t n, ByteArray& used, Int64Array& chain,
+                uint64_t& head) {
   uint64_t si = 0, sj = 1;
   double best = pts.squared_distance(0, 1);
   for (uint64_t i = 0; i < n; ++i) {
@@ -52,12 +59,13 @@ uint64_t grow_chain(const Points& pts, uint64_t n, ByteArray& used, Int64Array& 
       }
     }
   }
-  uint64_t head = n;
+  head = n;
   uint64_t tail = n;
   chain.data[tail++] = static_cast<int64_t>(si);
   chain.data[tail++] = static_cast<int64_t>(sj);
   used.data[si] = used.data[sj] = 1;
   for (uint64_t added = 2; added < n; ++added) {
+    if (added % kAbortCheckPoints == 0 && aborted(node)) return false;
     uint64_t front = n, back = n;
     double f = 0, b = 0;
     closest_unused(pts, used, n, static_cast<uint64_t>(chain.data[head]), front, f);
@@ -70,20 +78,115 @@ uint64_t grow_chain(const Points& pts, uint64_t n, ByteArray& used, Int64Array& 
       used.data[front] = 1;
     }
   }
-  return head;
+  return true;
 }
 
-// Exchanges of two positions, kept while they shorten the open path; passes
-// repeat until one changes nothing.
-void improve_by_exchanges(const DoubleArray& x, const DoubleArray& y, const DoubleArray& z, Int64Array& order) {
+// The steps of the closed tour through the current order (step k from
+// position k - 1 to k, step 0 the closing one from n - 1 back to 0), their
+// sum added as profile_step_lengths adds it, and the five longest with their
+// positions. An exchange of two positions changes at most four steps, so the
+// longest step left outside them is among those five.
+struct TourSteps {
+  static constexpr int kKept = 5;
+  DoubleArray step;
+  double sum = 0;
+  double longest[kKept] = {0, 0, 0, 0, 0};
+  uint64_t longest_at[kKept] = {0, 0, 0, 0, 0};
+};
+
+bool measure_tour(const Points& pts, const Int64Array& order, TourSteps& t) {
   const uint64_t n = order.count;
+  if (t.step.count != n && !t.step.resize(n)) return false;
+  auto at = [&](uint64_t k) { return static_cast<uint64_t>(order.data[k]); };
+  t.step.data[0] = pts.distance(at(n - 1), at(0));
+  t.sum = t.step.data[0];
+  for (uint64_t k = 1; k < n; ++k) {
+    t.step.data[k] = pts.distance(at(k - 1), at(k));
+    t.sum += t.step.data[k];
+  }
+  for (int r = 0; r < TourSteps::kKept; ++r) t.longest[r] = -1;
+  for (uint64_t k = 0; k < n; ++k) {
+    const double v = t.step.data[k];
+    int r = TourSteps::kKept;
+    while (r > 0 && v > t.longest[r - 1]) --r;
+    if (r == TourSteps::kKept) continue;
+    for (int q = TourSteps::kKept - 1; q > r; --q) {
+      t.longest[q] = t.longest[q - 1];
+      t.longest_at[q] = t.longest_at[q - 1];
+    }
+    t.longest[r] = v;
+    t.longest_at[r] = k;
+  }
+  return true;
+}
+
+// What profile_step_lengths would give after exchanging positions i < j,
+// up to a bound on the rounding of its sums: value ± margin. The steps that
+// touch i or j are measured anew, the others come from t.
+void estimate_exchange(const Points& pts, const Int64Array& order, const TourSteps& t, uint64_t i, uint64_t j,
+                       double& value, double& margin) {
+  const uint64_t n = order.count;
+  auto point_at = [&](uint64_t k) {
+    const uint64_t p = k == i ? j : k == j ? i : k;
+    return static_cast<uint64_t>(order.data[p]);
+  };
+  // Steps i and j end at the two positions, the next ones start there.
+  uint64_t changed[4] = {i, (i + 1) % n, j, (j + 1) % n};
+  int m = 0;
+  for (int c = 0; c < 4; ++c) {
+    bool seen = false;
+    for (int d = 0; d < m; ++d) seen = seen || changed[d] == changed[c];
+    if (!seen) changed[m++] = changed[c];
+  }
+  double removed = 0, added = 0, longest = 0;
+  for (int c = 0; c < m; ++c) {
+    const uint64_t k = changed[c];
+    removed += t.step.data[k];
+    const double v = pts.distance(point_at((k + n - 1) % n), point_at(k));
+    added += v;
+    if (v > longest) longest = v;
+  }
+  for (int r = 0; r < TourSteps::kKept; ++r) {
+    bool touched = false;
+    for (int c = 0; c < m; ++c) touched = touched || t.longest_at[r] == changed[c];
+    if (touched) continue;
+    if (t.longest[r] > longest) longest = t.longest[r];
+    break;
+  }
+  value = ((t.sum - removed) + added) - longest;
+  // Each sum of n non-negative steps is within n units of rounding of its
+  // exact value; four times that covers both sums and the few operations here.
+  margin = 4.0 * static_cast<double>(n + 8) * DBL_EPSILON * (t.sum + removed + added + longest);
+}
+
+// Below this many points every exchange is measured whole.
+constexpr uint64_t kFewPoints = 8;
+
+// Exchanges of two positions, kept while they shorten the open path; passes
+// repeat until one changes nothing. An exchange whose estimate is clearly
+// longer or clearly shorter is decided from it; only a close call is measured
+// whole, so the decisions are the ones whole measurements give. false when
+// the node is aborted (checked between rows of a pass) or memory runs out.
+bool improve_by_exchanges(ProgressNode& node, const DoubleArray& x, const DoubleArray& y, const DoubleArray& z,
+                          Int64Array& order) {
+  const uint64_t n = order.count;
+  const Points pts{x.data, y.data, z.data};
   uint64_t gap = 0;
   double length = profile_step_lengths(x, y, z, order, gap);
+  TourSteps tour;
+  const bool estimated = n >= kFewPoints;
+  if (estimated && !measure_tour(pts, order, tour)) return false;
   bool changed = true;
   while (changed) {
     changed = false;
     for (uint64_t i = 0; i + 1 < n; ++i) {
+      if (aborted(node)) return false;
       for (uint64_t j = i + 1; j < n; ++j) {
+        if (estimated) {
+          double value = 0, margin = 0;
+          estimate_exchange(pts, order, tour, i, j, value, margin);
+          if (value - margin >= length) continue;
+        }
         std::swap(order.data[i], order.data[j]);
         uint64_t trial_gap = 0;
         const double trial = profile_step_lengths(x, y, z, order, trial_gap);
@@ -91,12 +194,14 @@ void improve_by_exchanges(const DoubleArray& x, const DoubleArray& y, const Doub
           length = trial;
           rotate_to_front(order, trial_gap);
           changed = true;
+          if (estimated && !measure_tour(pts, order, tour)) return false;
         } else {
           std::swap(order.data[i], order.data[j]);
         }
       }
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -132,7 +237,7 @@ void rotate_to_front(Int64Array& order, uint64_t k) noexcept {
   std::rotate(order.data, order.data + k, order.data + n);
 }
 
-bool order_points_along_profile(const DoubleArray& x, const DoubleArray& y, const DoubleArray& z,
+bool order_points_along_profile(ProgressNode& node, const DoubleArray& x, const DoubleArray& y, const DoubleArray& z,
                                 Int64Array& order) noexcept {
   const uint64_t n = length_of(x);
   if (length_of(y) != n || length_of(z) != n) return false;
@@ -148,13 +253,20 @@ bool order_points_along_profile(const DoubleArray& x, const DoubleArray& y, cons
   }
   used.fill(0);
   const Points pts{x.data, y.data, z.data};
-  const uint64_t head = grow_chain(pts, n, used, chain);
+  uint64_t head = 0;
+  if (!grow_chain(node, pts, n, used, chain, head)) {
+    order.release();
+    return false;
+  }
   std::copy(chain.data + head, chain.data + head + n, order.data);
 
   uint64_t gap = 0;
   profile_step_lengths(x, y, z, order, gap);
   rotate_to_front(order, gap);
-  improve_by_exchanges(x, y, z, order);
+  if (!improve_by_exchanges(node, x, y, z, order)) {
+    order.release();
+    return false;
+  }
   return true;
 }
 

@@ -4,16 +4,20 @@
 #include <cstdint>
 
 #include "core/dyn_array.h"
+#include "core/progress_node.h"
 #include "core/wstring.h"
 
 // Fills order (a permutation of 0 .. n - 1, element k the index of the k-th
 // point along the profile) for the points (x[i], y[i], z[i]): a nearest-
 // neighbour chain grown from the closest pair, opened at the longest step of
 // the closed tour, then improved by pairwise exchanges while they shorten
-// the open path. false when the arrays differ in length (order untouched) or
-// memory runs out (order empty). Meant for the electrodes of one line: the
-// work grows with n^3 per improvement pass.
-bool order_points_along_profile(const DoubleArray& x, const DoubleArray& y, const DoubleArray& z,
+// the open path. false when the arrays differ in length (order untouched),
+// when memory runs out or when the node or the run is aborted (order empty
+// then); the abort is looked at while the chain grows and between the rows
+// of every improvement pass. A pass weighs each of the n (n - 1) / 2
+// exchanges from the four steps it changes, so it costs n^2 steps plus n per
+// exchange kept or too close to call from those steps alone.
+bool order_points_along_profile(ProgressNode& node, const DoubleArray& x, const DoubleArray& y, const DoubleArray& z,
                                 Int64Array& order) noexcept;
 
 // Length of the path through the points in the given order, cut at the

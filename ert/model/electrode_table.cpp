@@ -25,19 +25,6 @@ bool all_columns_hold(const ElectrodeColumns& columns, uint64_t n) {
   return visit_columns([n](const auto& col) { return length_of(col) == n; }, columns);
 }
 
-// out = a followed by b, in a block of its own.
-template <class T>
-bool concatenate(const DynArray<T>& a, const DynArray<T>& b, DynArray<T>& out) {
-  const uint64_t na = length_of(a);
-  const uint64_t nb = length_of(b);
-  out.release();
-  if (na + nb == 0) return true;
-  if (!out.resize(na + nb)) return false;
-  std::copy(a.data, a.data + na, out.data);
-  std::copy(b.data, b.data + nb, out.data + na);
-  return true;
-}
-
 // Installs staged columns into the table (moves; cannot fail).
 void install_columns(ElectrodeTable& table, ElectrodeColumns& staged) {
   visit_columns(
@@ -203,16 +190,15 @@ bool append_electrode_columns(ElectrodeTable& table, const ElectrodeColumns& col
   const uint64_t m = length_of(columns.x);
   if (!all_columns_hold(columns, m)) return false;
   if (m == 0) return true;
-  // Every grown column is built before any is installed, so a shortage of
-  // memory leaves the table as it was.
-  ElectrodeColumns staged;
-  const bool ok = visit_columns([](auto& dst, const auto& old, const auto& added) { return concatenate(old, added, dst); },
-                                 staged, table, columns);
+  // Every column makes room before any grows, so a shortage of memory leaves
+  // the table as it was; the room grows by half, so that adding electrodes
+  // one by one does not copy every column each time.
+  const bool ok = visit_columns([m](auto& col) { return col.make_room(m); }, table);
   if (!ok) {
     report_memory_error();
     return false;
   }
-  install_columns(table, staged);
+  visit_columns([](auto& col, const auto& added) { return col.append_array(added); }, table, columns);
   table.count += m;
   return true;
 }

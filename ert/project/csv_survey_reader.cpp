@@ -7,6 +7,7 @@
 #include "core/grow_buffer.h"
 #include "core/message_table.h"
 #include "core/number_scan.h"
+#include "core/position_index.h"
 #include "core/report.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
@@ -110,17 +111,28 @@ class CsvSurvey {
   // kNoMemory when the electrode cannot be added.
   int64_t electrode_for(const Fields& fields, int pole) {
     const bool current = pole < 2;
-    for (uint64_t i = 0; i < electrodes_.count; ++i) {
-      if (same_key(electrodes_.data[i].key, fields, pole)) {
-        (current ? electrodes_.data[i].current : electrodes_.data[i].potential) = true;
-        return static_cast<int64_t>(i);
-      }
+    TextHash fields_hash;
+    for (int a = 0; a < 3; ++a) {
+      if (a > 0) fields_hash.add(std::u16string_view(&kSeparator, 1));
+      fields_hash.add(fields[3 * pole + a]);
+    }
+    const uint64_t hash = fields_hash.value();
+    const int64_t known =
+        index_.find(hash, [&](uint64_t i) { return same_key(electrodes_.data[i].key, fields, pole); });
+    if (known >= 0) {
+      CsvElectrode& e = electrodes_.data[known];
+      (current ? e.current : e.potential) = true;
+      return known;
     }
     CsvElectrode e;
     if (!read_coordinates(fields, pole, e)) return kNotACoordinate;
     e.key = electrode_key(fields, pole);
     (current ? e.current : e.potential) = true;
-    if (!e.key.has_data() || !electrodes_.append(std::move(e))) return kNoMemory;
+    if (!e.key.has_data() || !index_.reserve_one([&](uint64_t i) { return key_hash(electrodes_.data[i].key); }) ||
+        !electrodes_.append(std::move(e))) {
+      return kNoMemory;
+    }
+    index_.add(hash, electrodes_.count - 1);
     return static_cast<int64_t>(electrodes_.count - 1);
   }
 
@@ -159,7 +171,9 @@ class CsvSurvey {
   }
 
   // The electrodes group after group, each group ordered along its profile.
-  bool order(Int64Array& final_order, int64_t (&group_of)[kGroups], uint64_t (&group_size)[kGroups]) {
+  // false when memory runs out or the node is aborted.
+  bool order(ProgressNode& node, Int64Array& final_order, int64_t (&group_of)[kGroups],
+             uint64_t (&group_size)[kGroups]) {
     for (int g = 0; g < kGroups; ++g) {
       DoubleArray x, y, z;
       Int64Array members;
@@ -175,7 +189,7 @@ class CsvSurvey {
       group_of[g] = -1;
       if (group_size[g] == 0) continue;
       Int64Array along;
-      if (!order_points_along_profile(x, y, z, along)) return false;
+      if (!order_points_along_profile(node, x, y, z, along)) return false;
       for (uint64_t k = 0; k < along.count; ++k) {
         if (!final_order.push_back(members.data[along.data[k]])) return false;
       }
@@ -186,7 +200,15 @@ class CsvSurvey {
   const DynArray<CsvElectrode>& electrodes() const { return electrodes_; }
 
  private:
+  static uint64_t key_hash(const WString& key) {
+    TextHash h;
+    h.add(key.view());
+    return h.value();
+  }
+
   DynArray<CsvElectrode> electrodes_;
+  // First positions of the keys in electrodes_.
+  PositionIndex index_;
 };
 
 }  // namespace
@@ -231,7 +253,10 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
   Int64Array final_order;
   int64_t group_cable[kGroups];
   uint64_t group_size[kGroups];
-  if (!survey.order(final_order, group_cable, group_size)) return fail_with_memory_error(node);
+  if (!survey.order(node, final_order, group_cable, group_size)) {
+    if (progress_root().aborted.load() || node.aborted.load()) return false;
+    return fail_with_memory_error(node);
+  }
 
   for (int g = 0; g < kGroups; ++g) {
     if (group_size[g] == 0) continue;

@@ -1,9 +1,11 @@
+#include <cmath>
 #include <string_view>
 #include <utility>
 
 #include "core/ascii_text.h"
 #include "core/message_table.h"
 #include "core/number_parse.h"
+#include "core/position_index.h"
 #include "core/report.h"
 #include "core/text_file.h"
 #include "ert/model/column_length.h"
@@ -71,15 +73,29 @@ bool keep_rows(BasicMatrix<T>& m, uint64_t used) {
   return m.has_data();
 }
 
-// Position of the first file id equal to id (taken as unsigned, compared as
-// a real); -1 when there is none.
-int64_t electrode_with_id(const GrowBuffer<double>& file_ids, uint64_t id) {
-  const double wanted = static_cast<double>(id);
-  for (uint64_t k = 0; k < file_ids.used; ++k) {
-    if (file_ids.storage.data[k] == wanted) return static_cast<int64_t>(k);
+// The file ids of the electrodes in table order (the id column of the
+// electrode rows, then the ids given to electrodes at infinity), with an
+// index of the first position of every id.
+struct FileIds {
+  GrowBuffer<double> values;
+  PositionIndex index;
+
+  // Position of the first id equal to id (compared as reals; a NaN equals
+  // nothing); -1 when there is none.
+  int64_t first_position(double id) const {
+    if (std::isnan(id)) return -1;
+    return index.find(real_hash(id), [&](uint64_t p) { return values.storage.data[p] == id; });
   }
-  return -1;
-}
+
+  // false when memory runs short (nothing added then).
+  bool add(double id) {
+    const bool first = !std::isnan(id) && first_position(id) < 0;
+    if (first && !index.reserve_one([&](uint64_t p) { return real_hash(values.storage.data[p]); })) return false;
+    if (!values.push(id)) return false;
+    if (first) index.add(real_hash(id), values.used - 1);
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -158,7 +174,7 @@ bool read_project_table(ProgressNode& node, const WString& path, RunSettings&, E
 
   WString first_cable = next_free_cable_number(electrodes);
   if (!first_cable.has_data() || !electrodes.cable_names.push_back(first_cable)) return fail_with_memory_error(node);
-  GrowBuffer<double> file_ids;
+  FileIds file_ids;
   for (uint64_t j = 0; j < electrode_rows.rows; ++j) {
     ElectrodeRow row;
     row.x = electrode_rows.at(j, 1);
@@ -166,7 +182,7 @@ bool read_project_table(ProgressNode& node, const WString& path, RunSettings&, E
     row.z = electrode_rows.at(j, 3);
     row.terrain_elevation = row.z;
     row.electrode_id = static_cast<int64_t>(j);
-    if (!file_ids.push(electrode_rows.at(j, 0))) return fail_with_memory_error(node);
+    if (!file_ids.add(electrode_rows.at(j, 0))) return fail_with_memory_error(node);
     if (!add_electrode(electrodes, row)) {
       abort_progress(node);  // the shortage is reported
       return false;
@@ -181,7 +197,8 @@ bool read_project_table(ProgressNode& node, const WString& path, RunSettings&, E
     int64_t* poles[4] = {&row.a, &row.b, &row.m, &row.n};
     for (int k = 0; k < 4; ++k) {
       const uint64_t id = static_cast<uint64_t>(measurement_rows.at(r, 1 + static_cast<uint64_t>(k)));
-      int64_t index = electrode_with_id(file_ids, id);
+      // The id taken as an unsigned integer, compared as a real.
+      int64_t index = file_ids.first_position(static_cast<double>(id));
       if (index == -1) {
         // An id without an electrode row is an electrode at infinity.
         if (length_of(electrodes.cable_names) == 1) {
@@ -194,7 +211,7 @@ bool read_project_table(ProgressNode& node, const WString& path, RunSettings&, E
         far.cable_index = 1;
         far.electrode_id = remote_count++;
         index = static_cast<int64_t>(electrodes.count);
-        if (!file_ids.push(static_cast<double>(id))) return fail_with_memory_error(node);
+        if (!file_ids.add(static_cast<double>(id))) return fail_with_memory_error(node);
         if (!add_electrode(electrodes, far)) return fail_quietly(node);
       }
       *poles[k] = index;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/alloc.h"
@@ -81,6 +82,98 @@ TEST(DynArray, FailedAppendOrInsertLeavesArrayUnchanged) {
   alloc_fail_next(1);
   EXPECT_FALSE(p.push_back(&a));
   EXPECT_FALSE(p.has_data());
+}
+
+// Appending one element at a time must not build a new block each time:
+// the blocks grow by half, so 20 000 appends take a few dozen allocations.
+TEST(DynArray, AppendsOneAtATimeAllocateOnlyWhenTheBlockIsFull) {
+  NoInjectedFailures guard;
+  constexpr uint64_t kAppends = 20000;
+  constexpr uint64_t kMostBlocks = 32;  // 1.5^24 > 20 000, with room to spare
+  struct Case {
+    const char* name;
+    bool (*append_all)(std::vector<int64_t>& out);
+  };
+  const Case cases[] = {
+      {"push_back of integers",
+       [](std::vector<int64_t>& out) {
+         Int64Array a;
+         for (uint64_t i = 0; i < kAppends; ++i) {
+           if (!a.push_back(static_cast<int64_t>(i))) return false;
+         }
+         out = values_of(a);
+         return true;
+       }},
+      {"insert_value at the end of doubles",
+       [](std::vector<int64_t>& out) {
+         DoubleArray a;
+         for (uint64_t i = 0; i < kAppends; ++i) {
+           if (!a.insert_value(a.count, static_cast<double>(i))) return false;
+         }
+         for (uint64_t i = 0; i < a.count; ++i) out.push_back(static_cast<int64_t>(a.data[i]));
+         return true;
+       }},
+      {"append_array of one byte",
+       [](std::vector<int64_t>& out) {
+         ByteArray a;
+         for (uint64_t i = 0; i < kAppends; ++i) {
+           if (!a.append_array(make_array<uint8_t>({static_cast<uint8_t>(i % 256)}))) return false;
+         }
+         // make_array allocates once per element; those blocks are not the array's.
+         for (uint64_t i = 0; i < a.count; ++i) out.push_back(a.data[i] == i % 256 ? static_cast<int64_t>(i) : -1);
+         return true;
+       }},
+      {"append of strings",
+       [](std::vector<int64_t>& out) {
+         WStringArray a;
+         for (uint64_t i = 0; i < kAppends; ++i) {
+           if (!a.append(WString())) return false;
+         }
+         for (uint64_t i = 0; i < a.count; ++i) out.push_back(a.data[i].has_data() ? -1 : static_cast<int64_t>(i));
+         return true;
+       }},
+  };
+  std::vector<int64_t> expected(kAppends);
+  for (uint64_t i = 0; i < kAppends; ++i) expected[i] = static_cast<int64_t>(i);
+  for (const Case& c : cases) {
+    std::vector<int64_t> values;
+    values.reserve(kAppends);
+    const uint64_t before = alloc_count();
+    ASSERT_TRUE(c.append_all(values)) << c.name;
+    uint64_t blocks = alloc_count() - before;
+    if (std::string(c.name).find("one byte") != std::string::npos) blocks -= kAppends;
+    EXPECT_LE(blocks, kMostBlocks) << c.name;
+    EXPECT_EQ(values, expected) << c.name;
+  }
+}
+
+// Inserts in the middle use the spare slots too; record elements keep their
+// texts and a failed copy of one leaves the array as it was.
+TEST(DynArray, InsertsIntoSpareSlotsKeepOrderAndFailCleanly) {
+  NoInjectedFailures guard;
+  WStringArray a;
+  for (const char* t : {"a", "d"}) ASSERT_TRUE(a.append(wstring_from_narrow(t)));
+  ASSERT_TRUE(a.make_room(8));
+  const WString* block = a.data;
+  WStringArray middle;
+  for (const char* t : {"b", "c"}) ASSERT_TRUE(middle.append(wstring_from_narrow(t)));
+  ASSERT_TRUE(a.insert_array_at(1, middle));
+  ASSERT_TRUE(a.insert_value(0, wstring_from_narrow("_")));
+  EXPECT_EQ(a.data, block);
+  EXPECT_EQ(texts_of(a), (std::vector<std::u16string>{u"_", u"a", u"b", u"c", u"d"}));
+
+  // The second copy fails: nothing is inserted and no block is changed.
+  alloc_fail_nth(2);
+  EXPECT_FALSE(a.insert_array_at(2, middle));
+  alloc_fail_nth(0);
+  EXPECT_EQ(texts_of(a), (std::vector<std::u16string>{u"_", u"a", u"b", u"c", u"d"}));
+  EXPECT_EQ(a.data, block);
+
+  Int64Array b = make_array<int64_t>({1, 4});
+  ASSERT_TRUE(b.make_room(4));
+  ASSERT_TRUE(b.insert_array_at(1, make_array<int64_t>({2, 3})));
+  ASSERT_TRUE(b.insert_array_at(0, b));
+  EXPECT_EQ(values_of(b), (std::vector<int64_t>{1, 2, 3, 4, 1, 2, 3, 4}));
 }
 
 TEST(DynArray, CopiesAreDeepAndIndependent) {

@@ -111,6 +111,51 @@ TEST(ProgressNode, AttachFailingForMemoryLeavesChildrenAndWeightsAlike) {
   EXPECT_EQ(parent.child_count, 2u);
 }
 
+// A script attaches one node per line to its parent: the parent's blocks
+// must not be rebuilt for every child, and finding a child (to replace its
+// weight or to detach it) must not depend on how many there are.
+TEST(ProgressNode, ManyChildrenGrowTheBlocksRarely) {
+  constexpr uint64_t kChildren = 20000;
+  constexpr uint64_t kMostAllocations = 2 * 32;  // two blocks, grown by half each time
+  ProgressNode parent;
+  std::vector<ProgressNode> children(kChildren);
+  const uint64_t before = alloc_count();
+  for (ProgressNode& c : children) ASSERT_TRUE(attach_progress_child(c, parent, 1.0));
+  EXPECT_LE(alloc_count() - before, kMostAllocations);
+  ASSERT_EQ(parent.child_count, kChildren);
+  // Attaching again replaces the weight in place.
+  ASSERT_TRUE(attach_task_progress(parent, &children[kChildren / 2], 4.0));
+  EXPECT_EQ(parent.child_count, kChildren);
+  EXPECT_EQ(parent.weights[kChildren / 2], 4.0);
+  // Detaching from the middle keeps the order of the others, and they are
+  // still found where they now stand.
+  EXPECT_TRUE(finish_child_progress(parent, &children[1]));
+  EXPECT_EQ(parent.children[1], &children[2]);
+  ASSERT_TRUE(attach_task_progress(parent, &children[2], 5.0));
+  EXPECT_EQ(parent.weights[1], 5.0);
+  EXPECT_EQ(parent.child_count, kChildren - 1);
+  for (ProgressNode& c : children) destroy_progress_node(c);
+  EXPECT_EQ(parent.child_count, 0u);
+}
+
+// A node listed by two parents is found in each and removed from each.
+TEST(ProgressNode, NodeListedByTwoParentsIsFoundInBoth) {
+  ProgressNode first, second, child, other;
+  ASSERT_TRUE(attach_task_progress(first, &other, 1.0));
+  ASSERT_TRUE(attach_task_progress(first, &child, 1.0));
+  ASSERT_TRUE(attach_task_progress(second, &child, 2.0));
+  ASSERT_TRUE(attach_task_progress(first, &child, 3.0));
+  ASSERT_EQ(first.child_count, 2u);
+  EXPECT_EQ(first.weights[1], 3.0);
+  EXPECT_TRUE(finish_child_progress(second, &child));
+  EXPECT_EQ(second.child_count, 0u);
+  EXPECT_TRUE(finish_child_progress(first, &child));
+  EXPECT_EQ(first.child_count, 1u);
+  EXPECT_EQ(first.children[0], &other);
+  ASSERT_TRUE(attach_task_progress(second, &child, 1.0));
+  EXPECT_EQ(second.child_count, 1u);
+}
+
 TEST(ProgressNode, AbortingAGrandchildAbortsTheWholeConnectedTree) {
   ProgressNode root;
   ProgressNode a;

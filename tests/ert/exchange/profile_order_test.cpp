@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
+#include "core/progress_node.h"
 #include "tests/core/container_test_util.h"
 
 namespace {
@@ -23,6 +26,107 @@ Cloud cloud_of(const std::vector<std::vector<double>>& points) {
   return c;
 }
 
+bool order_cloud(const Cloud& c, Int64Array& order) {
+  ProgressNode node;
+  return order_points_along_profile(node, c.x, c.y, c.z, order);
+}
+
+// The ordering as first written: every exchange of a pass measured whole on
+// the exchanged order. The fast passes must take exactly its decisions.
+std::vector<int64_t> reference_order(const Cloud& c) {
+  const uint64_t n = c.x.count;
+  std::vector<int64_t> order(n);
+  for (uint64_t i = 0; i < n; ++i) order[i] = static_cast<int64_t>(i);
+  if (n <= 2) return order;
+  auto dist = [&](int64_t a, int64_t b) {
+    const double dx = c.x.data[a] - c.x.data[b], dy = c.y.data[a] - c.y.data[b], dz = c.z.data[a] - c.z.data[b];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  };
+  auto open_length = [&](const std::vector<int64_t>& o, uint64_t& gap) {
+    gap = 0;
+    const double closing = dist(o[n - 1], o[0]);
+    double sum = closing, longest = 0;
+    for (uint64_t k = 1; k < n; ++k) {
+      const double step = dist(o[k - 1], o[k]);
+      sum += step;
+      if (step > longest) {
+        longest = step;
+        gap = k;
+      }
+    }
+    if (closing > longest) {
+      longest = closing;
+      gap = 0;
+    }
+    return sum - longest;
+  };
+  auto squared = [&](uint64_t i, uint64_t j) {
+    const double dx = c.x.data[i] - c.x.data[j], dy = c.y.data[i] - c.y.data[j], dz = c.z.data[i] - c.z.data[j];
+    return dx * dx + dy * dy + dz * dz;
+  };
+  uint64_t si = 0, sj = 1;
+  double best = squared(0, 1);
+  for (uint64_t i = 0; i < n; ++i) {
+    for (uint64_t j = i + 1; j < n; ++j) {
+      const double d = squared(i, j);
+      if (d < best) {
+        best = d;
+        si = i;
+        sj = j;
+      }
+    }
+  }
+  std::vector<int64_t> chain{static_cast<int64_t>(si), static_cast<int64_t>(sj)};
+  std::vector<bool> used(n, false);
+  used[si] = used[sj] = true;
+  auto closest = [&](int64_t p, double& d) {
+    int64_t found = -1;
+    for (uint64_t i = 0; i < n; ++i) {
+      if (used[i]) continue;
+      const double e = dist(p, static_cast<int64_t>(i));
+      if (found < 0 || e < d) {
+        found = static_cast<int64_t>(i);
+        d = e;
+      }
+    }
+    return found;
+  };
+  while (chain.size() < n) {
+    double f = 0, b = 0;
+    const int64_t front = closest(chain.front(), f);
+    const int64_t back = closest(chain.back(), b);
+    if (b < f) {
+      chain.push_back(back);
+      used[back] = true;
+    } else {
+      chain.insert(chain.begin(), front);
+      used[front] = true;
+    }
+  }
+  order = chain;
+  uint64_t gap = 0;
+  open_length(order, gap);
+  std::rotate(order.begin(), order.begin() + static_cast<int64_t>(gap), order.end());
+  double length = open_length(order, gap);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (uint64_t i = 0; i + 1 < n; ++i) {
+      for (uint64_t j = i + 1; j < n; ++j) {
+        std::swap(order[i], order[j]);
+        const double trial = open_length(order, gap);
+        if (trial < length) {
+          length = trial;
+          std::rotate(order.begin(), order.begin() + static_cast<int64_t>(gap), order.end());
+          changed = true;
+        } else {
+          std::swap(order[i], order[j]);
+        }
+      }
+    }
+  }
+  return order;
+}
+
 Int64Array array_of(const std::vector<int64_t>& v) {
   Int64Array a;
   for (int64_t e : v) EXPECT_TRUE(a.push_back(e));
@@ -33,7 +137,7 @@ TEST(ProfileOrder, FewPointsKeepTheirOrder) {
   for (size_t n = 0; n <= 2; ++n) {
     Cloud c = cloud_of(std::vector<std::vector<double>>(n, {5, 5, 5}));
     Int64Array order;
-    ASSERT_TRUE(order_points_along_profile(c.x, c.y, c.z, order));
+    ASSERT_TRUE(order_cloud(c, order));
     std::vector<int64_t> expected;
     for (size_t i = 0; i < n; ++i) expected.push_back(static_cast<int64_t>(i));
     EXPECT_EQ(values_of(order), expected);
@@ -43,7 +147,7 @@ TEST(ProfileOrder, FewPointsKeepTheirOrder) {
 TEST(ProfileOrder, ChainGrowsFromClosestPair) {
   Cloud c = cloud_of({{0, 0, 0}, {10, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   Int64Array order;
-  ASSERT_TRUE(order_points_along_profile(c.x, c.y, c.z, order));
+  ASSERT_TRUE(order_cloud(c, order));
   EXPECT_EQ(values_of(order), (std::vector<int64_t>{0, 2, 3, 1}));
   uint64_t gap = 99;
   EXPECT_EQ(profile_step_lengths(c.x, c.y, c.z, order, gap), 10);
@@ -57,7 +161,7 @@ TEST(ProfileOrder, ShuffledLineComesBackInLineOrder) {
   for (int64_t k : at) points.push_back({3.0 * k, 4.0 * k, -0.5 * k});
   Cloud c = cloud_of(points);
   Int64Array order;
-  ASSERT_TRUE(order_points_along_profile(c.x, c.y, c.z, order));
+  ASSERT_TRUE(order_cloud(c, order));
   std::vector<int64_t> positions;
   for (uint64_t k = 0; k < order.count; ++k) positions.push_back(at[order.data[k]]);
   if (positions.front() != 0) std::reverse(positions.begin(), positions.end());
@@ -75,7 +179,7 @@ TEST(ProfileOrder, RingWithGapStartsAndEndsAtTheGap) {
   }
   Cloud c = cloud_of(points);
   Int64Array order;
-  ASSERT_TRUE(order_points_along_profile(c.x, c.y, c.z, order));
+  ASSERT_TRUE(order_cloud(c, order));
   ASSERT_EQ(order.count, 8u);
   const int64_t first = shuffled[order.data[0]];
   const int64_t last = shuffled[order.data[7]];
@@ -86,7 +190,7 @@ TEST(ProfileOrder, RingWithGapStartsAndEndsAtTheGap) {
 TEST(ProfileOrder, CoincidentPointsFormTheSeed) {
   Cloud c = cloud_of({{0, 0, 0}, {5, 0, 0}, {9, 0, 0}, {5, 0, 0}});
   Int64Array order;
-  ASSERT_TRUE(order_points_along_profile(c.x, c.y, c.z, order));
+  ASSERT_TRUE(order_cloud(c, order));
   // 1 and 3 stay neighbours.
   uint64_t p1 = 0, p3 = 0;
   for (uint64_t k = 0; k < 4; ++k) {
@@ -100,7 +204,7 @@ TEST(ProfileOrder, UnequalLengthsLeaveOrderUntouched) {
   Cloud c = cloud_of({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
   c.z.erase_at(4);
   Int64Array order = array_of({9, 9});
-  EXPECT_FALSE(order_points_along_profile(c.x, c.y, c.z, order));
+  EXPECT_FALSE(order_cloud(c, order));
   EXPECT_EQ(values_of(order), (std::vector<int64_t>{9, 9}));
 }
 
@@ -121,6 +225,49 @@ TEST(ProfileOrder, RotateToFrontKeepsCyclicSequence) {
   rotate_to_front(order, 0);
   rotate_to_front(order, 7);
   EXPECT_EQ(values_of(order), (std::vector<int64_t>{3, 4, 0, 1, 2}));
+}
+
+TEST(ProfileOrder, SameOrderAsMeasuringEveryExchangeWhole) {
+  // Random surveys of up to 60 points: scattered reals, lines with noise,
+  // small integer grids full of equal steps and repeated points, and a
+  // spread of very different scales, where close calls are common.
+  std::mt19937_64 rng(20261217);
+  enum Shape { kScatter, kNoisyLine, kIntegerGrid, kScales, kShapes };
+  int compared = 0;
+  for (int shape = 0; shape < kShapes; ++shape) {
+    for (int trial = 0; trial < 60; ++trial) {
+      const uint64_t n = 3 + rng() % 58;
+      std::uniform_real_distribution<double> u(0, 1);
+      std::vector<std::vector<double>> points;
+      for (uint64_t i = 0; i < n; ++i) {
+        switch (shape) {
+          case kScatter: points.push_back({100 * u(rng), 100 * u(rng), 5 * u(rng)}); break;
+          case kNoisyLine: points.push_back({2.0 * static_cast<double>(rng() % n), 0.01 * u(rng), 0}); break;
+          case kIntegerGrid:
+            points.push_back({static_cast<double>(rng() % 4), static_cast<double>(rng() % 3), 0});
+            break;
+          default: points.push_back({std::pow(10.0, 6 * u(rng)) * (u(rng) - 0.5), 1e-6 * u(rng), u(rng)}); break;
+        }
+      }
+      const Cloud c = cloud_of(points);
+      Int64Array order;
+      ASSERT_TRUE(order_cloud(c, order));
+      EXPECT_EQ(values_of(order), reference_order(c)) << "shape " << shape << ", trial " << trial;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, kShapes * 60);
+}
+
+TEST(ProfileOrder, AbortedNodeStopsTheOrdering) {
+  std::vector<std::vector<double>> points;
+  for (int i = 0; i < 40; ++i) points.push_back({static_cast<double>((i * 17) % 40), 0, 0});
+  const Cloud c = cloud_of(points);
+  ProgressNode node;
+  abort_progress(node);
+  Int64Array order = array_of({1, 2});
+  EXPECT_FALSE(order_points_along_profile(node, c.x, c.y, c.z, order));
+  EXPECT_EQ(order.count, 0u);
 }
 
 TEST(EditDistance, CountsInsertionsDeletionsAndSubstitutions) {

@@ -147,6 +147,32 @@ TEST(ElectrodeTable, FailedAddLeavesTableUnchanged) {
   }
 }
 
+// Readers add electrodes one at a time: the columns must not move to a new
+// block for every electrode.
+TEST(ElectrodeTable, AddingElectrodesOneByOneMovesTheColumnsRarely) {
+  constexpr int kElectrodes = 5000;
+  constexpr int kMostMoves = 32;  // blocks grow by half: 1.5^22 > 5000
+  ElectrodeTable t;
+  int x_moves = 0, roll_moves = 0;
+  for (int i = 0; i < kElectrodes; ++i) {
+    const double* x = t.x.data;
+    const uint8_t* roll = t.roll.data;
+    ElectrodeRow row;
+    row.x = i;
+    row.roll = static_cast<uint8_t>(i % 2);
+    ASSERT_TRUE(add_electrode(t, row));
+    x_moves += t.x.data != x ? 1 : 0;
+    roll_moves += t.roll.data != roll ? 1 : 0;
+  }
+  EXPECT_LE(x_moves, kMostMoves);
+  EXPECT_LE(roll_moves, kMostMoves);
+  ASSERT_EQ(t.count, static_cast<uint64_t>(kElectrodes));
+  for (int i = 0; i < kElectrodes; ++i) {
+    ASSERT_EQ(t.x.data[i], i);
+    ASSERT_EQ(t.roll.data[i], i % 2);
+  }
+}
+
 TEST(ElectrodeTable, AppendColumnsNeedsEqualLengths) {
   ElectrodeTable t;
   fill(t, {{1, 2, 3}});

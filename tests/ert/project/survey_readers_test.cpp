@@ -159,6 +159,18 @@ TEST(TabularSurvey, UnknownIdsBecomeRemoteElectrodesOnASecondCable) {
   EXPECT_EQ(values_of(r.quadrupoles.electrodes.get_row(1)), (std::vector<int64_t>{0, 3, 2, 1}));
 }
 
+// Ids are compared as reals and the first electrode row of an id wins: -0
+// is the id 0, 2.5 is no id a measurement can name.
+TEST(TabularSurvey, MeasurementsNameTheFirstRowOfEqualRealId) {
+  ProjectRecords r;
+  ASSERT_TRUE(load_table(r, "3 0 0 0\n3 5 0 0\n-0 9 0 0\n2.5 1 0 0\n1 3 0 2 9\n2 9 2 3 0\n"));
+  ASSERT_EQ(r.electrodes.count, 6u);
+  EXPECT_EQ(values_of(r.electrodes.remote), (std::vector<uint8_t>{0, 0, 0, 0, 1, 1}));
+  ASSERT_EQ(r.quadrupoles.count, 2u);
+  EXPECT_EQ(values_of(r.quadrupoles.electrodes.get_row(0)), (std::vector<int64_t>{0, 2, 4, 5}));
+  EXPECT_EQ(values_of(r.quadrupoles.electrodes.get_row(1)), (std::vector<int64_t>{5, 4, 0, 2}));
+}
+
 TEST(TabularSurvey, MeasurementRowsOnlyMakeEveryElectrodeRemote) {
   ProjectRecords r;
   ASSERT_TRUE(load_table(r, "1 1 2 3 4\n"));
