@@ -77,6 +77,13 @@ bool complete_progress(ProgressNode& node) noexcept;
 void abort_progress(ProgressNode& node) noexcept;
 bool progress_is_idle(const ProgressNode& node) noexcept;
 bool progress_is_aborted(const ProgressNode& node) noexcept;
+// Whether an operation running on `node` should stop: the node, its parent
+// or the program's root is aborted. A parent that is already aborted refuses
+// new children, so a node made under it never sees the abort on its own
+// flag. The parent pointer is read without the lock: call it where the
+// parent cannot change meanwhile (the thread that owns the node, or a task
+// while its runner waits for it).
+bool progress_run_aborted(const ProgressNode& node) noexcept;
 bool progress_is_complete(const ProgressNode& node) noexcept;
 
 // Completion of the node in percent, 0 to 100.

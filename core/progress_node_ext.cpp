@@ -10,3 +10,8 @@ bool ProgressNode::set_current_step(uint64_t step) noexcept {
 }
 
 bool progress_is_aborted(const ProgressNode& node) noexcept { return node.aborted.load(); }
+
+bool progress_run_aborted(const ProgressNode& node) noexcept {
+  if (node.aborted.load() || progress_root().aborted.load()) return true;
+  return node.parent != nullptr && node.parent->aborted.load();
+}

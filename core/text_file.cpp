@@ -1,5 +1,7 @@
 #include "core/text_file.h"
 
+#include "core/utf8_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -286,6 +288,10 @@ bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* c
 }
 
 bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
+  return read_text_file_lines(lines, std::move(path), TextDecoding::kOneCharPerByte);
+}
+
+bool read_text_file_lines(WStringArray& lines, WString path, TextDecoding decoding) noexcept {
   lines.release();
   TextFile f;
   uint64_t unit = 1, mark = 0;
@@ -338,6 +344,9 @@ bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
   }
   free_array(line);
   free_array(block);
+  // LF is never part of a longer UTF-8 sequence: the file is valid UTF-8
+  // exactly when each of its lines is.
+  if (ok && decoding == TextDecoding::kCommandFile && unit == 1) ok = decode_command_file_text(lines.data, stored, mark != 0);
   if (!ok) lines.release();
   return ok;
 }

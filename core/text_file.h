@@ -129,6 +129,14 @@ bool for_each_text_line(WString path, LineEnds ends, Visit&& visit) noexcept {
 // runs out (lines then empty). path is consumed.
 bool read_text_file_lines(WStringArray& lines, WString path) noexcept;
 
+// How a reader turns the bytes of a file without a UTF-16 mark into text.
+enum class TextDecoding {
+  kOneCharPerByte,  // data files: every byte one character
+  kCommandFile,     // scripts and parameter files: decode_command_file_text
+};
+// read_text_file_lines with the given decoding.
+bool read_text_file_lines(WStringArray& lines, WString path, TextDecoding decoding) noexcept;
+
 // The text as the whole content of the file (one byte per character),
 // written in blocks of 1000 bytes after creating the missing folders, through
 // a temporary file that replaces path only when whole. true only when every

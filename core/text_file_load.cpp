@@ -4,6 +4,7 @@
 
 #include "core/alloc.h"
 #include "core/text_file.h"
+#include "core/utf8_text.h"
 
 namespace {
 
@@ -34,10 +35,11 @@ bool files_equal(const WString& path_a, const WString& path_b) noexcept {
   return same;
 }
 
-bool load_json_file(WString& text, WString path) noexcept {
+namespace {
+
+bool load_whole_file(WString& text, WString path, uint64_t& unit, uint64_t& mark) noexcept {
   text.release();
   TextFile f;
-  uint64_t unit = 1, mark = 0;
   if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
   const int64_t size = f.measure_size();
   if (size < 0) return false;
@@ -62,5 +64,22 @@ bool load_json_file(WString& text, WString path) noexcept {
     if (got * unit < want) break;
   }
   free_array(block);
+  return true;
+}
+
+}  // namespace
+
+bool load_json_file(WString& text, WString path) noexcept {
+  uint64_t unit = 1, mark = 0;
+  return load_whole_file(text, std::move(path), unit, mark);
+}
+
+bool load_command_json_file(WString& text, WString path) noexcept {
+  uint64_t unit = 1, mark = 0;
+  if (!load_whole_file(text, std::move(path), unit, mark)) return false;
+  if (unit == 1 && !decode_command_file_text(&text, 1, mark != 0)) {
+    text.release();
+    return false;
+  }
   return true;
 }

@@ -17,3 +17,6 @@ bool files_equal(const WString& path_a, const WString& path_b) noexcept;
 // size). false, with text empty, when the file does not open or memory
 // runs out; an empty file gives the empty text and true.
 bool load_json_file(WString& text, WString path) noexcept;
+// The same for a parameter file of the solver: a file without a UTF-16 mark
+// is decoded as decode_command_file_text says.
+bool load_command_json_file(WString& text, WString path) noexcept;

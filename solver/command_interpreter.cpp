@@ -7,6 +7,7 @@
 #include "core/path.h"
 #include "core/report.h"
 #include "core/text_file.h"
+#include "core/utf8_text.h"
 #include "solver/command_set.h"
 #include "solver/command_support.h"
 #include "solver/command_table.h"
@@ -97,7 +98,7 @@ bool run_script(const WString& path, ProgressNode& node) noexcept {
   ScriptDepthGuard depth;
 
   WStringArray lines;
-  if (!read_text_file_lines(lines, copy_wstring(path))) return false;
+  if (!read_text_file_lines(lines, copy_wstring(path), TextDecoding::kCommandFile)) return false;
 
   ProgressNode* line_nodes = nullptr;
   if (lines.count != 0) {

@@ -19,7 +19,7 @@ struct TaskContext {
 
 bool iteration_step(void* c, uint64_t done) {
   ProgressNode& node = *static_cast<TaskContext*>(c)->node;
-  if (node.aborted.load()) return false;
+  if (progress_run_aborted(node)) return false;
   if (node.steps_total.load() < 1) node.steps_total.store(1);
   if (node.steps_done.load() <= node.steps_total.load()) node.steps_done.store(done);
   return true;

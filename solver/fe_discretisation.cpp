@@ -1,6 +1,9 @@
 #include "solver/fe_discretisation.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/alloc.h"
 
 const int kTetrahedra[2][5][4] = {
     {{0, 1, 3, 5}, {0, 5, 3, 6}, {0, 3, 2, 6}, {0, 4, 5, 6}, {3, 6, 5, 7}},
@@ -76,8 +79,12 @@ bool cell_stiffness(const double x[8], const double y[8], const double z[8], Tet
 }
 
 bool compute_cell_coefficients(const GridView& grid, double* coefficients, DegenerateTetrahedron* bad) {
-  const uint64_t nc = grid.cell_count();
-  for (uint64_t cell = 0; cell < nc; ++cell) {
+  return compute_cell_coefficients(grid, coefficients, bad, 0, grid.cell_count());
+}
+
+bool compute_cell_coefficients(const GridView& grid, double* coefficients, DegenerateTetrahedron* bad,
+                               uint64_t first, uint64_t last) {
+  for (uint64_t cell = first; cell < last; ++cell) {
     double x[8], y[8], z[8];
     for (int c = 0; c < 8; ++c) {
       const uint64_t n = static_cast<uint64_t>(grid.corner(cell, c));
@@ -272,6 +279,28 @@ bool ensure_forward_mesh(ProgressNode& node, RunSettings& settings, const Surfac
   return true;
 }
 
+bool zero_matrix_in_slices(const ProgressNode& node, Matrix& m, uint64_t rows, uint64_t cols) {
+  uint64_t n = 0;
+  if (!checked_element_count(rows, cols, n)) {
+    m.release();
+    return false;
+  }
+  if (n != m.count || m.data == nullptr) {
+    m.release();
+    if (n != 0) {
+      double* block = alloc_array_uninit<double>(n);
+      if (block == nullptr) return false;
+      m.adopt(block, n);
+    }
+  }
+  m.rows = rows;
+  m.cols = cols;
+  return run_in_slices(node, n, kValuesPerAbortCheck, [&](uint64_t first, uint64_t last) {
+    std::fill(m.data + first, m.data + last, 0.0);
+    return true;
+  });
+}
+
 bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const SurfaceSet& surfaces,
                           ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
                           ForwardWorkRecord& work) {
@@ -297,7 +326,9 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
   if (!ensure_forward_mesh(mesh_node, settings, surfaces, electrodes, mesh)) return false;
   if (!check_forward_mesh(mesh, mesh.conductivity)) return fail_quietly(cells_node);
   complete_progress(mesh_node);
+  if (progress_run_aborted(cells_node)) return false;
   if (!build_source_table(cells_node, electrodes, quadrupoles, mesh, work)) return false;
+  if (progress_run_aborted(cells_node)) return false;
 
   Int64Array uses;
   if (!count_electrode_uses(electrodes, quadrupoles, uses)) {
@@ -319,13 +350,18 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
 
   const GridView g = grid_view(mesh);
   Matrix& coef = work.cell_coefficients;
-  if (!coef.resize(kCellCoefficients, g.cell_count())) {
+  if (!zero_matrix_in_slices(cells_node, coef, kCellCoefficients, g.cell_count())) {
+    if (progress_run_aborted(cells_node)) return false;
     print_error(message_text(msg_error_memory));
     return fail_quietly(cells_node);
   }
-  coef.fill(0.0);
   DegenerateTetrahedron bad;
-  if (!compute_cell_coefficients(g, coef.data, &bad)) {
+  const auto cells = [&](uint64_t first, uint64_t last) {
+    return compute_cell_coefficients(g, coef.data, &bad, first, last);
+  };
+  const bool computed = run_in_slices(cells_node, g.cell_count(), kCellsPerAbortCheck, cells);
+  if (!computed) {
+    if (progress_run_aborted(cells_node)) return false;
     print_error(message_text(msg_error_software_bug));
     WString t = wtext("funTetrahedron, DET=0 [xyz= ");
     t = concat_wstring(std::move(t), format_double(bad.x));
@@ -341,6 +377,7 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
   for (uint64_t i = 0; i < 6 && i < settings.boundary_conds.count; ++i)
     conds[i] = static_cast<uint64_t>(settings.boundary_conds.data[i]);
   add_boundary_conditions(g, conds, work.reference_point, coef.data);
+  if (progress_run_aborted(cells_node)) return false;
 
   const uint64_t rows = quadrupoles.count;
   const bool sized = (quadrupoles.calc_voltage.count == rows || sized_filled(quadrupoles.calc_voltage, rows, -1.0)) &&

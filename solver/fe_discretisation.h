@@ -60,6 +60,14 @@ struct DegenerateTetrahedron {
 // Fills coefficients (26 x cell count, column = cell) from the grid, cells in
 // k, j, i order. False on a degenerate tetrahedron, whose position is returned.
 bool compute_cell_coefficients(const GridView& grid, double* coefficients, DegenerateTetrahedron* bad);
+// The same for the cells first .. last - 1 only.
+bool compute_cell_coefficients(const GridView& grid, double* coefficients, DegenerateTetrahedron* bad,
+                               uint64_t first, uint64_t last);
+
+// Cells between two looks at the abort flag in the per-cell passes of the
+// set-up: a few milliseconds of work on an idle core, so that a starved
+// thread still notices an abort within a second or so.
+constexpr uint64_t kCellsPerAbortCheck = 1u << 14;
 
 // Folds the boundary conditions of the six box faces (x min, x max, y min,
 // y max, bottom, top: 0 Dirichlet, 1 mixed, 2 Neumann; the top always stays
@@ -94,6 +102,27 @@ inline bool add_mixed_boundary_z(const GridView& g, const double r[3], double* c
 struct SurfaceSet;
 
 GridView grid_view(const MeshModel& mesh);
+
+// Values between two looks at the abort flag while a large block is zeroed.
+constexpr uint64_t kValuesPerAbortCheck = 1u << 20;
+
+// Calls step(first, last) over 0 .. n - 1 in slices of `slice` items, looking
+// at the abort flag before each and after the last. False when the run is
+// aborted or a step returns false.
+template <class Step>
+bool run_in_slices(const ProgressNode& node, uint64_t n, uint64_t slice, Step step) {
+  for (uint64_t first = 0; first < n; first += slice) {
+    if (progress_run_aborted(node)) return false;
+    if (!step(first, n - first > slice ? first + slice : n)) return false;
+  }
+  return !progress_run_aborted(node);
+}
+
+// m becomes rows x cols of zeros (same size: the block is kept). A new block
+// is taken uninitialised and zeroed in slices with a look at the abort flag
+// between them, so that paging in a large block on a starved thread does not
+// hide an abort. False when memory is short (m empty) or the run is aborted.
+bool zero_matrix_in_slices(const ProgressNode& node, Matrix& m, uint64_t rows, uint64_t cols);
 
 // The mesh checks of a forward run: at least 2 real nodes on every axis and
 // node, cell and model arrays of the sizes the node counts imply. Prints the

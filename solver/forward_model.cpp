@@ -23,6 +23,23 @@ bool sized_zero(DoubleArray& a, uint64_t n) {
 
 uint64_t setting_count(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
 
+// After a failed zero_matrix_in_slices: quietly when the run was aborted,
+// otherwise the memory error.
+bool fail_unless_aborted(ProgressNode& node) {
+  if (progress_run_aborted(node)) return false;
+  return fail_with_memory_error(node);
+}
+
+// assemble_system_matrix into a zeroed system, looking at the abort flag
+// between slices of cells; false when the run is aborted.
+bool add_cells_in_slices(const ProgressNode& node, const GridView& g, const double* coefficients,
+                         const double* conductivity, double* system) {
+  return run_in_slices(node, g.cell_count(), kCellsPerAbortCheck, [&](uint64_t first, uint64_t last) {
+    add_cell_conductances(g, coefficients, conductivity, system, first, last);
+    return true;
+  });
+}
+
 }  // namespace
 
 int forward_lanes_per_task(uint64_t positions, uint64_t threads) {
@@ -37,16 +54,14 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
                           const DoubleArray& conductivity) {
   const GridView g = grid_view(mesh);
   const uint64_t rows = quadrupoles.count, ne = electrodes.count, n = g.node_count();
+  if (progress_run_aborted(node)) return false;
   if (!sized_zero(quadrupoles.calc_voltage, rows)) return fail_with_memory_error(node);
   const bool skip = work.skip_flag != 0;
   Matrix& potentials = work.node_potentials;
-  if (!skip) {
-    if (!potentials.resize(n, ne) && n * ne != 0) return fail_with_memory_error(node);
-    potentials.fill(0.0);
-  }
+  if (!skip && !zero_matrix_in_slices(node, potentials, n, ne)) return fail_unless_aborted(node);
   Matrix& system = work.system_matrix;
-  if (!system.resize(kStencilSlots, n)) return fail_with_memory_error(node);
-  assemble_system_matrix(g, work.cell_coefficients.data, conductivity.data, system.data);
+  if (!zero_matrix_in_slices(node, system, kStencilSlots, n)) return fail_unless_aborted(node);
+  if (!add_cells_in_slices(node, g, work.cell_coefficients.data, conductivity.data, system.data)) return false;
   const Matrix& anomalies = settings.borehole_res_anomaly;
   if (anomalies.rows != 0 && anomalies.cols >= 8 && anomalies.has_data()) {
     const uint64_t undirected = add_borehole_anomalies(g, anomalies.data, anomalies.rows, conductivity.data, system.data);
@@ -56,6 +71,7 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
     }
   }
   scale_system_matrix(g, system.data);
+  if (progress_run_aborted(node)) return false;
 
   // The positions to solve: all, or with the skip flag those heading an entry.
   const DoubleArray& counts = work.source_table.position_count;
@@ -117,13 +133,14 @@ bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const Electrod
   const GridView g = grid_view(mesh);
   const uint64_t n = g.node_count(), rows = quadrupoles.count, ne = electrodes.count;
   DoubleArray perturbation;
+  if (progress_run_aborted(node)) return false;
   if (!perturbation.resize(conductivity.count) && conductivity.count != 0) return fail_with_memory_error(node);
   // Chargeability lowers a cell's conductivity by the factor (1 - m).
   for (uint64_t c = 0; c < conductivity.count; ++c)
     perturbation.data[c] = -(conductivity.data[c] * (c < chargeability.count ? chargeability.data[c] : 0.0));
   Matrix& system = work.system_matrix;
-  if (!system.resize(kStencilSlots, n)) return fail_with_memory_error(node);
-  assemble_system_matrix(g, work.cell_coefficients.data, perturbation.data, system.data);
+  if (!zero_matrix_in_slices(node, system, kStencilSlots, n)) return fail_unless_aborted(node);
+  if (!add_cells_in_slices(node, g, work.cell_coefficients.data, perturbation.data, system.data)) return false;
   DoubleArray y;
   if (!sized_zero(quadrupoles.calc_ip_voltage, rows) || !y.resize(n)) return fail_with_memory_error(node);
   const Matrix& u = work.node_potentials;
@@ -135,7 +152,7 @@ bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const Electrod
   double* calc = quadrupoles.calc_ip_voltage.data;
   for (uint64_t p = 0; p < ne; ++p) {
     if (count.data[p] == 0.0) continue;
-    if (node.aborted.load()) return false;
+    if (progress_run_aborted(node)) return false;
     for (uint64_t i = 0; i < n; ++i) y.data[i] = 0.0;
     system_product(g, system.data, u.data + p * u.rows, y.data, false);
     const uint64_t first = static_cast<uint64_t>(start.data[p]);

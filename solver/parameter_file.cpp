@@ -105,7 +105,7 @@ bool range_list(const WString& text, std::u16string_view key, bool allow_negativ
 }  // namespace
 
 bool read_parameter_file(WString& text, const WString& path) noexcept {
-  return load_json_file(text, copy_wstring(path));
+  return load_command_json_file(text, copy_wstring(path));
 }
 
 bool load_parameter_document(JsonValue& document, const WString& path) noexcept {

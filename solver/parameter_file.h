@@ -14,9 +14,10 @@
 #include "core/json.h"
 #include "core/wstring.h"
 
-// The whole file as text (load_json_file): one character per byte, or per
-// 2-byte unit of a UTF-16LE file with its byte-order mark; a UTF-8
-// byte-order mark is skipped. false when the file cannot be opened.
+// The whole file as text (load_command_json_file): decoded from UTF-8 after
+// a UTF-8 byte-order mark or when every byte is valid UTF-8, one character
+// per 2-byte unit after a UTF-16LE mark, one character per byte otherwise.
+// false when the file cannot be opened.
 bool read_parameter_file(WString& text, const WString& path) noexcept;
 
 // The file read and parsed as one JSON object; false when either fails.

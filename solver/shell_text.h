@@ -9,7 +9,3 @@ WString prefixed_text(std::u16string_view prefix, const WString& text) noexcept;
 
 // Every word followed by one blank, in order (the echo line of a command).
 WString words_with_blanks(const WStringArray& words) noexcept;
-
-// A text decoded from UTF-8 (the encoding of process arguments); a byte that
-// starts no valid sequence stands for itself.
-WString wstring_from_utf8(std::string_view text) noexcept;

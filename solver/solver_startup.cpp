@@ -7,6 +7,7 @@
 #include "core/message_table.h"
 #include "core/progress_node.h"
 #include "core/progress_report.h"
+#include "core/utf8_text.h"
 #include "solver/command_set.h"
 #include "solver/shell_text.h"
 #include "solver/solver_texts.h"

@@ -6,8 +6,12 @@
 void assemble_system_matrix(const GridView& grid, const double* coefficients, const double* conductivity,
                             double* system) {
   std::memset(system, 0, sizeof(double) * kStencilSlots * grid.node_count());
-  const uint64_t nc = grid.cell_count();
-  for (uint64_t cell = 0; cell < nc; ++cell) {
+  add_cell_conductances(grid, coefficients, conductivity, system, 0, grid.cell_count());
+}
+
+void add_cell_conductances(const GridView& grid, const double* coefficients, const double* conductivity,
+                           double* system, uint64_t first, uint64_t last) {
+  for (uint64_t cell = first; cell < last; ++cell) {
     const double s = conductivity[cell];
     const int pi = grid.parity[grid.corner(cell, 0)] ? 0 : 1;
     const double* c = coefficients + cell * kCellCoefficients;

@@ -31,6 +31,10 @@ struct StencilOffsets {
 // The caller sizes system; it is overwritten.
 void assemble_system_matrix(const GridView& grid, const double* coefficients, const double* conductivity,
                             double* system);
+// Adds the cells first .. last - 1 onto system; assemble_system_matrix is a
+// cleared system plus every cell.
+void add_cell_conductances(const GridView& grid, const double* coefficients, const double* conductivity,
+                           double* system, uint64_t first, uint64_t last);
 
 // Line conductances of borehole anomalies (rows of 8 values, column-major
 // with anomaly_rows rows). Returns how many anomalies had no direction (both

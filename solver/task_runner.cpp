@@ -91,7 +91,7 @@ bool run_parallel_tasks(ParallelTaskSet& set, uint64_t thread_count) noexcept {
   TaskRecordArray records;
   if (!resize_task_records(records, set.task_count)) return false;
   ProgressNode& set_node = *set.node;
-  if (set_node.aborted.load()) {
+  if (progress_run_aborted(set_node)) {
     TaskRecordArray::destroy(records);
     return false;
   }
@@ -127,7 +127,7 @@ bool run_parallel_tasks(ParallelTaskSet& set, uint64_t thread_count) noexcept {
     for (uint64_t i = 0; i < set.task_count; ++i) {
       slots.acquire();
       report_finished(set, records);
-      if (set_node.aborted.load()) {
+      if (progress_run_aborted(set_node)) {
         slots.release();
         result = false;
         break;
@@ -144,9 +144,10 @@ bool run_parallel_tasks(ParallelTaskSet& set, uint64_t thread_count) noexcept {
   for (uint64_t i = 0; i < set.task_count; ++i) {
     if (threads[i].joinable()) threads[i].join();
     report_finished(set, records);
-    if (set_node.aborted.load()) result = false;
   }
-  if (!set_node.aborted.load()) {
+  if (progress_run_aborted(set_node)) {
+    result = false;
+  } else {
     if (set_node.steps_total.load() < 1) set_node.steps_total.store(1);
     set_node.steps_done.store(set_node.steps_total.load());
     LockHolder hold(set_node.lock);

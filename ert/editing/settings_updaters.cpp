@@ -250,7 +250,8 @@ bool padded_axes(const RunSettings& settings, DoubleArray& x, DoubleArray& y, Do
   MeshRegion region;
   bool ok = mesh_region_from_settings(region, settings);
   if (!ok) report_memory_error();
-  ok = ok && build_axis(x, y, region, settings) && build_padded_axis(z, region, settings);
+  ok = ok && check_grid_estimate(region, settings) && build_axis(x, y, region, settings) &&
+       build_padded_axis(z, region, settings);
   destroy_grid_axes(region);
   return ok;
 }

@@ -316,6 +316,7 @@ uint64_t nearest_grid_node(const MeshModel& mesh, const uint64_t lo[3], const ui
 
 bool build_grid_adapted_to_electrodes(ProgressNode& progress, const RunSettings& settings, const SurfaceSet& surfaces,
                                       ElectrodeTable& electrodes, MeshModel& mesh, MeshRegion& region) noexcept {
+  if (!check_grid_estimate(region, settings)) return fail_quietly(progress);
   Work w;
   if (!copy_anomalies(settings, region, w)) return fail_with_memory_error(progress);
   if (!horizontal_axes(progress, settings, region, w)) return false;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <unistd.h>
+
 #include "core/grow_buffer.h"
 #include "core/message_table.h"
 #include "core/progress_node.h"
@@ -175,6 +177,88 @@ bool merge_axis_breaks(Int64Array pads_min, Int64Array pads_max, const DoubleArr
   std::sort(axis.data, axis.data + axis.count);
   axis.count = static_cast<uint64_t>(std::unique(axis.data, axis.data + axis.count) - axis.data);
   return true;
+}
+
+namespace {
+
+// A node record of the generated grid: three coordinates, parity and type;
+// a cell: eight corner numbers and three per-cell values.
+constexpr uint64_t kGridBytesPerNode = 3 * sizeof(double) + 2;
+constexpr uint64_t kGridBytesPerCell = 8 * sizeof(int64_t) + 3 * sizeof(double);
+// The grid is built in a record of its own and then copied into the project.
+constexpr uint64_t kGridCopiesHeld = 2;
+
+uint64_t saturating_add(uint64_t a, uint64_t b) noexcept { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+uint64_t saturating_mul(uint64_t a, uint64_t b) noexcept {
+  if (a != 0 && b > UINT64_MAX / a) return UINT64_MAX;
+  return a * b;
+}
+
+// Whole steps of size s that fit in `length` beyond the half step that
+// step_toward leaves short of a target: floor(length / s) - 1 at least.
+uint64_t steps_in(double length, double s) noexcept {
+  if (!std::isfinite(length) || !std::isfinite(s) || !(length > 0.0) || !(s > 0.0)) return 0;
+  const double ratio = length / s;
+  // What the axis builders refuse at once as a bad parameter is left to them.
+  if (!(ratio <= kMaxSegmentNodes)) return 0;
+  const double steps = std::floor(ratio) - 1.0;
+  return steps > 0.0 ? static_cast<uint64_t>(steps) : 0;
+}
+
+// Nodes of axis_nodes_from_sizes (dir 1) or axis_nodes_repeat_last (dir -1)
+// without building them: the start, each target, and the steps toward it.
+uint64_t axis_node_estimate(double start, const DoubleArray& sizes, const DoubleArray& targets, double dir,
+                            bool cumulative) noexcept {
+  if (!sizes.has_data()) return 0;
+  uint64_t n = 1;
+  double last = start;
+  for (uint64_t i = 0; i < targets.count; ++i) {
+    const double target = cumulative ? last - targets.data[i] : targets.data[i];
+    n = saturating_add(n, saturating_add(1, steps_in(dir * (target - last), size_at(sizes, i))));
+    last = target;
+  }
+  return n < 3 && dir > 0 ? 3 : n;
+}
+
+uint64_t physical_memory_bytes() noexcept {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page <= 0) return UINT64_MAX;
+  return saturating_mul(static_cast<uint64_t>(pages), static_cast<uint64_t>(page));
+}
+
+}  // namespace
+
+GridEstimate estimate_grid_nodes(const MeshRegion& region, const RunSettings& settings) noexcept {
+  GridEstimate e;
+  e.nodes[0] = axis_node_estimate(region.x_min, settings.dim_grid_x, region.x_breaks, 1.0, false);
+  e.nodes[1] = axis_node_estimate(region.y_min, settings.dim_grid_y, region.y_breaks, 1.0, false);
+  if (settings.flat_grid || settings.flat_z_bottom) {
+    e.nodes[2] = axis_node_estimate(region.z_min, settings.dim_grid_z, region.z_breaks, 1.0, false);
+  } else if (region.z_breaks.has_data()) {
+    e.nodes[2] = axis_node_estimate(region.z_breaks.data[0], settings.dim_grid_z, settings.depth_of_investigation,
+                                    -1.0, true);
+  }
+  return e;
+}
+
+uint64_t grid_bytes_estimate(const GridEstimate& estimate) noexcept {
+  uint64_t nodes = 1, cells = 1;
+  for (uint64_t n : estimate.nodes) {
+    // The stored grid has one more node at each end of every axis.
+    nodes = saturating_mul(nodes, saturating_add(n, 2));
+    cells = saturating_mul(cells, n > 1 ? n - 1 : 0);
+  }
+  const uint64_t one = saturating_add(saturating_mul(nodes, kGridBytesPerNode), saturating_mul(cells, kGridBytesPerCell));
+  return saturating_mul(one, kGridCopiesHeld);
+}
+
+bool check_grid_estimate(const MeshRegion& region, const RunSettings& settings) noexcept {
+  const uint64_t bytes = grid_bytes_estimate(estimate_grid_nodes(region, settings));
+  if (bytes <= static_cast<uint64_t>(SIZE_MAX) && bytes <= physical_memory_bytes()) return true;
+  report_memory_error();
+  return false;
 }
 
 bool build_axis(DoubleArray& x_axis, DoubleArray& y_axis, const MeshRegion& region,

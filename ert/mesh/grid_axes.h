@@ -66,3 +66,23 @@ bool build_axis(DoubleArray& x_axis, DoubleArray& y_axis, const MeshRegion& regi
 
 // The padded z axis. false when a step fails or the run is aborted.
 bool build_padded_axis(DoubleArray& z_axis, const MeshRegion& region, const RunSettings& settings) noexcept;
+
+// Foreground node counts that the node-size lists give along x, y and z,
+// worked out from the segment lengths without building anything. Never more
+// than the axes will hold (pads and the nodes added to meet the surfaces
+// come on top); a count that runs past 2^64 stays at UINT64_MAX.
+struct GridEstimate {
+  uint64_t nodes[3] = {0, 0, 0};
+};
+GridEstimate estimate_grid_nodes(const MeshRegion& region, const RunSettings& settings) noexcept;
+
+// Bytes of a generated grid with these foreground counts, taken twice (the
+// grid is built apart and then copied into the project); UINT64_MAX when the
+// count itself does not fit.
+uint64_t grid_bytes_estimate(const GridEstimate& estimate) noexcept;
+
+// Before any axis is built: false, with "Error: Memory", when the grid that
+// the settings ask for cannot be held in this machine's memory (or address
+// space), so that such a request fails at once instead of after minutes of
+// building axes.
+bool check_grid_estimate(const MeshRegion& region, const RunSettings& settings) noexcept;

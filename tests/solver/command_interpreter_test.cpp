@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/message_log.h"
+#include "core/utf8_text.h"
 #include "solver/shell_text.h"
 #include "solver_test_text.h"
 #include "support/test_support.h"

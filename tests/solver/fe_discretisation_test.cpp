@@ -167,3 +167,32 @@ TEST(CellCoefficients, DegenerateCellReportsTheTetrahedronCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block larger than one slice: zeroed whole when the run goes on, refused
+// at once once it is aborted, also through an aborted parent of the node.
+TEST(ZeroMatrixInSlices, ZeroesEverySliceAndStopsOnAnAbort) {
+  const uint64_t rows = 3, cols = kValuesPerAbortCheck / 2 + 7;
+  Matrix m;
+  ASSERT_TRUE(m.resize(rows, cols));
+  m.fill(5.0);
+  ProgressNode parent, node;
+  create_child_progress(node, &parent, 1.0);
+  ASSERT_TRUE(zero_matrix_in_slices(node, m, rows, cols));
+  EXPECT_EQ(m.rows, rows);
+  EXPECT_EQ(m.cols, cols);
+  uint64_t nonzero = 0;
+  for (uint64_t i = 0; i < m.count; ++i) nonzero += m.data[i] != 0.0;
+  EXPECT_EQ(nonzero, 0u);
+
+  abort_progress(parent);
+  ProgressNode late;
+  create_child_progress(late, &parent, 1.0);  // refused by the aborted parent
+  ASSERT_FALSE(late.aborted.load());
+  Matrix other;
+  EXPECT_FALSE(zero_matrix_in_slices(late, other, rows, cols));
+  EXPECT_FALSE(zero_matrix_in_slices(node, m, 2, 2));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <cmath>
@@ -63,6 +64,33 @@ struct HalfSpace {
     reset_task_slots_for_testing();
     return ok;
   }
+};
+
+// Threads that only spin, far more of them than cores, for as long as the
+// object lives: the run under test gets a small share of a core, as beside
+// other solver runs on a busy machine.
+class BusyLoad {
+ public:
+  explicit BusyLoad(unsigned threads_per_core) {
+    const unsigned n = threads_per_core * std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < n; ++i)
+      threads_.emplace_back([this] {
+        uint64_t x = 1;
+        while (!stop_.load(std::memory_order_relaxed)) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        sink_.fetch_add(x, std::memory_order_relaxed);
+      });
+  }
+  ~BusyLoad() {
+    stop_.store(true);
+    for (std::thread& t : threads_) t.join();
+  }
+  BusyLoad(const BusyLoad&) = delete;
+  BusyLoad& operator=(const BusyLoad&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> sink_{0};
+  std::vector<std::thread> threads_;
 };
 
 double percentile(std::vector<double> v, double q) {
@@ -139,7 +167,10 @@ TEST(ForwardModelAccuracy, CalcVScalesAsOneOverConductivityAndReciprocalQuadrupo
   EXPECT_NEAR(am, ma, 1e-5 * std::fabs(am));
 }
 
-TEST(ForwardModelAbort, AbortFileStopsARunningForwardModelWithinTheCheckInterval) {
+// The abort file lands while the run is still setting up, on a machine whose
+// cores are all taken: the set-up and the solves that follow it must both
+// notice the abort.
+TEST(ForwardModelAbort, AbortFileStopsARunningForwardModelWithinTheCheckIntervalUnderLoad) {
   ErrorCapture quiet;
   testsupport::TempDir dir;
   const auto path = [&](const char* name) { return wstring_from_narrow(dir.file(name).c_str()); };
@@ -152,6 +183,7 @@ TEST(ForwardModelAbort, AbortFileStopsARunningForwardModelWithinTheCheckInterval
   ProgressNode command;
   create_child_progress(command, &progress_root(), 1.0);
   std::chrono::steady_clock::time_point written;
+  BusyLoad load(8);
   std::thread user([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     testsupport::write_file_bytes(dir.file("abort.txt"), "Abort");
@@ -162,6 +194,7 @@ TEST(ForwardModelAbort, AbortFileStopsARunningForwardModelWithinTheCheckInterval
   const auto ended = std::chrono::steady_clock::now();
   user.join();
   EXPECT_FALSE(ok);
+  EXPECT_TRUE(progress_root().aborted.load());
   // The file is looked for every sixth one-second pass; the solves stop at
   // their next iteration.
   const double waited = std::chrono::duration<double>(ended - written).count();

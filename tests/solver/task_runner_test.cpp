@@ -98,6 +98,30 @@ TEST_F(TaskRunner, NoTasksIsSuccessUnlessTheSetIsAborted) {
   EXPECT_EQ(b.started.load(), 0);
 }
 
+// An abort that comes before the set's node is made leaves that node's own
+// flag clear (the aborted parent refuses it); the run is stopped all the same.
+TEST_F(TaskRunner, SetMadeAfterAnAbortStartsNoTask) {
+  for (const bool abort_root : {false, true}) {
+    ProgressNode parent, set_node;
+    if (abort_root) {
+      create_child_progress(parent, &progress_root(), 1.0);
+      abort_progress(progress_root());
+    } else {
+      abort_progress(parent);
+    }
+    create_child_progress(set_node, &parent, 1.0);
+    ASSERT_FALSE(set_node.aborted.load());
+    TaskSetRun a(3);
+    ParallelTaskSet s = a.set();
+    s.node = &set_node;
+    EXPECT_FALSE(run_parallel_tasks(s, 2)) << abort_root;
+    EXPECT_EQ(a.started.load(), 0) << abort_root;
+    destroy_progress_node(set_node);
+    destroy_progress_node(parent);
+    destroy_progress_node(progress_root());
+  }
+}
+
 TEST_F(TaskRunner, FailingTaskStopsTheSetAbortsTheTreeAndGivesEverySlotBack) {
   TaskSetRun a(40, 2);
   ParallelTaskSet s = a.set();

@@ -199,3 +199,71 @@ TEST(MeshRegion, ShiftMovesEveryCoordinateAndRecordsTheOrigin) {
   EXPECT_EQ(region.x_breaks.count, 0u);
   EXPECT_TRUE(region.res_anomalies.is_empty());
 }
+
+// The estimate counts the foreground nodes the axis builders make, from the
+// segment lengths alone, so a request beyond memory is refused before any
+// axis exists.
+TEST(GridEstimate, CountsTheForegroundNodesWithoutBuildingThem) {
+  struct Case {
+    const char* name;
+    void (*edit)(RunSettings&);
+  };
+  const std::vector<Case> cases = {
+      {"defaults", [](RunSettings&) {}},
+      {"hanging z axis", [](RunSettings& s) { s.flat_z_bottom = false; }},
+      {"segments of their own sizes",
+       [](RunSettings& s) {
+         s.dim_grid_x = doubles({0.3, 0.7});
+         s.foreground_x_max = doubles({2.5, 9.1});
+         s.dim_grid_z = doubles({0.25, 1.0});
+         s.flat_z_bottom = false;
+         s.depth_of_investigation = doubles({2.0, 3.3});
+       }},
+      {"no breaks", [](RunSettings& s) { s.foreground_y_max.release(); }},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings;
+    c.edit(settings);
+    MeshRegion region;
+    ASSERT_TRUE(mesh_region_from_settings(region, settings));
+    DoubleArray x, y, z;
+    ASSERT_TRUE(axis_nodes_from_sizes(region.x_min, settings.dim_grid_x, region.x_breaks, x)) << c.name;
+    ASSERT_TRUE(axis_nodes_from_sizes(region.y_min, settings.dim_grid_y, region.y_breaks, y)) << c.name;
+    if (settings.flat_z_bottom) {
+      ASSERT_TRUE(axis_nodes_from_sizes(region.z_min, settings.dim_grid_z, region.z_breaks, z)) << c.name;
+    } else {
+      ASSERT_TRUE(axis_nodes_repeat_last(region.z_breaks.data[0], settings.dim_grid_z,
+                                         settings.depth_of_investigation, z)) << c.name;
+    }
+    const GridEstimate e = estimate_grid_nodes(region, settings);
+    const uint64_t built[3] = {x.count, y.count, z.count};
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_LE(e.nodes[a], built[a]) << c.name << " axis " << a;
+      EXPECT_GE(e.nodes[a] + 2, built[a]) << c.name << " axis " << a;
+    }
+    ErrorCapture capture;
+    EXPECT_TRUE(check_grid_estimate(region, settings)) << c.name;
+    EXPECT_EQ(capture.text(), "") << c.name;
+  }
+}
+
+TEST(GridEstimate, GridBeyondMemoryIsRefusedBeforeAnyAxisIsBuilt) {
+  RunSettings settings;
+  settings.dim_grid_z = doubles({1e-7});  // 5e7 nodes down a 5 m foreground
+  MeshRegion region;
+  ASSERT_TRUE(mesh_region_from_settings(region, settings));
+  const uint64_t before = alloc_count();
+  const GridEstimate e = estimate_grid_nodes(region, settings);
+  const uint64_t bytes = grid_bytes_estimate(e);
+  EXPECT_EQ(alloc_count(), before) << "estimated without allocating";
+  EXPECT_EQ(e.nodes[0], 21u);
+  EXPECT_GT(e.nodes[2], 49000000u);
+  EXPECT_GT(bytes, uint64_t{1} << 40);
+  ErrorCapture capture;
+  EXPECT_FALSE(check_grid_estimate(region, settings));
+  EXPECT_EQ(capture.text(), "ERR: Error: Memory\r\n");
+
+  GridEstimate huge;
+  huge.nodes[0] = huge.nodes[1] = huge.nodes[2] = UINT64_MAX;
+  EXPECT_EQ(grid_bytes_estimate(huge), UINT64_MAX);
+}
