@@ -205,7 +205,6 @@ void PolylineEditor::build_window() {
   export_button->Bind(wxEVT_BUTTON, &PolylineEditor::on_export, this);
   picker_button->Bind(wxEVT_BUTTON, &PolylineEditor::on_picker_settings, this);
   grid->Bind(wxEVT_GRID_CELL_CHANGED, &PolylineEditor::on_cell_changed, this);
-  grid->GetGridWindow()->Bind(wxEVT_KEY_UP, &PolylineEditor::on_grid_key_up, this);
   grid->Bind(wxEVT_KEY_UP, &PolylineEditor::on_grid_key_up, this);
 }
 

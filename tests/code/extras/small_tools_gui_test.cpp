@@ -15,6 +15,7 @@
 #include "code/extras/basic_draw_pane.h"
 #include "code/extras/pastime_games.h"
 #include "code/extras/wx_tamrek.h"
+#include "code/wxvtkrenderwindowinteractor.h"
 #include "code/i18n/settings_keys.h"
 #include "core/json_members.h"
 #include "core/random_normal.h"
@@ -210,6 +211,13 @@ TEST(Tamrek, ShowsTheTableTagsColumnsAndChartsTheVColumn) {
   frame->grid->GetEventHandler()->ProcessEvent(change);
   EXPECT_EQ(frame->grid->GetCellValue(1, 2), "6");
   EXPECT_EQ(frame->point_table->GetNumberOfRows(), 3);
+
+  // Every left press in the chart prints one line.
+  testing::internal::CaptureStdout();
+  frame->chart_window->SetEventInformation(40, 40);
+  frame->chart_window->InvokeEvent(vtkCommand::LeftButtonPressEvent);
+  frame->chart_window->InvokeEvent(vtkCommand::LeftButtonReleaseEvent);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Pressed left mouse button.\n");
   frame->Close(true);
   pump_events(50);
 }
