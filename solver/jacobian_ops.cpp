@@ -666,6 +666,46 @@ bool diagonal_task(void* data, ProgressNode* node) {
   return complete_progress(*node);
 }
 
+// ---- sum_c t_c K_c ----
+
+// The cells of one layer added onto the system in cell order.
+struct AssemblyTask {
+  const JacobianShared* s = nullptr;
+  const double* t = nullptr;
+  double* system = nullptr;
+  uint64_t layer = 0;
+};
+
+bool assembly_task(void* data, ProgressNode* node) {
+  const AssemblyTask& a = *static_cast<const AssemblyTask*>(data);
+  if (!begin_task(node)) return false;
+  const uint64_t per_layer = a.s->grid.cells_x() * a.s->grid.cells_y();
+  add_cell_conductances(a.s->grid, a.s->coefficients, a.t, a.system, a.layer * per_layer, (a.layer + 1) * per_layer);
+  return complete_progress(*node);
+}
+
+// The system cleared, then the even cell layers and after them the odd
+// ones: the layers of one kind write disjoint node layers, so each node's
+// sums take the same steps whatever the thread count.
+bool assemble_in_layers(ProgressNode& node, uint64_t threads, const JacobianShared& s, const double* t,
+                        double* system) {
+  std::memset(system, 0, sizeof(double) * kStencilSlots * s.nodes);
+  const uint64_t layers = s.grid.cells_z();
+  AssemblyTask* tasks = alloc_array<AssemblyTask>(layers);
+  if (tasks == nullptr) {
+    report_memory_error();
+    return false;
+  }
+  bool ok = true;
+  for (uint64_t parity = 0; parity < 2 && ok; ++parity) {
+    uint64_t n = 0;
+    for (uint64_t k = parity; k < layers; k += 2) tasks[n++] = {&s, t, system, k};
+    ok = run_task_array(node, threads, tasks, n, assembly_task);
+  }
+  free_array(tasks);
+  return ok;
+}
+
 // Binding failures print their own message.
 bool bind_failed(Bind b) {
   if (b == Bind::Memory) {
@@ -695,7 +735,7 @@ bool jacobian_product(ProgressNode& node, uint64_t threads, const MeshModel& mes
     report_memory_error();
     return false;
   }
-  assemble_system_matrix(s.grid, s.coefficients, t.data, system.data);
+  if (!assemble_in_layers(node, threads, s, t.data, system.data)) return false;
   Lanes lanes;
   TaskResultArrays results;
   if (!plan_lanes(s, lanes) || !results.allocate(lanes.tasks, s.groups)) {
