@@ -36,9 +36,7 @@ bool install_dataset(ErtProjectData& project, const ErtDataset& data, int proces
   ok = assign_dataset_part(project.quadrupoles, data.quadrupoles) && ok;
   update_geometric_factors(project.quadrupoles, project.electrodes);
   take_change_stamp(project.quadrupole_stamp);
-  update_dataset_statistics(project.derived, project.settings, project.electrodes, project.quadrupoles,
-                            derived_worker_count(processors));
-  take_change_stamp(project.derived_stamp);
+  refresh_quad_derived_values(project, processors);  // stale now: recomputed, new stamp
   ok = assign_dataset_part(project.topography, data.topography) && ok;
   take_change_stamp(project.topography_stamp);
   ok = assign_dataset_part(project.mesh, data.mesh) && ok;
