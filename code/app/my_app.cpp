@@ -17,6 +17,7 @@
 #include "code/ert/ert_root_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
+#include "code/view3d/view_nodes.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/objects/dvp_auto_map_image.h"
 #include "code/wxvtkpanel/desktop_report_sink.h"
@@ -24,6 +25,7 @@
 #include "code/wxvtkpanel/wx_string.h"
 #include "code/wxvtkrenderwindowinteractor.h"
 #include "core/number_format.h"
+#include "core/random_normal.h"
 
 namespace {
 
@@ -61,6 +63,8 @@ bool MyApp::OnInit() {
     return false;
   }
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // The program's own generator (the games' boards and pieces) too.
+  seed_random_integer(static_cast<uint32_t>(std::time(nullptr)));
   wxInitAllImageHandlers();
   // Numbers are read and written in the C locale whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
@@ -75,6 +79,7 @@ bool MyApp::OnInit() {
 
   register_auto_map_image_node();
   register_ert_root_node();
+  register_view_nodes();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
   SetTopWindow(frame);
