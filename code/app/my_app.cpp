@@ -18,6 +18,8 @@
 #include "code/tormedaframe.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/objects/dvp_auto_map_image.h"
+#include "code/view3d/dv_gui_panel_color_bar.h"
+#include "code/widgets/colour_map_file.h"
 #include "code/wxvtkpanel/desktop_report_sink.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/wx_string.h"
@@ -73,6 +75,8 @@ bool MyApp::OnInit() {
   check_decimal_separator();
 
   register_auto_map_image_node();
+  register_color_bar_node();
+  set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
   SetTopWindow(frame);
