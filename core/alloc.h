@@ -33,8 +33,11 @@ T* alloc_array(uint64_t count) noexcept {
   size_t bytes = 0;
   if (count == 0 || !checked_byte_size(count, sizeof(T), bytes)) return nullptr;
   if (alloc_detail::take_injected_failure()) return nullptr;
+  // The nothrow form: a refused request gives null also where the runtime
+  // (a sanitizer with allocator_may_return_null) would end the program
+  // instead of throwing.
   try {
-    return new T[static_cast<size_t>(count)]();
+    return new (std::nothrow) T[static_cast<size_t>(count)]();
   } catch (...) {
     return nullptr;
   }
@@ -47,7 +50,7 @@ T* alloc_array_uninit(uint64_t count) noexcept {
   if (count == 0 || !checked_byte_size(count, sizeof(T), bytes)) return nullptr;
   if (alloc_detail::take_injected_failure()) return nullptr;
   try {
-    return new T[static_cast<size_t>(count)];
+    return new (std::nothrow) T[static_cast<size_t>(count)];
   } catch (...) {
     return nullptr;
   }

@@ -12,6 +12,20 @@ TEST(Alloc, SizeOverflowIsRefused) {
   EXPECT_EQ(alloc_array<double>(UINT64_MAX / 4), nullptr);
 }
 
+// A request that fits in size_t but no machine can grant (or, in the 32-bit
+// build, one that does not fit) comes back as null instead of ending the program.
+TEST(Alloc, RequestBeyondMemoryGivesNull) {
+  // volatile: the compiler must not see the constant and refuse to build.
+  volatile uint64_t requested = sizeof(size_t) == 8 ? uint64_t{1} << 50 : uint64_t{3} << 30;
+  const uint64_t huge = requested;
+  char* p = alloc_array_uninit<char>(huge);
+  EXPECT_EQ(p, nullptr);
+  free_array(p);
+  double* q = alloc_array<double>(huge / 8);
+  EXPECT_EQ(q, nullptr);
+  free_array(q);
+}
+
 TEST(Alloc, InjectedFailuresHitTheNextAllocations) {
   alloc_fail_next(2);
   EXPECT_EQ(alloc_array<int>(4), nullptr);
