@@ -16,6 +16,7 @@
 #include "code/app/splash_screen.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
+#include "code/view3d/view_nodes.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/objects/dvp_auto_map_image.h"
 #include "code/view3d/dv_gui_panel_color_bar.h"
@@ -75,6 +76,7 @@ bool MyApp::OnInit() {
   check_decimal_separator();
 
   register_auto_map_image_node();
+  register_view_nodes();
   register_color_bar_node();
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
   auto* frame = new TormedaFrame("Tormeda");
