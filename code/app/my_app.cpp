@@ -16,6 +16,7 @@
 #include "code/app/splash_screen.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
+#include "code/view3d/view_nodes.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/objects/dvp_auto_map_image.h"
 #include "code/wxvtkpanel/desktop_report_sink.h"
@@ -73,6 +74,7 @@ bool MyApp::OnInit() {
   check_decimal_separator();
 
   register_auto_map_image_node();
+  register_view_nodes();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
   SetTopWindow(frame);
