@@ -19,6 +19,7 @@
 #include "code/widgets/dvt_entry.h"
 #include "code/widgets/dvt_group.h"
 #include "code/widgets/dvt_static.h"
+#include "code/widgets/favourite_views.h"
 #include "code/wxvtkpanel/box_gui.h"
 #include "code/wxvtkpanel/glob_ed_act_tool.h"
 
@@ -92,6 +93,8 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel, public TopographyLayerOwner {
   ToolSlot topography_tool_slot;
   ToolSlot model_tool_slot;
 
+  // The project's favourite points of view (record "favpov").
+  FavouriteViews favourite_views;
   // The classification page, shown below an injection job.
   dvt_Tab tab;
   dvt_Combo classification;
