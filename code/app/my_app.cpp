@@ -14,12 +14,16 @@
 #include "code/app/app_settings.h"
 #include "code/app/restart.h"
 #include "code/app/splash_screen.h"
+#include "code/ert/ert_nodes.h"
 #include "code/ert/ert_root_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
 #include "code/view3d/view_nodes.h"
 #include "code/wxvtkpanel/desktop_log.h"
+#include "code/objects/dv_gui_panel_matrix3d.h"
 #include "code/objects/dvp_auto_map_image.h"
+#include "code/view3d/dv_gui_panel_color_bar.h"
+#include "code/widgets/colour_map_file.h"
 #include "code/wxvtkpanel/desktop_report_sink.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/wx_string.h"
@@ -79,7 +83,11 @@ bool MyApp::OnInit() {
 
   register_auto_map_image_node();
   register_ert_root_node();
+  register_ert_nodes();
   register_view_nodes();
+  register_color_bar_node();
+  set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
+  register_model_view_nodes();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
   SetTopWindow(frame);
