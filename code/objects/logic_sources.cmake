@@ -5,10 +5,15 @@ set(OBJECTS_LOGIC_SOURCES
   dxf_entities.cpp
   dxf_layer_table.cpp
   dxf_reader.cpp
+  fence_geometry.cpp
   http_get.cpp
   kml_export.cpp
   map_list.cpp
   map_test_page.cpp
   map_tiles.cpp
+  matrix3d_model.cpp
+  polyline_record.cpp
+  section_geometry.cpp
+  section_request.cpp
   tile_cache.cpp
   tile_download_slots.cpp)
