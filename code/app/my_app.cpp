@@ -24,6 +24,7 @@
 #include "code/wxvtkpanel/wx_string.h"
 #include "code/wxvtkrenderwindowinteractor.h"
 #include "core/number_format.h"
+#include "core/random_normal.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ bool MyApp::OnInit() {
     return false;
   }
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // The program's own generator (the games' boards and pieces) too.
+  seed_random_integer(static_cast<uint32_t>(std::time(nullptr)));
   wxInitAllImageHandlers();
   // Numbers are read and written in the C locale whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");

@@ -12,6 +12,8 @@ inline constexpr char16_t settings_key_language[] = u"Language";  // a language 
 inline constexpr char16_t settings_key_recent_ert[] = u"RecentERT";      // list of paths, most recent first
 inline constexpr char16_t settings_key_recent_seism[] = u"RecentSEISM";  // list of paths, most recent first
 inline constexpr char16_t settings_key_ert_batch_folder[] = u"ERTBatchProcessingDataFolder";
+// The electrode file of the developer test pane (x, y, z per line).
+inline constexpr char16_t settings_key_test_point_file[] = u"TestPointFile";
 
 // Name of group 0 of a seismic source or receiver list when the program
 // starts the group itself.
