@@ -1,8 +1,10 @@
 // One inversion iteration on a flat dipole-dipole line, split into its parts:
 // the forward run that keeps every potential, the two Jacobian operations of
 // the iteration (data-term diagonal and gradient), and the model-update solve
-// (preconditioner and the inner CG with its J and J^T products), on 2 threads
-// and on all cores.
+// (preconditioner and the inner CG with its J and J^T products), on one
+// core, two and all cores. Each part gives its wall and process CPU seconds;
+// the forward run also gives the share of the streaming-triad bandwidth that
+// its PCG iterations reach, and the solve its time over the forward run's.
 //
 //   bench_inversion          a small smoke size
 //   bench_inversion --full   about 300k nodes with 96 electrodes
@@ -10,12 +12,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/full_size_flag.h"
+#include "bench/memory_bound.h"
+#include "solver/electrode_solve.h"
 #include "solver/forward_model.h"
 #include "solver/inversion_run.h"
 #include "solver/inversion_vectors.h"
@@ -47,9 +51,13 @@ std::unique_ptr<ForwardSurvey> line_survey(const Size& size) {
   return s;
 }
 
-double since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+// Wall and CPU seconds of one part.
+struct Clock {
+  std::chrono::steady_clock::time_point wall0 = std::chrono::steady_clock::now();
+  double cpu0 = process_cpu_seconds();
+  double wall() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count(); }
+  double cpu() const { return process_cpu_seconds() - cpu0; }
+};
 
 void run_iteration(benchmark::State& state, Size size, unsigned threads) {
   auto s = line_survey(size);
@@ -57,14 +65,19 @@ void run_iteration(benchmark::State& state, Size size, unsigned threads) {
   s->settings.pc_num_core = threads;
   RoughnessWeights roughness;
   init_roughness_weights(s->mesh, 1.0, 1.0, 0.1, roughness);
-  double forward = 0, jacobian = 0, solve = 0;
+  const double triad = triad_bandwidth(threads);
+  double forward = 0, jacobian = 0, solve = 0, forward_cpu = 0, jacobian_cpu = 0, solve_cpu = 0;
+  ElectrodeSolveTotals totals;
   for (auto _ : state) {
     reset_task_slots_for_testing();
+    reset_electrode_solve_totals();
     ProgressNode node;
-    auto t0 = std::chrono::steady_clock::now();
+    Clock clock;
     bool ok = run_forward_model(node, false, true, s->settings, s->surfaces, s->electrodes, s->quadrupoles, s->mesh,
                                 s->work, s->mesh.conductivity, s->mesh.chargeability);
-    forward = since(t0);
+    forward = clock.wall();
+    forward_cpu = clock.cpu();
+    totals = electrode_solve_totals();
     const uint64_t groups = s->work.group_count;
     DoubleArray w, y, d, q, pre, b, x;
     w.resize(groups);
@@ -72,42 +85,47 @@ void run_iteration(benchmark::State& state, Size size, unsigned threads) {
     y.resize(groups);
     for (uint64_t g = 0; g < groups; ++g) y.data[g] = 0.01 * static_cast<double>(g % 7) * w.data[g] * w.data[g];
     SurveyJacobian jac(s->settings, s->mesh, s->electrodes, s->quadrupoles, s->work);
-    t0 = std::chrono::steady_clock::now();
+    clock = Clock();
     ok = ok && jac.diagonal(node, w, s->mesh.conductivity, d) && jac.transpose_product(node, y, s->mesh.conductivity, q);
-    jacobian = since(t0);
-    t0 = std::chrono::steady_clock::now();
+    jacobian = clock.wall();
+    jacobian_cpu = clock.cpu();
+    clock = Clock();
     ok = ok && build_jacobi_preconditioner(s->mesh, std::move(d), roughness, 10.0, pre) && b.assign(q) &&
          solve_model_update(node, jac, roughness, s->mesh, s->mesh.conductivity, 15, 1e-30, 10.0, b, pre, w, x);
-    solve = since(t0);
+    solve = clock.wall();
+    solve_cpu = clock.cpu();
     state.SetIterationTime(forward + jacobian + solve);
     if (!ok) state.SkipWithError("inversion step failed");
   }
   reset_task_slots_for_testing();
-  state.counters["nodes"] = static_cast<double>(s->mesh.node_count());
+  const double nodes = static_cast<double>(s->mesh.node_count());
+  const int lanes = forward_lanes_per_task(static_cast<uint64_t>(size.electrodes), threads);
+  const double traffic = static_cast<double>(totals.iterations) * nodes * bytes_per_node_iteration(lanes) / forward;
+  state.counters["nodes"] = nodes;
   state.counters["cells"] = static_cast<double>(s->mesh.conductivity.count);
   state.counters["data"] = static_cast<double>(s->quadrupoles.count);
   state.counters["threads"] = threads;
   state.counters["forward_s"] = forward;
+  state.counters["forward_cpu_s"] = forward_cpu;
+  state.counters["forward_bw_fraction"] = traffic / triad;
+  state.counters["triad_GBps"] = triad / 1e9;
   state.counters["jacobian_ops_s"] = jacobian;
+  state.counters["jacobian_ops_cpu_s"] = jacobian_cpu;
   state.counters["update_solve_15_its_s"] = solve;
+  state.counters["update_solve_cpu_s"] = solve_cpu;
+  state.counters["solve_over_forward"] = solve / forward;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool full = false;
   std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--full") == 0) {
-      full = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  const bool full = take_full_size_flag(argc, argv, args);
   int n = static_cast<int>(args.size());
   const Size size = full ? Size{"300k", 96, 26} : Size{"smoke", 8, 4};
   const unsigned all = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<unsigned> counts = {2, all};
+  std::vector<unsigned> counts = {1, 2, all};
+  std::sort(counts.begin(), counts.end());
   counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
   for (unsigned t : counts) {
     const std::string name = std::string("InversionIteration/") + size.name + "/threads:" + std::to_string(t);

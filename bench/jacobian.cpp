@@ -5,7 +5,6 @@
 //   bench_jacobian          tiny smoke size
 //   bench_jacobian --full   the 300k-node survey (96 electrodes)
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 
 #include "bench/flat_line_survey.h"
 #include "bench/full_size_flag.h"
+#include "bench/memory_bound.h"
 #include "solver/forward_model.h"
 #include "solver/jacobian_ops.h"
 #include "solver/task_runner.h"
@@ -25,15 +25,6 @@
 namespace {
 
 enum class Op { Product, Transpose, Diagonal };
-
-// CPU seconds of every thread of the process so far: with other work on the
-// machine it tells the cost apart from the waiting.
-double process_cpu_seconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
 
 // One forward run per size, kept for every benchmark of that size.
 ForwardSurvey& solved_survey(const Size& size) {
@@ -92,9 +83,8 @@ void run_op(benchmark::State& state, Size size, Op op, unsigned threads) {
   state.counters["groups"] = static_cast<double>(groups);
   state.counters["threads"] = threads;
   state.counters["cpu_s"] = cpu;
-  // The transposed product keeps one cell array per source position.
-  if (op == Op::Transpose)
-    state.counters["task_arrays_MB"] = static_cast<double>(s.electrodes.count * cells) * 8.0 / 1e6;
+  // The transposed product keeps ten edge forms per node.
+  if (op == Op::Transpose) state.counters["edge_forms_MB"] = static_cast<double>(s.mesh.node_count()) * 80.0 / 1e6;
 }
 
 }  // namespace

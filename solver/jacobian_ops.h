@@ -30,12 +30,14 @@
 
 // out (one value per measurement group) = J p; p and model hold one value
 // per cell. Overwrites the work record's system matrix with sum_c t_c K_c
-// (every forward run assembles its own again). One task per source position.
+// (every forward run assembles its own again). Tasks of a few source
+// positions (fixed by the survey), each walking the nodes row by row.
 bool jacobian_product(ProgressNode& node, uint64_t threads, const MeshModel& mesh, const ElectrodeTable& electrodes,
                       ForwardWorkRecord& work, const DoubleArray& model, const DoubleArray& p, DoubleArray& out);
 
 // out (one value per entry of model) = J^T y; y holds one value per group.
-// One task per source position.
+// Tasks of z slabs of the grid: first the edge forms of every position at
+// once (ten values per node, kept for the call), then the cells.
 bool jacobian_transpose_product(ProgressNode& node, uint64_t threads, const MeshModel& mesh,
                                 const ElectrodeTable& electrodes, const ForwardWorkRecord& work, const DoubleArray& y,
                                 const DoubleArray& model, DoubleArray& out);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/alloc.h"
+#include "solver/fe_discretisation.h"
+#include "solver/stiffness_assembly.h"
 #include "tests/solver/jacobian_survey.h"
 
 namespace {
@@ -73,6 +76,74 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
+// J p one source position at a time, as defined: b = (sum_c t_c K_c) u_p over
+// the whole grid, then one plain dot of b with each entry's receiver field.
+// The product itself works a row of nodes at a time for several positions.
+std::vector<double> product_by_position(const JacobianSurvey& j, const std::vector<double>& p) {
+  const GridView g = grid_view(j.s.mesh);
+  const uint64_t nodes = g.node_count();
+  const SolverWorkArrays& t = j.s.work.source_table;
+  const double* u = j.s.work.node_potentials.data;
+  std::vector<double> tc(g.cell_count()), system(kStencilSlots * nodes), b(nodes);
+  for (size_t c = 0; c < tc.size(); ++c) tc[c] = -(j.s.mesh.conductivity.data[c] * p[c]);
+  assemble_system_matrix(g, j.s.work.cell_coefficients.data, tc.data(), system.data());
+  std::vector<double> out(j.s.work.group_count, 0.0);
+  for (uint64_t q = 0; q < j.s.electrodes.count; ++q) {
+    if (t.position_count.data[q] == 0.0) continue;
+    std::fill(b.begin(), b.end(), 0.0);
+    system_product(g, system.data(), u + q * nodes, b.data(), false);
+    const uint64_t first = static_cast<uint64_t>(t.position_start.data[q]);
+    const uint64_t last = first + static_cast<uint64_t>(t.position_count.data[q]);
+    for (uint64_t e = first; e < last; ++e) {
+      const double* ur = u + static_cast<uint64_t>(t.entry_receiver.data[e]) * nodes;
+      double dot = 0.0;
+      for (uint64_t n = 0; n < nodes; ++n) dot += ur[n] * b[n];
+      out[static_cast<uint64_t>(t.entry_group.data[e])] += j.s.work.entry_factor.data[e] * dot;
+    }
+  }
+  return out;
+}
+
+// J^T y one source position at a time, as defined: the combined receiver
+// field z_p of each position, then every cell's form [u_p, z_p]_c from its
+// 8 x 8 matrix. The product itself works on shared edge forms instead.
+std::vector<double> transpose_product_by_position(const JacobianSurvey& j, const std::vector<double>& y) {
+  const GridView g = grid_view(j.s.mesh);
+  const uint64_t nodes = g.node_count(), cells = g.cell_count();
+  const SolverWorkArrays& t = j.s.work.source_table;
+  const double* u = j.s.work.node_potentials.data;
+  const double* k = j.s.work.cell_coefficients.data;
+  std::vector<double> out(cells, 0.0), z(nodes), d(j.s.electrodes.count);
+  for (uint64_t p = 0; p < j.s.electrodes.count; ++p) {
+    if (t.position_count.data[p] == 0.0) continue;
+    const uint64_t first = static_cast<uint64_t>(t.position_start.data[p]);
+    const uint64_t last = first + static_cast<uint64_t>(t.position_count.data[p]);
+    std::fill(d.begin(), d.end(), 0.0);
+    for (uint64_t e = first; e < last; ++e)
+      d[static_cast<uint64_t>(t.entry_receiver.data[e])] +=
+          y[static_cast<uint64_t>(t.entry_group.data[e])] * j.s.work.entry_factor.data[e];
+    std::fill(z.begin(), z.end(), 0.0);
+    for (uint64_t r = 0; r < d.size(); ++r)
+      if (d[r] != 0.0)
+        for (uint64_t n = 0; n < nodes; ++n) z[n] += d[r] * u[r * nodes + n];
+    for (uint64_t c = 0; c < cells; ++c) {
+      const int pi = g.parity[g.corner(c, 0)] ? 0 : 1;
+      double K[8][8] = {};
+      for (int i = 0; i < kCellCoefficients; ++i) {
+        const int a = kCoefficientPairs[pi][i][0], b = kCoefficientPairs[pi][i][1];
+        K[a][b] = K[b][a] = k[c * kCellCoefficients + i];
+      }
+      double form = 0.0;
+      for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b)
+          form += u[p * nodes + static_cast<uint64_t>(g.corner(c, a))] * K[a][b] *
+                  z[static_cast<uint64_t>(g.corner(c, b))];
+      out[c] -= form * j.s.mesh.conductivity.data[c];
+    }
+  }
+  return out;
+}
+
 // Electrode counts of the surveys: few positions are solved one per task,
 // many several per task (down to a last, shorter task).
 constexpr int kSurveySizes[] = {8, 43};
@@ -124,6 +195,31 @@ TEST(JacobianOps, DiagonalEqualsColumnSumsOfSquaresOfTheProduct) {
     EXPECT_GT(expected, 0.0) << c;
     EXPECT_NEAR(diag[c], expected, 1e-11 * expected) << electrodes << " electrodes, cell " << c;
   }
+  }
+}
+
+// Both products against their forms taken one source position at a time.
+TEST(JacobianOps, ProductsMatchTheirFormsTakenOnePositionAtATime) {
+  for (int electrodes : kSurveySizes) {
+    ErrorCapture quiet;
+    JacobianSurvey j(electrodes);
+    ASSERT_TRUE(j.run());
+    TestRandom r;
+    for (bool transpose : {false, true})
+      for (uint64_t threads : {1u, 3u}) {
+        const std::vector<double> v = random_vector(r, transpose ? j.groups() : j.cells());
+        std::vector<double> fast;
+        Ops ops{j, threads};
+        ASSERT_TRUE(transpose ? ops.transpose(v, fast) : ops.product(v, fast));
+        const std::vector<double> slow = transpose ? transpose_product_by_position(j, v) : product_by_position(j, v);
+        ASSERT_EQ(fast.size(), slow.size());
+        double largest = 0.0;
+        for (double x : slow) largest = std::max(largest, std::fabs(x));
+        ASSERT_GT(largest, 0.0);
+        for (size_t i = 0; i < slow.size(); ++i)
+          EXPECT_NEAR(fast[i], slow[i], 1e-12 * largest)
+              << electrodes << " electrodes, " << (transpose ? "J^T y cell " : "J p group ") << i;
+      }
   }
 }
 
