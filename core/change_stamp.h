@@ -7,3 +7,10 @@
 // every stamp of the process is larger than every stamp taken before it, by
 // any thread.
 void take_change_stamp(uint32_t& out) noexcept;
+
+// The same, as a result: for stamps taken in member initialisers.
+inline uint32_t new_change_stamp() noexcept {
+  uint32_t stamp = 0;
+  take_change_stamp(stamp);
+  return stamp;
+}

@@ -193,6 +193,17 @@ struct DynArray {
 
   bool has_data() const noexcept { return count != 0 && data != nullptr; }
 
+  // The same number of elements (none without storage), pairwise equal as
+  // the unique-value filters compare them (a NaN equals nothing).
+  bool equals(const DynArray& other) const noexcept {
+    const uint64_t n = has_data() ? count : 0;
+    if (n != (other.has_data() ? other.count : 0)) return false;
+    for (uint64_t i = 0; i < n; ++i) {
+      if (!dyn_detail::same_element(data[i], other.data[i])) return false;
+    }
+    return true;
+  }
+
   // Keeps the first k elements (k <= count) in a block of exactly k; when
   // that block cannot be allocated the longer block stays in use.
   void keep_first(uint64_t k) noexcept {

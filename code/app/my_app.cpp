@@ -14,6 +14,7 @@
 #include "code/app/app_settings.h"
 #include "code/app/restart.h"
 #include "code/app/splash_screen.h"
+#include "code/ert/ert_root_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
 #include "code/view3d/view_nodes.h"
@@ -77,6 +78,7 @@ bool MyApp::OnInit() {
   check_decimal_separator();
 
   register_auto_map_image_node();
+  register_ert_root_node();
   register_view_nodes();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();

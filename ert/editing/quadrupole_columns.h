@@ -11,12 +11,11 @@
 
 #include "core/dyn_array.h"
 #include "core/wstring.h"
+#include "ert/model/data_columns.h"
 #include "ert/model/derived_data.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
 
-// The current-language text of an English column label.
-using ColumnLabelLookup = WString (*)(const char16_t* english);
 
 // Columns with a key (the first 30) and the four label-only columns.
 inline constexpr uint32_t kKeyedColumnCount = 30;

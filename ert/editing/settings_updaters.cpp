@@ -45,14 +45,6 @@ DoubleArray one_value(double v) noexcept { return make_array<double>({v}); }
 
 Int64Array default_pads() noexcept { return make_array<int64_t>({1, 2, 4, 8, 16, 24, 32, 40, 48, 56, 64}); }
 
-bool same_list(const Int64Array& a, const Int64Array& b) noexcept {
-  if (length_of(a) != length_of(b)) return false;
-  for (uint64_t i = 0; i < length_of(a); ++i) {
-    if (a.data[i] != b.data[i]) return false;
-  }
-  return true;
-}
-
 // ---- MESH: spacings along the cables ----
 
 struct Spacings {
@@ -275,7 +267,7 @@ bool derive_grid_settings(RunSettings& settings, const ElectrodeTable& electrode
     return false;
   }
   for (int k = 0; k < 6; ++k) {
-    if (!same_list(*keys[k], defaults[k])) changed = true;
+    if (!keys[k]->equals(defaults[k])) changed = true;
     *keys[k] = std::move(defaults[k]);
   }
   const RemoteExtent remote = remote_extent(electrodes);
@@ -327,7 +319,7 @@ bool update_mesh_settings(RunSettings& settings, const ElectrodeTable& electrode
   Int64Array* keys[6] = {&settings.pads_x_min, &settings.pads_x_max, &settings.pads_y_min,
                          &settings.pads_y_max, &settings.pads_z_min, &settings.pads_z_max};
   for (int k = 0; k < 6; ++k) {
-    if (!same_list(*keys[k], pads[k])) *keys[k] = std::move(pads[k]);
+    if (!keys[k]->equals(pads[k])) *keys[k] = std::move(pads[k]);
   }
   return true;
 }

@@ -258,7 +258,7 @@ DoubleArray calc_v_over_i_weight(const QuadrupoleTable& quadrupoles) noexcept {
 
 void column_values_by_label(WString header, const RunSettings& settings, const ElectrodeTable&,
                             const QuadrupoleTable& quadrupoles, const DerivedDataCache& cache,
-                            DoubleArray& values) noexcept {
+                            DoubleArray& values, ColumnLabelLookup lookup) noexcept {
   values.release();
   const uint64_t n = quadrupoles.count;
   if (n == 0) return;
@@ -267,6 +267,8 @@ void column_values_by_label(WString header, const RunSettings& settings, const E
   const Inputs in{quadrupoles, cache, settings.data_ip_scale};
   for (const Column& column : kColumns) {
     // Read in the language current at the moment of the comparison.
-    if (header.equals(message_text(column.label))) column.fill(values, in);
+    const WString label = lookup == nullptr ? message_text(column.label)
+                                            : lookup(message_text(message_table(), column.label, 0).data);
+    if (header.equals(label)) column.fill(values, in);
   }
 }

@@ -10,6 +10,10 @@
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 
+// The current-language text of an English column label (the desktop
+// program's catalogue has more languages than the message table).
+using ColumnLabelLookup = WString (*)(const char16_t* english);
+
 struct RunSettings;
 struct ElectrodeTable;
 struct QuadrupoleTable;
@@ -18,12 +22,14 @@ struct DerivedDataCache;
 // values (replaced) becomes the column titled header (consumed): empty for
 // an empty quadrupole table, otherwise the column's values, or one 0 per
 // quadrupole when the header names no column (the comparison is exact: case,
-// blanks and language count) or the column's conditions do not hold. The
+// blanks and language count) or the column's conditions do not hold. A
+// header is compared with lookup's text of each column's English label, or,
+// without a lookup, with the message table's label in its language. The
 // derived columns are read from cache as it stands; the electrode table is
 // not read. Reports nothing; a failed allocation leaves values empty.
 void column_values_by_label(WString header, const RunSettings& settings, const ElectrodeTable& electrodes,
                             const QuadrupoleTable& quadrupoles, const DerivedDataCache& cache,
-                            DoubleArray& values) noexcept;
+                            DoubleArray& values, ColumnLabelLookup lookup = nullptr) noexcept;
 
 // One value per quadrupole: V / I * 1000 where I is not 0, else -1; all -1
 // when voltage or current holds fewer values than there are quadrupoles.

@@ -48,6 +48,8 @@ RunSettings& construct_run_settings(RunSettings& record) noexcept {
   reset_setting<KeyRule::rule>(record.key, {__VA_ARGS__});
   BRELITH_RUN_SETTINGS_KEYS(BRELITH_RESET_SETTING)
 #undef BRELITH_RESET_SETTING
+  record.data_rotation_angle.value = 0.0;
+  record.data_rotation_angle.set = false;
   return record;
 }
 

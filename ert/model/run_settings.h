@@ -302,6 +302,12 @@ struct RunSettings {
   BRELITH_RUN_SETTINGS_KEYS(BRELITH_SETTING_FIELD)
 #undef BRELITH_SETTING_FIELD
 
+  // The angle, in degrees, by which the desktop program last rotated the
+  // data; -1000 means no valid value. Held in memory only: no project-file
+  // key and no settings-mask entry, so it is outside the key list above
+  // (copied by copy_run_settings, reset by construct_run_settings).
+  Setting<double> data_rotation_angle;
+
   // A record holding every default, every set flag false.
   RunSettings() noexcept;
   RunSettings(const RunSettings&) = delete;

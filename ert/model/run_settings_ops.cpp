@@ -28,6 +28,7 @@ bool copy_run_settings(RunSettings& target, const RunSettings& source) noexcept 
 #define BRELITH_COPY_SETTING(type, key, ...) ok = copy_setting(target.key, source.key) && ok;
   BRELITH_RUN_SETTINGS_KEYS(BRELITH_COPY_SETTING)
 #undef BRELITH_COPY_SETTING
+  copy_setting(target.data_rotation_angle, source.data_rotation_angle);
   return ok;
 }
 

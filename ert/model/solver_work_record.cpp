@@ -30,6 +30,18 @@ void SolverWorkArrays::clear() noexcept {
     a->release();
 }
 
+bool SolverWorkArrays::assign(const SolverWorkArrays& source) noexcept {
+  if (this == &source) return true;
+  entry_count = source.entry_count;
+  bool ok = true;
+  for (DoubleArray SolverWorkArrays::*a :
+       {&SolverWorkArrays::entry_source, &SolverWorkArrays::entry_receiver, &SolverWorkArrays::entry_sign,
+        &SolverWorkArrays::entry_group, &SolverWorkArrays::position_node, &SolverWorkArrays::position_start,
+        &SolverWorkArrays::position_count, &SolverWorkArrays::position_electrode})
+    ok = (this->*a).assign(source.*a) && ok;
+  return ok;
+}
+
 void SolverWorkRecord::clear() noexcept {
   skip_flag = 0;
   node_potentials.release();
@@ -51,5 +63,13 @@ bool SolverWorkRecord::copy_from_shared(const SolverWorkRecord& shared) noexcept
   for (int k = 0; k < 3; ++k) reference_point[k] = shared.reference_point[k];
   group_count = shared.group_count;
   for (DoubleArray SolverWorkRecord::*a : kRecordArrays) ok = (this->*a).assign(shared.*a) && ok;
+  return ok;
+}
+
+bool SolverWorkRecord::assign(const SolverWorkRecord& source) noexcept {
+  if (this == &source) return true;
+  bool ok = copy_from_shared(source);
+  ok = source_table.assign(source.source_table) && ok;
+  ok = cell_coefficients.assign(source.cell_coefficients) && ok;
   return ok;
 }

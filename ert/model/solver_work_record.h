@@ -25,6 +25,8 @@ struct SolverWorkArrays {
 
   // Count 0 and every array released.
   void clear() noexcept;
+  // Deep copy; false when an array cannot be allocated (that one is empty).
+  bool assign(const SolverWorkArrays& source) noexcept;
 };
 
 struct SolverWorkRecord {
@@ -66,4 +68,8 @@ struct SolverWorkRecord {
   // source table and the cell coefficients are left as they are. false when
   // a copy cannot be allocated.
   bool copy_from_shared(const SolverWorkRecord& shared) noexcept;
+  // The whole record: what copy_from_shared copies, then the source table
+  // and the cell coefficients. false when a copy cannot be allocated (that
+  // part is left empty, the others copied).
+  bool assign(const SolverWorkRecord& source) noexcept;
 };

@@ -298,3 +298,17 @@ TEST(GrowBuffer, FailedGrowthLeavesBufferUnchangedAndReleasesString) {
 }
 
 }  // namespace
+
+TEST(DynArray, EqualsComparesLengthAndElements) {
+  struct Case {
+    std::vector<double> a, b;
+    bool equal;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {{{}, {}, true},          {{1, 2}, {1, 2}, true}, {{1, 2}, {1}, false},
+                        {{1, 2}, {2, 1}, false}, {{nan}, {nan}, false},  {{}, {0}, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(doubles(c.a).equals(doubles(c.b)), c.equal);
+    EXPECT_EQ(doubles(c.b).equals(doubles(c.a)), c.equal);
+  }
+}

@@ -94,3 +94,17 @@ TEST(ReleaseSettingsLists, EmptiesEveryListAndMatrix) {
 }
 
 }  // namespace
+
+TEST(RunSettingsOps, DataRotationAngleStartsAtZeroAndTravelsWithTheCopyOnly) {
+  RunSettings source;
+  EXPECT_EQ(source.data_rotation_angle.value, 0.0);
+  EXPECT_FALSE(source.data_rotation_angle.set);
+  source.data_rotation_angle.store(37.5);
+  RunSettings target;
+  ASSERT_TRUE(copy_run_settings(target, source));
+  EXPECT_EQ(target.data_rotation_angle.value, 37.5);
+  EXPECT_TRUE(target.data_rotation_angle.set);
+  construct_run_settings(target);
+  EXPECT_EQ(target.data_rotation_angle.value, 0.0);
+  EXPECT_FALSE(target.data_rotation_angle.set);
+}

@@ -45,4 +45,33 @@ TEST(SolverWorkRecord, CopyFromSharedLeavesSourceTableAndCellCoefficients) {
   EXPECT_FALSE(shared.group_calc_std_dev_ip.has_data());
 }
 
+TEST(SolverWorkRecord, AssignCopiesTheWholeRecordIntoStorageOfItsOwn) {
+  SolverWorkRecord source;
+  source.skip_flag = 1;
+  source.group_count = 2;
+  source.row_group = array_of<double>({0, 1, 1});
+  source.source_table.entry_count = 12;
+  source.source_table.position_electrode = array_of<double>({3, 4});
+  ASSERT_TRUE(source.cell_coefficients.resize(2, 1));
+  source.cell_coefficients.fill(6);
+
+  SolverWorkRecord copy;
+  copy.source_table.entry_sign = array_of<double>({9});  // old contents do not survive
+  ASSERT_TRUE(copy.assign(source));
+  source.source_table.position_electrode.data[0] = -1;
+  EXPECT_EQ(copy.skip_flag, 1);
+  EXPECT_EQ(copy.group_count, 2u);
+  EXPECT_EQ(values_of(copy.row_group), (std::vector<double>{0, 1, 1}));
+  EXPECT_EQ(copy.source_table.entry_count, 12u);
+  EXPECT_EQ(values_of(copy.source_table.position_electrode), (std::vector<double>{3, 4}));
+  EXPECT_FALSE(copy.source_table.entry_sign.has_data());
+  EXPECT_EQ(values_of(copy.cell_coefficients), (std::vector<double>{6, 6}));
+
+  SolverWorkRecord empty;
+  ASSERT_TRUE(copy.assign(empty));
+  EXPECT_FALSE(copy.row_group.has_data());
+  EXPECT_TRUE(copy.cell_coefficients.is_empty());
+  EXPECT_EQ(copy.source_table.entry_count, 0u);
+}
+
 }  // namespace

@@ -1,0 +1,141 @@
+#pragma once
+// The ERT project root (node type 42): holds one survey as the project's
+// live data (ErtProjectData), creates the project's child nodes, saves and
+// restores itself in scene documents with a project data file beside the
+// scene file, writes the project file on "Save As...", lends its node grid
+// to the mesh and model views and keeps the project log.
+//
+// Every ERT node and tool finds its root on every access with
+// find_ert_root and borrows the data; nothing keeps a pointer to them.
+#include <array>
+#include <cstdint>
+
+#include <vtkSmartPointer.h>
+
+#include "code/ert/ert_project_data.h"
+#include "code/widgets/dvt_check.h"
+#include "code/widgets/dvt_choice.h"
+#include "code/widgets/dvt_entry.h"
+#include "code/widgets/dvt_group.h"
+#include "code/widgets/dvt_static.h"
+#include "code/wxvtkpanel/box_gui.h"
+#include "code/wxvtkpanel/glob_ed_act_tool.h"
+
+class vtkPoints;
+class vtkStructuredGrid;
+
+inline constexpr int kErtRootNodeType = 42;
+// The children a root creates, in this order.
+inline constexpr int kErtChildNodeTypes[] = {38, 74, 75, 76, 77};
+inline constexpr int kErtModelNodeType = 79;
+
+// A classification widget with its record key.
+struct ClassificationField {
+  const char16_t* key;
+  dv_Tool* widget;
+};
+
+class dv_GUIPanel_ErtRoot : public dv_GUIPanel {
+ public:
+  explicit dv_GUIPanel_ErtRoot(wxWindow* parent_window);
+  ~dv_GUIPanel_ErtRoot() override;
+
+  bool save_record(WString& key, JsonValue& record, const WString& folder) override;
+  bool load_record(WString key, JsonValue& record, const WString& folder) override;
+  void update_view() override;
+  // data: null or an ErtDataset, which the caller keeps.
+  void set_source_data(void* data) override;
+  void build_panel() override;
+  void build_pipeline() override;
+  void fill_context_menu(wxMenu& menu) override;
+
+  // Writes the project file at path, then the scene document of this node
+  // beside it (same folder and name, ".json", without a data file), then
+  // puts path first in "RecentERT"; stops with false at the first failure.
+  virtual bool save_project_file(WString path);
+  // The node grid: points per axis, the mesh node of grid point (i, j, k)
+  // and its coordinates.
+  virtual void get_grid_size(uint64_t& ni, uint64_t& nj, uint64_t& nk);
+  virtual uint64_t get_grid_point_index(uint64_t i, uint64_t j, uint64_t k);
+  virtual void get_grid_point(uint64_t index, double& x, double& y, double& z);
+
+  // Asks for a project file name (starting at path when given) and saves
+  // the project there under the busy notice.
+  void save_data_file(WString path);
+  void update_foreground_box();
+  // Rebuilds the node grid when the mesh is newer than it.
+  void rebuild_grid_points();
+
+  // A model view (kind of ert_project_data.h; index for entity views) below
+  // this root.
+  bool find_model_node(int kind, int64_t index);
+  // Creates it under the mesh-and-model node unless it exists.
+  void ensure_model_node(int kind, int64_t index);
+  // Every model view the mesh's values call for.
+  void ensure_model_nodes();
+
+  ErtProjectData data;
+  // Kept for the processing windows.
+  uint8_t option_flags[7] = {0, 0, 0, 0, 1, 0, 0};
+  DoubleArray sensitivity_values;
+  WString output_folder;
+  bool suppress_data_file = false;  // set only while save_project_file writes the scene document
+  // One open tool per kind.
+  ToolSlot processing_slot;
+  ToolSlot spare_slots[3];
+  ToolSlot electrode_tool_slot;
+  ToolSlot measurements_tool_slot;
+  ToolSlot topography_tool_slot;
+  ToolSlot model_tool_slot;
+
+  // The classification page, shown below an injection job.
+  dvt_Tab tab;
+  dvt_Combo classification;
+  dvt_Check accepted;
+  dvt_Edit reason_not_accepted;
+  dvt_Value noise_percent;
+  dvt_Value removed_for_potential;
+  dvt_Value removed_for_current;
+  dvt_Value removed_for_geometric_factor;
+  dvt_Value removed_for_apparent_resistivity;
+  dvt_Value removed_percent;
+  dvt_Edit reason_removed_percent;
+  dvt_Check gradient_verified;
+
+  dvt_Btn_CentreThis centre_button;
+  vtkSmartPointer<vtkPoints> grid_points;
+  vtkSmartPointer<vtkStructuredGrid> grid;
+  uint32_t grid_stamp = new_change_stamp();
+
+ private:
+  // In record order.
+  std::array<ClassificationField, 11> classification_fields();
+  void build_classification_page(wxSizer*& row);
+  void build_grid();
+};
+
+// What a model view (type 79, tagged "dv_GUIPanel_ER_Model") tells its
+// root: the model class derives from it and takes kind and index from the
+// ModelNodeKey it is created with.
+class ErtModelView {
+ public:
+  virtual ~ErtModelView() = default;
+  ModelNodeKey model_key;
+};
+
+// The ERT root of a node (the node itself or its nearest tagged ancestor);
+// null when there is none.
+dv_GUIPanel_ErtRoot* find_ert_root(BoxGUI* node);
+
+// The root's derived per-quadrupole values, recomputed first when the
+// electrodes or quadrupoles changed since they were last computed.
+const DerivedDataCache& refresh_quad_derived_values(dv_GUIPanel_ErtRoot* root);
+
+// Appends one dated entry per text to the root's project log (texts consumed).
+void append_project_log(dv_GUIPanel_ErtRoot* root, WStringArray texts);
+
+// ensure_model_nodes on the root of any node below it.
+void ensure_model_nodes(BoxGUI* node);
+
+// Registers the class for node type 42.
+void register_ert_root_node();

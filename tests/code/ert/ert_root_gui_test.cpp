@@ -1,0 +1,384 @@
+// The ERT project root in a scene: creation from a dataset, its children,
+// its node grid, scene documents with the data file beside them, "Save
+// As..." and the classification page. Test classes stand in for the child
+// node types.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkStructuredGrid.h>
+
+#include "code/app/app_settings.h"
+#include "code/app/recent_files.h"
+#include "code/ert/ert_root_node.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/settings_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/widgets/dvt_edit_name.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
+#include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/wx_string.h"
+#include "core/json_members.h"
+#include "core/path.h"
+#include "gui_support/gui_test.h"
+#include "gui_support/scripted_dialogs.h"
+#include "support/test_support.h"
+#include "tests/code/ert/ert_test_survey.h"
+
+namespace {
+
+std::vector<int> created_types;  // child types in creation order
+
+WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
+std::u16string str(const WString& s) { return std::u16string(s.view()); }
+
+// Stands in for a child type; the mesh-and-model and model types carry
+// their tags, the injection job its own.
+template <int Type>
+class StandIn : public dv_GUIPanel {
+ public:
+  explicit StandIn(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+    created_types.push_back(Type);
+    if (Type == 77) add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_MeshModel));
+    if (Type == 80) add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_Pradel));
+  }
+};
+
+class ModelStandIn : public dv_GUIPanel, public ErtModelView {
+ public:
+  explicit ModelStandIn(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+    add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_Model));
+  }
+  void set_source_data(void* data) override {
+    if (data != nullptr) model_key = *static_cast<ModelNodeKey*>(data);
+  }
+};
+
+template <int Type>
+dv_GUIPanel* make_stand_in(wxWindow* parent) {
+  return new StandIn<Type>(parent);
+}
+
+const int kStandInTypes[] = {38, 74, 75, 76, 77, 80};
+
+// A line survey with a 7 × 6 × 5 mesh whose foreground box is the inner
+// positions (1..3, 1..2, 0..1).
+void fill_survey(ErtDataset& data, const std::string& path, uint64_t electrodes = 10) {
+  data.source_path = w8(path);
+  fill_line_electrodes(data.electrodes, electrodes);
+  fill_dipole_quadrupoles(data.quadrupoles, electrodes);
+  fill_box_mesh(data.mesh, 7, 6, 5);
+  flag_inner_position(data.mesh, 1, 1, 0);
+  flag_inner_position(data.mesh, 3, 2, 1);
+}
+
+class ErtRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    register_ert_root_node();
+    register_node_type(38, &make_stand_in<38>);
+    register_node_type(74, &make_stand_in<74>);
+    register_node_type(75, &make_stand_in<75>);
+    register_node_type(76, &make_stand_in<76>);
+    register_node_type(77, &make_stand_in<77>);
+    register_node_type(80, &make_stand_in<80>);
+    register_node_type(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
+    created_types.clear();
+    frame = new wxFrame(nullptr, wxID_ANY, "scene");
+    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    window->SetOffScreenRendering(1);
+    window->SetSize(64, 64);
+    window->AddRenderer(renderer);
+    tree->AddRoot("scene");
+  }
+  void TearDown() override {
+    frame->Destroy();
+    pump_events(20);
+    unregister_node_type(kErtRootNodeType);
+    unregister_node_type(kErtModelNodeType);
+    for (int type : kStandInTypes) unregister_node_type(type);
+  }
+
+  dv_GUIPanel_ErtRoot* make_root(ErtDataset* data, wxTreeItemId under = wxTreeItemId()) {
+    if (!under.IsOk()) under = tree->GetRootItem();
+    auto* node = create_scene_node(frame, tree, renderer, kErtRootNodeType, under, data);
+    pump_events(150);  // the first update
+    return dynamic_cast<dv_GUIPanel_ErtRoot*>(node);
+  }
+  std::string caption(BoxGUI* node) { return tree->GetItemText(node->tree_item).utf8_string(); }
+
+  wxFrame* frame = nullptr;
+  wxMyTreeCtrl* tree = nullptr;
+  vtkNew<vtkRenderer> renderer;
+  vtkNew<vtkRenderWindow> window;
+  testsupport::TempDir dir;
+};
+
+TEST_F(ErtRoot, RootFromADatasetHoldsItsCopyAndLendsItsGrid) {
+  dv_GUIPanel_ErtRoot* root = nullptr;
+  {
+    ErtDataset data;
+    fill_survey(data, dir.file("Quarry line.data"));
+    root = make_root(&data);
+  }  // the loader's copy goes; the project keeps its own
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(caption(root), "Quarry line");
+  EXPECT_EQ(created_types, (std::vector<int>{38, 74, 75, 76, 77}));
+  EXPECT_TRUE(root->has_type_tag(wstring_from_utf16(tag_dv_GUIPanel_RootCommon)));
+  EXPECT_EQ(find_ert_root(root->children.data[0]), root);
+  EXPECT_EQ(root->data.electrodes.count, 10u);
+  EXPECT_EQ(root->data.quadrupoles.count, 7u);
+  EXPECT_LT(root->data.electrode_stamp, root->data.quadrupole_stamp);
+  EXPECT_LT(root->data.quadrupole_stamp, root->data.derived_stamp);
+  EXPECT_LT(root->data.topography_stamp, root->data.mesh_stamp);
+  EXPECT_GT(root->grid_stamp, root->data.mesh_stamp);  // the update rebuilt the grid
+
+  // Foreground only: the box (1..3, 1..2, 0..1), k fastest.
+  ASSERT_NE(root->grid_points, nullptr);
+  EXPECT_EQ(root->grid_points->GetNumberOfPoints(), 3 * 2 * 2);
+  int dims[3];
+  root->grid->GetDimensions(dims);
+  EXPECT_EQ(std::vector<int>(dims, dims + 3), (std::vector<int>{2, 2, 3}));
+  double p[3];
+  root->grid_points->GetPoint(0, p);
+  EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{2, 20, -100}));
+  root->grid_points->GetPoint(1, p);
+  EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{2, 20, -200}));
+
+  // The whole inner grid once the flag is off and the mesh is newer.
+  root->data.plot_only_foreground = false;
+  take_change_stamp(root->data.mesh_stamp);
+  root->request_update(true, false);
+  pump_events(150);
+  EXPECT_EQ(root->grid_points->GetNumberOfPoints(), 5 * 4 * 3);
+}
+
+TEST_F(ErtRoot, RootWithoutDataHasDefaultsAndAnEmptyGrid) {
+  dv_GUIPanel_ErtRoot* root = make_root(nullptr);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->data.electrodes.count, 0u);
+  EXPECT_EQ(root->data.mesh.node_count_x, 0u);
+  EXPECT_EQ(root->grid_points->GetNumberOfPoints(), 0);
+  EXPECT_FALSE(root->data.settings.data_ip_scale.set);
+}
+
+TEST_F(ErtRoot, ScenesSaveLoadAndSaveAgainWithTheirDataFile) {
+  ErtDataset data;
+  fill_survey(data, dir.file("Line.data"));
+  dv_GUIPanel_ErtRoot* root = make_root(&data);
+  ASSERT_NE(root, nullptr);
+  const std::string scene_folder = (dir.path() / "scene").string();
+  std::filesystem::create_directories(scene_folder);
+  const WString scene = w8(scene_folder + "/scene.json");
+  append_project_log(root, [] {
+    WStringArray t;
+    t.push_back_copy(wstring_from_utf16(u"Filter applied"));
+    return t;
+  }());
+  ASSERT_TRUE(save_subtree_to_file(root, scene));
+  EXPECT_TRUE(std::filesystem::exists(scene_folder + "/Line.data"));
+
+  // Loaded into a fresh root that already holds a log line.
+  dv_GUIPanel_ErtRoot* loaded = make_root(nullptr);
+  loaded->data.log = wstring_from_utf16(u"earlier\r\n");
+  ASSERT_TRUE(load_subtree_from_file(loaded, scene));
+  EXPECT_EQ(loaded->data.electrodes.count, 10u);
+  EXPECT_EQ(loaded->data.quadrupoles.count, 7u);
+  EXPECT_EQ(loaded->data.mesh.node_count_x, 7u);
+  EXPECT_EQ(caption(loaded), "Line");
+  const std::u16string log(loaded->data.log.view());
+  EXPECT_NE(log.find(u"] Filter applied\r\n"), std::u16string::npos);
+  EXPECT_EQ(log.substr(log.size() - 9), u"earlier\r\n");  // the stored log comes first
+  EXPECT_EQ(str(file_name(loaded->data.source_path)), u"Line");
+
+  // Saved again: the identical data file is reused.
+  ASSERT_TRUE(save_subtree_to_file(loaded, scene));
+  EXPECT_FALSE(std::filesystem::exists(scene_folder + "/Line_1.data"));
+  // Other data under the same name go to "_1".
+  fill_line_electrodes(loaded->data.electrodes, 12);
+  ASSERT_TRUE(save_subtree_to_file(loaded, scene));
+  EXPECT_TRUE(std::filesystem::exists(scene_folder + "/Line_1.data"));
+  // No temporary file stays in the folder.
+  for (const auto& entry : std::filesystem::directory_iterator(scene_folder)) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+}
+
+TEST_F(ErtRoot, DocumentWhoseDataFileFailsToReadLeavesTheProjectAsItWas) {
+  ErtDataset data;
+  fill_survey(data, dir.file("Line.data"));
+  dv_GUIPanel_ErtRoot* root = make_root(&data);
+  const std::string scene_folder = (dir.path() / "scene").string();
+  std::filesystem::create_directories(scene_folder);
+  const std::string scene = scene_folder + "/scene.json";
+  ASSERT_TRUE(save_subtree_to_file(root, w8(scene)));
+  // The same document pointing at other data file names.
+  const std::string saved = testsupport::read_file_bytes(scene);
+  testsupport::write_file_bytes(scene_folder + "/Broken.data", "no project here\r\n");
+  testsupport::write_file_bytes(dir.file("x.data"), testsupport::read_file_bytes(scene_folder + "/Line.data"));
+  for (const char* stored : {"Broken.data", "../x.data", "..", "Missing.data"}) {
+    std::string bytes = saved;
+    // Swap the stored name in the UTF-16 text.
+    auto utf16 = [](const std::string& s) {
+      std::string out;
+      for (char c : s) {
+        out += c;
+        out += '\0';
+      }
+      return out;
+    };
+    const std::string from = utf16("\"Line.data\"");
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    std::string quoted = "\"";
+    quoted += stored;
+    quoted += '"';
+    bytes.replace(at, from.size(), utf16(quoted));
+    const std::string other = scene_folder + "/other.json";
+    testsupport::write_file_bytes(other, bytes);
+
+    dv_GUIPanel_ErtRoot* target = make_root(nullptr);
+    ErtDataset small;
+    fill_survey(small, dir.file("Kept.data"), 5);
+    target->set_source_data(&small);
+    target->data.log = wstring_from_utf16(u"kept\r\n");
+    const uint32_t electrode_stamp = target->data.electrode_stamp;
+    load_subtree_from_file(target, w8(other));
+    EXPECT_EQ(target->data.electrodes.count, 5u) << stored;
+    EXPECT_EQ(target->data.quadrupoles.count, 2u) << stored;
+    EXPECT_EQ(str(target->data.log), u"kept\r\n") << stored;
+    EXPECT_EQ(str(file_name(target->data.source_path)), u"Kept") << stored;
+    EXPECT_EQ(target->data.electrode_stamp, electrode_stamp) << stored;
+    EXPECT_EQ(caption(target), "Kept") << stored;
+  }
+}
+
+TEST_F(ErtRoot, EmptyDataFileNameRestoresWidgetsAndLogOnly) {
+  ErtDataset data;
+  fill_survey(data, dir.file("Line.data"));
+  dv_GUIPanel_ErtRoot* root = make_root(&data);
+  root->data.log = wstring_from_utf16(u"stored\r\n");
+  root->suppress_data_file = true;
+  const WString scene = w8(dir.file("scene.json"));
+  ASSERT_TRUE(save_subtree_to_file(root, scene));
+  root->suppress_data_file = false;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Line.data")));
+
+  dv_GUIPanel_ErtRoot* loaded = make_root(nullptr);
+  ASSERT_TRUE(load_subtree_from_file(loaded, scene));
+  EXPECT_EQ(caption(loaded), "Line");
+  EXPECT_EQ(str(loaded->data.log), u"stored\r\n");
+  EXPECT_EQ(loaded->data.electrodes.count, 0u);
+}
+
+TEST_F(ErtRoot, SaveAsWritesProjectFileAndSceneDocumentAndUpdatesRecentList) {
+  ErtDataset data;
+  fill_survey(data, dir.file("Line.data"));
+  dv_GUIPanel_ErtRoot* root = make_root(&data);
+  const std::string project = dir.file("saved/Survey.data");
+  {
+    ScriptedDialogs dialogs;
+    dialogs.answer_file(wxString::FromUTF8(project));
+    root->save_data_file(WString());
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+  }
+  EXPECT_TRUE(std::filesystem::exists(project));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("saved/Survey.json")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("saved/Survey.data.json")));
+  const WStringArray recent = get_settings_string_list(wstring_from_utf16(settings_key_recent_ert));
+  ASSERT_GE(recent.count, 1u);
+  EXPECT_EQ(str(recent.data[0]), str(w8(project)));
+  EXPECT_FALSE(root->suppress_data_file);
+
+  // Opening the project file again restores the document beside it.
+  root->data.log = wstring_from_utf16(u"line one\r\n");
+  ASSERT_TRUE(root->save_project_file(w8(project)));
+  ErtDataset reopened;
+  reopened.source_path = w8(project);
+  dv_GUIPanel_ErtRoot* again = make_root(&reopened);
+  EXPECT_EQ(str(again->data.log), u"line one\r\n");
+
+  // A project file that cannot be written leaves the recent list alone.
+  testsupport::write_file_bytes(dir.file("blocker"), "x");
+  EXPECT_FALSE(root->save_project_file(w8(dir.file("blocker/Other.data"))));
+  const WStringArray after = get_settings_string_list(wstring_from_utf16(settings_key_recent_ert));
+  EXPECT_EQ(str(after.data[0]), str(w8(project)));
+}
+
+// The classification page exists only below an injection job, with its
+// fixed Italian labels; its values travel in the node's record.
+TEST_F(ErtRoot, ClassificationPageOnlyBelowAnInjectionJob) {
+  auto labels_of = [](wxWindow* window) {
+    std::vector<std::string> labels;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+      if (auto* text = wxDynamicCast(w, wxStaticText)) labels.push_back(text->GetLabel().utf8_string());
+      if (auto* check = wxDynamicCast(w, wxCheckBox)) labels.push_back(check->GetLabel().utf8_string());
+      for (wxWindow* child : w->GetChildren()) walk(child);
+    };
+    walk(window);
+    return labels;
+  };
+  auto has = [](const std::vector<std::string>& labels, const std::string& label) {
+    return std::find(labels.begin(), labels.end(), label) != labels.end();
+  };
+  dv_GUIPanel_ErtRoot* plain = make_root(nullptr);
+  EXPECT_EQ(plain->tab.notebook, nullptr);
+  EXPECT_FALSE(has(labels_of(plain), "Accettato"));
+
+  current_language.store(kLangEnglish);
+  dv_GUIPanel* job = create_scene_node(frame, tree, renderer, 80, tree->GetRootItem(), nullptr);
+  dv_GUIPanel_ErtRoot* below = make_root(nullptr, job->tree_item);
+  ASSERT_NE(below->tab.notebook, nullptr);
+  ASSERT_EQ(below->tab.notebook->GetPageCount(), 2u);
+  EXPECT_EQ(below->tab.notebook->GetPageText(0).utf8_string(), "Pradel");
+  EXPECT_EQ(below->tab.notebook->GetPageText(1).utf8_string(), "Info Generali");
+  const auto labels = labels_of(below);
+  for (const char* label : {"Classificazione", "Accettato", "Motivo se non accettato", "Rumore % sui dati",
+                            "N. misure eliminate per 'Potential'", "N. misure eliminate per 'App. Res.'",
+                            "% di misure rimosse", "Motivo % misure rimosse", "Gradiente verificato"}) {
+    EXPECT_TRUE(has(labels, label)) << label;
+  }
+
+  below->accepted.set_value(true);
+  below->noise_percent.set_value(3.5);
+  below->suppress_data_file = true;
+  const WString scene = w8(dir.file("job.json"));
+  ASSERT_TRUE(save_subtree_to_file(below, scene));
+  dv_GUIPanel_ErtRoot* loaded = make_root(nullptr);
+  ASSERT_TRUE(load_subtree_from_file(loaded, scene));
+  EXPECT_TRUE(loaded->accepted.value);
+  EXPECT_EQ(loaded->noise_percent.value, 3.5);
+}
+
+TEST_F(ErtRoot, ModelViewsFollowTheMeshValues) {
+  ErtDataset data;
+  fill_survey(data, dir.file("Line.data"));
+  data.mesh.chargeability.fill(0.0);
+  data.mesh.chargeability.data[3] = 0.2;  // IP present, so metal factor too
+  data.mesh.sensitivity.fill(-1.0);       // no sensitivity
+  dv_GUIPanel_ErtRoot* root = make_root(&data);
+  ensure_model_nodes(root->children.data[0]);  // from any node below the root
+  EXPECT_TRUE(root->find_model_node(kModelResistivity, 0));
+  EXPECT_TRUE(root->find_model_node(kModelIp, 0));
+  EXPECT_TRUE(root->find_model_node(kModelMetalFactor, 0));
+  EXPECT_FALSE(root->find_model_node(kModelSensitivity, 0));
+  const auto models = root->find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_Model));
+  EXPECT_EQ(models.count, 3u);
+  root->ensure_model_nodes();  // nothing twice
+  EXPECT_EQ(root->find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_Model)).count, 3u);
+}
+
+}  // namespace
