@@ -20,6 +20,8 @@
 #include "code/view3d/view_nodes.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/objects/dvp_auto_map_image.h"
+#include "code/view3d/dv_gui_panel_color_bar.h"
+#include "code/widgets/colour_map_file.h"
 #include "code/wxvtkpanel/desktop_report_sink.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/wx_string.h"
@@ -80,6 +82,8 @@ bool MyApp::OnInit() {
   register_auto_map_image_node();
   register_ert_root_node();
   register_view_nodes();
+  register_color_bar_node();
+  set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
   SetTopWindow(frame);

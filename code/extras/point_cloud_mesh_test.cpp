@@ -381,6 +381,15 @@ bool busiest(const std::vector<double>& row, const std::vector<double>& col, int
   return found;
 }
 
+// The box of the electrodes (n x 2, not empty).
+void point_bounds(const Matrix& points, double& min_x, double& max_x, double& min_y, double& max_y) {
+  const DoubleArray xs = points.column_to_array(0), ys = points.column_to_array(1);
+  min_x = xs.min_value();
+  max_x = xs.max_value();
+  min_y = ys.min_value();
+  max_y = ys.max_value();
+}
+
 bool remove_matrix_column(Matrix& m, uint64_t c) {
   if (c >= m.cols || !m.transpose()) return false;
   const bool ok = m.remove_row(c);
@@ -459,15 +468,12 @@ bool mesh_test_start(MeshTestGrid& grid, MeshTestValues& values, const Matrix& t
   values.node_spacing = 0;
   if (table.is_empty() || table.cols != 3) return false;
   if (!grid.points.resize(table.rows, 2)) return false;
-  double min_x = table.at(0, 0), max_x = min_x, min_y = table.at(0, 1), max_y = min_y;
   for (uint64_t i = 0; i < table.rows; ++i) {
     grid.points.at(i, 0) = table.at(i, 0);
     grid.points.at(i, 1) = table.at(i, 1);
-    min_x = std::min(min_x, table.at(i, 0));
-    max_x = std::max(max_x, table.at(i, 0));
-    min_y = std::min(min_y, table.at(i, 1));
-    max_y = std::max(max_y, table.at(i, 1));
   }
+  double min_x, max_x, min_y, max_y;
+  point_bounds(grid.points, min_x, max_x, min_y, max_y);
   values.node_spacing = mesh_test_node_spacing(grid.points);
   const int n = kMeshTestStartNodes;
   if (!grid.grid_x.resize(n, n) || !grid.grid_y.resize(n, n)) return false;
@@ -623,13 +629,8 @@ void mesh_test_key(MeshTestGrid& grid, MeshTestKey key) noexcept {
 MeshTestView mesh_test_view(const Matrix& points) noexcept {
   MeshTestView view;
   if (points.is_empty()) return view;
-  double min_x = points.at(0, 0), max_x = min_x, min_y = points.at(0, 1), max_y = min_y;
-  for (uint64_t i = 1; i < points.rows; ++i) {
-    min_x = std::min(min_x, points.at(i, 0));
-    max_x = std::max(max_x, points.at(i, 0));
-    min_y = std::min(min_y, points.at(i, 1));
-    max_y = std::max(max_y, points.at(i, 1));
-  }
+  double min_x, max_x, min_y, max_y;
+  point_bounds(points, min_x, max_x, min_y, max_y);
   const double e = 0.1 * std::max(max_x - min_x, max_y - min_y);
   view.x0 = min_x - e;
   view.y0 = min_y - e;

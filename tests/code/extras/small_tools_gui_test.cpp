@@ -97,6 +97,9 @@ TEST(Minesweeper, OpensWithTheBoardPaintedAndPlaysFromTheMouse) {
   left_down(frame, oc * 21 + 10, orow * 21 + 10);
   EXPECT_EQ(frame->board.outcome, MineOutcome::kLost);
   EXPECT_TRUE(dialogs.asked.empty());
+  // The exploded bomb shows a black cross, the correctly flagged one its dot.
+  EXPECT_EQ(painted_pixel(frame, board_size, oc * 21 + 9, orow * 21 + 9), wxColour(0, 0, 0));
+  EXPECT_EQ(painted_pixel(frame, board_size, bc * 21 + 9, br * 21 + 9), wxColour(96, 96, 96));
   left_down(frame, bc * 21 + 10, br * 21 + 10, wxEVT_RIGHT_DOWN);
   EXPECT_EQ(frame->board.flags_placed, 1);
   frame->Close(true);

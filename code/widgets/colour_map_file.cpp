@@ -1,0 +1,262 @@
+#include "code/widgets/colour_map_file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/ascii_text.h"
+#include "core/number_format.h"
+#include "core/number_parse.h"
+#include "core/path.h"
+#include "core/text_file.h"
+#include "core/utf8_text.h"
+#include "ert/exchange/profile_order.h"
+
+namespace {
+
+constexpr uint64_t kLutColumns = 4;
+constexpr uint64_t kLutMinRows = 2;
+
+WString folder_file(const WString& folder, const WString& name, std::u16string_view extension) {
+  WString path = concat_wstring(copy_wstring(folder), name);
+  return concat_wstring(std::move(path), wstring_from_utf16(extension));
+}
+
+WString folded(const WString& text) {
+  WString out = copy_wstring(text);
+  out.lower_ascii();
+  return out;
+}
+
+// Distinct positions ascending, each with the first row that carries it.
+std::vector<uint64_t> first_rows_by_position(const Int64Matrix& points) {
+  std::vector<uint64_t> rows;
+  for (uint64_t r = 0; r < points.rows; ++r) rows.push_back(r);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](uint64_t a, uint64_t b) { return points.at(a, 0) < points.at(b, 0); });
+  rows.erase(std::unique(rows.begin(), rows.end(),
+                         [&](uint64_t a, uint64_t b) { return points.at(a, 0) == points.at(b, 0); }),
+             rows.end());
+  return rows;
+}
+
+}  // namespace
+
+Int64Matrix default_color_map() noexcept {
+  static constexpr int64_t kPoints[6][4] = {{0, 127, 0, 127},   {50, 0, 0, 255},    {101, 0, 255, 255},
+                                            {153, 0, 255, 0},   {204, 255, 255, 0}, {255, 255, 0, 0}};
+  Int64Matrix map;
+  if (!map.resize(6, kLutColumns)) return map;
+  for (uint64_t r = 0; r < 6; ++r) {
+    for (uint64_t c = 0; c < kLutColumns; ++c) map.at(r, c) = kPoints[r][c];
+  }
+  return map;
+}
+
+bool read_int_matrix_file(const WString& path, Int64Matrix& out) noexcept {
+  out.release();
+  // Rows are gathered first: a file's size never decides an allocation.
+  std::vector<int64_t> values;
+  uint64_t cols = 0;
+  uint64_t rows = 0;
+  bool bad = false;
+  const bool opened = for_each_text_line(copy_wstring(path), LineEnds::kCrOrLf, [&](std::u16string_view line) noexcept {
+    const std::u16string_view text = trimmed(line);
+    if (text.empty()) return true;
+    Int64Array row;
+    if (!parse_int_list(wstring_from_utf16(text), row) || (rows > 0 && row.count != cols)) {
+      bad = true;
+      return false;
+    }
+    if (rows == 0) cols = row.count;
+    try {
+      values.insert(values.end(), row.data, row.data + row.count);
+    } catch (...) {
+      bad = true;
+      return false;
+    }
+    ++rows;
+    return true;
+  });
+  if (!opened || bad) return false;
+  if (rows == 0 || cols == 0) return true;
+  if (!out.resize(rows, cols)) return false;
+  for (uint64_t r = 0; r < rows; ++r) {
+    for (uint64_t c = 0; c < cols; ++c) out.at(r, c) = values[r * cols + c];
+  }
+  return true;
+}
+
+Int64Matrix read_lut_file(const WString& path) noexcept {
+  Int64Matrix map;
+  if (!read_int_matrix_file(path, map)) return Int64Matrix();
+  if (map.cols != kLutColumns || map.rows < kLutMinRows) return Int64Matrix();
+  for (uint64_t i = 0; i < map.count; ++i) {
+    // Read as unsigned, so a negative value is refused too.
+    if (static_cast<uint64_t>(map.data[i]) > kColorMapMaxValue) return Int64Matrix();
+  }
+  for (uint64_t r = 1; r < map.rows; ++r) {
+    if (map.at(r, 0) < map.at(r - 1, 0)) return Int64Matrix();
+  }
+  return map;
+}
+
+WString lut_file_text(const Int64Matrix& points) noexcept {
+  Matrix values;
+  if (!values.resize(points.rows, points.cols)) return WString();
+  for (uint64_t i = 0; i < points.count; ++i) values.data[i] = static_cast<double>(points.data[i]);
+  return format_matrix(values);
+}
+
+bool write_lut_file(const WString& folder, const WString& name, const Int64Matrix& points) noexcept {
+  const WString target = folder_file(folder, name, kColorMapExtension);
+  const WString backup = folder_file(folder, name, kColorMapBackupExtension);
+  const WString fresh = folder_file(folder, name, u".lut.new");
+  // The new map is whole on disk before the old one moves aside.
+  if (!write_text_file(lut_file_text(points), copy_wstring(fresh))) return false;
+  const bool had_map = path_exists(target);
+  if (had_map) {
+    if (path_exists(backup)) remove_file(backup);
+    if (!rename_file(target, backup)) {
+      remove_file(fresh);
+      return false;
+    }
+  }
+  if (!rename_file(fresh, target)) {
+    if (had_map) rename_file(backup, target);
+    remove_file(fresh);
+    return false;
+  }
+  return true;
+}
+
+Int64Matrix lut_to_color_table(const Int64Matrix& points) noexcept {
+  Int64Matrix table;
+  if (points.is_empty() || points.cols < kLutColumns) return table;
+  const std::vector<uint64_t> p = first_rows_by_position(points);
+  if (!table.resize(256, 3)) return table;
+  uint64_t lower = 0;
+  uint64_t upper = p.size() > 1 ? 1 : 0;
+  for (int64_t i = 0; i < 256; ++i) {
+    if (points.at(p[upper], 0) < i) {
+      lower = upper;
+      if (upper + 1 < p.size()) ++upper;
+    }
+    const int64_t d = points.at(p[lower], 0);
+    const int64_t e = points.at(p[upper], 0);
+    for (uint64_t c = 0; c < 3; ++c) {
+      const int64_t low = points.at(p[lower], c + 1);
+      const int64_t high = points.at(p[upper], c + 1);
+      double v = static_cast<double>(low);
+      if (d <= i && i <= e && high != low) {
+        v = std::round(static_cast<double>(high - low) * static_cast<double>(i - d) / static_cast<double>(e - d) +
+                       static_cast<double>(low));
+      }
+      table.at(static_cast<uint64_t>(i), c) = static_cast<int64_t>(std::clamp(v, 0.0, 255.0));
+    }
+  }
+  return table;
+}
+
+RgbImage color_map_picture(const Int64Matrix& points, uint64_t width, uint64_t height) noexcept {
+  const Int64Matrix table = lut_to_color_table(points);
+  if (table.is_empty() || width == 0 || height == 0) return RgbImage();
+  RgbImage image(width, height);
+  const double last = width > 1 ? static_cast<double>(width - 1) : 1.0;
+  for (uint64_t x = 0; x < width; ++x) {
+    const auto entry = static_cast<uint64_t>(std::round(static_cast<double>(x) * 255.0 / last));
+    for (uint64_t y = 0; y < height; ++y) {
+      image.set(x, y, static_cast<uint8_t>(table.at(entry, 0)), static_cast<uint8_t>(table.at(entry, 1)),
+                static_cast<uint8_t>(table.at(entry, 2)));
+    }
+  }
+  return image;
+}
+
+bool lut_file_names(const WString& folder, WStringArray& names) noexcept {
+  names.release();
+  CharArray folder_utf8;
+  const WString where = folder.is_empty_text() ? wstring_from_utf16(u"./") : copy_wstring(folder);
+  if (!path_to_utf8(where, folder_utf8)) return false;
+  const std::string base(folder_utf8.data);
+  DIR* dir = opendir(base.c_str());
+  if (dir == nullptr) return false;
+  std::vector<std::string> found;
+  const std::string extension = ".lut";
+  while (dirent* entry = readdir(dir)) {
+    const std::string file = entry->d_name;
+    if (file.size() < extension.size() || file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
+      continue;
+    struct stat st;
+    const std::string full = base + (base.empty() || base.back() == '/' ? "" : "/") + file;
+    if (stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    found.push_back(file.substr(0, file.size() - extension.size()));
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end());
+  for (const std::string& name : found) {
+    if (!names.push_back_copy(wstring_from_utf8(name))) return false;
+  }
+  return true;
+}
+
+void ColorMapList::load(const WString& folder) {
+  WStringArray names;
+  if (!lut_file_names(folder, names)) return;
+  entries.clear();
+  entries.push_back({wstring_from_utf16(kDefaultColorMapName), default_color_map()});
+  for (uint64_t i = 0; i < names.count; ++i) {
+    Int64Matrix points = read_lut_file(folder_file(folder, names.data[i], kColorMapExtension));
+    if (points.is_empty()) continue;
+    entries.push_back({std::move(names.data[i]), std::move(points)});
+  }
+  loaded = true;
+}
+
+bool ColorMapList::reload_map(const WString& folder, const WString& name) {
+  if (name.is_empty_text()) return false;
+  Int64Matrix points = read_lut_file(folder_file(folder, name, kColorMapExtension));
+  if (points.is_empty()) return false;
+  for (ColorMapEntry& entry : entries) {
+    if (same_text_ignoring_case(entry.name.view(), name.view())) {
+      entry.name = copy_wstring(name);
+      entry.points = std::move(points);
+      return true;
+    }
+  }
+  entries.push_back({copy_wstring(name), std::move(points)});
+  return true;
+}
+
+int64_t ColorMapList::nearest_entry(const WString& name) const {
+  const WString wanted = folded(name);
+  int64_t best = -1;
+  uint64_t best_distance = UINT64_MAX;
+  for (uint64_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name.is_empty_text()) continue;
+    const uint64_t distance = edit_distance(folded(entries[i].name), copy_wstring(wanted));
+    if (best < 0 || distance < best_distance) {
+      best = static_cast<int64_t>(i);
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+ColorMapList& color_map_list() {
+  static ColorMapList list;
+  return list;
+}
+
+namespace {
+WString& folder_setting() noexcept {
+  static WString folder;
+  return folder;
+}
+}  // namespace
+
+const WString& color_map_folder() noexcept { return folder_setting(); }
+void set_color_map_folder(WString folder) noexcept { folder_setting() = std::move(folder); }

@@ -1,0 +1,92 @@
+#pragma once
+// Colour maps: a few control points (position, red, green, blue, each
+// 0..255) turned into a 256-colour table by linear interpolation, stored as
+// ".lut" text files in the colour-map folder, and the program-wide list of
+// maps every chooser offers. Toolkit-free.
+//
+// A ".lut" file holds one point per line, four integers separated by blanks
+// or tabs. Read one byte per character (a UTF-8 or UTF-16LE mark is
+// skipped), CR, LF and CR LF all end a line, blank lines are skipped.
+// Written as tab-separated integers, rows joined by CR LF, no line end after
+// the last row.
+#include <cstdint>
+#include <vector>
+
+#include "code/wxvtkpanel/rgb_image.h"
+#include "core/matrix.h"
+#include "core/wstring.h"
+
+inline constexpr char16_t kDefaultColorMapName[] = u"default";
+inline constexpr char16_t kColorMapExtension[] = u".lut";
+inline constexpr char16_t kColorMapBackupExtension[] = u".bak";
+inline constexpr uint64_t kColorMapMaxValue = 255;
+
+// The built-in map "default": purple, blue, cyan, green, yellow, red.
+Int64Matrix default_color_map() noexcept;
+
+// Every non-blank line as a row of integers; the first line fixes the
+// column count and a line with another count, or one that does not parse,
+// fails the whole read. A file without such a line gives true and an empty
+// matrix; a file that does not open gives false.
+bool read_int_matrix_file(const WString& path, Int64Matrix& out) noexcept;
+
+// The map of a ".lut" file: exactly 4 columns, at least 2 rows, values
+// 0..255, positions non-decreasing. Anything else (and a failed read) gives
+// an empty matrix.
+Int64Matrix read_lut_file(const WString& path) noexcept;
+
+// The file text of a map.
+WString lut_file_text(const Int64Matrix& points) noexcept;
+
+// Writes the map as folder + name + ".lut", keeping the version it replaces
+// as folder + name + ".bak". The new text is written whole to a temporary
+// file first, so a failed write leaves the old map in place. false on any
+// failure.
+bool write_lut_file(const WString& folder, const WString& name, const Int64Matrix& points) noexcept;
+
+// The 256 x 3 colour table of a map: of points sharing a position the first
+// counts; before the first and after the last point their colours hold;
+// between neighbours each channel is interpolated and rounded half away
+// from zero. Empty for a map without points.
+Int64Matrix lut_to_color_table(const Int64Matrix& points) noexcept;
+
+// A picture of the map, width x height, column x in the table colour
+// round(x * 255 / (width - 1)). Empty for a map without points.
+RgbImage color_map_picture(const Int64Matrix& points, uint64_t width, uint64_t height) noexcept;
+
+// The names (file names without ".lut", case kept) of the ".lut" files
+// directly in the folder, sorted. false when the folder cannot be opened.
+bool lut_file_names(const WString& folder, WStringArray& names) noexcept;
+
+struct ColorMapEntry {
+  WString name;
+  Int64Matrix points;
+};
+
+// The maps every chooser offers: entry 0 the built-in "default", then every
+// valid map file of the folder. Entries are only appended or changed in
+// place, never removed, so an index stays valid for the whole run.
+struct ColorMapList {
+  std::vector<ColorMapEntry> entries;
+  bool loaded = false;
+
+  // Fills the list once; a folder that cannot be opened adds nothing and
+  // leaves loaded false, so the next chooser tries again.
+  void load(const WString& folder);
+  // Reads folder + name + ".lut" and replaces the entry of that name
+  // ('A'..'Z' folded; the name takes the case passed) or appends a new one.
+  // Nothing for an empty name or a file that is no valid map (false).
+  bool reload_map(const WString& folder, const WString& name);
+  // The entry whose folded name is nearest (edit distance) to the folded
+  // name, the earliest on a tie; entries without a name are never chosen.
+  // -1 when no entry can be chosen.
+  int64_t nearest_entry(const WString& name) const;
+};
+
+// The one list of the program.
+ColorMapList& color_map_list();
+
+// The folder of the map files, ending with '/': "Colormap/" in the
+// program's data folder, set at start-up (tests set their own).
+const WString& color_map_folder() noexcept;
+void set_color_map_folder(WString folder) noexcept;

@@ -1,0 +1,124 @@
+#pragma once
+// The fixture of the colour pipeline's display tests: the main window with
+// a plain Home node and a test colour source (node type 6 here) holding
+// known values, with its colour scale (type 39) below it. Colour maps come
+// from a folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <vtkColorTransferFunction.h>
+#include <vtkMapperCollection.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkWindowToImageFilter.h>
+
+#include "code/app/app_settings.h"
+#include "code/tormedaframe.h"
+#include "code/view3d/dv_gui_panel_color_bar.h"
+#include "code/widgets/colour_map_file.h"
+#include "code/wxvtkpanel/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
+#include "code/wxvtkpanel/node_factory.h"
+#include "ert/wide_text.h"
+#include "gui_support/gui_test.h"
+#include "support/test_support.h"
+
+class TestColourSource : public dv_GUIPanel_Color {
+ public:
+  explicit TestColourSource(wxWindow* parent_window) : dv_GUIPanel_Color(parent_window) {}
+
+  double get_range_min() override { return range_min; }
+  double get_range_max() override { return range_max; }
+  vtkMapperCollection* get_mapper_collection() override { return mapper_collection; }
+  DoubleArray get_scalar_values() override {
+    DoubleArray copy;
+    copy.copy_construct(values);
+    return copy;
+  }
+  void build_pipeline() override {
+    dv_GUIPanel_Color::build_pipeline();
+    mapper_collection->AddItem(mapper);
+  }
+  // As a coloured node does: the range comes from the data once.
+  void update_view() override {
+    ++updates;
+    if (range_set) return;
+    range_min = data_min;
+    range_max = data_max;
+    range_set = 1;
+    rebuild_transfer_function();
+  }
+  void set_values(std::initializer_list<double> list) {
+    values.resize(list.size());
+    uint64_t i = 0;
+    for (double v : list) values.data[i++] = v;
+  }
+
+  DoubleArray values;
+  vtkNew<vtkPolyDataMapper> mapper;
+  int updates = 0;
+};
+
+inline constexpr int kTestSourceType = 6;
+
+class ColourPipeline : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JsonValue::init_text_buffers(app_settings());
+    register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel(parent); });
+    register_node_type(kTestSourceType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestColourSource(parent); });
+    register_color_bar_node();
+    set_color_map_folder(widetext::wide(maps.path().string() + "/"));
+    color_map_list() = ColorMapList();
+    frame = new TormedaFrame("Tormeda");
+    frame->Show();
+    ASSERT_TRUE(pump_events_until([this] { return frame->IsShownOnScreen(); }));
+    tree = frame->scene_tree();
+    home = tree_item_node(tree, tree->GetRootItem());
+    ASSERT_NE(home, nullptr);
+    renderer = frame->main_renderer();
+    renderer->SetBackground(0, 0, 0);
+  }
+  void TearDown() override {
+    close_confirmation = false;
+    frame->Close(false);
+    pump_events(50);
+    close_confirmation = true;
+    unregister_node_type(0);
+    unregister_node_type(kTestSourceType);
+    unregister_node_type(kColorBarNodeType);
+    color_map_list() = ColorMapList();
+  }
+
+  // A source with values 0..10 (data range 0..10) and its colour scale.
+  void make_source(std::initializer_list<double> values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
+    source = static_cast<TestColourSource*>(
+        create_scene_node(home->GetParent(), tree, renderer, kTestSourceType, home->tree_item, nullptr));
+    ASSERT_NE(source, nullptr);
+    source->set_values(values);
+    source->data_min = 0;
+    source->data_max = 10;
+    scale = ensure_color_scale(source);
+    ASSERT_NE(scale, nullptr);
+    settle();
+  }
+  // Runs the update cycle until no timer is left running.
+  void settle() {
+    pump_events_until([this] {
+      return !source->update_timer.IsRunning() && (scale == nullptr || !scale->update_timer.IsRunning());
+    });
+  }
+  void run_update() {
+    source->update_tree();
+    settle();
+  }
+  bool in_renderer(vtkProp* prop) const { return renderer->HasViewProp(prop); }
+
+  testsupport::TempDir maps;
+  TormedaFrame* frame = nullptr;
+  wxMyTreeCtrl* tree = nullptr;
+  dv_GUIPanel* home = nullptr;
+  vtkRenderer* renderer = nullptr;
+  TestColourSource* source = nullptr;
+  dv_GUIPanel_ColorBar* scale = nullptr;
+};
