@@ -1,7 +1,10 @@
 // A 3D matrix of 200 x 200 x 200 cells (8M cells, 201^3 corners) turned
-// from its point table into the model the views draw: values reordered,
-// centres, corners by the corner rule and the value range, timed, with the
-// peak resident memory of the process.
+// from its point table into the model the views draw (values reordered,
+// centres, corners by the corner rule, value range), then its VTK data
+// (the two grids sharing one value array, the clip objects), one plane cut
+// of the point grid (a section move), one whole-cell threshold (the volume
+// with cells shown) and 30 isosurfaces, each timed, with the peak resident
+// memory of the process. Nothing is rendered.
 //
 //   bench_matrix3d_model          small smoke size (CI)
 //   bench_matrix3d_model --full   the size above
@@ -14,6 +17,16 @@
 
 #include "bench/full_size_flag.h"
 #include "code/objects/matrix3d_model.h"
+#include "code/objects/matrix3d_pipeline.h"
+
+#include <vtkContourFilter.h>
+#include <vtkCutter.h>
+#include <vtkPlane.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+#include <vtkStructuredGrid.h>
+#include <vtkThreshold.h>
+#include <vtkUnstructuredGrid.h>
 
 namespace {
 
@@ -69,5 +82,47 @@ int main(int argc, char** argv) {
   std::printf("record to model (values, centres, corners): %.3f s, %llu corners, range %.3f..%.3f, peak %ld MB\n",
               seconds, static_cast<unsigned long long>(model.cell_corners.rows), model.value_min, model.value_max,
               peak_resident_mb());
+
+  Matrix3DPipeline pipeline;
+  auto t1 = std::chrono::steady_clock::now();
+  build_model_pipeline(model, false, pipeline);
+  vtkDataSet* points = model_output(pipeline, ModelClip{}, false);
+  std::printf("model VTK data (clip_model): %.3f s, peak %ld MB\n", seconds_since(t1), peak_resident_mb());
+
+  auto plane = vtkSmartPointer<vtkPlane>::New();
+  plane->SetOrigin(model.cell_centres.at(model.cell_centres.rows / 2, 0), 0, 0);
+  plane->SetNormal(1, 0.2, 0.1);
+  auto cutter = vtkSmartPointer<vtkCutter>::New();
+  cutter->SetCutFunction(plane);
+  cutter->SetInputData(points);
+  t1 = std::chrono::steady_clock::now();
+  cutter->Update();
+  std::printf("plane cut of the point grid: %.3f s, %lld points\n", seconds_since(t1),
+              static_cast<long long>(cutter->GetOutput()->GetNumberOfPoints()));
+  plane->SetOrigin(model.cell_centres.at(model.cell_centres.rows / 3, 0), 0, 0);
+  t1 = std::chrono::steady_clock::now();
+  cutter->Update();
+  std::printf("plane cut after a move: %.3f s\n", seconds_since(t1));
+
+  const double mid = 0.5 * (model.value_min + model.value_max);
+  auto threshold = vtkSmartPointer<vtkThreshold>::New();
+  threshold->SetInputData(model_output(pipeline, ModelClip{}, true));
+  threshold->SetLowerThreshold(mid);
+  threshold->SetUpperThreshold(model.value_max);
+  threshold->SetThresholdFunction(vtkThreshold::THRESHOLD_BETWEEN);
+  t1 = std::chrono::steady_clock::now();
+  threshold->Update();
+  std::printf("whole-cell threshold: %.3f s, %lld cells, peak %ld MB\n", seconds_since(t1),
+              static_cast<long long>(threshold->GetOutput()->GetNumberOfCells()), peak_resident_mb());
+  threshold = nullptr;
+
+  constexpr int kIsosurfaces = 30;
+  auto contour = vtkSmartPointer<vtkContourFilter>::New();
+  contour->SetInputData(points);
+  contour->GenerateValues(kIsosurfaces, model.value_min, model.value_max);
+  t1 = std::chrono::steady_clock::now();
+  contour->Update();
+  std::printf("%d isosurfaces: %.3f s, %lld triangles, peak %ld MB\n", kIsosurfaces, seconds_since(t1),
+              static_cast<long long>(contour->GetOutput()->GetNumberOfCells()), peak_resident_mb());
   return 0;
 }

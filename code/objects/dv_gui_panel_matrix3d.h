@@ -1,0 +1,39 @@
+#pragma once
+// The 3D matrix node (node type 16): a table of points with one value each
+// (MatrixRecord3D) shown as a model of hexahedral cells. On creation it adds
+// its colour scale, its delimiter and three orthogonal sections; it writes
+// no record into scene documents.
+#include "code/objects/dv_gui_panel_matrix3d_base.h"
+
+inline constexpr int kMatrix3DNodeType = 16;
+inline constexpr int kDelimiterNodeType = 17;
+inline constexpr int kVolumeNodeType = 18;
+inline constexpr int kFenceSectionNodeType = 20;
+inline constexpr int kIsosurfacesNodeType = 23;
+inline constexpr int kColourScaleNodeType = 39;
+inline constexpr int kGridNodeType = 5;
+
+class dv_GUIPanel_Matrix3D : public dv_GUIPanel_Matrix3D_Base {
+ public:
+  explicit dv_GUIPanel_Matrix3D(wxWindow* parent_window);
+
+  void define_properties() override;
+  // A MatrixRecord3D; null changes nothing. A table that does not fit its
+  // counts gives the empty model.
+  void set_source_data(void* data) override;
+  void build_panel() override;
+  void fill_context_menu(wxMenu& menu) override;
+
+  // Menu actions of every model node: a Fence Section, Isosurfaces or Volume
+  // child under the node (under the nearest tree node above a node that has
+  // no tree item of its own).
+  static dv_GUIPanel* add_fence_section(dv_GUIPanel* node);
+  static dv_GUIPanel* add_isosurface(dv_GUIPanel* node);
+  static dv_GUIPanel* add_volume(dv_GUIPanel* node);
+
+  WStringArray info_lines;
+};
+
+// Registers the 3D matrix node and its views (types 16 to 20 and 23) with
+// the node factory.
+void register_model_view_nodes();
