@@ -46,21 +46,21 @@ int processors() { return static_cast<int>(std::thread::hardware_concurrency());
 void BM_RefreshUnchanged(benchmark::State& state) {
   ErtProjectData project;
   build_survey(project, kQuadrupoles);
-  refresh_quad_derived_values(project, processors());
-  for (auto _ : state) benchmark::DoNotOptimize(&refresh_quad_derived_values(project, processors()));
+  refresh_quad_derived_values(project, processors);
+  for (auto _ : state) benchmark::DoNotOptimize(&refresh_quad_derived_values(project, processors));
 }
 BENCHMARK(BM_RefreshUnchanged);
 
 void BM_RefreshAfterElectrodeChange(benchmark::State& state) {
   ErtProjectData project;
   build_survey(project, kQuadrupoles);
-  refresh_quad_derived_values(project, processors());
+  refresh_quad_derived_values(project, processors);
   double shift = 0.5;
   for (auto _ : state) {
     project.electrodes.x.data[0] += shift;  // moves the positions of its quadrupoles
     shift = -shift;
     take_change_stamp(project.electrode_stamp);
-    benchmark::DoNotOptimize(refresh_quad_derived_values(project, processors()).pos_x.data);
+    benchmark::DoNotOptimize(refresh_quad_derived_values(project, processors).pos_x.data);
   }
   state.counters["quadrupoles/s"] =
       benchmark::Counter(static_cast<double>(kQuadrupoles) * static_cast<double>(state.iterations()),

@@ -14,6 +14,7 @@
 #include "code/app/app_settings.h"
 #include "code/app/restart.h"
 #include "code/app/splash_screen.h"
+#include "code/ert/ert_nodes.h"
 #include "code/ert/ert_root_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
@@ -82,6 +83,7 @@ bool MyApp::OnInit() {
 
   register_auto_map_image_node();
   register_ert_root_node();
+  register_ert_nodes();
   register_view_nodes();
   register_color_bar_node();
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));

@@ -18,16 +18,16 @@ bool derived_values_stale(const ErtProjectData& project) noexcept {
          clock(project.derived_stamp) < clock(project.quadrupole_stamp);
 }
 
-const DerivedDataCache& refresh_quad_derived_values(ErtProjectData& project, int processors) noexcept {
+const DerivedDataCache& refresh_quad_derived_values(ErtProjectData& project, ProcessorCount processors) noexcept {
   if (derived_values_stale(project)) {
     update_dataset_statistics(project.derived, project.settings, project.electrodes, project.quadrupoles,
-                              derived_worker_count(processors));
+                              derived_worker_count(processors()));
     take_change_stamp(project.derived_stamp);
   }
   return project.derived;
 }
 
-bool install_dataset(ErtProjectData& project, const ErtDataset& data, int processors) noexcept {
+bool install_dataset(ErtProjectData& project, const ErtDataset& data, ProcessorCount processors) noexcept {
   bool ok = project.source_path.assign(data.source_path);
   if (!ok) report_memory_error();
   ok = assign_dataset_part(project.settings, data.settings) && ok;

@@ -47,21 +47,24 @@ struct ErtProjectData {
 
 // The worker count of a recomputation: the processors reported, at least 1.
 uint64_t derived_worker_count(int processors) noexcept;
+// Asked only when a recomputation is due: asking the system costs more than
+// the whole test of an unchanged project.
+using ProcessorCount = int (*)();
 
 // The derived values are stale when their stamp is older than the electrode
 // or the quadrupole stamp (compared as signed clock values).
 bool derived_values_stale(const ErtProjectData& project) noexcept;
 
-// The derived values, recomputed first (on derived_worker_count(processors)
+// The derived values, recomputed first (on derived_worker_count(processors())
 // workers, with a new stamp) when they are stale; free otherwise.
-const DerivedDataCache& refresh_quad_derived_values(ErtProjectData& project, int processors) noexcept;
+const DerivedDataCache& refresh_quad_derived_values(ErtProjectData& project, ProcessorCount processors) noexcept;
 
 // A copy of every part of data into the project, with new stamps in this
 // order: electrodes, quadrupoles (their geometric factors recomputed from the
 // electrodes), derived values (recomputed), topography, mesh. The settings
 // take no stamp. false when a part could not be copied (reported; that part
 // is empty).
-bool install_dataset(ErtProjectData& project, const ErtDataset& data, int processors) noexcept;
+bool install_dataset(ErtProjectData& project, const ErtDataset& data, ProcessorCount processors) noexcept;
 
 // Reads a project file with the three project readers into a fresh dataset
 // and only when that succeeds installs it in place of the project's parts

@@ -90,6 +90,7 @@ bool dv_GUIPanel_ErtRoot::save_record(WString& record_key, JsonValue& record, co
   if (transform_widget != nullptr && !transform_widget->save_value(key(scene_key_rototranslation), record)) {
     return false;
   }
+  if (!save_favourite_views(favourite_views, key(scene_key_favpov), record)) return false;
   if (!set_json_member_text(record, key(scene_key_log), data.log, true)) return false;
   for (const ClassificationField& field : classification_fields()) {
     if (!field.widget->save_value(key(field.key), record)) return false;
@@ -119,6 +120,9 @@ bool dv_GUIPanel_ErtRoot::load_record(WString record_key, JsonValue& record, con
     if (!read_dataset_file(read, data_path)) return false;
   }
   load_standing_widgets(record);
+  favourite_views.views.release();
+  favourite_views.names.release();
+  load_favourite_views(favourite_views, key(scene_key_favpov), record);
   WString restored_log;
   at = 0;
   if (get_json_member_text(record, key(scene_key_log), restored_log, at)) {
@@ -143,7 +147,7 @@ void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
   const ErtDataset& dataset = *static_cast<const ErtDataset*>(source);
   const WString name = file_name(dataset.source_path);
   if (!name.is_empty_text() && name_widget != nullptr) name_widget->set_name(copy_wstring(name));
-  install_dataset(data, dataset, processor_count());
+  install_dataset(data, dataset, processor_count);
   // A path without a file name (a new project's folder) names no document.
   if (!name.is_empty_text()) {
     const WString document = scene_document_beside(dataset.source_path);
@@ -153,7 +157,7 @@ void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
 }
 
 const DerivedDataCache& refresh_quad_derived_values(dv_GUIPanel_ErtRoot* root) {
-  return refresh_quad_derived_values(root->data, processor_count());
+  return refresh_quad_derived_values(root->data, processor_count);
 }
 
 void append_project_log(dv_GUIPanel_ErtRoot* root, WStringArray entries) {
@@ -168,7 +172,7 @@ dv_GUIPanel_ErtRoot* find_ert_root(BoxGUI* node) {
 
 void dv_GUIPanel_ErtRoot::update_view() {
   update_geometric_factors(data.quadrupoles, data.electrodes);
-  refresh_quad_derived_values(data, processor_count());
+  refresh_quad_derived_values(data, processor_count);
   update_foreground_box();
   rebuild_grid_points();
   centre_button.update_enabled();

@@ -13,11 +13,13 @@
 #include <vtkSmartPointer.h>
 
 #include "code/ert/ert_project_data.h"
+#include "code/ert/topography_nodes.h"
 #include "code/widgets/dvt_check.h"
 #include "code/widgets/dvt_choice.h"
 #include "code/widgets/dvt_entry.h"
 #include "code/widgets/dvt_group.h"
 #include "code/widgets/dvt_static.h"
+#include "code/widgets/favourite_views.h"
 #include "code/wxvtkpanel/box_gui.h"
 #include "code/wxvtkpanel/glob_ed_act_tool.h"
 
@@ -35,7 +37,7 @@ struct ClassificationField {
   dv_Tool* widget;
 };
 
-class dv_GUIPanel_ErtRoot : public dv_GUIPanel {
+class dv_GUIPanel_ErtRoot : public dv_GUIPanel, public TopographyLayerOwner {
  public:
   explicit dv_GUIPanel_ErtRoot(wxWindow* parent_window);
   ~dv_GUIPanel_ErtRoot() override;
@@ -58,6 +60,9 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel {
   virtual void get_grid_size(uint64_t& ni, uint64_t& nj, uint64_t& nk);
   virtual uint64_t get_grid_point_index(uint64_t i, uint64_t j, uint64_t k);
   virtual void get_grid_point(uint64_t index, double& x, double& y, double& z);
+  // The topography layer table the topography nodes show.
+  SurfaceSet& topography_layers() override { return data.topography; }
+  uint32_t topography_stamp() override { return data.topography_stamp; }
 
   // Asks for a project file name (starting at path when given) and saves
   // the project there under the busy notice.
@@ -88,6 +93,8 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel {
   ToolSlot topography_tool_slot;
   ToolSlot model_tool_slot;
 
+  // The project's favourite points of view (record "favpov").
+  FavouriteViews favourite_views;
   // The classification page, shown below an injection job.
   dvt_Tab tab;
   dvt_Combo classification;

@@ -48,7 +48,7 @@ TEST(ErtProjectData, DerivedValuesAreRecomputedOnlyAfterElectrodeOrQuadrupoleCha
   for (const Step& step : steps) {
     step.change(project);
     const uint32_t before = project.derived_stamp;
-    const DerivedDataCache& derived = refresh_quad_derived_values(project, 0);  // 0 processors: one worker
+    const DerivedDataCache& derived = refresh_quad_derived_values(project, [] { return 0; });  // 0 processors: one worker
     EXPECT_EQ(project.derived_stamp != before, step.recomputes) << step.what;
     EXPECT_EQ(&derived, &project.derived);
     EXPECT_EQ(length_of(derived.app_res), 5u) << step.what;
@@ -70,7 +70,7 @@ TEST(ErtProjectData, InstallCopiesEveryPartAndStampsInOrder) {
     data.topography.surface_y.push_back_copy(doubles({1}));
     data.topography.surface_z.push_back_copy(doubles({1}));
     const uint32_t settings_stamp = project.settings_stamp;
-    ASSERT_TRUE(install_dataset(project, data, 2));
+    ASSERT_TRUE(install_dataset(project, data, [] { return 2; }));
     EXPECT_EQ(project.settings_stamp, settings_stamp);
   }
   EXPECT_EQ(std::u16string(project.source_path.view()), u"/surveys/line.data");

@@ -352,6 +352,8 @@ TEST_F(ErtRoot, ClassificationPageOnlyBelowAnInjectionJob) {
     EXPECT_TRUE(has(labels, label)) << label;
   }
 
+  const double view[kViewValueCount] = {1, 2, 3, 4, 5, 6, 0, 0, 1};
+  ASSERT_TRUE(add_favourite_view(below->favourite_views, wstring_from_utf16(u"North"), view));
   below->accepted.set_value(true);
   below->noise_percent.set_value(3.5);
   below->suppress_data_file = true;
@@ -361,6 +363,22 @@ TEST_F(ErtRoot, ClassificationPageOnlyBelowAnInjectionJob) {
   ASSERT_TRUE(load_subtree_from_file(loaded, scene));
   EXPECT_TRUE(loaded->accepted.value);
   EXPECT_EQ(loaded->noise_percent.value, 3.5);
+  ASSERT_EQ(loaded->favourite_views.count(), 1u);
+  EXPECT_EQ(str(loaded->favourite_views.names.data[0]), u"North");
+
+  // The record's keys in their order.
+  JsonValue record;
+  WString record_key;
+  below->suppress_data_file = true;
+  ASSERT_TRUE(below->save_record(record_key, record, w8(dir.path().string() + "/")));
+  std::vector<std::u16string> names;
+  for (uint64_t i = 0; i < record.names.count; ++i) names.emplace_back(record.names.data[i].view());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"name", u"visible", u"rototranslation", u"favpov", u"log",
+                                                u"pradel_classificazione", u"pradel_accettato",
+                                                u"pradel_motivononaccettato", u"pradel_rumorepercdati",
+                                                u"pradel_numfilt_pot", u"pradel_numfilt_cur", u"pradel_numfilt_k",
+                                                u"pradel_numfilt_appres", u"pradel_percrem",
+                                                u"pradel_motivopercrem", u"pradel_gradiente", u"datafilename"}));
 }
 
 TEST_F(ErtRoot, ModelViewsFollowTheMeshValues) {

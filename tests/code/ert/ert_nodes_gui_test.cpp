@@ -1,0 +1,338 @@
+// The nodes that show an ERT project: electrodes, topography, mesh and
+// (once their bases are in the program) measurements and models, built by
+// the project root from a small survey, checked through their VTK objects,
+// a read-back picture and a scene save and load.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include <vtkActor.h>
+#include <vtkActorCollection.h>
+#include <vtkCamera.h>
+#include <vtkDataSetMapper.h>
+#include <vtkImageData.h>
+#include <vtkLoopSubdivisionFilter.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkPolyLine.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkSphereSource.h>
+#include <vtkStructuredGrid.h>
+#include <vtkTransform.h>
+#include <vtkTubeFilter.h>
+#include <vtkUnsignedCharArray.h>
+#include <vtkWindowToImageFilter.h>
+
+#include "code/ert/electrode_node.h"
+#include "code/ert/ert_root_node.h"
+#include "code/ert/ert_topography_node.h"
+#include "code/ert/mesh_nodes.h"
+#include "code/ert/topography_nodes.h"
+#include "code/i18n/type_tags.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
+#include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/scene_files.h"
+#include "gui_support/gui_test.h"
+#include "support/test_support.h"
+#include "tests/code/ert/ert_test_survey.h"
+
+namespace {
+
+constexpr int kRegistered[] = {kElectrodeNodeType,     kErtTopographyNodeType, kMeshModelNodeType, kMeshNodeType,
+                               kTopographyNodeType,    kTerrainLayerNodeType,  kLayerNodeType,     kLayerPointNodeType,
+                               kLayerSurfaceNodeType};
+
+template <class Node>
+Node* first_node(BoxGUI* root) {
+  for (uint64_t i = 0; i < root->children.count; ++i) {
+    if (auto* node = dynamic_cast<Node*>(root->children.data[i])) return node;
+    if (Node* below = first_node<Node>(root->children.data[i])) return below;
+  }
+  return nullptr;
+}
+
+bool in_renderer(vtkRenderer* renderer, vtkProp* prop) { return renderer->GetViewProps()->IsItemPresent(prop) != 0; }
+
+// Ten electrodes 2 m apart on one cable, the fourth of them remote; a
+// terrain layer of four points; a 7 x 6 x 5 mesh.
+void fill_project(ErtDataset& data, bool collinear_terrain = false) {
+  fill_line_electrodes(data.electrodes, 10);
+  data.electrodes.remote.data[3] = 1;
+  fill_dipole_quadrupoles(data.quadrupoles, 10);
+  fill_box_mesh(data.mesh, 7, 6, 5);
+  SurfaceSet& layers = data.topography;
+  layers.surface_x.resize(1);
+  layers.surface_y.resize(1);
+  layers.surface_z.resize(1);
+  layers.is_topography.resize(1);
+  layers.is_topography.data[0] = 1;
+  if (collinear_terrain) {
+    layers.surface_x.data[0] = make_array<double>({0, 10, 20, 30});
+    layers.surface_y.data[0] = make_array<double>({0, 5, 10, 15});
+  } else {
+    layers.surface_x.data[0] = make_array<double>({0, 20, 0, 20});
+    layers.surface_y.data[0] = make_array<double>({0, 0, 10, 10});
+  }
+  layers.surface_z.data[0] = make_array<double>({1, 2, 3, 4});
+}
+
+class ErtNodes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    register_ert_root_node();
+    register_electrode_node();
+    register_topography_nodes();
+    register_ert_topography_node();
+    register_mesh_nodes();
+    frame = new wxFrame(nullptr, wxID_ANY, "scene");
+    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    window->SetOffScreenRendering(1);
+    window->SetSize(200, 200);
+    window->AddRenderer(renderer);
+    renderer->SetBackground(0, 0, 0);
+    tree->AddRoot("scene");
+  }
+  void TearDown() override {
+    frame->Destroy();
+    pump_events(20);
+    unregister_node_type(kErtRootNodeType);
+    for (int type : kRegistered) unregister_node_type(type);
+  }
+
+  dv_GUIPanel_ErtRoot* make_root(bool collinear_terrain = false) {
+    ErtDataset data;
+    fill_project(data, collinear_terrain);
+    auto* node = create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &data);
+    pump_events(250);  // the root's update, then its children's
+    return dynamic_cast<dv_GUIPanel_ErtRoot*>(node);
+  }
+  void update(BoxGUI* node) {
+    node->update_tree();
+    pump_events(20);
+  }
+
+  wxFrame* frame = nullptr;
+  wxMyTreeCtrl* tree = nullptr;
+  vtkNew<vtkRenderer> renderer;
+  vtkNew<vtkRenderWindow> window;
+  testsupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(ErtNodes, ElectrodesShowOneRedSphereEachAndTheRemoteOnlyOnRequest) {
+  dv_GUIPanel_ErtRoot* root = make_root();
+  ASSERT_NE(root, nullptr);
+  auto* electrodes = first_node<dv_GUIPanel_ER_Elec>(root);
+  ASSERT_NE(electrodes, nullptr);
+  update(electrodes);
+  ASSERT_EQ(electrodes->marker_actors.size(), 9u);
+  EXPECT_EQ(electrodes->spheres.size(), 9u);
+  // Automatic size: 2 m spacing / 5.
+  EXPECT_DOUBLE_EQ(electrodes->size.get_value(), 0.4);
+  EXPECT_DOUBLE_EQ(electrodes->spheres[0]->GetRadius(), 0.4);
+  EXPECT_DOUBLE_EQ(electrodes->tube->GetRadius(), 0.04);
+  double colour[3];
+  electrodes->marker_actors[0]->GetProperty()->GetColor(colour);
+  EXPECT_DOUBLE_EQ(colour[0], 255.0 / 256);
+  EXPECT_EQ(colour[1], 0);
+  for (auto& actor : electrodes->marker_actors) EXPECT_TRUE(in_renderer(renderer, actor));
+  EXPECT_TRUE(in_renderer(renderer, electrodes->line_actor));
+  EXPECT_FALSE(in_renderer(renderer, electrodes->label_actors[0]));  // "Show Label" None
+
+  // A quadrupole highlight: A, B orange, M, N green, twice the radius.
+  electrodes->highlight = make_array<int64_t>({0, 1, 2, 4});
+  electrodes->quadrupole_highlight = true;
+  update(electrodes);
+  electrodes->marker_actors[1]->GetProperty()->GetColor(colour);
+  EXPECT_EQ(std::vector<double>(colour, colour + 3), (std::vector<double>{1, 0.5, 0}));
+  electrodes->marker_actors[4]->GetProperty()->GetColor(colour);
+  EXPECT_EQ(std::vector<double>(colour, colour + 3), (std::vector<double>{0, 1, 0}));
+  EXPECT_DOUBLE_EQ(electrodes->spheres[4]->GetRadius(), 0.8);
+  EXPECT_DOUBLE_EQ(electrodes->spheres[5]->GetRadius(), 0.4);
+
+  // Remote poles shown: one sphere more, and the highlight is dropped.
+  electrodes->show_remote_poles.set_value(true);
+  update(electrodes);
+  EXPECT_EQ(electrodes->marker_actors.size(), 10u);
+  EXPECT_EQ(electrodes->highlight.count, 0u);
+  EXPECT_FALSE(electrodes->quadrupole_highlight);
+}
+
+TEST_F(ErtNodes, ElectrodeLabelsSitAboveTheirPointsAndHideWithNone) {
+  dv_GUIPanel_ErtRoot* root = make_root();
+  auto* electrodes = first_node<dv_GUIPanel_ER_Elec>(root);
+  ASSERT_NE(electrodes, nullptr);
+  electrodes->label_mode.set_selection(2);
+  update(electrodes);
+  ASSERT_EQ(electrodes->label_actors.size(), 9u);
+  EXPECT_TRUE(in_renderer(renderer, electrodes->label_actors[1]));
+  double origin[3] = {0, 0, 0};
+  electrodes->label_transforms[1]->TransformPoint(origin, origin);
+  // Point 1 at x = 2; lifted 1.2 x size along y in the XY plane.
+  EXPECT_NEAR(origin[0], 2, 1e-9);
+  EXPECT_NEAR(origin[1], 1.2 * 0.4, 1e-9);
+  electrodes->show_marker.set_value(false);
+  update(electrodes);
+  origin[0] = origin[1] = origin[2] = 0;
+  electrodes->label_transforms[1]->TransformPoint(origin, origin);
+  EXPECT_NEAR(origin[1], 0.3 * 0.4, 1e-9);
+  EXPECT_FALSE(in_renderer(renderer, electrodes->marker_actors[0]));
+}
+
+TEST_F(ErtNodes, RedElectrodesAppearOnTheBlackBackground) {
+  dv_GUIPanel_ErtRoot* root = make_root();
+  auto* electrodes = first_node<dv_GUIPanel_ER_Elec>(root);
+  ASSERT_NE(electrodes, nullptr);
+  electrodes->show_line.set_value(false);
+  update(electrodes);
+  // Only the electrodes in view.
+  for (BoxGUI* node : {static_cast<BoxGUI*>(first_node<dv_GUIPanel_ER_Mesh>(root)),
+                       static_cast<BoxGUI*>(first_node<dv_GUIPanel_SR_TopoLayer>(root))}) {
+    if (auto* panel = dynamic_cast<dv_GUIPanel*>(node)) panel->destroy_view();
+  }
+  renderer->ResetCamera();
+  window->Render();
+  vtkNew<vtkWindowToImageFilter> grab;
+  grab->SetInput(window);
+  grab->Update();
+  vtkImageData* image = grab->GetOutput();
+  int dims[3];
+  image->GetDimensions(dims);
+  int red = 0, other = 0;
+  for (int y = 0; y < dims[1]; ++y) {
+    for (int x = 0; x < dims[0]; ++x) {
+      auto* px = static_cast<unsigned char*>(image->GetScalarPointer(x, y, 0));
+      if (px[0] == 0 && px[1] == 0 && px[2] == 0) continue;
+      if (px[0] > 60 && px[1] < 20 && px[2] < 20) ++red; else ++other;
+    }
+  }
+  EXPECT_GT(red, 20);
+  EXPECT_EQ(image->GetScalarPointer(0, 0, 0) != nullptr, true);
+  auto* corner = static_cast<unsigned char*>(image->GetScalarPointer(0, 0, 0));
+  EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
+  (void)other;
+}
+
+TEST_F(ErtNodes, TerrainSurfaceOnlyForPointsOffALine) {
+  for (bool collinear : {false, true}) {
+    dv_GUIPanel_ErtRoot* root = make_root(collinear);
+    auto* layer = first_node<dv_GUIPanel_SR_TopoLayer>(root);
+    ASSERT_NE(layer, nullptr) << collinear;
+    EXPECT_EQ(layer->layer_index, 0);
+    update(layer);
+    EXPECT_EQ(layer->points->GetNumberOfPoints(), 4);
+    EXPECT_TRUE(in_renderer(renderer, layer->point_actor)) << collinear;
+    EXPECT_EQ(in_renderer(renderer, layer->surface.actor), !collinear) << collinear;
+    if (!collinear) {
+      layer->smoother.set_value(2);
+      update(layer);
+      EXPECT_EQ(layer->surface.smoother->GetNumberOfSubdivisions(), 2);
+      layer->visible_widget->set_value(false);
+      update(layer);
+      EXPECT_FALSE(in_renderer(renderer, layer->point_actor));
+      EXPECT_FALSE(in_renderer(renderer, layer->surface.actor));
+    }
+    root->destroy_view();
+  }
+}
+
+TEST_F(ErtNodes, TopographyGroupEnsuresALayerForAnEmptyTable) {
+  ErtDataset data;
+  fill_line_electrodes(data.electrodes, 4);
+  auto* root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
+      create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &data));
+  ASSERT_NE(root, nullptr);
+  pump_events(200);
+  root->data.topography.clear();
+  auto* group = create_scene_node(frame, tree, renderer, kTopographyNodeType, root->tree_item, nullptr);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(root->data.topography.surface_count(), 1u);
+  EXPECT_EQ(root->data.topography.is_topography.data[0], 1);
+  ASSERT_EQ(group->children.count, 1u);
+  auto* layer = dynamic_cast<dv_GUIPanel_SR_TopoLayer*>(group->children.data[0]);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->layer_index, 0);
+  update(layer);
+  EXPECT_FALSE(in_renderer(renderer, layer->point_actor));
+  EXPECT_FALSE(in_renderer(renderer, layer->surface.actor));
+}
+
+TEST_F(ErtNodes, MeshDrawsItsGridAsWireframeSurfaceOrOutline) {
+  dv_GUIPanel_ErtRoot* root = make_root();
+  auto* mesh = first_node<dv_GUIPanel_ER_Mesh>(root);
+  ASSERT_NE(mesh, nullptr);
+  take_change_stamp(root->grid_stamp);
+  update(mesh);
+  ASSERT_NE(root->grid, nullptr);
+  int dims[3];
+  root->grid->GetDimensions(dims);
+  EXPECT_TRUE(in_renderer(renderer, mesh->actor));
+  EXPECT_EQ(mesh->actor->GetProperty()->GetRepresentation(), VTK_WIREFRAME);
+  EXPECT_EQ(mesh->actor->GetMapper(), mesh->grid_mapper.Get());
+
+  mesh->outline_only.set_value(true);
+  update(mesh);
+  EXPECT_EQ(mesh->actor->GetMapper(), mesh->outline_mapper.Get());
+  EXPECT_EQ(mesh->outline->GetNumberOfPoints(), 6 * dims[0] + 5 * dims[1] + 4 * dims[2]);
+
+  mesh->wireframe.set_value(false);
+  update(mesh);
+  EXPECT_EQ(mesh->actor->GetProperty()->GetRepresentation(), VTK_SURFACE);
+  EXPECT_EQ(mesh->actor->GetMapper(), mesh->grid_mapper.Get());
+}
+
+TEST_F(ErtNodes, PlotOnlyForegroundRestampsMeshAndGridOnce) {
+  dv_GUIPanel_ErtRoot* root = make_root();
+  auto* group = first_node<dv_GUIPanel_ER_MeshModel>(root);
+  ASSERT_NE(group, nullptr);
+  const uint32_t grid_before = root->grid_stamp;
+  group->show_foreground.set_value(!root->data.plot_only_foreground);
+  update(group);
+  EXPECT_EQ(root->data.plot_only_foreground, group->show_foreground.get_value());
+  EXPECT_GT(root->grid_stamp, root->data.mesh_stamp);
+  EXPECT_GT(root->grid_stamp, grid_before);
+  const uint32_t grid_after = root->grid_stamp;
+  update(group);
+  EXPECT_EQ(root->grid_stamp, grid_after);
+}
+
+TEST_F(ErtNodes, SceneSaveAndLoadRestoresTheNodeSettings) {
+  dv_GUIPanel_ErtRoot* root = make_root();
+  auto* electrodes = first_node<dv_GUIPanel_ER_Elec>(root);
+  auto* mesh = first_node<dv_GUIPanel_ER_Mesh>(root);
+  auto* layer = first_node<dv_GUIPanel_SR_TopoLayer>(root);
+  ASSERT_TRUE(electrodes && mesh && layer);
+  electrodes->show_remote_poles.set_value(true);
+  electrodes->label_mode.set_selection(3);
+  electrodes->palette.resize(0, 0);
+  mesh->outline_only.set_value(true);
+  layer->smoother.set_value(3);
+  const WString document = wstring_from_narrow(dir.file("scene.json").c_str());
+  ASSERT_TRUE(save_subtree_to_file(root, document));
+
+  electrodes->show_remote_poles.set_value(false);
+  electrodes->label_mode.set_selection(0);
+  electrodes->palette = default_point_palette();
+  mesh->outline_only.set_value(false);
+  layer->smoother.set_value(0);
+  ASSERT_TRUE(load_subtree_from_file(root, document));
+  EXPECT_TRUE(electrodes->show_remote_poles.get_value());
+  EXPECT_EQ(electrodes->label_mode.selection, 3u);
+  EXPECT_EQ(electrodes->palette.rows, 0u);  // saved empty: loads empty
+  EXPECT_TRUE(mesh->outline_only.get_value());
+  EXPECT_EQ(layer->smoother.get_value(), 3);
+  // An empty palette with the palette on colours with the widget.
+  electrodes->use_palette.set_value(true);
+  update(electrodes);
+  double colour[3];
+  electrodes->marker_actors[0]->GetProperty()->GetColor(colour);
+  EXPECT_DOUBLE_EQ(colour[0], 255.0 / 256);
+}
