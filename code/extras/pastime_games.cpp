@@ -165,23 +165,23 @@ void Minesweeper::on_right_down(wxMouseEvent& event) {
 
 // ---- falling blocks
 
-FallingBlocksBoard::FallingBlocksBoard(wxFrame* parent)
+Board::Board(wxFrame* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS),
       timer(this, kBlocksTimerId),
       status_bar(parent->GetStatusBar()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Bind(wxEVT_PAINT, &FallingBlocksBoard::on_paint, this);
-  Bind(wxEVT_KEY_DOWN, &FallingBlocksBoard::on_key_down, this);
-  Bind(wxEVT_TIMER, &FallingBlocksBoard::on_timer, this, kBlocksTimerId);
-  parent->Bind(wxEVT_CLOSE_WINDOW, &FallingBlocksBoard::on_close, this);
+  Bind(wxEVT_PAINT, &Board::on_paint, this);
+  Bind(wxEVT_KEY_DOWN, &Board::on_key_down, this);
+  Bind(wxEVT_TIMER, &Board::on_timer, this, kBlocksTimerId);
+  parent->Bind(wxEVT_CLOSE_WINDOW, &Board::on_close, this);
 }
 
-void FallingBlocksBoard::start() {
+void Board::start() {
   blocks_start(game);
   sync();
 }
 
-void FallingBlocksBoard::sync() {
+void Board::sync() {
   if (game.timer_running && !timer.IsRunning()) timer.Start(kBlocksTimerMs);
   if (!game.timer_running && timer.IsRunning()) timer.Stop();
   if (status_bar != nullptr && !game.status.is_empty()) {
@@ -191,12 +191,12 @@ void FallingBlocksBoard::sync() {
   Refresh();
 }
 
-void FallingBlocksBoard::on_paint(wxPaintEvent&) {
+void Board::on_paint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   paint(dc);
 }
 
-void FallingBlocksBoard::paint(wxDC& dc) {
+void Board::paint(wxDC& dc) {
   dc.SetBackground(wxBrush(GetBackgroundColour()));
   dc.Clear();
   const wxSize client = GetClientSize();
@@ -217,7 +217,7 @@ void FallingBlocksBoard::paint(wxDC& dc) {
   }
 }
 
-void FallingBlocksBoard::on_key_down(wxKeyEvent& event) {
+void Board::on_key_down(wxKeyEvent& event) {
   if (!blocks_key(game, blocks_key_of(event.GetKeyCode()))) {
     event.Skip();
     return;
@@ -225,22 +225,22 @@ void FallingBlocksBoard::on_key_down(wxKeyEvent& event) {
   sync();
 }
 
-void FallingBlocksBoard::on_timer(wxTimerEvent&) {
+void Board::on_timer(wxTimerEvent&) {
   blocks_timer_tick(game);
   sync();
 }
 
-void FallingBlocksBoard::on_close(wxCloseEvent& event) {
+void Board::on_close(wxCloseEvent& event) {
   timer.Stop();
   event.Skip();
 }
 
-FallingBlocksFrame::FallingBlocksFrame(const wxString& title)
+Tetris::Tetris(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(kBlocksFrameWidth, kBlocksFrameHeight),
               kFixedFrameStyle) {
   CreateStatusBar(1);
   SetStatusText("Score: 0");
-  board = new FallingBlocksBoard(this);
+  board = new Board(this);
   board->SetFocus();
   board->start();
   Centre();
@@ -252,7 +252,7 @@ wxFrame* open_random_game() {
     frame = new Minesweeper(to_wx_string(std::u16string_view(tr(msg_minesweeper))),
                             wxSize(kMinesweeperCallerWidth, kMinesweeperCallerHeight));
   } else {
-    frame = new FallingBlocksFrame(to_wx_string(std::u16string_view(tr(msg_falling_blocks))));
+    frame = new Tetris(to_wx_string(std::u16string_view(tr(msg_tetris))));
   }
   frame->Show();
   return frame;

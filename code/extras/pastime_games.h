@@ -1,7 +1,7 @@
 #pragma once
 // The two games offered while the solver runs, each in a top-level frame of
 // its own without a parent: Minesweeper (a 25 x 25 mine field) and the
-// falling-blocks game (FallingBlocksFrame with its FallingBlocksBoard). The
+// falling-blocks game (Tetris with its Board). The
 // game state lives in mine_board.h and falling_blocks_game.h; these classes
 // paint it, read the mouse and keys and run the timer.
 #include <wx/dc.h>
@@ -30,9 +30,9 @@ class Minesweeper : public wxFrame {
   MineBoard board;
 };
 
-class FallingBlocksBoard : public wxPanel {
+class Board : public wxPanel {
  public:
-  explicit FallingBlocksBoard(wxFrame* parent);
+  explicit Board(wxFrame* parent);
 
   void start();
   void paint(wxDC& dc);
@@ -48,11 +48,11 @@ class FallingBlocksBoard : public wxPanel {
   wxStatusBar* status_bar = nullptr;  // the parent frame's
 };
 
-class FallingBlocksFrame : public wxFrame {
+class Tetris : public wxFrame {
  public:
-  explicit FallingBlocksFrame(const wxString& title);
+  explicit Tetris(const wxString& title);
 
-  FallingBlocksBoard* board = nullptr;
+  Board* board = nullptr;
 };
 
 // The progress window's "Game" button: one of the two games, chosen by the

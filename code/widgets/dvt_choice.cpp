@@ -139,6 +139,8 @@ void dvt_Combo::set_items(WStringArray new_items, uint64_t new_selection) {
         control->Append(text);
       }
     }
+    // Clearing the box reports an empty text, which selected nothing.
+    selection = new_selection;
     if (shown_items.count != 0) {
       control->ChangeValue(control->GetString(static_cast<unsigned>(selection < shown_items.count ? selection : 0)));
       control->SetSelection(static_cast<int>(selection < shown_items.count ? selection : 0));

@@ -1,5 +1,6 @@
 #include "code/wxvtkpanel/dialog_service.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 
 namespace {
@@ -24,6 +25,10 @@ int show_modal_dialog(wxDialog& dialog) { return dialog_service().show_modal(dia
 wxString DialogService::chosen_path(wxFileDialog& dialog) { return dialog.GetPath(); }
 
 wxString chosen_file_path(wxFileDialog& dialog) { return dialog_service().chosen_path(dialog); }
+
+wxString DialogService::chosen_folder(wxDirDialog& dialog) { return dialog.GetPath(); }
+
+wxString chosen_folder_path(wxDirDialog& dialog) { return dialog_service().chosen_folder(dialog); }
 
 void end_dialog(wxDialog& dialog, int code) {
   if (dialog.IsModal()) {

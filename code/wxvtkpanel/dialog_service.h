@@ -6,6 +6,7 @@
 // showing anything, so no test ever waits on a real modal window.
 #include <wx/dialog.h>
 
+class wxDirDialog;
 class wxFileDialog;
 
 class DialogService {
@@ -16,6 +17,8 @@ class DialogService {
   virtual int show_modal(wxDialog& dialog) = 0;
   // The path chosen in a file dialog that this service closed with wxID_OK.
   virtual wxString chosen_path(wxFileDialog& dialog);
+  // The folder chosen in a folder dialog that this service closed with wxID_OK.
+  virtual wxString chosen_folder(wxDirDialog& dialog);
 };
 
 // The toolkit service: wxDialog::ShowModal.
@@ -34,6 +37,8 @@ DialogService* set_dialog_service(DialogService* service);
 int show_modal_dialog(wxDialog& dialog);
 // The path of a file dialog after show_modal_dialog gave wxID_OK.
 wxString chosen_file_path(wxFileDialog& dialog);
+// The folder of a folder dialog after show_modal_dialog gave wxID_OK.
+wxString chosen_folder_path(wxDirDialog& dialog);
 
 // Ends a dialog with code: its modal loop when it runs one; a dialog that an
 // installed service answers without a loop keeps the code and hides.

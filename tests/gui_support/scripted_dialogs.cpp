@@ -12,6 +12,8 @@ void ScriptedDialogs::answer_file(const wxString& path) { answers_.push_back({wx
 
 wxString ScriptedDialogs::chosen_path(wxFileDialog&) { return chosen_path_; }
 
+wxString ScriptedDialogs::chosen_folder(wxDirDialog&) { return chosen_path_; }
+
 int ScriptedDialogs::show_modal(wxDialog& dialog) {
   AskedDialog a;
   a.class_name = dialog.GetClassInfo() ? wxString(dialog.GetClassInfo()->GetClassName()) : wxString();

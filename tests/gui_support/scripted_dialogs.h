@@ -38,12 +38,13 @@ class ScriptedDialogs : public DialogService {
   // Queues the answer to the next dialog: drive (optional) gets the built
   // dialog and may set its controls; code is what ShowModal would return.
   void answer(int code, Driver drive = {});
-  // Queues the answer to a file dialog: OK with path chosen (the native
-  // dialog reports no path unless it was really shown).
+  // Queues the answer to a file or folder dialog: OK with path chosen (the
+  // native dialog reports no path unless it was really shown).
   void answer_file(const wxString& path);
 
   int show_modal(wxDialog& dialog) override;
   wxString chosen_path(wxFileDialog& dialog) override;
+  wxString chosen_folder(wxDirDialog& dialog) override;
 
   std::vector<AskedDialog> asked;
   // Dialogs that came when no answer was queued (answered wxID_CANCEL).

@@ -115,8 +115,14 @@ class ErtRoot : public ::testing::Test {
   dv_GUIPanel_ErtRoot* make_root(ErtDataset* data, wxTreeItemId under = wxTreeItemId()) {
     if (!under.IsOk()) under = tree->GetRootItem();
     auto* node = create_scene_node(frame, tree, renderer, kErtRootNodeType, under, data);
-    pump_events(150);  // the first update
+    if (node != nullptr) wait_for_update(node);  // the first update
     return dynamic_cast<dv_GUIPanel_ErtRoot*>(node);
+  }
+  // The update timer is one-shot: once it stands still the update has run,
+  // however late a loaded machine fired it.
+  static void wait_for_update(BoxGUI* node) {
+    pump_events_until([&] { return !node->update_timer.IsRunning(); });
+    pump_events(20);
   }
   std::string caption(BoxGUI* node) { return tree->GetItemText(node->tree_item).utf8_string(); }
 
@@ -162,7 +168,7 @@ TEST_F(ErtRoot, RootFromADatasetHoldsItsCopyAndLendsItsGrid) {
   root->data.plot_only_foreground = false;
   take_change_stamp(root->data.mesh_stamp);
   root->request_update(true, false);
-  pump_events(150);
+  wait_for_update(root);
   EXPECT_EQ(root->grid_points->GetNumberOfPoints(), 5 * 4 * 3);
 }
 

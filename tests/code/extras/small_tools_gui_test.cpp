@@ -123,10 +123,10 @@ TEST(Minesweeper, AWinShowsTheMessageUnderTheGameTitle) {
 
 TEST(FallingBlocks, FrameStartsTheGameAndDrawsTheFallingPiece) {
   seed_random_integer(11);
-  auto* frame = new FallingBlocksFrame("Falling Blocks");
+  auto* frame = new Tetris("Tetris");
   frame->Show();
   pump_events(50);
-  FallingBlocksBoard* board = frame->board;
+  Board* board = frame->board;
   EXPECT_TRUE(board->game.is_started);
   EXPECT_TRUE(board->timer.IsRunning());
   EXPECT_EQ(board->timer.GetInterval(), 300);
@@ -162,7 +162,7 @@ TEST(Games, TheGameButtonOpensOneOfTheTwo) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
     const bool mines = dynamic_cast<Minesweeper*>(frame) != nullptr;
-    EXPECT_EQ(frame->GetTitle(), mines ? "Minesweeper" : "Falling Blocks");
+    EXPECT_EQ(frame->GetTitle(), mines ? "Minesweeper" : "Tetris");
     frame->Close(true);
     pump_events(20);
   }

@@ -10,33 +10,16 @@
 #include "code/vtk/cube_axes_actor.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
-#include "code/view3d/main_view_fixture.h"
+#include "code/view3d/view_node_fixture.h"
 #include "ert/wide_text.h"
 
 namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
 
-class AxesNode : public MainView {
+class AxesNode : public ViewNodeTest<dv_GUIPanel_Axes, kAxesNodeType> {
  protected:
-  void SetUp() override {
-    MainView::SetUp();
-    register_axes_node();
-    tree = frame->scene_tree();
-    home = tree_item_node(tree, tree->GetRootItem());
-    ASSERT_NE(home, nullptr);
-  }
-  void TearDown() override {
-    unregister_node_type(kAxesNodeType);
-    MainView::TearDown();
-  }
-  dv_GUIPanel_Axes* make_node() {
-    auto* node = static_cast<dv_GUIPanel_Axes*>(
-        create_scene_node(home->GetParent(), tree, renderer, kAxesNodeType, tree->GetRootItem(), nullptr));
-    EXPECT_NE(node, nullptr);
-    pump_events(250);
-    return node;
-  }
+  AxesNode() { make_at_start = false; }
   bool shown(dv_GUIPanel_Axes* node) { return renderer->GetActors2D()->IsItemPresent(node->actor) != 0; }
   void type(dvt_Value& value, const char* text) {
     value.control->SetValue(text);
@@ -45,8 +28,6 @@ class AxesNode : public MainView {
   static wxColour text_colour(wxWindow* w) { return w->GetForegroundColour(); }
   static wxColour back_colour(wxWindow* w) { return w->GetBackgroundColour(); }
 
-  wxMyTreeCtrl* tree = nullptr;
-  dv_GUIPanel* home = nullptr;
 };
 
 TEST_F(AxesNode, NewNodeShowsMinusOneToOneInHalfSteps) {

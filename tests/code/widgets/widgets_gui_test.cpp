@@ -160,6 +160,20 @@ TEST_F(Widgets, ValueChangeEventIsQueuedNotSent) {
   EXPECT_EQ(seen, 1);
 }
 
+TEST_F(Widgets, ComboKeepsTheAskedSelectionWhenItsListShrinks) {
+  dvt_Combo combo;
+  WStringArray three;
+  for (const char16_t* t : {u"a", u"b", u"c"}) three.append(W(t));
+  combo.setup(W(u"List"), std::move(three), 2, false);
+  place(&combo);
+  WStringArray two;
+  for (const char16_t* t : {u"a", u"c"}) two.append(W(t));
+  combo.set_items(std::move(two), 1);
+  EXPECT_EQ(combo.selection, 1u);
+  EXPECT_EQ(combo.control->GetSelection(), 1) << combo.control->GetCount();
+  EXPECT_EQ(combo.control->GetValue(), "c");
+}
+
 TEST_F(Widgets, ComboShowsLongTextsShortAndMatchesSavedTexts) {
   dvt_Combo combo;
   WStringArray items;

@@ -1,0 +1,42 @@
+#pragma once
+// The fixture of the standing view nodes' display tests: the main window of
+// main_view_fixture.h with the view nodes registered and one node of the
+// tested type made by the factory below the Home node.
+#include "code/view3d/main_view_fixture.h"
+#include "code/view3d/view_nodes.h"
+
+template <class Node, int Type>
+class ViewNodeTest : public MainView {
+ protected:
+  void SetUp() override {
+    MainView::SetUp();
+    register_view_nodes();
+    tree = frame->scene_tree();
+    home = tree_item_node(tree, tree->GetRootItem());
+    ASSERT_NE(home, nullptr);
+    if (make_at_start) {
+      node = make_node();
+      ASSERT_NE(node, nullptr);
+    }
+  }
+  void TearDown() override {
+    for (int t : {1, 2, 3, 5}) unregister_node_type(t);
+    MainView::TearDown();
+  }
+  // A new node of the type, after its first update.
+  Node* make_node() {
+    auto* made = static_cast<Node*>(
+        create_scene_node(home->GetParent(), tree, renderer, Type, tree->GetRootItem(), nullptr));
+    pump_events(250);
+    return made;
+  }
+  void update(BoxGUI* which = nullptr) {
+    (which != nullptr ? which : node)->request_update(true, false);
+    pump_events(250);
+  }
+
+  bool make_at_start = true;
+  wxMyTreeCtrl* tree = nullptr;
+  dv_GUIPanel* home = nullptr;
+  Node* node = nullptr;
+};
