@@ -19,6 +19,7 @@ struct Work {
   std::atomic<int>* started = nullptr;
   bool wait_for_abort = false;
   int done = 0;
+  int wait_for_peak = 0;  // stay until this many ran at once (5 s at most)
 };
 
 bool work_routine(void* data, ProgressNode* node) {
@@ -29,6 +30,12 @@ bool work_routine(void* data, ProgressNode* node) {
   while (now > prev && !w.peak->compare_exchange_weak(prev, now)) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // On a loaded machine two short tasks may never overlap by chance; waiting
+  // for the other slot shows that both were free without timing luck.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (w.peak->load() < w.wait_for_peak && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   bool ok = w.index != w.fail_at;
   if (w.wait_for_abort) {
     while (!node->aborted.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -130,6 +137,7 @@ TEST_F(TaskRunner, FailingTaskStopsTheSetAbortsTheTreeAndGivesEverySlotBack) {
   EXPECT_LT(a.started.load(), 40) << "no new task starts after the failure";
   // A following set finds both slots free.
   TaskSetRun b(6);
+  for (Work& w : b.work) w.wait_for_peak = 2;
   ParallelTaskSet sb = b.set();
   EXPECT_TRUE(run_parallel_tasks(sb, 2));
   EXPECT_EQ(b.peak.load(), 2);

@@ -3,6 +3,7 @@
 // properties and the pop-up's timing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include <wx/button.h>
@@ -291,9 +292,18 @@ TEST_F(Sliders, PopupShowsAfterRestingAndHidesAfterFourPollsAway) {
   pointer_away(node);
   elsewhere->SetFocus();
 
+  // The "not yet" checks hold only while the clock is still short of the
+  // delay: a loaded machine may return from a 150 ms pump much later.
+  using Clock = std::chrono::steady_clock;
+  const auto elapsed_ms = [](Clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+  };
+  const auto entered = Clock::now();
   send_mouse(s.value_entry, wxEVT_ENTER_WINDOW);
   pump_events(150);
-  EXPECT_FALSE(s.popup_shown);  // not before 500 ms
+  if (elapsed_ms(entered) < 400) {
+    EXPECT_FALSE(s.popup_shown);  // not before 500 ms
+  }
   ASSERT_TRUE(pump_events_until([&] { return s.popup_shown != 0; }, 5000));
   EXPECT_TRUE(s.popup->IsShown());
   EXPECT_EQ(s.popup->GetPosition().y,
@@ -301,10 +311,13 @@ TEST_F(Sliders, PopupShowsAfterRestingAndHidesAfterFourPollsAway) {
   EXPECT_NE(wxWindow::FindFocus(), s.min_entry);  // the focus was handed back
 
   // Pointer away, focus outside: hidden after four polls (not at once).
+  const auto left = Clock::now();
   send_mouse(s.value_entry, wxEVT_LEAVE_WINDOW);
   elsewhere->SetFocus();
   pump_events(150);
-  EXPECT_TRUE(s.popup_shown);
+  if (elapsed_ms(left) < 250) {
+    EXPECT_TRUE(s.popup_shown);
+  }
   ASSERT_TRUE(pump_events_until([&] { return s.popup_shown == 0; }, 5000));
   EXPECT_FALSE(s.popup->IsShown());
 
