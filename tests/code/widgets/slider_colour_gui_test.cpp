@@ -328,9 +328,17 @@ TEST_F(Sliders, PopupShowsAfterRestingAndHidesAfterFourPollsAway) {
   s.min_entry->SetFocus();
   pump_events(100);
   if (wxWindow::FindFocus() == s.min_entry) {
-    pump_events(700);
-    EXPECT_TRUE(s.popup_shown);
-    EXPECT_EQ(s.outside_ticks, 0u);
+    // Another test's window on the same display may take the focus; the
+    // check holds only while the entry kept it the whole time.
+    bool kept_focus = true;
+    for (int step = 0; step < 14 && kept_focus; ++step) {
+      pump_events(50);
+      kept_focus = wxWindow::FindFocus() == s.min_entry;
+    }
+    if (kept_focus) {
+      EXPECT_TRUE(s.popup_shown);
+      EXPECT_EQ(s.outside_ticks, 0u);
+    }
   }
   elsewhere->SetFocus();
   frame->Raise();
