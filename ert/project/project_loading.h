@@ -16,12 +16,15 @@
 // (and aborts its node) does not stop the next one; an abort of the run
 // (the abort file) ends the load. The messages are the readers' own. On
 // success node is completed; when every reader failed it is aborted.
-// reader_used, when given, receives 1, 2 or 3 for the reader that
-// succeeded (tabular, keyword, comma-separated) and 0 when none did.
 bool read_configuration(ProgressNode& node, const WString& path, RunSettings& settings, ElectrodeTable& electrodes,
                         QuadrupoleTable& quadrupoles, SurfaceSet& surfaces, MeshModel& mesh,
-                        SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work,
-                        int* reader_used = nullptr) noexcept;
+                        SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept;
+// The same; reader_used receives 1, 2 or 3 for the reader that succeeded
+// (tabular, keyword, comma-separated) and 0 when none did.
+bool read_configuration_telling_reader(ProgressNode& node, const WString& path, RunSettings& settings,
+                                       ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, SurfaceSet& surfaces,
+                                       MeshModel& mesh, SolverWorkRecord& solver_work,
+                                       InversionWorkArrays& inversion_work, int& reader_used) noexcept;
 
 // The body of LOADCONFIGURATION: the output base path becomes path (also
 // when the load then fails), and the given records are loaded from it.

@@ -10,8 +10,8 @@
 int read_run_result(const WString& path, ErtDataset& read) noexcept {
   ProgressNode progress;
   int reader = 0;
-  if (!read_configuration(progress, path, read.settings, read.electrodes, read.quadrupoles, read.topography,
-                          read.mesh, read.sequence, read.extra_columns, &reader)) {
+  if (!read_configuration_telling_reader(progress, path, read.settings, read.electrodes, read.quadrupoles,
+                                         read.topography, read.mesh, read.sequence, read.extra_columns, reader)) {
     return 0;
   }
   return reader;
