@@ -46,8 +46,6 @@ double injected_kg(uint64_t shots, double kg_shots) noexcept;
 // Kg/Shots value is 0. The "Kg resin" column of tables and files.
 double resin_column_value(uint64_t shots, double kg_shots) noexcept;
 
-// The scene-record key of an injection node and the list keys, in order.
-inline constexpr char16_t injection_record_key[] = u"pradel_injections";
 
 // Writes the eleven lists (sequence, level and shots as unsigned integers,
 // the flags as true/false). false when a member cannot be written.

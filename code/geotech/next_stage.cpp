@@ -6,10 +6,6 @@
 #include "core/number_format.h"
 #include "core/path.h"
 
-namespace {
-
-}  // namespace
-
 bool prepare_intermediate_dataset(ErtDataset& out, const ErtProjectData* source, const WString& model_name) noexcept {
   out.source_path = normalize_path(wstring_from_utf16(intermediate_source_path));
   if (source == nullptr) return true;
