@@ -157,12 +157,16 @@ void click_sort_column(TableSort& sort, int column) noexcept {
   }
 }
 
-bool build_row_map(const ElectrodeTable& table, const TableSort& sort, Int64Array& row_map,
-                   Int64Array& inverse) noexcept {
+bool build_row_map(const ElectrodeTable& table, TableSort& sort, Int64Array& row_map, Int64Array& inverse) noexcept {
   const uint64_t n = table.count;
   if (length_of(row_map) != n) {
     if (!row_map.resize(n)) return false;
     row_map.iota();
+    sort.map_reversed = false;
+  }
+  if (sort.map_reversed) {
+    row_map.reverse();
+    sort.map_reversed = false;
   }
   if (sort.column >= 0 && sort.column < kElectrodeColumnCount && n > 0) {
     int64_t* first = row_map.data;
@@ -180,7 +184,10 @@ bool build_row_map(const ElectrodeTable& table, const TableSort& sort, Int64Arra
     } else if (const ByteArray* f = flag_column(table, c)) {
       std::stable_sort(first, last, [&](int64_t a, int64_t b) { return f->data[a] < f->data[b]; });
     }
-    if (sort.descending) row_map.reverse();
+    if (sort.descending) {
+      row_map.reverse();
+      sort.map_reversed = true;
+    }
   }
   if (!inverse.resize(n)) return false;
   for (uint64_t r = 0; r < n; ++r) inverse.data[row_map.data[r]] = static_cast<int64_t>(r);
@@ -459,4 +466,25 @@ Int64Array skipped_electrodes(const ElectrodeTable& electrodes) noexcept {
   }
   out.keep_first(found);
   return out;
+}
+
+bool skip_measurements_using(QuadrupoleTable& quadrupoles, const Int64Array& electrodes) noexcept {
+  const Int64Matrix& ends = quadrupoles.electrodes;
+  if (length_of(electrodes) == 0 || length_of(quadrupoles.skip) < quadrupoles.count || ends.rows < quadrupoles.count) {
+    return false;
+  }
+  std::vector<int64_t> listed(electrodes.data, electrodes.data + electrodes.count);
+  std::sort(listed.begin(), listed.end());
+  bool named = false;
+  for (uint64_t r = 0; r < quadrupoles.count; ++r) {
+    for (uint64_t c = 0; c < ends.cols; ++c) {
+      const int64_t e = ends.at(r, c);
+      if (e >= 0 && std::binary_search(listed.begin(), listed.end(), e)) {
+        quadrupoles.skip.data[r] = 1;
+        named = true;
+        break;
+      }
+    }
+  }
+  return named;
 }

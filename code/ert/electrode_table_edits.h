@@ -48,10 +48,13 @@ WString electrode_cell_text(const ElectrodeTable& table, uint64_t e, int column)
 // throughout.
 DynArray<uint8_t> initial_column_visibility(const ElectrodeTable& table) noexcept;
 
-// Sorting state of the grid: column -1 = no sorting.
+// Sorting state of the grid: column -1 = no sorting. map_reversed records
+// that the row map was last left in descending order, so that the next
+// refresh sorts the same rows again instead of reversing them once more.
 struct TableSort {
   int column = -1;
   bool descending = false;
+  bool map_reversed = false;
 };
 // A click on a column label: that column ascending, or the other way round
 // when it already sorts.
@@ -59,9 +62,9 @@ void click_sort_column(TableSort& sort, int column) noexcept;
 
 // The row map for n electrodes: reset to 0 .. n - 1 when it has another
 // length, then sorted stably by the sorting column (ascending; reversed for
-// a descending sort). inverse receives the row of each electrode.
-bool build_row_map(const ElectrodeTable& table, const TableSort& sort, Int64Array& row_map,
-                   Int64Array& inverse) noexcept;
+// a descending sort). Refreshing with the same sort gives the same map.
+// inverse receives the row of each electrode.
+bool build_row_map(const ElectrodeTable& table, TableSort& sort, Int64Array& row_map, Int64Array& inverse) noexcept;
 
 // The point index the electrode node highlights for electrode e: e less the
 // remote electrodes before it when the node hides remote electrodes.
@@ -161,3 +164,6 @@ EditOutcome automatic_sort(ElectrodeTable& electrodes, QuadrupoleTable& quadrupo
 
 // The indices of the electrodes with the skip flag.
 Int64Array skipped_electrodes(const ElectrodeTable& electrodes) noexcept;
+// Sets the skip flag of every measurement that uses one of the listed
+// electrodes; true when a measurement was named.
+bool skip_measurements_using(QuadrupoleTable& quadrupoles, const Int64Array& electrodes) noexcept;

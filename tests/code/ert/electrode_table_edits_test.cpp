@@ -255,6 +255,9 @@ TEST(ElectrodeTableEdits, RowMapSortsStablyAndReverses) {
   EXPECT_TRUE(sort.descending);
   ASSERT_TRUE(build_row_map(t, sort, map, inverse));
   EXPECT_EQ(std::vector<int64_t>(map.data, map.data + 7), (std::vector<int64_t>{6, 5, 4, 3, 2, 1, 0}));
+  // Every refresh sorts again: the same sort gives the same rows.
+  ASSERT_TRUE(build_row_map(t, sort, map, inverse));
+  EXPECT_EQ(std::vector<int64_t>(map.data, map.data + 7), (std::vector<int64_t>{6, 5, 4, 3, 2, 1, 0}));
   for (int64_t r = 0; r < 7; ++r) EXPECT_EQ(inverse.data[map.data[r]], r);
 
   // Freezing the displayed order makes it the table's.
