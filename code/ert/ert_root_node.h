@@ -106,6 +106,8 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLa
   void build_classification_page(wxWindow*& panel, wxSizer*& row);
   // The base's project path follows the data's source path.
   void adopt_source_path();
+  // After the table was replaced: its first layer and a node per layer.
+  void ensure_topography_nodes();
 };
 
 // What a model view (type 79, tagged "dv_GUIPanel_ER_Model") tells its
