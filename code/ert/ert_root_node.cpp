@@ -185,9 +185,6 @@ void dv_GUIPanel_ErtRoot::update_view() {
   update_geometric_factors(data.quadrupoles, data.electrodes);
   refresh_quad_derived_values(data, processor_count);
   update_foreground_box();
-  // The base rebuilds the grid when the node changed after it; the grid is
-  // the mesh's.
-  if (static_cast<int32_t>(data.mesh_stamp - change_stamp) > 0) change_stamp = data.mesh_stamp;
   dv_GUIPanel_RootTemplate::update_view();
 }
 
