@@ -16,6 +16,8 @@
 #include <wx/image.h>
 #include <wx/stattext.h>
 
+#include <vtkAxis.h>
+#include <vtkChartXY.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkRenderWindow.h>
@@ -72,8 +74,9 @@ struct Seen {
   std::string message, status, abort_label;
   uint64_t history_rows = 0, data_rows = 0;
   int64_t run_kind = -1;
-  ConvergenceCharts* charts = nullptr;
   long bar_pixels = 0, data_pixels = 0;
+  int64_t bar_labels = 0, table_rows = 0;
+  std::string value_title, position_title, first_label;
 };
 
 // Pixels of a chart window that differ from its corner pixel.
@@ -148,7 +151,12 @@ class Watcher {
     if (d->charts) {
       seen.bar_pixels = drawn_pixels(d->charts->rms_chart_window);
       seen.data_pixels = drawn_pixels(d->charts->data_chart_window);
-      seen.charts = d->charts.get();
+      ConvergenceCharts& charts = *d->charts;
+      seen.bar_labels = charts.bar_labels->GetNumberOfValues();
+      seen.table_rows = charts.residual_table->GetNumberOfRows();
+      seen.value_title = charts.rms_chart->GetAxis(vtkAxis::BOTTOM)->GetTitle();
+      seen.position_title = charts.rms_chart->GetAxis(vtkAxis::LEFT)->GetTitle();
+      if (seen.bar_labels > 0) seen.first_label = charts.bar_labels->GetValue(0);
     }
     press(d->close_button);
   }
@@ -308,6 +316,13 @@ TEST_F(RunDriver, InversionDrawsChartsAndLeavesOneCombinedImagePerTrial) {
   EXPECT_EQ(seen.data_rows, 12u);
   EXPECT_GT(seen.bar_pixels, 0);
   EXPECT_GT(seen.data_pixels, 0);
+  // One bar per trial; labels for every planned trial (15 iterations of the
+  // default pattern for IP) and every trial received.
+  EXPECT_EQ(seen.table_rows, static_cast<int64_t>(seen.history_rows));
+  EXPECT_EQ(seen.bar_labels, 48);
+  EXPECT_EQ(seen.first_label.rfind("Iteration= 1\r\nTrial= 1\r\nRoughness= 10\r\nResidual= ", 0), 0u) << seen.first_label;
+  EXPECT_EQ(seen.value_title, "Log10 Data Residual");
+  EXPECT_EQ(seen.position_title, "Global Iteration");
   EXPECT_TRUE(newer(root->data.quadrupole_stamp, before.quadrupoles));
   EXPECT_TRUE(newer(root->grid_stamp, before.grid));
   const std::string folder = run_folder("_INV");
