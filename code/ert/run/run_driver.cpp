@@ -40,6 +40,13 @@ void tell(const MessageEntry& entry, const WString& detail = WString()) {
   show_message(b.finish());
 }
 
+// Rebuilds the root's node grid from its mesh now, which renews the grid
+// stamp after the mesh stamp.
+void renew_grid(dv_GUIPanel_ErtRoot& root) {
+  if (static_cast<int32_t>(root.data.mesh_stamp - root.change_stamp) > 0) root.change_stamp = root.data.mesh_stamp;
+  root.rebuild_grid_points();
+}
+
 }  // namespace
 
 RunRequest run_request_for(dv_GUIPanel_ErtRoot& root, uint64_t mode) {
@@ -123,7 +130,7 @@ bool RunRequest::run_solver() {
     take_change_stamp(root->data.mesh_stamp);
     if (mode != forward_model) {
       take_change_stamp(root->data.electrode_stamp);
-      root->rebuild_grid_points();  // renews the grid stamp
+      renew_grid(*root);
     }
     // The calculated columns changed: the derived values follow them.
     if (mode != inversion) take_change_stamp(root->data.quadrupole_stamp);
@@ -180,7 +187,7 @@ void forward_model_steps(dv_GUIPanel_ErtRoot& root) {
     if (choices.data[1].get_bool()) {
       delete_run_mesh(data.mesh, data.settings);
       take_change_stamp(data.mesh_stamp);
-      root.rebuild_grid_points();  // renews the grid stamp
+      renew_grid(root);
     }
   }
   take_change_stamp(data.quadrupole_stamp);
