@@ -210,7 +210,7 @@ int64_t wxErtET_ElecEdit::working_group() const {
 
 void wxErtET_ElecEdit::update_view() {
   dv_GUIPanel_ErtRoot* root = project();
-  if (root == nullptr) return;
+  if (root == nullptr || closing_) return;
   refresh_list(root);
   if (working_group() == kNoGroup) return;
   if (!refresh_append()) return;
@@ -347,6 +347,9 @@ void wxErtET_ElecEdit::restore_picker_settings() {
 }
 
 void wxErtET_ElecEdit::on_close(wxCloseEvent& event) {
+  // The frame goes at the next idle time: a root update before that must
+  // not hand the editor's values to the view again.
+  closing_ = true;
   restore_picker_settings();
   aux_timer.Stop();
   event.Skip();
@@ -560,7 +563,7 @@ void wxErtET_ElecEdit::on_update() {
 
 void wxErtET_ElecEdit::on_append_timer() {
   dv_GUIPanel_ErtRoot* root = project();
-  if (root == nullptr || !append_enabled.get_value()) return;
+  if (root == nullptr || closing_ || !append_enabled.get_value()) return;
   double p[3];
   uint32_t stamp = 0;
   if (!get_picker_settings(find_renderer(), p[0], p[1], p[2], stamp)) return;

@@ -107,6 +107,7 @@ class wxErtET_ElecEdit : public wxErtEditTool_ {
 
   wxWindow* frame_ = nullptr;
   bool restored_ = false;
+  bool closing_ = false;
 };
 
 // Opens the editor on the root (a new frame titled "Create / Edit").
