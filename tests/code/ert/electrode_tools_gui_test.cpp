@@ -305,6 +305,15 @@ TEST_F(ElectrodeTools, EditorDeleteSelectsTheNeighbourAndFlipKeepsMeasurements) 
   EXPECT_EQ(editor->line_count.get_value(), 4);
   EXPECT_EQ(editor->line_spacing.get_value(), 2);
   EXPECT_TRUE(editor->dir_buttons[0]->GetValue());
+  editor->on_dir(LineAxis::kY);
+  EXPECT_TRUE(editor->dir_buttons[1]->GetValue());
+  EXPECT_FALSE(editor->dir_buttons[0]->GetValue());
+  EXPECT_EQ(editor->line_end[0].get_value(), 0);
+  EXPECT_EQ(editor->line_end[1].get_value(), 6);
+  editor->line_end[2].set_value(1);  // a slanted line has no axis
+  refresh();  // takes the end; the buttons show the line as it was
+  refresh();
+  for (wxRadioButton* b : editor->dir_buttons) EXPECT_FALSE(b->GetValue());
   const std::vector<std::string> before = endpoints(root->data.electrodes, root->data.quadrupoles);
   editor->on_flip();
   EXPECT_TRUE(dialogs.asked.empty());  // one group: never asked
