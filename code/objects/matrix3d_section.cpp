@@ -44,6 +44,7 @@
 #include "code/app/app_settings.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
+#include "code/objects/contour_pipeline.h"
 #include "code/objects/dv_gui_panel_matrix3d_base.h"
 #include "code/objects/fence_geometry.h"
 #include "code/objects/model_view_records.h"
@@ -88,11 +89,6 @@ std::vector<double> points_of(vtkDataSet* data) {
   xyz.resize(static_cast<size_t>(3 * n));
   for (vtkIdType i = 0; i < n; ++i) data->GetPoint(i, xyz.data() + 3 * i);
   return xyz;
-}
-
-void set_contours(vtkContourFilter* filter, const DoubleArray& list) {
-  filter->SetNumberOfContours(static_cast<int>(list.count));
-  for (uint64_t i = 0; i < list.count; ++i) filter->SetValue(static_cast<int>(i), list.data[i]);
 }
 
 }  // namespace
@@ -548,7 +544,7 @@ void dvp_Matrix3D_Section::draw_lines(dvp_Matrix3D_Section* s, dv_GUIPanel_Matri
     }
   }
   const DoubleArray list = contour_values_of(s, model);
-  if (list.has_data()) set_contours(contour_filter, list);
+  set_contour_levels(contour_filter, list);
 }
 
 void dvp_Matrix3D_Section::draw_bands(dvp_Matrix3D_Section* s, dv_GUIPanel_Matrix3D_Base* model, bool shown) {
@@ -567,10 +563,7 @@ void dvp_Matrix3D_Section::draw_bands(dvp_Matrix3D_Section* s, dv_GUIPanel_Matri
   if (transform_widget != nullptr) transform_widget->apply_transform(band_actor, false);
   s->fill_transparency.apply_opacity(band_actor);
   const DoubleArray list = contour_values_of(s, model);
-  if (list.has_data()) {
-    banded_filter->SetNumberOfContours(static_cast<int>(list.count));
-    for (uint64_t i = 0; i < list.count; ++i) banded_filter->SetValue(static_cast<int>(i), list.data[i]);
-  }
+  set_band_levels(banded_filter, list);
 }
 
 void dvp_Matrix3D_Section::draw_labels(dvp_Matrix3D_Section* s, bool shown) {
