@@ -54,7 +54,8 @@ void build_contour_pipeline(ContourPipeline& p, vtkDataSet* point_set, vtkDataSe
 
   p.label_sampler->SetInputConnection(p.contour_filter->GetOutputPort());
   p.label_sampler->SetOnRatio(kContourLabelOnRatio);
-  p.label_sampler->SetMaximumNumberOfPoints(kContourLabelMax);
+  // The random-stride mode keeps one point more than its maximum.
+  p.label_sampler->SetMaximumNumberOfPoints(kContourLabelMax - 1);
   p.label_sampler->RandomModeOn();
   p.label_mover->SetInputConnection(p.label_sampler->GetOutputPort());
 

@@ -61,17 +61,7 @@ DoubleArray dv_GUIPanel_Matrix2D::get_scalar_values() {
 }
 
 void dv_GUIPanel_Matrix2D::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  if (name_widget != nullptr) {
-    name_widget->set_name(make_unique_node_name(find_tree(), wstring_from_utf16(kMatrix2DName), false));
-    attach_tool(name_widget, this, row);
-  }
-  next_sizer_row(row);
-  attach_tool(&show_as_cell, this, row);
-  next_sizer_row(row);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row);
+  wxSizer* row = place_matrix_node_head(this, kMatrix2DName, show_as_cell);
   add_child_button(this, row, msg_view_as_matrix, kMatrix2DViewNodeType);
   add_child_button(this, row, msg_view_as_contour, kMatrix2DContourNodeType);
   next_sizer_row(row);

@@ -37,6 +37,21 @@ dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source) {
                            source);
 }
 
+wxSizer* place_matrix_node_head(dv_GUIPanel* node, const char16_t* base_name, dvt_Check& show_as_cell) {
+  wxSizer* row = get_current_sizer(node);
+  if (node->visible_widget != nullptr) attach_tool(node->visible_widget, node, row);
+  if (node->name_widget != nullptr) {
+    node->name_widget->set_name(make_unique_node_name(node->find_tree(), wstring_from_utf16(base_name), false));
+    attach_tool(node->name_widget, node, row);
+  }
+  next_sizer_row(row);
+  attach_tool(&show_as_cell, node, row);
+  next_sizer_row(row);
+  if (node->transform_widget != nullptr) attach_tool(node->transform_widget, node, row);
+  next_sizer_row(row);
+  return row;
+}
+
 wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& text, int type) {
   auto* button = new wxButton(node, wxID_ANY, to_wx_string(std::u16string_view(tr(text))));
   row->Add(button, label_layout());
@@ -74,17 +89,7 @@ void dv_GUIPanel_Matrix3D::set_source_data(void* data) {
 }
 
 void dv_GUIPanel_Matrix3D::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  if (name_widget != nullptr) {
-    name_widget->set_name(make_unique_node_name(find_tree(), wstring_from_utf16(kMatrix3DName), false));
-    attach_tool(name_widget, this, row);
-  }
-  next_sizer_row(row);
-  attach_tool(&show_as_cell, this, row);
-  next_sizer_row(row);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row);
+  wxSizer* row = place_matrix_node_head(this, kMatrix3DName, show_as_cell);
   next_sizer_row(row);
   add_child_button(this, row, msg_add_grid, kGridNodeType);
   next_sizer_row(row);

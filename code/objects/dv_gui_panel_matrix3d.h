@@ -42,6 +42,11 @@ class dv_GUIPanel_Matrix3D : public dv_GUIPanel_Matrix3D_Base {
 // node without an item of its own), made by the node factory.
 dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source);
 
+// The first rows of a matrix node's panel: visibility and the name (base
+// name made unique), "Show as Cell", the position/rotation/scale; returns
+// the next row.
+wxSizer* place_matrix_node_head(dv_GUIPanel* node, const char16_t* base_name, dvt_Check& show_as_cell);
+
 // A button in row that adds a child of the type (no record) to node.
 wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& text, int type);
 

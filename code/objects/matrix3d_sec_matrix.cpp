@@ -62,12 +62,7 @@ void dvp_Matrix3D_SecMatrix::update_view() {
   }
   if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
   transparency.apply_opacity(actor);
-  if (use_colour_map.is_visible()) {
-    mapper->ScalarVisibilityOn();
-  } else {
-    mapper->ScalarVisibilityOff();
-    colour.apply_to_property(actor->GetProperty());
-  }
+  colour.colour_actor(use_colour_map.is_visible(), mapper, actor);
 }
 
 void dvp_Matrix3D_SecMatrix::destroy_view() {

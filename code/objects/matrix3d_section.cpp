@@ -536,12 +536,7 @@ void dvp_Matrix3D_Section::draw_lines(dvp_Matrix3D_Section* s, dv_GUIPanel_Matri
     if (transform_widget != nullptr) transform_widget->apply_transform(line_actors[k], false);
     s->line_transparency.apply_opacity(line_actors[k]);
     line_actors[k]->GetProperty()->SetLineWidth(static_cast<float>(s->line_width.get_value()));
-    if (s->line_use_colour_map.is_visible()) {
-      line_mappers[k]->ScalarVisibilityOn();
-    } else {
-      line_mappers[k]->ScalarVisibilityOff();
-      s->line_colour.apply_to_property(line_actors[k]->GetProperty());
-    }
+    s->line_colour.colour_actor(s->line_use_colour_map.is_visible(), line_mappers[k], line_actors[k]);
   }
   const DoubleArray list = contour_values_of(s, model);
   set_contour_levels(contour_filter, list);
@@ -596,12 +591,7 @@ void dvp_Matrix3D_Section::draw_fill(dvp_Matrix3D_Section* s, dv_GUIPanel_Matrix
   }
   if (transform_widget != nullptr) transform_widget->apply_transform(fill_actor, false);
   s->fill_transparency.apply_opacity(fill_actor);
-  if (s->fill_use_colour_map.is_visible()) {
-    fill_mapper->ScalarVisibilityOn();
-  } else {
-    fill_mapper->ScalarVisibilityOff();
-    s->fill_colour.apply_to_property(fill_actor->GetProperty());
-  }
+  s->fill_colour.colour_actor(s->fill_use_colour_map.is_visible(), fill_mapper, fill_actor);
 }
 
 void dvp_Matrix3D_Section::place_axes(dvp_Matrix3D_Section* s, bool shown) {

@@ -97,12 +97,7 @@ void MatrixContourView::draw_lines(dv_GUIPanel_ColorWrapper* source, bool shown)
   if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
   transparency.apply_opacity(actor);
   actor->GetProperty()->SetLineWidth(static_cast<float>(line_width.get_value()));
-  if (use_colour_map.is_visible()) {
-    pipeline.line_mapper->ScalarVisibilityOn();
-  } else {
-    pipeline.line_mapper->ScalarVisibilityOff();
-    line_colour.apply_to_property(actor->GetProperty());
-  }
+  line_colour.colour_actor(use_colour_map.is_visible(), pipeline.line_mapper, actor);
   set_contour_levels(pipeline.contour_filter, values.get_values());
 }
 

@@ -173,6 +173,7 @@ void dv_GUIPanel_Point3D::set_source_data(void* source) {
   matrix.assign(record.matrix);
   text_lines.assign(record.text_lines);
   columns = point3d_columns(matrix);
+  data_filled = false;
   append_info_lines(this, text_lines);
   request_update(true, false);
 }
@@ -180,7 +181,8 @@ void dv_GUIPanel_Point3D::set_source_data(void* source) {
 void dv_GUIPanel_Point3D::ensure_points() {
   if (data.points == nullptr) return;
   const vtkIdType wanted = columns.has_points() ? static_cast<vtkIdType>(matrix.rows) : 0;
-  if (data.points->GetNumberOfPoints() == wanted && data.cells->GetNumberOfCells() == (wanted > 0 ? 1 : 0)) return;
+  if (data_filled && data.points->GetNumberOfPoints() == wanted) return;
+  data_filled = true;
   double low = 0, high = 0;
   point3d_value_range(matrix, columns, low, high);
   take_data_range(low, high);
@@ -200,7 +202,7 @@ void Point3DView::define_common() {
   colour.setup(catalogue_text(msg_colour), kViewColour);
 }
 
-bool Point3DView::show_common(dv_GUIPanel& node, vtkActor* actor, vtkPolyData* polydata, bool scalar_data) {
+bool Point3DView::show_common(dv_GUIPanel& node, vtkActor* actor, vtkPolyData* polydata) {
   dv_GUIPanel_Point3D* set = find_point_set(&node);
   if (set == nullptr || actor == nullptr) return false;
   if (node.visible_widget != nullptr && !node.visible_widget->is_visible()) {
@@ -215,13 +217,7 @@ bool Point3DView::show_common(dv_GUIPanel& node, vtkActor* actor, vtkPolyData* p
   node.add_actor(actor);
   if (node.transform_widget != nullptr) node.transform_widget->apply_transform(actor, false);
   transparency.apply_opacity(actor);
-  auto* mapper = actor->GetMapper();
-  if (use_colour_map.get_value() && (has_scalars || !scalar_data)) {
-    if (mapper != nullptr) mapper->ScalarVisibilityOn();
-  } else {
-    if (mapper != nullptr) mapper->ScalarVisibilityOff();
-    colour.apply_to_property(actor->GetProperty());
-  }
+  colour.colour_actor(use_colour_map.get_value() && has_scalars, actor->GetMapper(), actor);
   return true;
 }
 
@@ -291,7 +287,7 @@ void dvp_Points3D_Point::build_pipeline() {
 }
 
 void dvp_Points3D_Point::update_view() {
-  if (!show_common(*this, actor, polydata, true)) return;
+  if (!show_common(*this, actor, polydata)) return;
   actor->GetProperty()->SetPointSize(static_cast<float>(size.get_value()));
 }
 
@@ -338,7 +334,7 @@ void dvp_Points3D_Line::build_pipeline() {
 }
 
 void dvp_Points3D_Line::update_view() {
-  if (!show_common(*this, actor, polydata, true)) return;
+  if (!show_common(*this, actor, polydata)) return;
   actor->GetProperty()->SetLineWidth(static_cast<float>(width.get_value()));
   tube_filter->SetRadius(width.get_value());
   const int64_t subdivisions =
@@ -414,7 +410,7 @@ void dvp_Points3D_Surf::build_pipeline() {
 }
 
 void dvp_Points3D_Surf::update_view() {
-  if (!show_common(*this, actor, polydata, true)) return;
+  if (!show_common(*this, actor, polydata)) return;
   if (wireframe.get_value()) {
     actor->GetProperty()->SetRepresentationToWireframe();
   } else {
@@ -466,7 +462,7 @@ void dvp_Points3D_Sphere::build_pipeline() {
 }
 
 void dvp_Points3D_Sphere::update_view() {
-  if (!show_common(*this, actor, nullptr, false)) return;
+  if (!show_common(*this, actor, nullptr)) return;
   const double wanted = size.get_value();
   if (wanted == applied_size) return;
   if (applied_size != 0) ++rebuild_count;

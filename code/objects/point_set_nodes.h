@@ -88,6 +88,7 @@ class dv_GUIPanel_Point3D : public dv_GUIPanel_Color {
   Point3DColumns columns;
   WStringArray text_lines;
   PointSetData data;
+  bool data_filled = false;  // the data hold the matrix
 };
 
 // What every view shares: the point set above it, its transparency,
@@ -102,9 +103,10 @@ class Point3DView {
 
  protected:
   void define_common();
-  // Visibility, the transform, opacity and colouring of actor; false when
-  // the node is hidden (the actor removed).
-  bool show_common(dv_GUIPanel& node, vtkActor* actor, vtkPolyData* polydata, bool scalar_data);
+  // Visibility, the transform, opacity and colouring of actor (by the
+  // scalars only while the set has a value per point); polydata takes the
+  // scalars then. false when the node is hidden (the actor removed).
+  bool show_common(dv_GUIPanel& node, vtkActor* actor, vtkPolyData* polydata);
 };
 
 // The point set above a view (its nearest tree node), when it is one.
