@@ -4,6 +4,7 @@
 
 #include <vtkActor.h>
 #include <vtkCellArray.h>
+#include <vtkColorTransferFunction.h>
 #include <vtkCompositePolyDataMapper2.h>
 #include <vtkDataObject.h>
 #include <vtkDelaunay2D.h>
@@ -145,6 +146,9 @@ dv_GUIPanel_Point3D::~dv_GUIPanel_Point3D() = default;
 
 void dv_GUIPanel_Point3D::build_pipeline() {
   dv_GUIPanel_Color::build_pipeline();
+  // Points are coloured by the first value column.
+  transfer_function->SetVectorModeToComponent();
+  transfer_function->SetVectorComponent(0);
   create_point_set_data(data);
 }
 
