@@ -2,6 +2,7 @@
 // The state of one project file write, shared by the writer's three files.
 // Every writer returns false at the first failed write; the frame then takes
 // its failure path.
+#include "ert/mesh/output_mesh.h"
 #include "ert/project/project_line_writer.h"
 #include "ert/project/project_writer.h"
 
@@ -26,7 +27,15 @@ struct ProjectWrite {
   bool tight;
   DataPresence data;
   ModelPresence model;
+  // The mesh as the file holds it, taken before the first line is written;
+  // empty for the legacy layout, which has no mesh blocks.
+  OutputMesh mesh{};
 };
+
+// True when the model block holds a value for every cell between the inner
+// nodes; otherwise the reader would refuse the file, so neither the mesh
+// blocks nor the node counts are written.
+bool mesh_blocks_complete(const ProjectWrite& w) noexcept;
 
 DataPresence decide_data_presence(const QuadrupoleTable& quadrupoles) noexcept;
 ModelPresence decide_model_presence(const MeshModel& mesh) noexcept;

@@ -191,9 +191,8 @@ bool write_model_block(ProjectWrite& w, const OutputMesh& m) noexcept {
 }
 
 bool write_mesh_blocks(ProjectWrite& w) noexcept {
-  OutputMesh m;
-  if (!extract_output_mesh(w.progress, w.records.settings, w.records.mesh, kProjectFileMeshFlags, m)) return false;
-  return write_mesh_node_block(w, m) && write_model_block(w, m);
+  if (!mesh_blocks_complete(w)) return true;
+  return write_mesh_node_block(w, w.mesh) && write_model_block(w, w.mesh);
 }
 
 bool write_all(ProjectWrite& w) noexcept {
@@ -216,6 +215,15 @@ bool any_element_set(const DoubleArray& values) noexcept {
 }
 
 }  // namespace
+
+bool mesh_blocks_complete(const ProjectWrite& w) noexcept {
+  const MeshModel& mesh = w.records.mesh;
+  const uint64_t nx = mesh.inner_nodes_x(), ny = mesh.inner_nodes_y(), nz = mesh.inner_nodes_z();
+  if (w.legacy_v1 || nx < 2 || ny < 2 || nz < 2) return false;
+  uint64_t cells = 0;
+  return checked_element_count(nx - 1, ny - 1, cells) && checked_element_count(cells, nz - 1, cells) &&
+         w.mesh.conductivity.count == cells;
+}
 
 ModelPresence decide_model_presence(const MeshModel& mesh) noexcept {
   return ModelPresence{any_element_set(mesh.conductivity), any_element_set(mesh.chargeability),
@@ -241,6 +249,9 @@ bool write_project_file(ProgressNode& progress, const WString& path, bool legacy
   ProjectWrite w{progress, out, records, legacy_v1, is_tight_project_path(path), DataPresence{},
                  decide_model_presence(records.mesh)};
   if (records.quadrupoles != nullptr) w.data = decide_data_presence(*records.quadrupoles);
+  if (!legacy_v1 && !extract_output_mesh(progress, records.settings, records.mesh, kProjectFileMeshFlags, w.mesh)) {
+    return fail_with_save_error(progress, file, path);
+  }
   if (!write_all(w)) return fail_with_save_error(progress, file, path);
   if (!complete_progress(progress)) {
     file.close();

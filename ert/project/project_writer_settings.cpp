@@ -57,14 +57,14 @@ bool write_anomalies(ProjectWrite& w) noexcept {
   return true;
 }
 
-// The inner node counts of the mesh. Without model values the settings are
-// cleared and written as ordinary key lines; with them, the lines have no
+// The inner node counts of the mesh. Without model values (or with a model
+// the file cannot hold whole) the settings are cleared and written as ordinary key lines; with them, the lines have no
 // blank after the equals sign.
 bool write_mesh_node_sizes(ProjectWrite& w) noexcept {
   RunSettings& s = w.records.settings;
   const MeshModel& mesh = w.records.mesh;
   ProjectLineWriter& out = w.out;
-  if (mesh.conductivity.count == 0) {
+  if (mesh.conductivity.count == 0 || (!w.legacy_v1 && !mesh_blocks_complete(w))) {
     s.mesh_node_x_size = s.mesh_node_y_size = s.mesh_node_z_size = 0;
     return out.key_unsigned(u"mesh_node_x_size", 0) && out.key_unsigned(u"mesh_node_y_size", 0) &&
            out.key_unsigned(u"mesh_node_z_size", 0);

@@ -239,6 +239,32 @@ TEST(ProjectWriter, WithoutModelValuesTheNodeSizeSettingsBecomeZero) {
   EXPECT_EQ(text.find("#model_start"), std::string::npos);
 }
 
+// A mesh whose cells do not all name their corners cannot give the model
+// block a row per cell; the file leaves the mesh out and still opens.
+TEST(ProjectWriter, MeshWithUnfilledCellsIsLeftOutSoTheFileStillOpens) {
+  for (const bool all_cells : {true, false}) {
+    Project p;
+    ASSERT_TRUE(p.build_mesh({0, 1, 2}, {0, 1}, {0, -1}, 100.0));  // 2 cells
+    if (all_cells) {
+      p.mesh.cells.fill(-1);
+    } else {
+      p.mesh.cells.at(1, 5) = -1;
+    }
+    const std::string text = p.save("p.data");
+    EXPECT_NE(text.find("#mesh_node_x_size= 0\r\n#mesh_node_y_size= 0\r\n#mesh_node_z_size= 0\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("#mesh_node_start"), std::string::npos);
+    EXPECT_EQ(text.find("#model_start"), std::string::npos);
+    Project back;
+    back.electrodes.clear();
+    InversionWorkArrays inversion;
+    ProgressNode node;
+    EXPECT_TRUE(read_configuration(node, wstring_from_narrow(p.dir.file("p.data").c_str()), back.settings,
+                                   back.electrodes, back.quadrupoles, back.surfaces, back.mesh, back.work, inversion))
+        << all_cells;
+    EXPECT_EQ(back.electrodes.count, 4u);
+  }
+}
+
 TEST(ProjectWriter, ModelBlockNumbersPresentQuantitiesAndTrimsEntityNames) {
   Project p;
   ASSERT_TRUE(p.build_mesh({0, 1, 2}, {0, 1}, {0, -1}, 100.0));  // 2 cells
