@@ -16,6 +16,7 @@
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
 #include "code/ert/ert_root_node.h"
+#include "code/geotech/pradel_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
 #include "code/view3d/view_nodes.h"
@@ -23,6 +24,7 @@
 #include "code/objects/dv_gui_panel_matrix2d.h"
 #include "code/objects/dv_gui_panel_matrix3d.h"
 #include "code/objects/dvp_auto_map_image.h"
+#include "code/seismic/seismic_nodes.h"
 #include "code/view3d/dv_gui_panel_color_bar.h"
 #include "code/widgets/colour_map_file.h"
 #include "code/wxvtkpanel/desktop_report_sink.h"
@@ -90,6 +92,8 @@ bool MyApp::OnInit() {
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
   register_model_view_nodes();
   register_matrix_point_nodes();
+  register_seismic_nodes();
+  register_injection_job_nodes();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
   SetTopWindow(frame);
