@@ -8,14 +8,13 @@
 //
 //   bench_matrix2d_contours          small smoke size (CI)
 //   bench_matrix2d_contours --full   the sizes above
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "bench/full_size_flag.h"
+#include "bench/step_timing.h"
 #include "code/objects/contour_pipeline.h"
 #include "code/objects/matrix2d_grids.h"
 #include "code/objects/matrix2d_model.h"
@@ -27,16 +26,6 @@
 #include <vtkStructuredGrid.h>
 
 namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-long peak_resident_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
 
 double field(double x, double y) { return 100 + 50 * std::sin(x / 40) * std::cos(y / 30); }
 

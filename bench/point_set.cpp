@@ -6,14 +6,13 @@
 //
 //   bench_point_set          small smoke size (CI)
 //   bench_point_set --full   the sizes above
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "bench/full_size_flag.h"
+#include "bench/step_timing.h"
 #include "code/objects/point_set_pipeline.h"
 
 #include <vtkCellArray.h>
@@ -27,16 +26,6 @@
 #include <vtkUnsignedCharArray.h>
 
 namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-long peak_resident_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
 
 Matrix cloud(uint64_t n) {
   Matrix m;
