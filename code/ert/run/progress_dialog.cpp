@@ -13,6 +13,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/wx_string.h"
+#include "core/path.h"
 #include "core/process_clock.h"
 #include "core/text_file.h"
 
@@ -143,6 +144,8 @@ void wxERTProgressDialog::complete() {
   output_ended = true;
   poll_timer.Stop();
   solver_process.poll_exit();
+  // A solver that ended before it looked for the abort file leaves it behind.
+  if (!abort_request.is_empty_text()) remove_file(abort_request);
   const int64_t e = static_cast<int64_t>(std::time(nullptr)) - start_time;
   if (close_when_finished) {
     if (IsModal()) EndModal(wxID_OK);
@@ -194,6 +197,7 @@ void wxERTProgressDialog::on_timer(wxTimerEvent&) {
 
 void wxERTProgressDialog::on_abort(wxCommandEvent&) {
   if (abort_file.is_empty_text()) return;
+  abort_request = copy_wstring(abort_file);
   write_text_file(wstring_from_utf16(u"Abort"), std::move(abort_file));
   abort_file.release();
   abort_button->SetLabel("Wait...");

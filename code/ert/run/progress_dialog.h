@@ -68,6 +68,7 @@ class wxERTProgressDialog : public wxDialog {
   wxTimer poll_timer;
   ChildProcess solver_process;
   WString abort_file;
+  WString abort_request;  // the abort file written, removed when the solver finished first
   ProgressState progress;
   OutputLineSplitter output_lines;
   int64_t start_time = 0;  // calendar seconds

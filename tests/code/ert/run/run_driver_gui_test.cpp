@@ -345,7 +345,10 @@ TEST_F(RunDriver, InversionDrawsChartsAndLeavesOneCombinedImagePerTrial) {
 TEST_F(RunDriver, AbortWithTheRealSolverEndsTheRunAndChangesNoData) {
   dv_GUIPanel_ErtRoot* root = make_root();
   ASSERT_NE(root, nullptr);
-  root->data.settings.max_num_iterations_rho.store(15);
+  // A long run: the solver looks for the abort file every few seconds.
+  root->data.settings.max_num_iterations_rho.store(200);
+  root->data.settings.max_internal_pcg_rho.store(400);
+  root->data.settings.inv_pcg_tolerance_rho.store(1e-14);
   root->data.quadrupoles.calc_voltage.fill(-1.0);
   const Stamps before(*root);
   dialogs.answer(wxID_OK);
@@ -357,7 +360,10 @@ TEST_F(RunDriver, AbortWithTheRealSolverEndsTheRunAndChangesNoData) {
   EXPECT_EQ(root->data.quadrupoles.calc_voltage.data[0], -1.0);
   EXPECT_EQ(root->data.mesh_stamp, before.mesh);
   EXPECT_TRUE(newer(root->data.quadrupole_stamp, before.quadrupoles));  // the views still refresh
-  EXPECT_FALSE(fs::exists(run_folder("_INV") + "Abort.txt"));  // the solver took it
+  EXPECT_FALSE(fs::exists(run_folder("_INV") + "Abort.txt"));
+  const std::string log = testsupport::read_file_bytes(run_folder("_INV") + "ProcessingLog.txt");
+  EXPECT_NE(log.find("Aborted"), std::string::npos);  // the solver took it
+  EXPECT_FALSE(fs::exists(run_folder("_INV") + "Output.data"));
 }
 
 TEST_F(RunDriver, FailureRoadsOfAStandInSolverLeaveTheDataUnchanged) {
