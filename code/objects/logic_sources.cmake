@@ -12,8 +12,14 @@ set(OBJECTS_LOGIC_SOURCES
   map_test_page.cpp
   map_tiles.cpp
   matrix3d_model.cpp
+  obj_reader.cpp
+  plane_geometry.cpp
+  ply_reader.cpp
   polyline_record.cpp
   section_geometry.cpp
   section_request.cpp
+  solid_geometry.cpp
+  stl_reader.cpp
   tile_cache.cpp
-  tile_download_slots.cpp)
+  tile_download_slots.cpp
+  tri_surface.cpp)
