@@ -32,6 +32,8 @@ const ReportSink& current_sink() noexcept { return g_sink.load(std::memory_order
 
 ReportSink message_channel_sink() noexcept { return kChannelSink.sink; }
 
+ReportSink current_report_sink() noexcept { return current_sink(); }
+
 void set_report_sink(const ReportSink& sink) noexcept {
   const InstalledSink* previous = g_sink.load(std::memory_order_acquire);
   auto* installed = new (std::nothrow) InstalledSink{sink, previous};

@@ -24,6 +24,8 @@ ReportSink message_channel_sink() noexcept;
 
 // Installed once at program start-up; a null member drops those reports.
 void set_report_sink(const ReportSink& sink) noexcept;
+// The sink in use (to put it back after a temporary one).
+ReportSink current_report_sink() noexcept;
 
 void report_error(const WString& text) noexcept;
 void report_message(const WString& text) noexcept;

@@ -19,6 +19,12 @@
 bool read_configuration(ProgressNode& node, const WString& path, RunSettings& settings, ElectrodeTable& electrodes,
                         QuadrupoleTable& quadrupoles, SurfaceSet& surfaces, MeshModel& mesh,
                         SolverWorkRecord& solver_work, InversionWorkArrays& inversion_work) noexcept;
+// The same; reader_used receives 1, 2 or 3 for the reader that succeeded
+// (tabular, keyword, comma-separated) and 0 when none did.
+bool read_configuration_telling_reader(ProgressNode& node, const WString& path, RunSettings& settings,
+                                       ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, SurfaceSet& surfaces,
+                                       MeshModel& mesh, SolverWorkRecord& solver_work,
+                                       InversionWorkArrays& inversion_work, int& reader_used) noexcept;
 
 // The body of LOADCONFIGURATION: the output base path becomes path (also
 // when the load then fails), and the given records are loaded from it.

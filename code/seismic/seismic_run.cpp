@@ -1,0 +1,168 @@
+#include "code/seismic/seismic_run.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "core/report.h"
+
+namespace {
+
+// The reports of a run in progress: errors from other threads are held for
+// the launcher. Reporters on the worker read this under the lock.
+struct HeldReports {
+  std::mutex lock;
+  bool active = false;
+  std::thread::id launcher;
+  ReportSink previous{};
+  std::vector<WString> errors;
+};
+
+HeldReports& held() {
+  static HeldReports h;
+  return h;
+}
+
+void held_error(const WString& text) noexcept {
+  HeldReports& h = held();
+  void (*forward)(const WString&) noexcept = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(h.lock);
+    if (h.active && std::this_thread::get_id() != h.launcher) {
+      try {
+        h.errors.push_back(copy_wstring(text));
+      } catch (...) {
+      }
+      return;
+    }
+    forward = h.previous.error;
+  }
+  if (forward != nullptr) forward(text);
+}
+
+void held_message(const WString& text) noexcept {
+  void (*forward)(const WString&) noexcept = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(held().lock);
+    forward = held().previous.message;
+  }
+  if (forward != nullptr) forward(text);
+}
+
+void held_keyed(const WString& key, const WString& text) noexcept {
+  void (*forward)(const WString&, const WString&) noexcept = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(held().lock);
+    forward = held().previous.keyed;
+  }
+  if (forward != nullptr) forward(key, text);
+}
+
+// Holds the worker's errors while it lives; the held texts are handed out
+// by take().
+class ReportHold {
+ public:
+  ReportHold() {
+    HeldReports& h = held();
+    const ReportSink previous = current_report_sink();
+    {
+      std::lock_guard<std::mutex> hold(h.lock);
+      h.previous = previous;
+      h.launcher = std::this_thread::get_id();
+      h.errors.clear();
+      h.active = true;
+    }
+    set_report_sink({held_error, held_message, held_keyed});
+  }
+  ~ReportHold() {
+    HeldReports& h = held();
+    ReportSink previous{};
+    {
+      std::lock_guard<std::mutex> hold(h.lock);
+      h.active = false;
+      previous = h.previous;
+    }
+    set_report_sink(previous);
+  }
+  ReportHold(const ReportHold&) = delete;
+  ReportHold& operator=(const ReportHold&) = delete;
+
+  std::vector<WString> take() {
+    std::lock_guard<std::mutex> hold(held().lock);
+    std::vector<WString> out;
+    out.swap(held().errors);
+    return out;
+  }
+};
+
+int whole_percent(double p) noexcept {
+  if (!std::isfinite(p) || p <= 0.0) return 0;
+  return p >= 100.0 ? 100 : static_cast<int>(p);
+}
+
+}  // namespace
+
+uint64_t surface_wave_thread_count(int64_t processors) noexcept {
+  const int64_t p = processors < 1 ? 1 : processors;
+  return p - 1 < 1 ? 1 : static_cast<uint64_t>(p - 1);
+}
+
+bool start_std_thread(std::thread& thread, std::function<void()> fn) noexcept {
+  try {
+    thread = std::thread(std::move(fn));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool run_seismic_computation(SeismicRunView& view, const SeismicWorkBody& body,
+                             const SeismicRunOptions& options) noexcept {
+  view.open_progress();
+  std::atomic<double> progress{0.0};
+  std::atomic<bool> running{true};
+  bool result = false;
+  std::mutex finish_lock;
+  std::condition_variable finished;
+  std::vector<WString> errors;
+  {
+    ReportHold hold;
+    std::thread worker;
+    auto entry = [&]() {
+      const bool ok = body ? body(progress) : false;
+      std::lock_guard<std::mutex> lock(finish_lock);
+      result = ok;
+      // The last access to the launcher's objects.
+      running.store(false);
+      finished.notify_all();
+    };
+    const SeismicThreadStarter& start = options.start ? options.start : SeismicThreadStarter(start_std_thread);
+    bool started = false;
+    try {
+      started = start(worker, entry);
+    } catch (...) {
+      started = false;
+    }
+    if (!started) {
+      running.store(false);
+      view.thread_not_started();
+    } else {
+      const auto period = std::chrono::milliseconds(options.poll_ms < 0 ? 0 : options.poll_ms);
+      while (running.load()) {
+        view.show_progress(whole_percent(progress.load()));
+        std::unique_lock<std::mutex> lock(finish_lock);
+        finished.wait_for(lock, period, [&] { return !running.load(); });
+      }
+      view.show_progress(whole_percent(progress.load()));
+      if (worker.joinable()) worker.join();
+    }
+    errors = hold.take();
+  }
+  view.close_progress();
+  for (const WString& text : errors) view.show_held_error(text);
+  view.show_terminated();
+  view.stamp_results();
+  return result;
+}
