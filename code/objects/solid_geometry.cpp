@@ -153,7 +153,11 @@ int64_t SurfaceRayIndex::build_node(uint64_t first, uint64_t count, int depth) n
     if (node.box.hi[a] - node.box.lo[a] > node.box.hi[axis] - node.box.lo[axis]) axis = a;
   }
   const Box* boxes = boxes_.data;
-  auto centre = [boxes, axis](int64_t r) { return boxes[r].lo[axis] + boxes[r].hi[axis]; };
+  // NaN corners sort last, so the ordering stays strict.
+  auto centre = [boxes, axis](int64_t r) {
+    const double c = boxes[r].lo[axis] + boxes[r].hi[axis];
+    return std::isnan(c) ? std::numeric_limits<double>::infinity() : c;
+  };
   const uint64_t half = count / 2;
   std::nth_element(order_.data + first, order_.data + first + half, order_.data + first + count,
                    [&centre](int64_t a, int64_t b) { return centre(a) < centre(b); });
