@@ -145,8 +145,13 @@ bool ert_model_points(NodeGridSource& grid, uint64_t ni, uint64_t nj, uint64_t n
 }
 
 int64_t find_entity_index(const MeshModel& mesh, const WString& name) noexcept {
-  for (uint64_t i = 0; i < mesh.entity_names.count; ++i) {
-    if (same_text_ignoring_case(mesh.entity_names.data[i].view(), name.view())) return static_cast<int64_t>(i);
+  // A renamed entity view keeps its blanks while the entity took '_' for
+  // them: its saved name must still find the entity.
+  const WString underscored = underscore_blanks(copy_wstring(name));
+  for (const WString* wanted : {&name, &underscored}) {
+    for (uint64_t i = 0; i < mesh.entity_names.count; ++i) {
+      if (same_text_ignoring_case(mesh.entity_names.data[i].view(), wanted->view())) return static_cast<int64_t>(i);
+    }
   }
   return -1;
 }

@@ -62,7 +62,9 @@ void model_sample_point(NodeGridSource& grid, uint64_t i, uint64_t j, uint64_t k
 bool ert_model_points(NodeGridSource& grid, uint64_t ni, uint64_t nj, uint64_t nk, Matrix& samples,
                       Matrix& nodes) noexcept;
 
-// The entity column named name (letter case ignored); -1 when none.
+// The entity column named name (letter case ignored), else the one named
+// name with its blanks turned into '_' (as rename_entity stores them); -1
+// when none.
 int64_t find_entity_index(const MeshModel& mesh, const WString& name) noexcept;
 // The entity at index takes name with every blank turned into '_'; nothing
 // happens past the entity names. true when renamed.

@@ -23,6 +23,10 @@ void dv_GUIPanel_Matrix3D_Base::build_panel() {
   wxSizer* row = get_current_sizer(this);
   attach_tool(&centre_button, this, row);
   next_sizer_row(row);
+  attach_contour_group(row);
+}
+
+void dv_GUIPanel_Matrix3D_Base::attach_contour_group(wxSizer*& row) {
   attach_tool(&contour_group, this, row);
   wxSizer* group_row = contour_group.add_row();
   attach_tool_to_window(&contour_values, contour_group.get_box(), group_row);

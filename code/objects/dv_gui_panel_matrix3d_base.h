@@ -30,6 +30,9 @@ class dv_GUIPanel_Matrix3D_Base : public dv_GUIPanel_Color, public Matrix3DModel
   void build_pipeline() override;
   DoubleArray get_scalar_values() override;
 
+  // The "Global Contour Values" group with its value list, on a row of its
+  // own below row.
+  void attach_contour_group(wxSizer*& row);
   // Rebuilds every VTK object of the model; with values, the colour range
   // and the data range become (value_min, value_max).
   void clip_model();

@@ -41,24 +41,10 @@
 #include "code/wxvtkpanel/scene_files.h"
 #include "gui_support/gui_test.h"
 #include "support/test_support.h"
+#include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
 namespace {
-
-constexpr int kRegistered[] = {kElectrodeNodeType,     kErtTopographyNodeType, kMeshModelNodeType, kMeshNodeType,
-                               kTopographyNodeType,    kTerrainLayerNodeType,  kLayerNodeType,     kLayerPointNodeType,
-                               kLayerSurfaceNodeType};
-
-template <class Node>
-Node* first_node(BoxGUI* root) {
-  for (uint64_t i = 0; i < root->children.count; ++i) {
-    if (auto* node = dynamic_cast<Node*>(root->children.data[i])) return node;
-    if (Node* below = first_node<Node>(root->children.data[i])) return below;
-  }
-  return nullptr;
-}
-
-bool in_renderer(vtkRenderer* renderer, vtkProp* prop) { return renderer->GetViewProps()->IsItemPresent(prop) != 0; }
 
 // Ten electrodes 2 m apart on one cable, the fourth of them remote; a
 // terrain layer of four points; a 7 x 6 x 5 mesh.
@@ -83,52 +69,27 @@ void fill_project(ErtDataset& data, bool collinear_terrain = false) {
   layers.surface_z.data[0] = make_array<double>({1, 2, 3, 4});
 }
 
-class ErtNodes : public ::testing::Test {
+class ErtNodes : public ErtScene {
  protected:
-  void SetUp() override {
-    register_ert_root_node();
+  void register_nodes() override {
     register_electrode_node();
     register_topography_nodes();
     register_ert_topography_node();
     register_mesh_nodes();
-    frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
-    window->SetOffScreenRendering(1);
-    window->SetSize(200, 200);
-    window->AddRenderer(renderer);
-    renderer->SetBackground(0, 0, 0);
-    tree->AddRoot("scene");
   }
-  void TearDown() override {
-    frame->Destroy();
-    pump_events(20);
-    unregister_node_type(kErtRootNodeType);
-    for (int type : kRegistered) unregister_node_type(type);
-  }
-
-  dv_GUIPanel_ErtRoot* make_root(bool collinear_terrain = false) {
+  dv_GUIPanel_ErtRoot* make_project(bool collinear_terrain = false) {
     ErtDataset data;
     fill_project(data, collinear_terrain);
-    auto* node = create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &data);
-    pump_events(250);  // the root's update, then its children's
-    return dynamic_cast<dv_GUIPanel_ErtRoot*>(node);
-  }
-  void update(BoxGUI* node) {
-    node->update_tree();
-    pump_events(20);
+    return make_root(data);
   }
 
-  wxFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkNew<vtkRenderer> renderer;
-  vtkNew<vtkRenderWindow> window;
   testsupport::TempDir dir;
 };
 
 }  // namespace
 
 TEST_F(ErtNodes, ElectrodesShowOneRedSphereEachAndTheRemoteOnlyOnRequest) {
-  dv_GUIPanel_ErtRoot* root = make_root();
+  dv_GUIPanel_ErtRoot* root = make_project();
   ASSERT_NE(root, nullptr);
   auto* electrodes = first_node<dv_GUIPanel_ER_Elec>(root);
   ASSERT_NE(electrodes, nullptr);
@@ -167,7 +128,7 @@ TEST_F(ErtNodes, ElectrodesShowOneRedSphereEachAndTheRemoteOnlyOnRequest) {
 }
 
 TEST_F(ErtNodes, ElectrodeLabelsSitAboveTheirPointsAndHideWithNone) {
-  dv_GUIPanel_ErtRoot* root = make_root();
+  dv_GUIPanel_ErtRoot* root = make_project();
   auto* electrodes = first_node<dv_GUIPanel_ER_Elec>(root);
   ASSERT_NE(electrodes, nullptr);
   electrodes->label_mode.set_selection(2);
@@ -188,7 +149,7 @@ TEST_F(ErtNodes, ElectrodeLabelsSitAboveTheirPointsAndHideWithNone) {
 }
 
 TEST_F(ErtNodes, RedElectrodesAppearOnTheBlackBackground) {
-  dv_GUIPanel_ErtRoot* root = make_root();
+  dv_GUIPanel_ErtRoot* root = make_project();
   auto* electrodes = first_node<dv_GUIPanel_ER_Elec>(root);
   ASSERT_NE(electrodes, nullptr);
   electrodes->show_line.set_value(false);
@@ -223,7 +184,7 @@ TEST_F(ErtNodes, RedElectrodesAppearOnTheBlackBackground) {
 
 TEST_F(ErtNodes, TerrainSurfaceOnlyForPointsOffALine) {
   for (bool collinear : {false, true}) {
-    dv_GUIPanel_ErtRoot* root = make_root(collinear);
+    dv_GUIPanel_ErtRoot* root = make_project(collinear);
     auto* layer = first_node<dv_GUIPanel_SR_TopoLayer>(root);
     ASSERT_NE(layer, nullptr) << collinear;
     EXPECT_EQ(layer->layer_index, 0);
@@ -247,10 +208,8 @@ TEST_F(ErtNodes, TerrainSurfaceOnlyForPointsOffALine) {
 TEST_F(ErtNodes, TopographyGroupEnsuresALayerForAnEmptyTable) {
   ErtDataset data;
   fill_line_electrodes(data.electrodes, 4);
-  auto* root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
-      create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &data));
+  dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
-  pump_events(200);
   root->data.topography.clear();
   auto* group = create_scene_node(frame, tree, renderer, kTopographyNodeType, root->tree_item, nullptr);
   ASSERT_NE(group, nullptr);
@@ -266,7 +225,7 @@ TEST_F(ErtNodes, TopographyGroupEnsuresALayerForAnEmptyTable) {
 }
 
 TEST_F(ErtNodes, MeshDrawsItsGridAsWireframeSurfaceOrOutline) {
-  dv_GUIPanel_ErtRoot* root = make_root();
+  dv_GUIPanel_ErtRoot* root = make_project();
   auto* mesh = first_node<dv_GUIPanel_ER_Mesh>(root);
   ASSERT_NE(mesh, nullptr);
   take_change_stamp(root->grid_stamp);
@@ -290,7 +249,7 @@ TEST_F(ErtNodes, MeshDrawsItsGridAsWireframeSurfaceOrOutline) {
 }
 
 TEST_F(ErtNodes, PlotOnlyForegroundRestampsMeshAndGridOnce) {
-  dv_GUIPanel_ErtRoot* root = make_root();
+  dv_GUIPanel_ErtRoot* root = make_project();
   auto* group = first_node<dv_GUIPanel_ER_MeshModel>(root);
   ASSERT_NE(group, nullptr);
   const uint32_t grid_before = root->grid_stamp;
@@ -305,7 +264,7 @@ TEST_F(ErtNodes, PlotOnlyForegroundRestampsMeshAndGridOnce) {
 }
 
 TEST_F(ErtNodes, SceneSaveAndLoadRestoresTheNodeSettings) {
-  dv_GUIPanel_ErtRoot* root = make_root();
+  dv_GUIPanel_ErtRoot* root = make_project();
   auto* electrodes = first_node<dv_GUIPanel_ER_Elec>(root);
   auto* mesh = first_node<dv_GUIPanel_ER_Mesh>(root);
   auto* layer = first_node<dv_GUIPanel_SR_TopoLayer>(root);

@@ -115,14 +115,10 @@ class ErtRoot : public ::testing::Test {
   dv_GUIPanel_ErtRoot* make_root(ErtDataset* data, wxTreeItemId under = wxTreeItemId()) {
     if (!under.IsOk()) under = tree->GetRootItem();
     auto* node = create_scene_node(frame, tree, renderer, kErtRootNodeType, under, data);
-    if (node != nullptr) wait_for_update(node);  // the first update
+    if (node != nullptr) {
+      EXPECT_TRUE(wait_for_update(node));  // the first update
+    }
     return dynamic_cast<dv_GUIPanel_ErtRoot*>(node);
-  }
-  // The update timer is one-shot: once it stands still the update has run,
-  // however late a loaded machine fired it.
-  static void wait_for_update(BoxGUI* node) {
-    pump_events_until([&] { return !node->update_timer.IsRunning(); });
-    pump_events(20);
   }
   std::string caption(BoxGUI* node) { return tree->GetItemText(node->tree_item).utf8_string(); }
 

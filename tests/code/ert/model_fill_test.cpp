@@ -183,6 +183,7 @@ TEST(ModelFill, EntitiesFoundIgnoringCaseAndRenamedWithUnderscores) {
   EXPECT_EQ(find_entity_index(mesh, wstring_from_utf16(u"top_layer")), 1);
   EXPECT_EQ(find_entity_index(mesh, wstring_from_utf16(u"CLAY")), 0);
   EXPECT_EQ(find_entity_index(mesh, wstring_from_utf16(u"Clay ")), -1);
+  EXPECT_EQ(find_entity_index(mesh, wstring_from_utf16(u"TOP layer")), 1);  // a renamed view's saved name
   EXPECT_EQ(find_entity_index(mesh, WString()), -1);
   EXPECT_TRUE(rename_entity(mesh, 0, wstring_from_utf16(u"top layer\tB")));
   EXPECT_TRUE(mesh.entity_names.data[0].view() == u"top_layer_B");

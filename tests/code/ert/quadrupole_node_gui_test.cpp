@@ -27,56 +27,17 @@
 #include "code/wxvtkpanel/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_factory.h"
 #include "gui_support/gui_test.h"
+#include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
 namespace {
 
-template <class Node>
-std::vector<Node*> nodes_below(BoxGUI* root) {
-  std::vector<Node*> found;
-  for (uint64_t i = 0; i < root->children.count; ++i) {
-    if (auto* node = dynamic_cast<Node*>(root->children.data[i])) found.push_back(node);
-    for (Node* below : nodes_below<Node>(root->children.data[i])) found.push_back(below);
-  }
-  return found;
-}
-
-bool in_renderer(vtkRenderer* renderer, vtkProp* prop) { return renderer->GetViewProps()->IsItemPresent(prop) != 0; }
-
-class QuadrupoleNode : public ::testing::Test {
+class QuadrupoleNode : public ErtScene {
  protected:
-  void SetUp() override {
-    register_ert_root_node();
+  void register_nodes() override {
     register_quadrupole_node();
     register_mesh_nodes();
-    frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
-    window->SetOffScreenRendering(1);
-    window->SetSize(64, 64);
-    window->AddRenderer(renderer);
-    tree->AddRoot("scene");
   }
-  void TearDown() override {
-    frame->Destroy();
-    pump_events(20);
-    for (int type : {kErtRootNodeType, kQuadrupoleNodeType, kMeshModelNodeType, kMeshNodeType}) {
-      unregister_node_type(type);
-    }
-  }
-  dv_GUIPanel_ErtRoot* make_root(ErtDataset& data) {
-    auto* node = create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &data);
-    pump_events(250);
-    return dynamic_cast<dv_GUIPanel_ErtRoot*>(node);
-  }
-  void update(BoxGUI* node) {
-    node->update_tree();
-    pump_events(20);
-  }
-
-  wxFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkNew<vtkRenderer> renderer;
-  vtkNew<vtkRenderWindow> window;
 };
 
 }  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// The scene of the ERT display tests: a frame holding the scene tree, an
+// off-screen render window of 200 x 200 pixels with a black background, and
+// a project root made from a dataset. A test class names the node types it
+// uses in register_nodes; TearDown takes every ERT and model-view type off
+// the factory again.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/frame.h>
+
+#include <vtkNew.h>
+#include <vtkProp.h>
+#include <vtkPropCollection.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+#include "code/ert/ert_dataset.h"
+#include "code/ert/ert_root_node.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
+#include "code/wxvtkpanel/node_factory.h"
+#include "gui_support/gui_test.h"
+
+// Every node of type Node below root, depth first.
+template <class Node>
+std::vector<Node*> nodes_below(BoxGUI* root) {
+  std::vector<Node*> found;
+  for (uint64_t i = 0; i < root->children.count; ++i) {
+    if (auto* node = dynamic_cast<Node*>(root->children.data[i])) found.push_back(node);
+    for (Node* below : nodes_below<Node>(root->children.data[i])) found.push_back(below);
+  }
+  return found;
+}
+
+template <class Node>
+Node* first_node(BoxGUI* root) {
+  const std::vector<Node*> found = nodes_below<Node>(root);
+  return found.empty() ? nullptr : found.front();
+}
+
+inline bool in_renderer(vtkRenderer* renderer, vtkProp* prop) {
+  return renderer->GetViewProps()->IsItemPresent(prop) != 0;
+}
+
+class ErtScene : public ::testing::Test {
+ protected:
+  // Registers the node types the test builds (the root registers itself).
+  virtual void register_nodes() = 0;
+
+  void SetUp() override {
+    register_ert_root_node();
+    register_nodes();
+    frame = new wxFrame(nullptr, wxID_ANY, "scene");
+    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    window->SetOffScreenRendering(1);
+    window->SetSize(200, 200);
+    window->AddRenderer(renderer);
+    renderer->SetBackground(0, 0, 0);
+    tree->AddRoot("scene");
+  }
+  void TearDown() override {
+    frame->Destroy();
+    pump_events(20);
+    // The ERT nodes, the topography nodes shared with seismic projects, and
+    // the model views with their colour scale.
+    for (int type : {42, 50, 51, 52, 53, 54, 74, 75, 76, 77, 78, 79, 16, 17, 18, 19, 20, 23, 39}) {
+      unregister_node_type(type);
+    }
+  }
+
+  // A root made from data; returned once its first update and its
+  // children's have run.
+  dv_GUIPanel_ErtRoot* make_root(ErtDataset& data) {
+    auto* node = create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(),
+                                   &data);
+    EXPECT_TRUE(wait_for_update(node));
+    return dynamic_cast<dv_GUIPanel_ErtRoot*>(node);
+  }
+  // Runs the node's update now, then whatever it requested.
+  static void update(BoxGUI* node) {
+    node->update_tree();
+    EXPECT_TRUE(wait_for_update(node));
+  }
+
+  wxFrame* frame = nullptr;
+  wxMyTreeCtrl* tree = nullptr;
+  vtkNew<vtkRenderer> renderer;
+  vtkNew<vtkRenderWindow> window;
+};

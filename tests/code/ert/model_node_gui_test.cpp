@@ -1,0 +1,310 @@
+// The model views of an ERT project: filled from the project's mesh when the
+// root's grid is newer, clipped by their delimiter, refilled on a new grid
+// stamp, and restored from a scene document.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/menu.h>
+
+#include <vtkDataSet.h>
+#include <vtkStructuredGrid.h>
+
+#include "code/ert/ert_tool_openers.h"
+#include "code/ert/mesh_nodes.h"
+#include "code/ert/model_node.h"
+#include "code/objects/dv_gui_panel_matrix3d.h"
+#include "code/objects/matrix3d_delimiter.h"
+#include "code/objects/matrix3d_section.h"
+#include "code/view3d/dv_gui_panel_color_bar.h"
+#include "code/widgets/dvt_edit_name.h"
+#include "code/wxvtkpanel/scene_files.h"
+#include "support/test_support.h"
+#include "tests/code/ert/ert_scene_fixture.h"
+#include "tests/code/ert/ert_test_survey.h"
+
+namespace {
+
+std::u16string name_of(BoxGUI* node) { return std::u16string(node->name_widget->name.view()); }
+
+// A 7 x 6 x 5 node mesh (4 x 3 x 2 cells at x = 1..5, y = 10..40, z = -100
+// down to -300); cell c has conductivity (c + 1) / 1000 and chargeability
+// c / 100, and one entity column "Clay" of value 2c.
+void fill_model_project(ErtDataset& data) {
+  fill_line_electrodes(data.electrodes, 4);
+  MeshModel& mesh = data.mesh;
+  fill_box_mesh(mesh, 7, 6, 5);
+  ASSERT_TRUE(mesh.entity_values.resize(mesh.cell_count(), 1));
+  for (uint64_t c = 0; c < mesh.cell_count(); ++c) {
+    mesh.conductivity.data[c] = static_cast<double>(c + 1) / 1000;
+    mesh.chargeability.data[c] = static_cast<double>(c) / 100;
+    mesh.entity_values.at(c, 0) = 2.0 * static_cast<double>(c);
+  }
+  mesh.entity_names.push_back_copy(wstring_from_utf16(u"Clay"));
+}
+
+int model_tool_calls = 0;
+
+class ModelNode : public ErtScene {
+ protected:
+  void register_nodes() override {
+    register_mesh_nodes();
+    register_model_node();
+    register_model_view_nodes();
+    register_color_bar_node();
+    model_tool_calls = 0;
+    ert_tool_openers().model_tool = [](dv_GUIPanel*, dv_GUIPanel_ErtRoot*) { ++model_tool_calls; };
+  }
+  void TearDown() override {
+    ert_tool_openers().model_tool = nullptr;
+    ErtScene::TearDown();
+  }
+
+  void SetUp() override {
+    ErtScene::SetUp();
+    fill_model_project(data);
+  }
+
+  // A root whose grid covers the whole mesh (no cell is flagged as
+  // foreground, so the foreground grid would be empty).
+  dv_GUIPanel_ErtRoot* make_full_root() {
+    dv_GUIPanel_ErtRoot* made = make_root(data);
+    if (made == nullptr) return nullptr;
+    auto* group = first_node<dv_GUIPanel_ER_MeshModel>(made);
+    EXPECT_NE(group, nullptr);
+    if (group == nullptr) return made;
+    group->show_foreground.set_value(false);
+    update(made);
+    return made;
+  }
+  dv_GUIPanel_ER_Model* model_of_kind(BoxGUI* root, int kind) {
+    for (auto* model : nodes_below<dv_GUIPanel_ER_Model>(root)) {
+      if (model->model_key.kind == kind) return model;
+    }
+    return nullptr;
+  }
+
+  // The resistivity view of a root over the whole mesh, filled.
+  dv_GUIPanel_ER_Model* filled_resistivity_view() {
+    root = make_full_root();
+    dv_GUIPanel_ER_Model* model = root != nullptr ? model_of_kind(root, kModelResistivity) : nullptr;
+    EXPECT_TRUE(model != nullptr && model->model_values.count == 24u);
+    return model != nullptr && model->model_values.count == 24u ? model : nullptr;
+  }
+
+  ErtDataset data;  // the project of fill_model_project
+  dv_GUIPanel_ErtRoot* root = nullptr;
+  testsupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(ModelNode, ResistivityViewStartsHiddenWithItsChildrenAndFillsFromTheMesh) {
+  root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  // Created with the project: only the resistivity view.
+  const std::vector<dv_GUIPanel_ER_Model*> models = nodes_below<dv_GUIPanel_ER_Model>(root);
+  ASSERT_EQ(models.size(), 1u);
+  dv_GUIPanel_ER_Model* model = models[0];
+  EXPECT_EQ(model->model_key.kind, kModelResistivity);
+  EXPECT_EQ(name_of(model), u"Resistivity Model");
+  EXPECT_FALSE(model->visible_widget->get_value());
+  EXPECT_FALSE(model->show_as_cell.get_value());
+  EXPECT_TRUE(root->find_model_node(kModelResistivity, 0));
+  // Colour scale, delimiter and three named sections, in this order.
+  ASSERT_EQ(model->children.count, 5u);
+  EXPECT_NE(dynamic_cast<dv_GUIPanel_ColorBar*>(model->children.data[0]), nullptr);
+  EXPECT_NE(dynamic_cast<dv_GUIPanel_Matrix3D_Delimiter*>(model->children.data[1]), nullptr);
+  const std::u16string sections[3] = {u"Section XY", u"Section ZX", u"Section YZ"};
+  for (int k = 0; k < 3; ++k) {
+    auto* section = dynamic_cast<dvp_Matrix3D_Section*>(model->children.data[2 + k]);
+    ASSERT_NE(section, nullptr) << k;
+    EXPECT_EQ(name_of(section), sections[k]);
+  }
+  // Only the foreground is drawn and no cell is flagged: an empty model.
+  EXPECT_EQ(model->model_values.count, 0u);
+  EXPECT_EQ(model->pipeline.point_grid->GetNumberOfPoints(), 0);
+
+  // The whole grid: 4 x 3 x 2 cells, view layer 0 being the mesh's deepest.
+  auto* group = first_node<dv_GUIPanel_ER_MeshModel>(root);
+  ASSERT_NE(group, nullptr);
+  group->show_foreground.set_value(false);
+  update(root);
+  ASSERT_EQ(model->model_values.count, 24u);
+  EXPECT_EQ(model->cells_x * 100 + model->cells_y * 10 + model->cells_z, 432u);
+  struct Case {
+    uint64_t l, k, j;  // view cell
+    uint64_t mesh_cell;
+  };
+  const Case cases[] = {{0, 0, 0, 12}, {3, 0, 0, 15}, {0, 2, 0, 20}, {0, 0, 1, 0}, {3, 2, 1, 11}};
+  for (const Case& c : cases) {
+    const uint64_t row = c.l + 4 * (c.k + 3 * c.j);
+    EXPECT_DOUBLE_EQ(model->model_values.data[row], 1000.0 / static_cast<double>(c.mesh_cell + 1)) << row;
+  }
+  // Samples span the node grid from its first node to its last; nodes run
+  // x fastest with z reversed.
+  ASSERT_EQ(model->cell_centres.rows, 24u);
+  ASSERT_EQ(model->cell_corners.rows, 60u);
+  const double first_sample[3] = {1, 10, -300}, last_sample[3] = {5, 40, -100};
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_DOUBLE_EQ(model->cell_centres.at(0, a), first_sample[a]) << a;
+    EXPECT_DOUBLE_EQ(model->cell_centres.at(23, a), last_sample[a]) << a;
+    EXPECT_DOUBLE_EQ(model->cell_corners.at(0, a), first_sample[a]) << a;
+    EXPECT_DOUBLE_EQ(model->cell_corners.at(59, a), last_sample[a]) << a;
+  }
+  int dims[3];
+  model->pipeline.point_grid->GetDimensions(dims);
+  EXPECT_EQ(dims[0] * 100 + dims[1] * 10 + dims[2], 432);
+  model->pipeline.cell_grid->GetDimensions(dims);
+  EXPECT_EQ(dims[0] * 100 + dims[1] * 10 + dims[2], 543);
+  // The colour range is set (its scale's automatic range lies inside the data).
+  EXPECT_TRUE(model->range_min >= 1000.0 / 24 && model->range_max <= 1000.0 && model->range_min < model->range_max);
+  EXPECT_DOUBLE_EQ(model->data_min, 1000.0 / 24);
+  EXPECT_DOUBLE_EQ(model->data_max, 1000.0);
+  EXPECT_TRUE(model->range_set);
+
+  // A right click opens the model tool and leaves the menu empty.
+  wxMenu menu;
+  model->fill_context_menu(menu);
+  EXPECT_EQ(menu.GetMenuItemCount(), 0u);
+  EXPECT_EQ(model_tool_calls, 1);
+}
+
+TEST_F(ModelNode, EnsuredViewsShowTheirQuantityAndEmptyWhenTheArrayFallsShort) {
+  root = make_full_root();
+  ASSERT_NE(root, nullptr);
+  root->ensure_model_nodes();
+  // New views fill on the next grid, as after a run.
+  take_change_stamp(root->grid_stamp);
+  update(root);
+  struct Case {
+    int kind;
+    std::u16string name;
+    uint64_t cell;  // mesh cell of view cell 0
+    double value;
+  };
+  const double sigma = 13.0 / 1000, ip = 12.0 / 100;
+  const Case cases[] = {{kModelIp, u"IP Model", 12, ip * 1000},
+                        {kModelMetalFactor, u"Metal Factor Model", 12, 1000 * ip * sigma},
+                        {kModelEntity, u"Clay", 12, 24}};
+  for (const Case& c : cases) {
+    dv_GUIPanel_ER_Model* model = model_of_kind(root, c.kind);
+    ASSERT_NE(model, nullptr) << c.kind;
+    EXPECT_EQ(name_of(model), c.name);
+    ASSERT_EQ(model->model_values.count, 24u) << c.kind;
+    EXPECT_DOUBLE_EQ(model->model_values.data[0], c.value) << c.kind;
+  }
+  EXPECT_EQ(model_of_kind(root, kModelSensitivity), nullptr);  // every cell -1: no sensitivity view
+
+  // An IP array shorter than the cells empties the IP and metal-factor views
+  // on the next grid; the others still fill.
+  root->data.mesh.chargeability.resize(5);
+  take_change_stamp(root->grid_stamp);
+  update(root);
+  EXPECT_EQ(model_of_kind(root, kModelIp)->model_values.count, 0u);
+  EXPECT_EQ(model_of_kind(root, kModelIp)->pipeline.point_grid->GetNumberOfPoints(), 0);
+  EXPECT_EQ(model_of_kind(root, kModelMetalFactor)->model_values.count, 0u);
+  EXPECT_EQ(model_of_kind(root, kModelResistivity)->model_values.count, 24u);
+  EXPECT_EQ(model_of_kind(root, kModelEntity)->model_values.count, 24u);
+}
+
+TEST_F(ModelNode, NewGridStampRefillsKeepingTheEditedColourRange) {
+  dv_GUIPanel_ER_Model* model = filled_resistivity_view();
+  ASSERT_NE(model, nullptr);
+  // The user's colour range, set on the view's colour scale.
+  auto* scale = first_node<dv_GUIPanel_ColorBar>(model);
+  ASSERT_NE(scale, nullptr);
+  scale->auto_range_check.set_value(false);
+  scale->range_min.set_value(5);
+  scale->range_max.set_value(6);
+  update(model);
+  ASSERT_EQ(model->range_min, 5);
+  ASSERT_EQ(model->range_max, 6);
+  // Extreme conductivities: 0 shows 1e8 ohm m, 1e9 shows 1e-8.
+  DoubleArray& sigma = root->data.mesh.conductivity;
+  sigma.data[12] = 0;
+  sigma.data[15] = 1e9;
+  update(root);
+  EXPECT_DOUBLE_EQ(model->model_values.data[0], 1000.0 / 13);  // no new grid stamp: no refill
+
+  take_change_stamp(root->grid_stamp);
+  update(root);
+  EXPECT_DOUBLE_EQ(model->model_values.data[0], 1e8);
+  EXPECT_DOUBLE_EQ(model->model_values.data[3], 1e-8);
+  EXPECT_EQ(model->range_min, 5);
+  EXPECT_EQ(model->range_max, 6);
+  EXPECT_DOUBLE_EQ(model->data_min, 1e-8);
+  EXPECT_DOUBLE_EQ(model->data_max, 1e8);
+  EXPECT_DOUBLE_EQ(model->contour_values.range_min, 1e-8);
+  EXPECT_DOUBLE_EQ(model->contour_values.range_max, 1e8);
+
+  // Back to the foreground of no flagged cell: the view empties.
+  first_node<dv_GUIPanel_ER_MeshModel>(root)->show_foreground.set_value(true);
+  update(root);
+  EXPECT_EQ(model->model_values.count, 0u);
+  EXPECT_EQ(model->cells_x, 0u);
+}
+
+TEST_F(ModelNode, DelimiterClipsTheViewToItsLoop) {
+  dv_GUIPanel_ER_Model* model = filled_resistivity_view();
+  ASSERT_NE(model, nullptr);
+  auto* delimiter = first_node<dv_GUIPanel_Matrix3D_Delimiter>(model);
+  ASSERT_NE(delimiter, nullptr);
+  model->show_as_cell.set_value(true);
+  EXPECT_EQ(model->get_model_output()->GetNumberOfCells(), 24);
+  // The delimiter applies only while the view is shown.
+  model->visible_widget->set_value(true);
+  // A loop around the first column of cells (x 1..2, every y).
+  delimiter->polyline.resize(4, 3);
+  const double loop[4][2] = {{0.5, 0}, {2.5, 0}, {2.5, 50}, {0.5, 50}};
+  for (int r = 0; r < 4; ++r) {
+    delimiter->polyline.at(r, 0) = loop[r][0];
+    delimiter->polyline.at(r, 1) = loop[r][1];
+    delimiter->polyline.at(r, 2) = 0;
+  }
+  delimiter->visible_widget->set_value(true);
+  update(model);
+  EXPECT_TRUE(model->clip_enabled);
+  EXPECT_EQ(model->get_model_output()->GetNumberOfCells(), 6);
+}
+
+TEST_F(ModelNode, SceneDocumentRestoresEveryModelViewAndRenamedEntities) {
+  const WString document = wstring_from_narrow(dir.file("scene.json").c_str());
+  {
+    dv_GUIPanel_ErtRoot* first = make_full_root();
+    ASSERT_NE(first, nullptr);
+    first->ensure_model_nodes();
+    take_change_stamp(first->grid_stamp);
+    dv_GUIPanel_ER_Model* ip = model_of_kind(first, kModelIp);
+    dv_GUIPanel_ER_Model* entity = model_of_kind(first, kModelEntity);
+    ASSERT_TRUE(ip && entity);
+    ip->visible_widget->set_value(true);
+    ip->show_as_cell.set_value(true);
+    // Renaming the entity view renames the entity, blanks turned into '_'.
+    entity->name_widget->set_name(wstring_from_utf16(u"top layer"));
+    update(first);
+    EXPECT_EQ(std::u16string(first->data.mesh.entity_names.data[0].view()), u"top_layer");
+    ASSERT_TRUE(save_subtree_to_file(first, document));
+    first->destroy_view();
+  }
+  // A fresh project: the document brings back its data file, holding the
+  // entity "top_layer", and the views, the entity's still named "top layer".
+  root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(nodes_below<dv_GUIPanel_ER_Model>(root).size(), 1u);
+  ASSERT_TRUE(load_subtree_from_file(root, document));
+  update(root);
+  dv_GUIPanel_ER_Model* ip = model_of_kind(root, kModelIp);
+  ASSERT_NE(ip, nullptr);
+  EXPECT_TRUE(ip->visible_widget->get_value());
+  EXPECT_TRUE(ip->show_as_cell.get_value());
+  EXPECT_EQ(ip->model_values.count, 24u);
+  EXPECT_NE(model_of_kind(root, kModelMetalFactor), nullptr);
+  dv_GUIPanel_ER_Model* entity = model_of_kind(root, kModelEntity);
+  ASSERT_NE(entity, nullptr);
+  EXPECT_EQ(entity->model_key.index, 0);
+  // Each view keeps its own children: the saved sections joined the built ones.
+  EXPECT_EQ(nodes_below<dvp_Matrix3D_Section>(ip).size(), 3u);
+  EXPECT_FALSE(model_of_kind(root, kModelResistivity)->visible_widget->get_value());
+}
