@@ -16,6 +16,7 @@
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
 #include "code/ert/ert_root_node.h"
+#include "code/geotech/pradel_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
 #include "code/view3d/view_nodes.h"
@@ -88,6 +89,7 @@ bool MyApp::OnInit() {
   register_color_bar_node();
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
   register_model_view_nodes();
+  register_injection_job_nodes();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
   SetTopWindow(frame);

@@ -2,13 +2,7 @@
 
 #include <utility>
 
-#include <wx/busyinfo.h>
-#include <wx/filedlg.h>
-#include <wx/menu.h>
 #include <wx/thread.h>
-
-#include <vtkPoints.h>
-#include <vtkStructuredGrid.h>
 
 #include "code/app/recent_files.h"
 #include "code/ert/project_data_file.h"
@@ -20,7 +14,6 @@
 #include "code/widgets/dvt_check.h"
 #include "code/widgets/dvt_edit_name.h"
 #include "code/widgets/dvt_pos_rot_scal.h"
-#include "code/wxvtkpanel/dialog_service.h"
 #include "code/wxvtkpanel/layout_helpers.h"
 #include "code/wxvtkpanel/node_factory.h"
 #include "code/wxvtkpanel/scene_files.h"
@@ -49,8 +42,7 @@ WString scene_document_beside(const WString& path) {
 
 }  // namespace
 
-dv_GUIPanel_ErtRoot::dv_GUIPanel_ErtRoot(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
-  add_type_tag(key(tag_dv_GUIPanel_RootCommon));
+dv_GUIPanel_ErtRoot::dv_GUIPanel_ErtRoot(wxWindow* parent_window) : dv_GUIPanel_RootTemplate(parent_window) {
   add_type_tag(key(tag_dv_GUIPanel_ErtRoot));
   classification.setup(key(u"Classificazione"), texts({u"", u"Opzione 1", u"Opzione 2", u"Opzione 3"}), 0, false);
   accepted.setup(key(u"Accettato"), false);
@@ -90,7 +82,7 @@ bool dv_GUIPanel_ErtRoot::save_record(WString& record_key, JsonValue& record, co
   if (transform_widget != nullptr && !transform_widget->save_value(key(scene_key_rototranslation), record)) {
     return false;
   }
-  if (!save_favourite_views(favourite_views, key(scene_key_favpov), record)) return false;
+  if (!favourite_views.save_value(key(scene_key_favpov), record)) return false;
   if (!set_json_member_text(record, key(scene_key_log), data.log, true)) return false;
   for (const ClassificationField& field : classification_fields()) {
     if (!field.widget->save_value(key(field.key), record)) return false;
@@ -120,9 +112,10 @@ bool dv_GUIPanel_ErtRoot::load_record(WString record_key, JsonValue& record, con
     if (!read_dataset_file(read, data_path)) return false;
   }
   load_standing_widgets(record);
-  favourite_views.views.release();
-  favourite_views.names.release();
-  load_favourite_views(favourite_views, key(scene_key_favpov), record);
+  // The stored views replace those the root held.
+  favourite_views.views.views.release();
+  favourite_views.views.names.release();
+  favourite_views.load_record(key(scene_key_favpov), record, folder);
   WString restored_log;
   at = 0;
   if (get_json_member_text(record, key(scene_key_log), restored_log, at)) {
@@ -135,6 +128,7 @@ bool dv_GUIPanel_ErtRoot::load_record(WString record_key, JsonValue& record, con
   }
   if (!data_path.is_empty_text()) {
     install_read_dataset(data, read, data_path);
+    adopt_source_path();
     request_update(true, false);
   }
   return true;
@@ -148,12 +142,18 @@ void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
   const WString name = file_name(dataset.source_path);
   if (!name.is_empty_text() && name_widget != nullptr) name_widget->set_name(copy_wstring(name));
   install_dataset(data, dataset, processor_count);
+  adopt_source_path();
   // A path without a file name (a new project's folder) names no document.
   if (!name.is_empty_text()) {
     const WString document = scene_document_beside(dataset.source_path);
     if (path_exists(document)) load_subtree_from_file(this, document);
   }
   request_update(true, false);
+}
+
+void dv_GUIPanel_ErtRoot::adopt_source_path() {
+  // An empty path (a project made from nothing) keeps the default folder.
+  if (!data.source_path.is_empty_text()) project_path = copy_wstring(data.source_path);
 }
 
 const DerivedDataCache& refresh_quad_derived_values(dv_GUIPanel_ErtRoot* root) {
@@ -174,8 +174,10 @@ void dv_GUIPanel_ErtRoot::update_view() {
   update_geometric_factors(data.quadrupoles, data.electrodes);
   refresh_quad_derived_values(data, processor_count);
   update_foreground_box();
-  rebuild_grid_points();
-  centre_button.update_enabled();
+  // The base rebuilds the grid when the node changed after it; the grid is
+  // the mesh's.
+  if (static_cast<int32_t>(data.mesh_stamp - change_stamp) > 0) change_stamp = data.mesh_stamp;
+  dv_GUIPanel_RootTemplate::update_view();
 }
 
 void dv_GUIPanel_ErtRoot::update_foreground_box() { data.foreground = find_foreground_box(data.mesh); }
@@ -192,57 +194,26 @@ void dv_GUIPanel_ErtRoot::get_grid_point(uint64_t index, double& x, double& y, d
   node_grid_point(data.mesh, index, x, y, z);
 }
 
-void dv_GUIPanel_ErtRoot::build_grid() {
-  uint64_t ni = 0, nj = 0, nk = 0;
-  get_grid_size(ni, nj, nk);
-  auto points = vtkSmartPointer<vtkPoints>::New();
-  points->SetNumberOfPoints(static_cast<vtkIdType>(ni * nj * nk));
-  vtkIdType m = 0;
-  // k fastest, i slowest: the order of a structured grid of dimensions (nk, nj, ni).
-  for (uint64_t i = 0; i < ni; ++i) {
-    for (uint64_t j = 0; j < nj; ++j) {
-      for (uint64_t k = 0; k < nk; ++k) {
-        double x = 0, y = 0, z = 0;
-        get_grid_point(get_grid_point_index(i, j, k), x, y, z);
-        points->SetPoint(m++, x, y, z);
-      }
-    }
-  }
-  auto structured = vtkSmartPointer<vtkStructuredGrid>::New();
-  structured->SetDimensions(static_cast<int>(nk), static_cast<int>(nj), static_cast<int>(ni));
-  structured->SetPoints(points);
-  grid_points = points;
-  grid = structured;
-}
-
-void dv_GUIPanel_ErtRoot::rebuild_grid_points() {
-  if (static_cast<int32_t>(grid_stamp) >= static_cast<int32_t>(data.mesh_stamp)) return;
-  take_change_stamp(grid_stamp);
-  build_grid();
-}
-
 void dv_GUIPanel_ErtRoot::build_pipeline() {
   update_foreground_box();
-  build_grid();
+  dv_GUIPanel_RootTemplate::build_pipeline();
 }
 
 // ---- panel and children ----
 
 void dv_GUIPanel_ErtRoot::build_panel() {
+  // The standing widgets and the Grid child.
+  dv_GUIPanel_RootTemplate::build_panel();
   wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  centre_button.node = this;
-  attach_tool(&centre_button, this, row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
+  wxWindow* panel = this;
+  if (find_ancestor_with_tag(parent, key(tag_dv_GUIPanel_Pradel)) != nullptr) build_classification_page(panel, row);
+  attach_tool(&favourite_views, panel, row);
   next_sizer_row(row, false);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row, false);
-  if (find_ancestor_with_tag(parent, key(tag_dv_GUIPanel_Pradel)) != nullptr) build_classification_page(row);
   wxWindow* window = GetParent();
   for (int type : kErtChildNodeTypes) create_scene_node(window, find_tree(), renderer, type, find_tree_item(), nullptr);
 }
 
-void dv_GUIPanel_ErtRoot::build_classification_page(wxSizer*& row) {
+void dv_GUIPanel_ErtRoot::build_classification_page(wxWindow*& panel, wxSizer*& row) {
   attach_tool(&tab, this, row);
   BoxGUI* page = nullptr;
   wxSizer* page_row = nullptr;
@@ -260,27 +231,13 @@ void dv_GUIPanel_ErtRoot::build_classification_page(wxSizer*& row) {
   BoxGUI* general = nullptr;
   wxSizer* general_row = nullptr;
   tab.add_page(key(u"Info Generali"), general, general_row, false);
-  if (general_row != nullptr) row = general_row;
-}
-
-void dv_GUIPanel_ErtRoot::fill_context_menu(wxMenu& menu) {
-  const int id = wxWindow::NewControlId();
-  menu.Append(id, to_wx_string(std::u16string_view(tr(msg_save_as))));
-  menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { save_data_file(WString()); }, id);
+  if (general_row != nullptr) {
+    panel = general;
+    row = general_row;
+  }
 }
 
 // ---- project file ----
-
-void dv_GUIPanel_ErtRoot::save_data_file(WString path) {
-  wxFileDialog dialog(this, to_wx_string(std::u16string_view(tr(msg_choose_the_data_file_name))), wxEmptyString,
-                      wxEmptyString, "DATA files (*.data)|*.data|All files (*.*)|*.*",
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-  if (!path.is_empty_text()) dialog.SetPath(to_wx_string(std::move(path)));
-  if (show_modal_dialog(dialog) != wxID_OK) return;
-  const WString chosen = normalize_path(from_wx_string(chosen_file_path(dialog)));
-  wxBusyInfo notice(to_wx_string(std::u16string_view(tr(msg_please_wait_working))));
-  save_project_file(copy_wstring(chosen));
-}
 
 bool dv_GUIPanel_ErtRoot::save_project_file(WString path) {
   if (!write_project_data_file(data, path)) return false;

@@ -3,14 +3,14 @@
 // live data (ErtProjectData), creates the project's child nodes, saves and
 // restores itself in scene documents with a project data file beside the
 // scene file, writes the project file on "Save As...", lends its node grid
-// to the mesh and model views and keeps the project log.
+// to the mesh and model views and keeps the project log. The project-root
+// base gives the standing widgets, the centre button, "Save As...", the
+// node grid with its Grid child; this class lends it the mesh.
 //
 // Every ERT node and tool finds its root on every access with
 // find_ert_root and borrows the data; nothing keeps a pointer to them.
 #include <array>
 #include <cstdint>
-
-#include <vtkSmartPointer.h>
 
 #include "code/ert/ert_project_data.h"
 #include "code/ert/topography_nodes.h"
@@ -18,13 +18,9 @@
 #include "code/widgets/dvt_choice.h"
 #include "code/widgets/dvt_entry.h"
 #include "code/widgets/dvt_group.h"
-#include "code/widgets/dvt_static.h"
-#include "code/widgets/favourite_views.h"
-#include "code/wxvtkpanel/box_gui.h"
+#include "code/widgets/dvt_pov.h"
 #include "code/wxvtkpanel/glob_ed_act_tool.h"
-
-class vtkPoints;
-class vtkStructuredGrid;
+#include "code/wxvtkpanel/project_root.h"
 
 inline constexpr int kErtRootNodeType = 42;
 // The children a root creates, in this order.
@@ -37,7 +33,7 @@ struct ClassificationField {
   dv_Tool* widget;
 };
 
-class dv_GUIPanel_ErtRoot : public dv_GUIPanel, public TopographyLayerOwner {
+class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLayerOwner {
  public:
   explicit dv_GUIPanel_ErtRoot(wxWindow* parent_window);
   ~dv_GUIPanel_ErtRoot() override;
@@ -49,27 +45,21 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel, public TopographyLayerOwner {
   void set_source_data(void* data) override;
   void build_panel() override;
   void build_pipeline() override;
-  void fill_context_menu(wxMenu& menu) override;
 
   // Writes the project file at path, then the scene document of this node
   // beside it (same folder and name, ".json", without a data file), then
   // puts path first in "RecentERT"; stops with false at the first failure.
-  virtual bool save_project_file(WString path);
+  bool save_project_file(WString path) override;
   // The node grid: points per axis, the mesh node of grid point (i, j, k)
   // and its coordinates.
-  virtual void get_grid_size(uint64_t& ni, uint64_t& nj, uint64_t& nk);
-  virtual uint64_t get_grid_point_index(uint64_t i, uint64_t j, uint64_t k);
-  virtual void get_grid_point(uint64_t index, double& x, double& y, double& z);
+  void get_grid_size(uint64_t& ni, uint64_t& nj, uint64_t& nk) override;
+  uint64_t get_grid_point_index(uint64_t i, uint64_t j, uint64_t k) override;
+  void get_grid_point(uint64_t index, double& x, double& y, double& z) override;
   // The topography layer table the topography nodes show.
   SurfaceSet& topography_layers() override { return data.topography; }
   uint32_t topography_stamp() override { return data.topography_stamp; }
 
-  // Asks for a project file name (starting at path when given) and saves
-  // the project there under the busy notice.
-  void save_data_file(WString path);
   void update_foreground_box();
-  // Rebuilds the node grid when the mesh is newer than it.
-  void rebuild_grid_points();
 
   // A model view (kind of ert_project_data.h; index for entity views) below
   // this root.
@@ -94,7 +84,7 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel, public TopographyLayerOwner {
   ToolSlot model_tool_slot;
 
   // The project's favourite points of view (record "favpov").
-  FavouriteViews favourite_views;
+  dvt_Pov favourite_views;
   // The classification page, shown below an injection job.
   dvt_Tab tab;
   dvt_Combo classification;
@@ -109,16 +99,13 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel, public TopographyLayerOwner {
   dvt_Edit reason_removed_percent;
   dvt_Check gradient_verified;
 
-  dvt_Btn_CentreThis centre_button;
-  vtkSmartPointer<vtkPoints> grid_points;
-  vtkSmartPointer<vtkStructuredGrid> grid;
-  uint32_t grid_stamp = new_change_stamp();
-
  private:
   // In record order.
   std::array<ClassificationField, 11> classification_fields();
-  void build_classification_page(wxSizer*& row);
-  void build_grid();
+  // The rest of the panel goes on its second page: panel and row are moved there.
+  void build_classification_page(wxWindow*& panel, wxSizer*& row);
+  // The base's project path follows the data's source path.
+  void adopt_source_path();
 };
 
 // What a model view (type 79, tagged "dv_GUIPanel_ER_Model") tells its

@@ -231,6 +231,12 @@ WString injections_csv_text(const InjectionPoints* const* records, uint64_t reco
   return out.finish();
 }
 
+void global_index_colour(uint64_t p, uint8_t rgb[3]) noexcept {
+  static constexpr uint8_t kColours[8][3] = {{255, 173, 173}, {255, 214, 165}, {253, 255, 182}, {202, 255, 191},
+                                             {155, 246, 255}, {160, 196, 255}, {189, 178, 255}, {255, 198, 255}};
+  for (int c = 0; c < 3; ++c) rgb[c] = kColours[p % 8][c];
+}
+
 bool write_injections_csv(const WString& text, const WString& path) noexcept {
   return write_text_file(copy_wstring(text), copy_wstring(path));
 }
@@ -268,8 +274,17 @@ InjectionEdit store_injection_cell(InjectionPoints& p, uint64_t row, int column,
     return InjectionEdit::kStored;
   }
   if (column == kColSequence || column == kColLevel) {
+    // The grids' choice editors give the entry's text: a letter, or a blank
+    // for level 0.
+    const std::u16string_view typed = text.view();
     double v = 0;
-    if (!parse_finite(text, v)) return InjectionEdit::kBadParameter;
+    if (column == kColSequence && typed.size() == 1 && typed[0] >= u'A' && typed[0] <= u'D') {
+      v = typed[0] - u'A';
+    } else if (column == kColLevel && typed.find_first_not_of(u' ') == std::u16string_view::npos) {
+      v = 0;
+    } else if (!parse_finite(text, v)) {
+      return InjectionEdit::kBadParameter;
+    }
     v = std::trunc(v);
     if (!whole_in_range(v) || (column == kColSequence && v > 3)) return InjectionEdit::kBadParameter;
     (column == kColSequence ? p.sequence : p.level).data[row] = static_cast<uint64_t>(v);

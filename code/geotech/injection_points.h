@@ -98,6 +98,10 @@ bool write_injections_csv(const WString& text, const WString& path) noexcept;
 // an empty text, numbers through format_double).
 WString injection_cell_text(const InjectionPoints& points, uint64_t row, int column, uint64_t first_index) noexcept;
 
+// The colour (r, g, b) of the "Global index" cells of the node at position
+// p of its job when a grid shows the points of several nodes.
+void global_index_colour(uint64_t p, uint8_t rgb[3]) noexcept;
+
 // The outcome of an edit of the record from a table.
 enum class InjectionEdit : uint8_t {
   kStored,
@@ -106,7 +110,8 @@ enum class InjectionEdit : uint8_t {
   kIgnored,          // no such row or column, or a read-only column
 };
 // Checks and stores the text typed into a cell: the sequence as a whole
-// number 0 .. 3 (the letters A .. D), the level as a whole number, the
+// number 0 .. 3 or one of the letters A .. D, the level as a whole number
+// (a blank text is 0), the
 // numbers as the leading real number of the text (finite), Shots and
 // Kg/Shots not below 0 (Shots truncated, within the unsigned range), the
 // flag set by any non-empty text. The record is unchanged unless stored.

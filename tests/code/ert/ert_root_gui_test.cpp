@@ -1,7 +1,7 @@
 // The ERT project root in a scene: creation from a dataset, its children,
 // its node grid, scene documents with the data file beside them, "Save
-// As..." and the classification page. Test classes stand in for the child
-// node types.
+// As...", the favourite views and the classification page. Test classes
+// stand in for the child node types; the Grid child is the real one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +11,12 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
 #include <wx/stattext.h>
 
+#include <vtkCamera.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkRenderWindow.h>
@@ -26,7 +29,10 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
 #include "code/i18n/type_tags.h"
+#include "code/view3d/grid_node.h"
+#include "code/widgets/dvt_check.h"
 #include "code/widgets/dvt_edit_name.h"
+#include "code/wxvtkpanel/input_dialog.h"
 #include "code/wxvtkpanel/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_factory.h"
 #include "code/wxvtkpanel/scene_files.h"
@@ -89,6 +95,7 @@ class ErtRoot : public ::testing::Test {
  protected:
   void SetUp() override {
     register_ert_root_node();
+    register_grid_node();
     register_node_type(38, &make_stand_in<38>);
     register_node_type(74, &make_stand_in<74>);
     register_node_type(75, &make_stand_in<75>);
@@ -109,6 +116,7 @@ class ErtRoot : public ::testing::Test {
     pump_events(20);
     unregister_node_type(kErtRootNodeType);
     unregister_node_type(kErtModelNodeType);
+    unregister_node_type(kGridNodeType);
     for (int type : kStandInTypes) unregister_node_type(type);
   }
 
@@ -355,7 +363,7 @@ TEST_F(ErtRoot, ClassificationPageOnlyBelowAnInjectionJob) {
   }
 
   const double view[kViewValueCount] = {1, 2, 3, 4, 5, 6, 0, 0, 1};
-  ASSERT_TRUE(add_favourite_view(below->favourite_views, wstring_from_utf16(u"North"), view));
+  ASSERT_TRUE(add_favourite_view(below->favourite_views.views, wstring_from_utf16(u"North"), view));
   below->accepted.set_value(true);
   below->noise_percent.set_value(3.5);
   below->suppress_data_file = true;
@@ -365,8 +373,8 @@ TEST_F(ErtRoot, ClassificationPageOnlyBelowAnInjectionJob) {
   ASSERT_TRUE(load_subtree_from_file(loaded, scene));
   EXPECT_TRUE(loaded->accepted.value);
   EXPECT_EQ(loaded->noise_percent.value, 3.5);
-  ASSERT_EQ(loaded->favourite_views.count(), 1u);
-  EXPECT_EQ(str(loaded->favourite_views.names.data[0]), u"North");
+  ASSERT_EQ(loaded->favourite_views.views.count(), 1u);
+  EXPECT_EQ(str(loaded->favourite_views.views.names.data[0]), u"North");
 
   // The record's keys in their order.
   JsonValue record;
@@ -399,6 +407,137 @@ TEST_F(ErtRoot, ModelViewsFollowTheMeshValues) {
   EXPECT_EQ(models.count, 3u);
   root->ensure_model_nodes();  // nothing twice
   EXPECT_EQ(root->find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_Model)).count, 3u);
+}
+
+// The project-root base builds the standing panel and the Grid child; the
+// root keeps its own children after it and lends the base its data's path.
+TEST_F(ErtRoot, GridChildAndProjectPathComeFromTheBase) {
+  ErtDataset data;
+  fill_survey(data, dir.file("Line.data"));
+  dv_GUIPanel_ErtRoot* root = make_root(&data);
+  ASSERT_NE(root, nullptr);
+  auto* grid = dynamic_cast<dv_GUIPanel_Grid*>(root->grid_node);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(root->children.count, 6u);
+  EXPECT_EQ(root->children.data[0], grid);  // before the project's own children
+  EXPECT_FALSE(grid->visible_widget->get_value());  // starts hidden
+  EXPECT_EQ(find_ert_root(grid), root);
+  EXPECT_NE(root->centre_button.control, nullptr);
+  EXPECT_EQ(str(root->project_path), str(w8(dir.file("Line.data"))));
+
+  // A scene saved and loaded again keeps one Grid child, its settings
+  // restored, and the project path follows the data file read.
+  grid->visible_widget->set_value(true);
+  const std::string scene_folder = (dir.path() / "scene").string();
+  std::filesystem::create_directories(scene_folder);
+  const WString scene = w8(scene_folder + "/scene.json");
+  ASSERT_TRUE(save_subtree_to_file(root, scene));
+  dv_GUIPanel_ErtRoot* loaded = make_root(nullptr);
+  const std::u16string default_path = str(loaded->project_path);
+  EXPECT_FALSE(default_path.empty());  // a root made from nothing keeps the default folder
+  ASSERT_TRUE(load_subtree_from_file(loaded, scene));
+  uint64_t grids = 0;
+  for (uint64_t i = 0; i < loaded->children.count; ++i) {
+    if (dynamic_cast<dv_GUIPanel_Grid*>(loaded->children.data[i]) != nullptr) ++grids;
+  }
+  EXPECT_EQ(grids, 1u);
+  EXPECT_TRUE(loaded->grid_node->visible_widget->get_value());
+  EXPECT_EQ(str(loaded->project_path), str(w8(scene_folder + "/Line.data")));
+}
+
+// "Save As..." of the context menu is the base's entry, writing through the
+// root's project writer.
+TEST_F(ErtRoot, SaveAsEntryOfTheBaseWritesTheProject) {
+  ErtDataset data;
+  fill_survey(data, dir.file("Line.data"));
+  dv_GUIPanel_ErtRoot* root = make_root(&data);
+  ASSERT_NE(root, nullptr);
+  wxMenu menu;
+  root->fill_context_menu(menu);
+  ASSERT_EQ(menu.GetMenuItemCount(), 1u);
+  wxMenuItem* entry = menu.FindItemByPosition(0);
+  EXPECT_EQ(entry->GetItemLabelText(), to_wx_string(std::u16string_view(tr(msg_save_as))));
+
+  const std::string project = dir.file("menu/Survey.data");
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_CANCEL);
+  wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
+  menu.ProcessEvent(chosen);
+  EXPECT_FALSE(std::filesystem::exists(project));  // cancelled: nothing written
+  dialogs.answer_file(wxString::FromUTF8(project));
+  menu.ProcessEvent(chosen);
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_NE(dialogs.asked.back().class_name.Find("FileDialog"), wxNOT_FOUND) << dialogs.asked.back().class_name;
+  EXPECT_TRUE(std::filesystem::exists(project));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("menu/Survey.json")));
+  const WStringArray recent = get_settings_string_list(wstring_from_utf16(settings_key_recent_ert));
+  ASSERT_GE(recent.count, 1u);
+  EXPECT_EQ(str(recent.data[0]), str(w8(project)));
+}
+
+// The favourite views are the root's own widget: stored from the camera,
+// written under "favpov", and a loaded document's views replace those the
+// root held and move the camera again.
+TEST_F(ErtRoot, FavouriteViewsTravelThroughSceneDocuments) {
+  ErtDataset data;
+  fill_survey(data, dir.file("Line.data"));
+  dv_GUIPanel_ErtRoot* root = make_root(&data);
+  ASSERT_NE(root, nullptr);
+  dvt_Pov& pov = root->favourite_views;
+  EXPECT_NE(pov.view_list.control, nullptr);  // shown on the root's panel
+  vtkCamera* camera = renderer->GetActiveCamera();
+  auto place = [&](double x, double y, double z) {
+    camera->SetPosition(x, y, z);
+    camera->SetFocalPoint(0, 0, 0);
+    camera->SetViewUp(0, 0, 1);
+  };
+  auto name_the_view = [](ScriptedDialogs& dialogs, const char* name) {
+    dialogs.answer(wxID_OK, [name](wxDialog& d) {
+      auto* input = dynamic_cast<wxInputDialog*>(&d);
+      ASSERT_NE(input, nullptr);
+      static_cast<wxTextCtrl*>(input->field_control(0))->SetValue(name);
+    });
+  };
+  {
+    ScriptedDialogs dialogs;
+    place(10, -250, 40);
+    name_the_view(dialogs, "North");
+    pov.save_current_view();
+    place(300, 5, 60);
+    name_the_view(dialogs, "East");
+    pov.save_current_view();
+  }
+  ASSERT_EQ(pov.views.count(), 2u);
+
+  JsonValue record;
+  WString record_key;
+  root->suppress_data_file = true;
+  ASSERT_TRUE(root->save_record(record_key, record, w8(dir.path().string() + "/")));
+  root->suppress_data_file = false;
+  uint64_t stored = 0;
+  for (uint64_t i = 0; i < record.names.count; ++i) stored += record.names.data[i].view() == u"favpov" ? 1 : 0;
+  EXPECT_EQ(stored, 2u);
+
+  const WString scene = w8(dir.file("views.json"));
+  ASSERT_TRUE(save_subtree_to_file(root, scene));
+  dv_GUIPanel_ErtRoot* loaded = make_root(nullptr);
+  const double old_view[kViewValueCount] = {1, 1, 1, 0, 0, 0, 0, 0, 1};
+  ASSERT_TRUE(add_favourite_view(loaded->favourite_views.views, wstring_from_utf16(u"Old"), old_view));
+  for (int round = 0; round < 2; ++round) {  // loading twice adds nothing
+    ASSERT_TRUE(load_subtree_from_file(loaded, scene));
+    ASSERT_EQ(loaded->favourite_views.views.count(), 2u) << round;
+  }
+  dvt_Pov& back = loaded->favourite_views;
+  ASSERT_EQ(back.view_list.items.count, 2u);
+  EXPECT_EQ(str(back.view_list.items.data[0]), u"North");
+  EXPECT_EQ(str(back.view_list.items.data[1]), u"East");
+
+  place(0, 0, 999);
+  back.view_list.set_selection(0);
+  back.apply_view();
+  double p[3];
+  camera->GetPosition(p);
+  EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{10, -250, 40}));
 }
 
 }  // namespace
