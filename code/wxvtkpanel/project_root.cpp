@@ -91,7 +91,7 @@ void dv_GUIPanel_RootTemplate::build_grid() {
 void dv_GUIPanel_RootTemplate::build_pipeline() { build_grid(); }
 
 void dv_GUIPanel_RootTemplate::rebuild_grid_points() {
-  if (grid_stamp >= change_stamp) return;
+  if (grid_stamp >= grid_data_stamp()) return;
   take_change_stamp(grid_stamp);
   build_grid();
 }

@@ -30,6 +30,9 @@ class dv_GUIPanel_RootTemplate : public dv_GUIPanel {
   virtual void get_grid_size(uint64_t& ni, uint64_t& nj, uint64_t& nk) = 0;
   virtual uint64_t get_grid_point_index(uint64_t i, uint64_t j, uint64_t k) = 0;
   virtual void get_grid_point(uint64_t index, double& x, double& y, double& z) = 0;
+  // The stamp of the data the grid is built from; projects that keep a
+  // model stamp of their own return it.
+  virtual uint32_t grid_data_stamp() const { return change_stamp; }
 
   void update_view() override;
   void build_panel() override;
