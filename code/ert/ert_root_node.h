@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "code/ert/ert_project_data.h"
+#include "code/ert/run/run_options.h"
 #include "code/ert/topography_nodes.h"
 #include "code/widgets/dvt_check.h"
 #include "code/widgets/dvt_choice.h"
@@ -74,6 +75,7 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLa
   uint8_t option_flags[7] = {0, 0, 0, 0, 1, 0, 0};
   DoubleArray sensitivity_values;
   WString output_folder;
+  ErtRunOptions run_options;  // the solver runs' switches and sensitivity options
   bool suppress_data_file = false;  // set only while save_project_file writes the scene document
   // One open tool per kind.
   ToolSlot processing_slot;

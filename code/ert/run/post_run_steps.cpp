@@ -17,8 +17,6 @@
 
 namespace {
 
-bool unset_or_zero(double x) noexcept { return x == 0.0 || x == -1.0; }
-
 struct NoisyValues {
   double voltage = 0;
   double ip_voltage = 0;
@@ -40,12 +38,12 @@ bool add_calculated_noise(QuadrupoleTable& quadrupoles, double rho_percent, doub
       // The first row of a measurement draws for all of its rows.
       const double calc_v = q.calc_voltage.data[i], calc_ip = q.calc_ip_voltage.data[i];
       double v = calc_v;
-      const double c = (!unset_or_zero(calc_v) && !unset_or_zero(calc_ip)) ? -(ip_scale * calc_ip / calc_v) : 0.0;
+      const double c = (is_set_value(calc_v) && is_set_value(calc_ip)) ? -(ip_scale * calc_ip / calc_v) : 0.0;
       if (rho && v != -1.0) v += gaussian_random(0.0, rho_percent / 100.0 * v);
       double new_ip = calc_ip;
       if (ip && calc_ip != -1.0) {
         const double c2 = c + gaussian_random(0.0, ip_percent / 100.0 * c);
-        new_ip = (unset_or_zero(v) || unset_or_zero(c2)) ? 0.0 : -(c2 * v / ip_scale);
+        new_ip = (!is_set_value(v) || !is_set_value(c2)) ? 0.0 : -(c2 * v / ip_scale);
       }
       found = drawn.emplace(q.quadrupole_id.data[i], NoisyValues{v, new_ip}).first;
     }
@@ -219,4 +217,16 @@ WStringArray iteration_cleanup_files(const WString& folder, uint64_t iterations,
 
 void delete_files(const WStringArray& files) noexcept {
   for (uint64_t i = 0; i < files.count; ++i) remove_file(files.data[i]);
+}
+
+bool remove_run_folder(const WString& folder) noexcept {
+  try {
+    const std::filesystem::path path = os_path(folder);
+    if (path.empty()) return false;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    return !ec;
+  } catch (...) {
+    return false;
+  }
 }

@@ -55,3 +55,5 @@ WStringArray iteration_cleanup_files(const WString& folder, uint64_t iterations,
 
 // Deletes the files (those that cannot be deleted stay).
 void delete_files(const WStringArray& files) noexcept;
+// Deletes the run folder with everything in it; false when some of it stays.
+bool remove_run_folder(const WString& folder) noexcept;
