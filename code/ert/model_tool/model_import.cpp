@@ -24,7 +24,7 @@ void append(WString& out, std::u16string_view part) noexcept { append(out, text(
 
 }  // namespace
 
-WString load_error_text(const WString& path) noexcept {
+WString file_load_error_text(const WString& path) noexcept {
   return concat_wstring(text(tr(msg_error_loading_the_file)), file_name(path));
 }
 

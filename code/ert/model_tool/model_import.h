@@ -14,7 +14,7 @@
 enum class ModelImportWay : int { kDataFile = 0, kViewerFile = 1, kXyzTable = 2, kVirtualCore = 3, kSparseModel = 4 };
 
 // "Error loading the file: " + the file name part of the path.
-WString load_error_text(const WString& path) noexcept;
+WString file_load_error_text(const WString& path) noexcept;
 
 // A table of numbers with exactly columns columns (and at least one row).
 // false, table empty, when the file cannot be read or its shape differs.

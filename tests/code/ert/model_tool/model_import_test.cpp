@@ -58,8 +58,8 @@ TEST(ModelImport, MismatchTextAndLoadErrorAreTheExpectedBytes) {
   make_cube_model(m, 3);
   const std::string text = narrow(mesh_mismatch_text(m, 26));
   EXPECT_EQ(text, testsupport::read_file_bytes(testsupport::data_path("code/ert/model_tool/mesh_mismatch.txt")));
-  EXPECT_EQ(narrow(load_error_text(wide("/data/cores/core_7.txt"))), "Error loading the file: core_7");
-  EXPECT_EQ(narrow(load_error_text(wide("/data/cores/"))), "Error loading the file: ");
+  EXPECT_EQ(narrow(file_load_error_text(wide("/data/cores/core_7.txt"))), "Error loading the file: core_7");
+  EXPECT_EQ(narrow(file_load_error_text(wide("/data/cores/"))), "Error loading the file: ");
 }
 
 TEST(ModelImport, ValueTablesNeedTheirColumnsAndRows) {
