@@ -69,7 +69,18 @@ struct PointGrid {
       step[a] = spreads ? extent[a] / static_cast<double>(dims[a]) : 1.0;
       total *= static_cast<uint64_t>(dims[a]);
     }
-    if (total > 8 * valid + 64) return false;  // cannot happen with the sizes above
+    // Points nearly on a line or a plane: fewer grid cells along the long
+    // axes, never many more cells than points.
+    while (total > 4 * valid + 8) {
+      int a = 0;
+      for (int b = 1; b < 3; ++b) {
+        if (dims[b] > dims[a]) a = b;
+      }
+      total /= static_cast<uint64_t>(dims[a]);
+      dims[a] = (dims[a] + 1) / 2;
+      step[a] = extent[a] / static_cast<double>(dims[a]);
+      total *= static_cast<uint64_t>(dims[a]);
+    }
     if (!start.resize(total + 1) || !order.resize(valid)) return false;
     start.fill(0);
     for (uint64_t p = 0; p < n; ++p) {

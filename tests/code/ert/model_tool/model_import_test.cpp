@@ -124,7 +124,8 @@ TEST(ModelImport, SparseSearchTiesAndLimits) {
     std::vector<double> x, y, z;
     double max_distance;
     std::vector<int64_t> expected;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"no limit: every cell", {100}, {100}, {100}, 0.0, std::vector<int64_t>(8, 0)},
       {"too far", {100}, {100}, {100}, 5.0, std::vector<int64_t>(8, -1)},
       // Cells at x = 1 lie as far from both points: the earlier one wins.
@@ -132,6 +133,7 @@ TEST(ModelImport, SparseSearchTiesAndLimits) {
       {"on the limit counts", {1}, {1}, {0}, 1.0, {0, -1, -1, -1, -1, -1, -1, -1}},
       {"no points", {}, {}, {}, 0.0, std::vector<int64_t>(8, -1)},
   };
+  cases.push_back({"points nearly on a line", {0, 100, 0}, {0, 0, 1e-6}, {0, 0, 0}, 0.0, {2, 2, 2, 2, 2, 2, 2, 2}});
   for (const Case& c : cases) {
     Int64Array result;
     ASSERT_TRUE(nearest_point_per_cell(result, m, array_of(c.x), array_of(c.y), array_of(c.z), c.max_distance, 2));
