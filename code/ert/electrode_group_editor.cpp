@@ -187,11 +187,15 @@ void wxErtET_ElecEdit::build_line_box(wxSizer*&) {
   const LineAxis axes[3] = {LineAxis::kX, LineAxis::kY, LineAxis::kZ};
   for (int d = 0; d < 3; ++d) {
     dir_buttons[d] = new wxRadioButton(box, wxID_ANY, to_wx_string(catalogue_text(*dir_labels[d])), wxDefaultPosition,
-                                       wxDefaultSize, wxRB_SINGLE);
+                                       wxDefaultSize, d == 0 ? wxRB_GROUP : 0);
     grid->Add(dir_buttons[d], label_layout());
     const LineAxis axis = axes[d];
     dir_buttons[d]->Bind(wxEVT_RADIOBUTTON, [this, axis](wxCommandEvent&) { on_dir(axis); });
   }
+  // A hidden member of the group: checked, it shows that no axis applies
+  // (the toolkit cannot uncheck the last checked button of a group).
+  no_axis_button = new wxRadioButton(box, wxID_ANY, wxString());
+  no_axis_button->Hide();
   spacer();
   insert_button = new wxButton(box, wxID_ANY, to_wx_string(catalogue_text(msg_insert)));
   update_button = new wxButton(box, wxID_ANY, to_wx_string(catalogue_text(msg_update)));
@@ -210,7 +214,7 @@ int64_t wxErtET_ElecEdit::working_group() const {
 
 void wxErtET_ElecEdit::update_view() {
   dv_GUIPanel_ErtRoot* root = project();
-  if (root == nullptr) return;
+  if (root == nullptr || closing_) return;
   refresh_list(root);
   if (working_group() == kNoGroup) return;
   if (!refresh_append()) return;
@@ -297,15 +301,24 @@ void wxErtET_ElecEdit::refresh_line(dv_GUIPanel_ErtRoot* root) {
     paint(line_start[d], box.coords_background, nullptr);
     paint(line_end[d], box.coords_background, box.end_text);
   }
-  const LineAxis axes[3] = {LineAxis::kX, LineAxis::kY, LineAxis::kZ};
-  for (int d = 0; d < 3; ++d) {
-    if (dir_buttons[d] == nullptr) continue;
-    dir_buttons[d]->SetValue(box.axis == axes[d]);
-    dir_buttons[d]->Enable(box.radios_enabled);
+  show_axis(box.axis);
+  for (wxRadioButton* b : dir_buttons) {
+    if (b != nullptr) b->Enable(box.radios_enabled);
   }
   if (insert_button != nullptr) insert_button->Enable(box.insert_enabled);
   if (update_button != nullptr) update_button->Enable(box.update_enabled);
   last_box = box;
+}
+
+void wxErtET_ElecEdit::show_axis(LineAxis axis) {
+  const LineAxis axes[3] = {LineAxis::kX, LineAxis::kY, LineAxis::kZ};
+  for (int d = 0; d < 3; ++d) {
+    if (axes[d] == axis && dir_buttons[d] != nullptr) {
+      dir_buttons[d]->SetValue(true);
+      return;
+    }
+  }
+  if (no_axis_button != nullptr) no_axis_button->SetValue(true);
 }
 
 void wxErtET_ElecEdit::show_boxes() {
@@ -347,6 +360,9 @@ void wxErtET_ElecEdit::restore_picker_settings() {
 }
 
 void wxErtET_ElecEdit::on_close(wxCloseEvent& event) {
+  // The frame goes at the next idle time: a root update before that must
+  // not hand the editor's values to the view again.
+  closing_ = true;
   restore_picker_settings();
   aux_timer.Stop();
   event.Skip();
@@ -524,10 +540,7 @@ void wxErtET_ElecEdit::on_dir(LineAxis axis) {
   LineFields fields;
   set_line_axis(line, fields, axis);
   for (int d = 0; d < 3; ++d) line_end[d].set_value(fields.end[d]);
-  const LineAxis axes[3] = {LineAxis::kX, LineAxis::kY, LineAxis::kZ};
-  for (int d = 0; d < 3; ++d) {
-    if (dir_buttons[d] != nullptr) dir_buttons[d]->SetValue(axes[d] == axis);
-  }
+  show_axis(axis);
   request_update(true, false);
 }
 
@@ -560,7 +573,7 @@ void wxErtET_ElecEdit::on_update() {
 
 void wxErtET_ElecEdit::on_append_timer() {
   dv_GUIPanel_ErtRoot* root = project();
-  if (root == nullptr || !append_enabled.get_value()) return;
+  if (root == nullptr || closing_ || !append_enabled.get_value()) return;
   double p[3];
   uint32_t stamp = 0;
   if (!get_picker_settings(find_renderer(), p[0], p[1], p[2], stamp)) return;

@@ -79,6 +79,7 @@ class wxErtET_ElecEdit : public wxErtEditTool_ {
   dvt_Value picker_step;
   SavedPickerSettings saved_picker;
   wxRadioButton* dir_buttons[3] = {nullptr, nullptr, nullptr};
+  wxRadioButton* no_axis_button = nullptr;
   wxButton* insert_button = nullptr;
   wxButton* update_button = nullptr;
   wxButton* modify_buttons[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};  // Delete .. Scale
@@ -98,6 +99,7 @@ class wxErtET_ElecEdit : public wxErtEditTool_ {
   bool refresh_append();
   void refresh_line(dv_GUIPanel_ErtRoot* root);
   void show_boxes();
+  void show_axis(LineAxis axis);
   void restore_picker_settings();
   void keep_frame_on_top(bool on_top);
   void finish(EditOutcome outcome);
@@ -107,6 +109,7 @@ class wxErtET_ElecEdit : public wxErtEditTool_ {
 
   wxWindow* frame_ = nullptr;
   bool restored_ = false;
+  bool closing_ = false;
 };
 
 // Opens the editor on the root (a new frame titled "Create / Edit").

@@ -76,6 +76,7 @@ dv_GUIPanel_ErtRoot* wxErtET_ElecTable::project() const {
 }
 
 void wxErtET_ElecTable::update_view() {
+  if (closing_) return;
   fill_table();
   if (grid != nullptr) highlight_row(grid->GetGridCursorRow());
 }
@@ -122,7 +123,7 @@ void wxErtET_ElecTable::fill_table() {
 
 void wxErtET_ElecTable::highlight_row(int row) {
   dv_GUIPanel_ErtRoot* root = project();
-  if (root == nullptr || row < 0 || static_cast<uint64_t>(row) >= length_of(row_map)) return;
+  if (root == nullptr || closing_ || row < 0 || static_cast<uint64_t>(row) >= length_of(row_map)) return;
   auto* node = first_tagged<dv_GUIPanel_ER_Elec>(root, tag_dv_GUIPanel_ER_Elec);
   if (node == nullptr) return;
   const int64_t point = highlight_point_index(root->data.electrodes, static_cast<uint64_t>(row_map.data[row]),
@@ -144,6 +145,9 @@ void wxErtET_ElecTable::clear_highlights() {
 }
 
 void wxErtET_ElecTable::on_close(wxCloseEvent& event) {
+  // The frame goes at the next idle time: a root update before that must
+  // not highlight again.
+  closing_ = true;
   clear_highlights();
   event.Skip();
 }

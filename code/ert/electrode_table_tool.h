@@ -81,6 +81,7 @@ class wxErtET_ElecTable : public wxErtEditTool_ {
 
   wxWindow* frame_ = nullptr;  // the top-level window whose close clears the highlights
   bool filling_ = false;
+  bool closing_ = false;
 };
 
 // Opens a table on the root (a new frame titled "Table").

@@ -129,6 +129,7 @@ bool dv_GUIPanel_ErtRoot::load_record(WString record_key, JsonValue& record, con
   if (!data_path.is_empty_text()) {
     install_read_dataset(data, read, data_path);
     adopt_source_path();
+    ensure_topography_nodes();
     request_update(true, false);
   }
   return true;
@@ -143,6 +144,7 @@ void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
   if (!name.is_empty_text() && name_widget != nullptr) name_widget->set_name(copy_wstring(name));
   install_dataset(data, dataset, processor_count);
   adopt_source_path();
+  ensure_topography_nodes();
   // A path without a file name (a new project's folder) names no document.
   if (!name.is_empty_text()) {
     const WString document = scene_document_beside(dataset.source_path);
@@ -154,6 +156,15 @@ void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
 void dv_GUIPanel_ErtRoot::adopt_source_path() {
   // An empty path (a project made from nothing) keeps the default folder.
   if (!data.source_path.is_empty_text()) project_path = copy_wstring(data.source_path);
+}
+
+void dv_GUIPanel_ErtRoot::ensure_topography_nodes() {
+  // The topography node was built before the data came in.
+  bool added = false;
+  for (uint64_t i = 0; i < children.count; ++i) {
+    if (auto* group = dynamic_cast<dv_GUIPanel_SR_Topo*>(children.data[i])) added |= group->ensure_layer_nodes();
+  }
+  if (added) take_change_stamp(data.topography_stamp);
 }
 
 const DerivedDataCache& refresh_quad_derived_values(dv_GUIPanel_ErtRoot* root) {
@@ -174,9 +185,6 @@ void dv_GUIPanel_ErtRoot::update_view() {
   update_geometric_factors(data.quadrupoles, data.electrodes);
   refresh_quad_derived_values(data, processor_count);
   update_foreground_box();
-  // The base rebuilds the grid when the node changed after it; the grid is
-  // the mesh's.
-  if (static_cast<int32_t>(data.mesh_stamp - change_stamp) > 0) change_stamp = data.mesh_stamp;
   dv_GUIPanel_RootTemplate::update_view();
 }
 

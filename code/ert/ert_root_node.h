@@ -56,6 +56,8 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLa
   void get_grid_size(uint64_t& ni, uint64_t& nj, uint64_t& nk) override;
   uint64_t get_grid_point_index(uint64_t i, uint64_t j, uint64_t k) override;
   void get_grid_point(uint64_t index, double& x, double& y, double& z) override;
+  // The grid is the mesh's: rebuilt when the mesh is newer than it.
+  uint32_t grid_data_stamp() const override { return data.mesh_stamp; }
   // The topography layer table the topography nodes show.
   SurfaceSet& topography_layers() override { return data.topography; }
   uint32_t topography_stamp() override { return data.topography_stamp; }
@@ -108,6 +110,8 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLa
   void build_classification_page(wxWindow*& panel, wxSizer*& row);
   // The base's project path follows the data's source path.
   void adopt_source_path();
+  // After the table was replaced: its first layer and a node per layer.
+  void ensure_topography_nodes();
 };
 
 // What a model view (type 79, tagged "dv_GUIPanel_ER_Model") tells its

@@ -97,15 +97,29 @@ TopographyLayerOwner* find_topography_owner(BoxGUI* node) {
 void dv_GUIPanel_SR_Topo::build_panel() {
   wxSizer* row = get_current_sizer(this);
   if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  ensure_layer_nodes();
+}
+
+bool dv_GUIPanel_SR_Topo::ensure_layer_nodes() {
   TopographyLayerOwner* owner = find_topography_owner(this);
-  if (owner == nullptr) return;
+  if (owner == nullptr) return false;
   SurfaceSet& layers = owner->topography_layers();
+  const uint64_t before = layers.surface_count();
   ensure_one_layer(layers);
+  bool added = layers.surface_count() != before;
   for (uint64_t i = 0; i < layers.surface_count(); ++i) {
     int64_t index = static_cast<int64_t>(i);
+    bool shown = false;
+    for (uint64_t c = 0; c < children.count && !shown; ++c) {
+      const auto* layer = dynamic_cast<const dv_GUIPanel_SR_TopoLayer*>(children.data[c]);
+      shown = layer != nullptr && layer->layer_index == index;
+    }
+    if (shown) continue;
     create_scene_node(GetParent(), find_tree(), renderer, i == 0 ? kTerrainLayerNodeType : kLayerNodeType,
                       find_tree_item(), &index);
+    added = true;
   }
+  return added;
 }
 
 void dv_GUIPanel_SR_Topo::fill_context_menu(wxMenu& menu) {

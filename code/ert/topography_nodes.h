@@ -70,6 +70,11 @@ class dv_GUIPanel_SR_Topo : public dv_GUIPanel {
   void build_panel() override;
   void fill_context_menu(wxMenu& menu) override;
   void on_add_layer();
+  // Gives an empty table its first layer and every layer without a node
+  // its node; also when the root's table was replaced after this node was
+  // built. true when a layer or a node was added: the new nodes read their
+  // points only once the topography stamp is renewed.
+  bool ensure_layer_nodes();
 };
 
 // The surface pipeline shared by the layer node and the surface node.

@@ -29,6 +29,7 @@
 #include "code/ert/quadrupole_node.h"
 #include "code/view3d/camera_interaction_style.h"
 #include "code/view3d/view_settings.h"
+#include "code/wxvtkpanel/box_into_frame.h"
 #include "code/wxvtkpanel/input_dialog.h"
 #include "code/wxvtkpanel/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_factory.h"
@@ -304,6 +305,15 @@ TEST_F(ElectrodeTools, EditorDeleteSelectsTheNeighbourAndFlipKeepsMeasurements) 
   EXPECT_EQ(editor->line_count.get_value(), 4);
   EXPECT_EQ(editor->line_spacing.get_value(), 2);
   EXPECT_TRUE(editor->dir_buttons[0]->GetValue());
+  editor->on_dir(LineAxis::kY);
+  EXPECT_TRUE(editor->dir_buttons[1]->GetValue());
+  EXPECT_FALSE(editor->dir_buttons[0]->GetValue());
+  EXPECT_EQ(editor->line_end[0].get_value(), 0);
+  EXPECT_EQ(editor->line_end[1].get_value(), 6);
+  editor->line_end[2].set_value(1);  // a slanted line has no axis
+  refresh();  // takes the end; the buttons show the line as it was
+  refresh();
+  for (wxRadioButton* b : editor->dir_buttons) EXPECT_FALSE(b->GetValue());
   const std::vector<std::string> before = endpoints(root->data.electrodes, root->data.quadrupoles);
   editor->on_flip();
   EXPECT_TRUE(dialogs.asked.empty());  // one group: never asked
@@ -315,6 +325,73 @@ TEST_F(ElectrodeTools, EditorDeleteSelectsTheNeighbourAndFlipKeepsMeasurements) 
   EXPECT_EQ(dialogs.asked.back().message, "Do you really want to continue?");
   EXPECT_EQ(editor->working.get_selected_text().view(), u"B");
   EXPECT_EQ(root->data.electrodes.count, 3u);
+}
+
+TEST_F(ElectrodeTools, EditorRotatesAboutTheOfferedCentreAndRefusesHugeInsertions) {
+  wxErtET_ElecEdit* editor = open_editor();
+  ScriptedDialogs dialogs;
+  editor->select_group_by_name(wstring_from_utf16(u"A"));
+  refresh();
+  wxString offered_x, offered_y;
+  dialogs.answer(wxID_OK, type_fields({{0, "90"}}));
+  dialogs.answer(wxID_OK, [&](wxDialog& d) {
+    auto& input = static_cast<wxInputDialog&>(d);
+    offered_x = static_cast<wxTextCtrl*>(input.field_control(0))->GetValue();
+    offered_y = static_cast<wxTextCtrl*>(input.field_control(1))->GetValue();
+  });
+  editor->on_rotate();
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(dialogs.asked[0].title, "Rotate");
+  EXPECT_EQ(dialogs.asked[1].title, "Rotating Centre");
+  EXPECT_EQ(offered_x, "3");  // the mean of 0, 2, 4, 6
+  EXPECT_EQ(offered_y, "0");
+  // (0, 0) turned by 90 degrees about (3, 0).
+  EXPECT_NEAR(root->data.electrodes.x.data[0], 3, 1e-9);
+  EXPECT_NEAR(root->data.electrodes.y.data[0], -3, 1e-9);
+  EXPECT_EQ(root->data.electrodes.x.data[4], 1);  // group B stays
+
+  // An angle of 0 ends before the centre dialog.
+  dialogs.answer(wxID_OK);
+  editor->on_rotate();
+  EXPECT_EQ(dialogs.asked.size(), 3u);
+
+  // A count above the limit: the count field is refused, Insert disabled,
+  // and the table's picker insertion says why and changes nothing.
+  editor->line_count.set_value(static_cast<double>(kMaxElectrodesPerEdit) * 10);
+  refresh();
+  EXPECT_FALSE(editor->insert_button->IsEnabled());
+  EXPECT_EQ(editor->line_count.control->GetBackgroundColour(), wxColour("#FFAAAA"));
+  wxErtET_ElecTable* table = open_table();
+  table->grid->SetGridCursor(0, kColX);
+  pick(1e9, 0, 0);
+  dialogs.answer(wxID_OK, type_fields({{0, "0.001"}}));
+  dialogs.answer(wxID_OK);
+  table->run_command(kCmdAppendFromPicker);
+  ASSERT_EQ(dialogs.asked.size(), 5u);
+  EXPECT_EQ(dialogs.asked[3].title, "Append point using Picker");
+  EXPECT_EQ(dialogs.asked[4].message, "Error: too many electrodes, at most: 100000");
+  EXPECT_EQ(root->data.electrodes.count, 7u);
+  EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+TEST_F(ElectrodeTools, TheProjectToolCellKeepsTheFirstToolAndIsCutWhenTheProjectGoes) {
+  using SlotFrame = BoxIntoFrame<wxErtEditTool_, dv_GUIPanel_ErtRoot>;
+  auto* first = new SlotFrame(root, root, wstring_from_utf16(u"a"), &root->electrode_tool_slot);
+  show_tool_frame(first, ScrollBarChoice::kNever);
+  auto* second = new SlotFrame(root, root, wstring_from_utf16(u"a"), &root->electrode_tool_slot);
+  wxWeakRef<wxWindow> second_ref = second;
+  EXPECT_TRUE(second->refused());
+  pump_events_until([&] { return !second_ref; });
+  EXPECT_FALSE(second_ref);  // the second frame closes: no empty window stays
+  EXPECT_EQ(root->electrode_tool_slot.tool, first->tool);
+  wxWeakRef<wxWindow> first_ref = first;
+  wxErtEditTool_* tool = first->tool;
+  root->Destroy();
+  root = nullptr;
+  ASSERT_TRUE(first_ref);
+  EXPECT_EQ(tool->tool_slot_ref, nullptr);  // nothing writes into the gone project
+  pump_events_until([&] { return !first_ref; });
+  EXPECT_FALSE(first_ref);
 }
 
 TEST_F(ElectrodeTools, MouseAppendUsesEachNewPickOnceAndGivesThePickerSettingsBack) {

@@ -26,6 +26,7 @@
 #include "code/app/app_settings.h"
 #include "code/app/recent_files.h"
 #include "code/ert/ert_root_node.h"
+#include "code/ert/ert_topography_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
 #include "code/i18n/type_tags.h"
@@ -117,6 +118,7 @@ class ErtRoot : public ::testing::Test {
     unregister_node_type(kErtRootNodeType);
     unregister_node_type(kErtModelNodeType);
     unregister_node_type(kGridNodeType);
+    for (int type = kTopographyNodeType; type <= kLayerSurfaceNodeType; ++type) unregister_node_type(type);
     for (int type : kStandInTypes) unregister_node_type(type);
   }
 
@@ -538,6 +540,73 @@ TEST_F(ErtRoot, FavouriteViewsTravelThroughSceneDocuments) {
   double p[3];
   camera->GetPosition(p);
   EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{10, -250, 40}));
+}
+
+// The topography node is built before the root's data come in (from a
+// dataset or from a scene document's data file): an empty table still gets
+// its first layer, and every layer of the data gets a node that reads its
+// points.
+TEST_F(ErtRoot, TopographyLayerNodesFollowTheDataThatCameIn) {
+  register_topography_nodes();
+  register_ert_topography_node();  // in place of the stand-in
+  struct Case {
+    const char* what;
+    bool with_data;
+    bool through_document;  // the data reach a fresh root through a scene document
+    uint64_t layers;        // in the data
+    uint64_t expected;
+  };
+  const Case cases[] = {{"no data", false, false, 0, 1},
+                        {"empty table", true, false, 0, 1},
+                        {"two layers", true, false, 2, 2},
+                        {"two layers from a document", true, true, 2, 2}};
+  for (const Case& c : cases) {
+    ErtDataset data;
+    fill_survey(data, dir.file("Line.data"));
+    SurfaceSet& table = data.topography;
+    ASSERT_TRUE(table.surface_x.resize(c.layers) && table.surface_y.resize(c.layers) &&
+                table.surface_z.resize(c.layers) && table.is_topography.resize(c.layers));
+    for (uint64_t i = 0; i < c.layers; ++i) {
+      table.surface_x.data[i] = make_array<double>({0, 20, 0});
+      table.surface_y.data[i] = make_array<double>({0, 0, 10});
+      table.surface_z.data[i] = make_array<double>({-1.0 * i, -2.0 * i, -3.0 * i});
+      table.is_topography.data[i] = i == 0 ? 1 : 0;
+    }
+    dv_GUIPanel_ErtRoot* root = make_root(c.with_data ? &data : nullptr);
+    ASSERT_NE(root, nullptr) << c.what;
+    if (c.through_document) {
+      const std::string folder = (dir.path() / "document").string();
+      std::filesystem::create_directories(folder);
+      const WString scene = w8(folder + "/scene.json");
+      ASSERT_TRUE(save_subtree_to_file(root, scene)) << c.what;
+      root = make_root(nullptr);
+      ASSERT_TRUE(load_subtree_from_file(root, scene)) << c.what;
+    }
+    const SurfaceSet& held = root->data.topography;
+    ASSERT_EQ(held.surface_count(), c.expected) << c.what;
+    EXPECT_EQ(held.is_topography.data[0], 1) << c.what;
+
+    dv_GUIPanel_ER_Topo* group = nullptr;
+    for (uint64_t i = 0; i < root->children.count && group == nullptr; ++i) {
+      group = dynamic_cast<dv_GUIPanel_ER_Topo*>(root->children.data[i]);
+    }
+    ASSERT_NE(group, nullptr) << c.what;
+    std::vector<int64_t> indices;
+    std::vector<vtkIdType> points;
+    for (uint64_t i = 0; i < group->children.count; ++i) {
+      if (auto* layer = dynamic_cast<dv_GUIPanel_SR_TopoLayer*>(group->children.data[i])) {
+        layer->update_tree();
+        EXPECT_TRUE(wait_for_update(layer)) << c.what;
+        indices.push_back(layer->layer_index);
+        points.push_back(layer->points != nullptr ? layer->points->GetNumberOfPoints() : -1);
+      }
+    }
+    std::vector<int64_t> expected_indices;
+    for (uint64_t i = 0; i < c.expected; ++i) expected_indices.push_back(static_cast<int64_t>(i));
+    EXPECT_EQ(indices, expected_indices) << c.what;
+    const std::vector<vtkIdType> expected_points(c.expected, c.layers > 0 ? 3 : 0);
+    EXPECT_EQ(points, expected_points) << c.what;
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 #include "code/app/app_settings.h"
 #include "code/app/recent_files.h"
+#include "code/ert/topography_nodes.h"
 #include "code/i18n/settings_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/dv_gui_panel_matrix3d.h"
@@ -184,6 +185,7 @@ class SeismicProjectScene : public ::testing::Test {
     register_model_view_nodes();
     register_color_bar_node();
     register_seismic_nodes();
+    register_topography_nodes();
     frame = new TormedaFrame("Tormeda");
     frame->Show();
     ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
@@ -215,19 +217,10 @@ class SeismicProjectScene : public ::testing::Test {
     if (root != nullptr) settle(root);
     return root;
   }
-  // Runs update cycles until no timer of the subtree is running.
+  // Runs update cycles until no timer of the subtree is running (an update
+  // may request the next one).
   void settle(BoxGUI* node) {
-    for (int round = 0; round < 3; ++round) {
-      pump_events_until([&] { return !any_timer_running(node); });
-      pump_events(20);
-    }
-  }
-  static bool any_timer_running(BoxGUI* node) {
-    if (node->update_timer.IsRunning()) return true;
-    for (uint64_t i = 0; i < node->children.count; ++i) {
-      if (node->children.data[i] != nullptr && any_timer_running(node->children.data[i])) return true;
-    }
-    return false;
+    for (int round = 0; round < 3; ++round) wait_for_update(node);
   }
   template <class Node>
   Node* find(BoxGUI* under) {
@@ -285,6 +278,10 @@ TEST_F(SeismicProjectScene, LoadedProjectHasItsChildrenAndKeepsEverySettingThrou
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(N(tree->GetItemText(root->tree_item)), "Quarry seismic");
   // Receivers, sources and seismograms join when their classes do.
+  const std::vector<std::string> children = child_captions(root);
+  ASSERT_GE(children.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(children.end() - 2, children.end()),
+            (std::vector<std::string>{"Topography", "Mesh and Model"}));
   auto* mesh_model = find<dv_GUIPanel_SR_MeshModel>(root);
   ASSERT_NE(mesh_model, nullptr);
   const std::vector<std::string> forms = {"Mesh Configuration",          "Model Configuration",
