@@ -133,6 +133,12 @@ void dv_GUIPanel_Inj::rebuild_objects(uint64_t n) {
     cylinder_actors[i]->SetMapper(cylinder_mappers[i]);
     add_actor(cylinder_actors[i]);
   }
+  bulbs_in_renderer = true;
+}
+
+void dv_GUIPanel_Inj::destroy_view() {
+  dv_GUIPanel::destroy_view();
+  bulbs_in_renderer = false;
 }
 
 void dv_GUIPanel_Inj::update_view() {
@@ -183,13 +189,22 @@ void dv_GUIPanel_Inj::update_view() {
   label_mapper->Modified();
 
   const bool shown = visible_widget == nullptr || visible_widget->is_visible();
-  for (uint64_t i = 0; i < n; ++i) {
-    for (vtkActor* actor : {sphere_actors[i].Get(), cylinder_actors[i].Get()}) {
-      if (!shown) {
-        remove_actor(actor);
-        continue;
+  // Listing a prop costs a search of the node's and the renderer's lists:
+  // the bulbs go in and out only when the node is shown or hidden.
+  if (shown != bulbs_in_renderer) {
+    for (uint64_t i = 0; i < n; ++i) {
+      for (vtkActor* actor : {sphere_actors[i].Get(), cylinder_actors[i].Get()}) {
+        if (shown) {
+          add_actor(actor);
+        } else {
+          remove_actor(actor);
+        }
       }
-      add_actor(actor);
+    }
+    bulbs_in_renderer = shown;
+  }
+  for (uint64_t i = 0; shown && i < n; ++i) {
+    for (vtkActor* actor : {sphere_actors[i].Get(), cylinder_actors[i].Get()}) {
       if (transform_widget != nullptr) actor->SetUserTransform(placement);
       actor->GetProperty()->SetOpacity(1 - t);
       colour.apply_to_property(actor->GetProperty());

@@ -48,6 +48,7 @@ class dv_GUIPanel_Inj : public dv_GUIPanel {
   void build_panel() override;
   void build_pipeline() override;
   void fill_context_menu(wxMenu& menu) override;
+  void destroy_view() override;
 
   // The injection tool in a frame titled "Tools".
   void open_tools();
@@ -83,6 +84,8 @@ class dv_GUIPanel_Inj : public dv_GUIPanel {
   // many points it moved or resized.
   bool last_update_rebuilt = false;
   uint64_t last_update_touched = 0;
+  // The bulbs and pipes are listed in the renderer.
+  bool bulbs_in_renderer = false;
 
  private:
   void rebuild_objects(uint64_t n);

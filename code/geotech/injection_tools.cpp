@@ -128,7 +128,9 @@ constexpr int kMinColumnWidth = 50;
 void shape_grid(wxGrid* grid, uint64_t total) {
   const int rows = static_cast<int>(total);
   if (grid->GetNumberCols() == 0) {
-    grid->CreateGrid(rows, kInjectionColumnCount, wxGrid::wxGridSelectCells);
+    // Sized before the rows exist: the cells are empty yet, and measuring
+    // thousands of them costs seconds.
+    grid->CreateGrid(0, kInjectionColumnCount, wxGrid::wxGridSelectCells);
     for (int c = 0; c < kInjectionColumnCount; ++c) {
       grid->SetColLabelValue(c, to_wx_string(injection_column_heading(c)));
       grid->AutoSizeColumn(c);
@@ -136,6 +138,23 @@ void shape_grid(wxGrid* grid, uint64_t total) {
       if (grid->GetColSize(c) < kMinColumnWidth) grid->SetColSize(c, kMinColumnWidth);
     }
     grid->SetDefaultCellAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    // Read-only state, colours, renderers and editors hold for whole
+    // columns: one attribute each instead of one per cell.
+    for (int c = 0; c < kInjectionColumnCount; ++c) {
+      auto* attr = new wxGridCellAttr;
+      const bool computed = c == kColGlobalIndex || c == kColKgResin;
+      attr->SetReadOnly(computed);
+      attr->SetBackgroundColour(computed ? wxColour(192, 192, 192) : wxColour("#FFFFFF"));
+      if (c == kColSequence) attr->SetEditor(new wxGridCellChoiceEditor(wxSplit("A,B,C,D", ',')));
+      if (c == kColLevel)
+        attr->SetEditor(new wxGridCellChoiceEditor(wxSplit(" ,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", ',')));
+      if (c == kColMaxSubsidence) {
+        attr->SetRenderer(new wxGridCellBoolRenderer);
+        attr->SetEditor(new wxGridCellBoolEditor);
+      }
+      grid->SetColAttr(c, attr);
+    }
+    if (rows > 0) grid->AppendRows(rows);
     return;
   }
   grid->ClearSelection();
@@ -156,7 +175,6 @@ void wxInj_Table::fill_grid(wxGrid* grid, const InjectionPoints* const* records,
   if (total > 0) {
     grid->SetDefaultRenderer(new wxGridCellStringRenderer);
     grid->SetDefaultEditor(new wxGridCellTextEditor);
-    const wxColour white("#FFFFFF");
     const wxColour grey(192, 192, 192);
     const bool several = record_count >= 2;
     int k = 0;
@@ -165,21 +183,15 @@ void wxInj_Table::fill_grid(wxGrid* grid, const InjectionPoints* const* records,
       if (p == nullptr || !p->is_consistent()) continue;
       uint8_t rgb[3];
       global_index_colour(r, rgb);
-      const wxColour node_colour(rgb[0], rgb[1], rgb[2]);
+      const wxColour index_colour = several ? wxColour(rgb[0], rgb[1], rgb[2]) : grey;
       for (uint64_t i = 0; i < p->size(); ++i, ++k) {
-        for (int c = 0; c < kInjectionColumnCount; ++c) {
+        for (int c = 0; c < kInjectionColumnCount; ++c)
           grid->SetCellValue(k, c, to_wx_string(injection_cell_text(*p, i, c, first_index + k - i)));
-          const bool computed = c == kColGlobalIndex || c == kColKgResin;
-          grid->SetReadOnly(k, c, computed);
-          grid->SetCellBackgroundColour(k, c, computed ? grey : white);
-        }
-        if (several) grid->SetCellBackgroundColour(k, kColGlobalIndex, node_colour);
-        grid->SetCellRenderer(k, kColSequence, new wxGridCellStringRenderer);
-        grid->SetCellEditor(k, kColSequence, new wxGridCellChoiceEditor(wxSplit("A,B,C,D", ',')));
-        grid->SetCellEditor(k, kColLevel,
-                            new wxGridCellChoiceEditor(wxSplit(" ,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", ',')));
-        grid->SetCellRenderer(k, kColMaxSubsidence, new wxGridCellBoolRenderer);
-        grid->SetCellEditor(k, kColMaxSubsidence, new wxGridCellBoolEditor);
+        // SetAttr, unlike SetCellBackgroundColour, drops the grid's cached
+        // attribute of the cell.
+        auto* attr = new wxGridCellAttr;
+        attr->SetBackgroundColour(index_colour);
+        grid->SetAttr(k, kColGlobalIndex, attr);
       }
     }
   }
