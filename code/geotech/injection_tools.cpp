@@ -84,7 +84,7 @@ void open_injection_tool(dv_GUIPanel_Inj* node) {
 // ---- the injection node's tool ----
 
 wxInjEditTool::wxInjEditTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPanel_Inj* owner)
-    : wxGlobEditTool(parent_window, parent, owner, nullptr), node(owner) {
+    : wxErtEditToolInj(parent_window, parent, owner, nullptr), node(owner) {
   struct Button {
     const MessageEntry* caption;
     void (wxInjEditTool::*action)();

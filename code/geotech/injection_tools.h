@@ -8,7 +8,7 @@
 
 #include "code/geotech/injection_points.h"
 #include "code/wxvtkpanel/box_into_frame.h"
-#include "code/wxvtkpanel/glob_ed_act_tool.h"
+#include "code/wxvtkpanel/edit_tool_bases.h"
 
 class wxGrid;
 class wxGridEvent;
@@ -32,7 +32,7 @@ void export_injections_csv(BoxGUI* node, bool whole_job);
 // The tool of an injection node in a frame titled "Tools".
 void open_injection_tool(dv_GUIPanel_Inj* node);
 
-class wxInjEditTool : public wxGlobEditTool {
+class wxInjEditTool : public wxErtEditToolInj {
  public:
   wxInjEditTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPanel_Inj* node);
 
