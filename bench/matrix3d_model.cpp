@@ -8,14 +8,13 @@
 //
 //   bench_matrix3d_model          small smoke size (CI)
 //   bench_matrix3d_model --full   the size above
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "bench/full_size_flag.h"
+#include "bench/step_timing.h"
 #include "code/objects/matrix3d_model.h"
 #include "code/objects/matrix3d_pipeline.h"
 
@@ -29,16 +28,6 @@
 #include <vtkUnstructuredGrid.h>
 
 namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-long peak_resident_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
 
 // A gently curved grid of 2 m cells and a smooth value field, in the point
 // table's order (z fastest).

@@ -22,6 +22,7 @@
 #include "code/tormedaframe.h"
 #include "code/view3d/view_nodes.h"
 #include "code/wxvtkpanel/desktop_log.h"
+#include "code/objects/dv_gui_panel_matrix2d.h"
 #include "code/objects/dv_gui_panel_matrix3d.h"
 #include "code/objects/dvp_auto_map_image.h"
 #include "code/seismic/seismic_nodes.h"
@@ -92,6 +93,7 @@ bool MyApp::OnInit() {
   register_color_bar_node();
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
   register_model_view_nodes();
+  register_matrix_point_nodes();
   register_seismic_nodes();
   register_injection_job_nodes();
   auto* frame = new TormedaFrame("Tormeda");

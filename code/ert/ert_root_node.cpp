@@ -159,12 +159,7 @@ void dv_GUIPanel_ErtRoot::adopt_source_path() {
 }
 
 void dv_GUIPanel_ErtRoot::ensure_topography_nodes() {
-  // The topography node was built before the data came in.
-  bool added = false;
-  for (uint64_t i = 0; i < children.count; ++i) {
-    if (auto* group = dynamic_cast<dv_GUIPanel_SR_Topo*>(children.data[i])) added |= group->ensure_layer_nodes();
-  }
-  if (added) take_change_stamp(data.topography_stamp);
+  if (ensure_topography_layer_nodes(this)) take_change_stamp(data.topography_stamp);
 }
 
 const DerivedDataCache& refresh_quad_derived_values(dv_GUIPanel_ErtRoot* root) {

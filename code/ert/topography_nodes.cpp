@@ -122,6 +122,14 @@ bool dv_GUIPanel_SR_Topo::ensure_layer_nodes() {
   return added;
 }
 
+bool ensure_topography_layer_nodes(BoxGUI* root) {
+  bool added = false;
+  for (uint64_t i = 0; i < root->children.count; ++i) {
+    if (auto* group = dynamic_cast<dv_GUIPanel_SR_Topo*>(root->children.data[i])) added |= group->ensure_layer_nodes();
+  }
+  return added;
+}
+
 void dv_GUIPanel_SR_Topo::fill_context_menu(wxMenu& menu) {
   if (beta_features) {
     const int id = wxWindow::NewControlId();

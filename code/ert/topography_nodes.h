@@ -136,6 +136,12 @@ class dv_GUIPanel_SR_TopoLayer : public dv_GUIPanel {
 // when that is a layer node.
 dv_GUIPanel_SR_TopoLayer* viewed_layer(BoxGUI* node);
 
+// A project root builds its topography node before its data come in: gives
+// every topography node among the root's children a node per layer of the
+// data. true when a layer or a node was added; the root then renews its
+// topography stamp so that the new nodes read their points.
+bool ensure_topography_layer_nodes(BoxGUI* root);
+
 class dv_GUIPanel_SR_TopoLayer_Point : public dv_GUIPanel {
  public:
   explicit dv_GUIPanel_SR_TopoLayer_Point(wxWindow* parent_window);

@@ -21,7 +21,14 @@ namespace {
 
 constexpr char16_t kMatrix3DName[] = u"Matrix 3D";
 
-// A child of node's tree item, or of the nearest tree node's above it.
+void append_menu_item(wxMenu& menu, const MessageEntry& text, std::function<void()> action) {
+  const int id = wxWindow::NewControlId();
+  menu.Append(id, to_wx_string(std::u16string_view(tr(text))));
+  menu.Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
+}
+
+}  // namespace
+
 dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source) {
   if (node == nullptr) return nullptr;
   BoxGUI* holder = node->tree != nullptr ? node : node->find_tree_ancestor();
@@ -30,13 +37,38 @@ dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source) {
                            source);
 }
 
-void append_menu_item(wxMenu& menu, const MessageEntry& text, std::function<void()> action) {
-  const int id = wxWindow::NewControlId();
-  menu.Append(id, to_wx_string(std::u16string_view(tr(text))));
-  menu.Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
+wxSizer* place_matrix_node_head(dv_GUIPanel* node, const char16_t* base_name, dvt_Check& show_as_cell) {
+  wxSizer* row = get_current_sizer(node);
+  if (node->visible_widget != nullptr) attach_tool(node->visible_widget, node, row);
+  if (node->name_widget != nullptr) {
+    node->name_widget->set_name(make_unique_node_name(node->find_tree(), wstring_from_utf16(base_name), false));
+    attach_tool(node->name_widget, node, row);
+  }
+  next_sizer_row(row);
+  attach_tool(&show_as_cell, node, row);
+  next_sizer_row(row);
+  if (node->transform_widget != nullptr) attach_tool(node->transform_widget, node, row);
+  next_sizer_row(row);
+  return row;
 }
 
-}  // namespace
+wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& text, int type) {
+  auto* button = new wxButton(node, wxID_ANY, to_wx_string(std::u16string_view(tr(text))));
+  row->Add(button, label_layout());
+  // A grid child's visibility and placement are linked to this node's as
+  // every child's are.
+  button->Bind(wxEVT_BUTTON, [node, type](wxCommandEvent&) { add_child_node(node, type, nullptr); });
+  return button;
+}
+
+void append_info_lines(wxWindow* panel, const WStringArray& lines) {
+  wxSizer* column = panel != nullptr ? panel->GetSizer() : nullptr;
+  if (column == nullptr) return;
+  for (uint64_t i = 0; i < lines.count; ++i) {
+    column->Add(new wxStaticText(panel, wxID_ANY, to_wx_string(copy_wstring(lines.data[i]))), label_layout());
+  }
+  panel->Layout();
+}
 
 dv_GUIPanel_Matrix3D::dv_GUIPanel_Matrix3D(wxWindow* parent_window) : dv_GUIPanel_Matrix3D_Base(parent_window) {}
 
@@ -51,34 +83,15 @@ void dv_GUIPanel_Matrix3D::set_source_data(void* data) {
   model_from_record(record, *this);
   info_lines.assign(record.info_lines);
   // The panel is built before the record arrives: the info lines join it now.
-  if (wxSizer* column = GetSizer()) {
-    for (uint64_t i = 0; i < info_lines.count; ++i) {
-      column->Add(new wxStaticText(this, wxID_ANY, to_wx_string(copy_wstring(info_lines.data[i]))), label_layout());
-    }
-    Layout();
-  }
+  append_info_lines(this, info_lines);
   clip_model();
   request_update(true, false);
 }
 
 void dv_GUIPanel_Matrix3D::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  if (name_widget != nullptr) {
-    name_widget->set_name(make_unique_node_name(find_tree(), wstring_from_utf16(kMatrix3DName), false));
-    attach_tool(name_widget, this, row);
-  }
+  wxSizer* row = place_matrix_node_head(this, kMatrix3DName, show_as_cell);
   next_sizer_row(row);
-  attach_tool(&show_as_cell, this, row);
-  next_sizer_row(row);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row);
-  next_sizer_row(row);
-  auto* add_grid = new wxButton(this, wxID_ANY, to_wx_string(std::u16string_view(tr(msg_add_grid))));
-  row->Add(add_grid, label_layout());
-  // The grid node's visibility and placement are linked to this node's as
-  // every child's are.
-  add_grid->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { add_child_node(this, kGridNodeType, nullptr); });
+  add_child_button(this, row, msg_add_grid, kGridNodeType);
   next_sizer_row(row);
   dv_GUIPanel_Matrix3D_Base::build_panel();
 

@@ -5,6 +5,10 @@
 // no record into scene documents.
 #include "code/objects/dv_gui_panel_matrix3d_base.h"
 
+class wxButton;
+class wxSizer;
+struct MessageEntry;
+
 inline constexpr int kMatrix3DNodeType = 16;
 inline constexpr int kDelimiterNodeType = 17;
 inline constexpr int kVolumeNodeType = 18;
@@ -34,6 +38,22 @@ class dv_GUIPanel_Matrix3D : public dv_GUIPanel_Matrix3D_Base {
 
   WStringArray info_lines;
 };
+
+// A child of node's tree item (of the nearest tree node's above it for a
+// node without an item of its own), made by the node factory.
+dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source);
+
+// The first rows of a matrix node's panel: visibility and the name (base
+// name made unique), "Show as Cell", the position/rotation/scale; returns
+// the next row.
+wxSizer* place_matrix_node_head(dv_GUIPanel* node, const char16_t* base_name, dvt_Check& show_as_cell);
+
+// A button in row that adds a child of the type (no record) to node.
+wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& text, int type);
+
+// One static text per line, appended below the panel's rows (panels built
+// before their record arrives show its info lines this way).
+void append_info_lines(wxWindow* panel, const WStringArray& lines);
 
 // Registers the 3D matrix node and its views (types 16 to 20 and 23) with
 // the node factory.

@@ -49,13 +49,7 @@ void dv_GUIPanel_Matrix3D_Base::clip_model() {
   if (!model_values.has_data()) return;
   // A loaded colour scale keeps its range; the data range always follows
   // the model.
-  const double* targets[4] = {&value_min, &value_max, &value_min, &value_max};
-  double* ends[4] = {&range_min, &range_max, &data_min, &data_max};
-  for (int k = 0; k < 4; ++k) {
-    if (k < 2 && range_set) continue;
-    *ends[k] = *targets[k];
-    rebuild_transfer_function();
-  }
+  take_data_range(value_min, value_max);
 }
 
 vtkDataSet* dv_GUIPanel_Matrix3D_Base::get_model_output() {

@@ -11,10 +11,12 @@ set(OBJECTS_LOGIC_SOURCES
   map_list.cpp
   map_test_page.cpp
   map_tiles.cpp
+  matrix2d_model.cpp
   matrix3d_model.cpp
   obj_reader.cpp
   plane_geometry.cpp
   ply_reader.cpp
+  point_set_values.cpp
   polyline_record.cpp
   section_geometry.cpp
   section_request.cpp

@@ -70,12 +70,7 @@ void dvp_Matrix3D_Contour::update_view() {
   }
   if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
   transparency.apply_opacity(actor);
-  if (use_colour_map.is_visible()) {
-    mapper->ScalarVisibilityOn();
-  } else {
-    mapper->ScalarVisibilityOff();
-    colour.apply_to_property(actor->GetProperty());
-  }
+  colour.colour_actor(use_colour_map.is_visible(), mapper, actor);
   values.range_min = model->data_min;
   values.range_max = model->data_max;
   values.colour_min = model->range_min;

@@ -80,12 +80,12 @@ bool make_spans(uint64_t n, DynArray<CornerSpan>& spans) noexcept {
 
 }  // namespace
 
-void finite_value_range(const DoubleArray& values, double& low, double& high) noexcept {
+bool finite_min_max(const double* values, uint64_t count, double& low, double& high) noexcept {
   bool any = false;
   double lo = 0;
   double hi = 0;
-  for (uint64_t i = 0; values.has_data() && i < values.count; ++i) {
-    const double v = values.data[i];
+  for (uint64_t i = 0; values != nullptr && i < count; ++i) {
+    const double v = values[i];
     if (!std::isfinite(v)) continue;
     if (!any) {
       lo = hi = v;
@@ -96,8 +96,18 @@ void finite_value_range(const DoubleArray& values, double& low, double& high) no
       hi = v;
     }
   }
-  low = any ? lo : 0.0;
-  high = any ? hi : 1.0;
+  if (any) {
+    low = lo;
+    high = hi;
+  }
+  return any;
+}
+
+void finite_value_range(const DoubleArray& values, double& low, double& high) noexcept {
+  if (!finite_min_max(values.data, values.has_data() ? values.count : 0, low, high)) {
+    low = 0.0;
+    high = 1.0;
+  }
 }
 
 bool model_cell_count(uint64_t cells_x, uint64_t cells_y, uint64_t cells_z, uint64_t& count) noexcept {
@@ -114,30 +124,26 @@ void clear_model(Matrix3DModel& model) noexcept {
   model.value_max = 1;
 }
 
-bool compute_cell_corners(uint64_t cells_x, uint64_t cells_y, uint64_t cells_z, const Matrix& centres,
-                          Matrix& corners) noexcept {
-  corners.release();
-  uint64_t cells = 0;
+namespace {
+
+// The corners of the centre grid, layer by layer (spans[0] fastest); a
+// single-cell axis k shifts coordinate offset_axis[k].
+bool corners_from_spans(const CentreGrid& grid, const DynArray<CornerSpan>* spans[3], const int offset_axis[3],
+                        Matrix& corners) noexcept {
   uint64_t corner_count = 0;
-  if (!model_cell_count(cells_x, cells_y, cells_z, cells) || cells == 0 || centres.rows != cells ||
-      centres.cols < 3 || !model_cell_count(cells_x + 1, cells_y + 1, cells_z + 1, corner_count)) {
-    return false;
-  }
-  DynArray<CornerSpan> sx, sy, sz;
-  if (!make_spans(cells_x, sx) || !make_spans(cells_y, sy) || !make_spans(cells_z, sz) ||
+  if (!model_cell_count(spans[0]->count, spans[1]->count, spans[2]->count, corner_count) ||
       !corners.resize(corner_count, 3)) {
     corners.release();
     return false;
   }
-  const CentreGrid grid{{centres.data, centres.data + cells, centres.data + 2 * cells}, cells_x, cells_y};
   double* out[3] = {corners.data, corners.data + corner_count, corners.data + 2 * corner_count};
   uint64_t row = 0;
-  for (uint64_t jz = 0; jz <= cells_z; ++jz) {
-    const CornerSpan& z = sz.data[jz];
-    for (uint64_t jy = 0; jy <= cells_y; ++jy) {
-      const CornerSpan& y = sy.data[jy];
-      for (uint64_t jx = 0; jx <= cells_x; ++jx, ++row) {
-        const CornerSpan& x = sx.data[jx];
+  for (uint64_t jz = 0; jz < spans[2]->count; ++jz) {
+    const CornerSpan& z = spans[2]->data[jz];
+    for (uint64_t jy = 0; jy < spans[1]->count; ++jy) {
+      const CornerSpan& y = spans[1]->data[jy];
+      for (uint64_t jx = 0; jx < spans[0]->count; ++jx, ++row) {
+        const CornerSpan& x = spans[0]->data[jx];
         double m[3];
         grid.box_mean(x.lo, x.hi, y.lo, y.hi, z.lo, z.hi, m);
         if (x.boundary || y.boundary || z.boundary) {
@@ -145,13 +151,49 @@ bool compute_cell_corners(uint64_t cells_x, uint64_t cells_y, uint64_t cells_z, 
           grid.box_mean(x.q_lo, x.q_hi, y.q_lo, y.q_hi, z.q_lo, z.q_hi, q);
           for (int c = 0; c < 3; ++c) m[c] = 2 * m[c] - q[c];
         }
-        out[0][row] = m[0] + x.offset;
-        out[1][row] = m[1] + y.offset;
-        out[2][row] = m[2] + z.offset;
+        m[offset_axis[0]] += x.offset;
+        m[offset_axis[1]] += y.offset;
+        m[offset_axis[2]] += z.offset;
+        for (int c = 0; c < 3; ++c) out[c][row] = m[c];
       }
     }
   }
   return true;
+}
+
+bool centres_fit(uint64_t cells, const Matrix& centres) noexcept {
+  return cells != 0 && centres.rows == cells && centres.cols >= 3 && centres.data != nullptr;
+}
+
+}  // namespace
+
+bool compute_cell_corners(uint64_t cells_x, uint64_t cells_y, uint64_t cells_z, const Matrix& centres,
+                          Matrix& corners) noexcept {
+  corners.release();
+  uint64_t cells = 0;
+  if (!model_cell_count(cells_x, cells_y, cells_z, cells) || !centres_fit(cells, centres)) return false;
+  DynArray<CornerSpan> sx, sy, sz;
+  if (!make_spans(cells_x, sx) || !make_spans(cells_y, sy) || !make_spans(cells_z, sz)) return false;
+  const CentreGrid grid{{centres.data, centres.data + cells, centres.data + 2 * cells}, cells_x, cells_y};
+  const DynArray<CornerSpan>* spans[3] = {&sx, &sy, &sz};
+  constexpr int kAxes[3] = {0, 1, 2};
+  return corners_from_spans(grid, spans, kAxes, corners);
+}
+
+bool compute_surface_corners(uint64_t rows, uint64_t columns, const Matrix& centres, Matrix& corners) noexcept {
+  corners.release();
+  uint64_t cells = 0;
+  if (!model_cell_count(rows, columns, 1, cells) || !centres_fit(cells, centres)) return false;
+  // Columns run fastest in both tables; the surface has a single corner
+  // layer, the mean of its one layer of centres.
+  DynArray<CornerSpan> s_columns, s_rows, s_layer;
+  if (!make_spans(columns, s_columns) || !make_spans(rows, s_rows) || !s_layer.resize(1)) return false;
+  s_layer.data[0] = CornerSpan{};
+  const CentreGrid grid{{centres.data, centres.data + cells, centres.data + 2 * cells}, columns, rows};
+  const DynArray<CornerSpan>* spans[3] = {&s_columns, &s_rows, &s_layer};
+  // A single row lies along x, a single column along y (as a plain matrix).
+  constexpr int kAxes[3] = {1, 0, 2};
+  return corners_from_spans(grid, spans, kAxes, corners);
 }
 
 bool model_from_record(const MatrixRecord3D& record, Matrix3DModel& model) noexcept {

@@ -34,6 +34,10 @@ struct Matrix3DModel {
   Matrix cell_corners;  // one row per grid corner: x, y, z
 };
 
+// Smallest and largest finite value of count values; false, low and high
+// unchanged, when there is none.
+bool finite_min_max(const double* values, uint64_t count, double& low, double& high) noexcept;
+
 // Smallest and largest finite value; 0 and 1 when there is none, so that a
 // no-value marker (NaN, infinity) never spreads into the colour range.
 void finite_value_range(const DoubleArray& values, double& low, double& high) noexcept;
@@ -61,6 +65,13 @@ void clear_model(Matrix3DModel& model) noexcept;
 // when the centres do not match the counts or storage fails.
 bool compute_cell_corners(uint64_t cells_x, uint64_t cells_y, uint64_t cells_z, const Matrix& centres,
                           Matrix& corners) noexcept;
+
+// The same rule on a surface of rows x columns cells (centres and corners
+// with the column fastest: cell (r, c) at row r * columns + c, corner (jr,
+// jc) at row jr * (columns + 1) + jc): one corner layer. A single row has
+// its corners at the centre x -0.5 and +0.5, a single column at the centre
+// y -0.5 and +0.5.
+bool compute_surface_corners(uint64_t rows, uint64_t columns, const Matrix& centres, Matrix& corners) noexcept;
 
 // Whether a delimiter clips the model: enabled, and in loop mode a loop of
 // at least 3 points.

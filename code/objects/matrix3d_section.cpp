@@ -44,6 +44,7 @@
 #include "code/app/app_settings.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
+#include "code/objects/contour_pipeline.h"
 #include "code/objects/dv_gui_panel_matrix3d_base.h"
 #include "code/objects/fence_geometry.h"
 #include "code/objects/model_view_records.h"
@@ -88,11 +89,6 @@ std::vector<double> points_of(vtkDataSet* data) {
   xyz.resize(static_cast<size_t>(3 * n));
   for (vtkIdType i = 0; i < n; ++i) data->GetPoint(i, xyz.data() + 3 * i);
   return xyz;
-}
-
-void set_contours(vtkContourFilter* filter, const DoubleArray& list) {
-  filter->SetNumberOfContours(static_cast<int>(list.count));
-  for (uint64_t i = 0; i < list.count; ++i) filter->SetValue(static_cast<int>(i), list.data[i]);
 }
 
 }  // namespace
@@ -540,15 +536,10 @@ void dvp_Matrix3D_Section::draw_lines(dvp_Matrix3D_Section* s, dv_GUIPanel_Matri
     if (transform_widget != nullptr) transform_widget->apply_transform(line_actors[k], false);
     s->line_transparency.apply_opacity(line_actors[k]);
     line_actors[k]->GetProperty()->SetLineWidth(static_cast<float>(s->line_width.get_value()));
-    if (s->line_use_colour_map.is_visible()) {
-      line_mappers[k]->ScalarVisibilityOn();
-    } else {
-      line_mappers[k]->ScalarVisibilityOff();
-      s->line_colour.apply_to_property(line_actors[k]->GetProperty());
-    }
+    s->line_colour.colour_actor(s->line_use_colour_map.is_visible(), line_mappers[k], line_actors[k]);
   }
   const DoubleArray list = contour_values_of(s, model);
-  if (list.has_data()) set_contours(contour_filter, list);
+  set_contour_levels(contour_filter, list);
 }
 
 void dvp_Matrix3D_Section::draw_bands(dvp_Matrix3D_Section* s, dv_GUIPanel_Matrix3D_Base* model, bool shown) {
@@ -567,10 +558,7 @@ void dvp_Matrix3D_Section::draw_bands(dvp_Matrix3D_Section* s, dv_GUIPanel_Matri
   if (transform_widget != nullptr) transform_widget->apply_transform(band_actor, false);
   s->fill_transparency.apply_opacity(band_actor);
   const DoubleArray list = contour_values_of(s, model);
-  if (list.has_data()) {
-    banded_filter->SetNumberOfContours(static_cast<int>(list.count));
-    for (uint64_t i = 0; i < list.count; ++i) banded_filter->SetValue(static_cast<int>(i), list.data[i]);
-  }
+  set_band_levels(banded_filter, list);
 }
 
 void dvp_Matrix3D_Section::draw_labels(dvp_Matrix3D_Section* s, bool shown) {
@@ -603,12 +591,7 @@ void dvp_Matrix3D_Section::draw_fill(dvp_Matrix3D_Section* s, dv_GUIPanel_Matrix
   }
   if (transform_widget != nullptr) transform_widget->apply_transform(fill_actor, false);
   s->fill_transparency.apply_opacity(fill_actor);
-  if (s->fill_use_colour_map.is_visible()) {
-    fill_mapper->ScalarVisibilityOn();
-  } else {
-    fill_mapper->ScalarVisibilityOff();
-    s->fill_colour.apply_to_property(fill_actor->GetProperty());
-  }
+  s->fill_colour.colour_actor(s->fill_use_colour_map.is_visible(), fill_mapper, fill_actor);
 }
 
 void dvp_Matrix3D_Section::place_axes(dvp_Matrix3D_Section* s, bool shown) {

@@ -41,14 +41,6 @@ wxButton* add_button(wxWindow* panel, wxSizer* row, const wxString& label) {
   return button;
 }
 
-// A child under node's tree item (or the nearest tree node's above it).
-dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source) {
-  BoxGUI* holder = node->tree != nullptr ? static_cast<BoxGUI*>(node) : node->find_tree_ancestor();
-  if (holder == nullptr) return nullptr;
-  return create_scene_node(node->GetParent(), holder->find_tree(), node->find_renderer(), type, holder->tree_item,
-                           source);
-}
-
 // The node whose update walk covers node: the first tree node above it.
 void request_update_from_parent(BoxGUI* node) {
   if (BoxGUI* target = node->find_tree_ancestor()) target->request_update(true, false);

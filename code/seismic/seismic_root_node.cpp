@@ -70,6 +70,8 @@ void dv_GUIPanel_SeismicRoot::set_source_data(void* data) {
   arrival_times.assign(project.arrival_times);
   take_change_stamp(arrival_time_stamp);
   topography.assign(project.surfaces);
+  // The topography node was built before the data came in.
+  ensure_topography_layer_nodes(this);
   take_change_stamp(topography_change_stamp);
   model.assign(project.grid);
   take_change_stamp(model_stamp);

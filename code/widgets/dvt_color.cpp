@@ -2,6 +2,8 @@
 
 #include <wx/stattext.h>
 
+#include <vtkActor.h>
+#include <vtkMapper.h>
 #include <vtkProperty.h>
 #include <vtkProperty2D.h>
 #include <vtkTextProperty.h>
@@ -40,6 +42,15 @@ void dvt_Color::get_rgb(uint64_t out[3]) const {
 void dvt_Color::apply_to_property(vtkProperty* property) const {
   property->SetColor(vtk_colour_channel(colour.Red()), vtk_colour_channel(colour.Green()),
                      vtk_colour_channel(colour.Blue()));
+}
+
+void dvt_Color::colour_actor(bool use_map, vtkMapper* mapper, vtkActor* actor) const {
+  if (use_map) {
+    if (mapper != nullptr) mapper->ScalarVisibilityOn();
+    return;
+  }
+  if (mapper != nullptr) mapper->ScalarVisibilityOff();
+  if (actor != nullptr) apply_to_property(actor->GetProperty());
 }
 
 void dvt_Color::apply_to_property2d(vtkProperty2D* property) const {

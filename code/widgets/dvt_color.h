@@ -6,6 +6,8 @@
 
 #include "code/widgets/dv_tool.h"
 
+class vtkActor;
+class vtkMapper;
 class vtkProperty;
 class vtkProperty2D;
 class vtkTextProperty;
@@ -22,6 +24,9 @@ class dvt_Color : public dv_Tool {
   void apply_to_property2d(vtkProperty2D* property) const;
   void apply_to_property2d(vtkTextProperty* property) const;
   void apply_inverse_to_property(vtkProperty* property) const;
+  // With use_map the mapper colours by its scalars; else its scalar
+  // colouring is off and the actor takes this colour.
+  void colour_actor(bool use_map, vtkMapper* mapper, vtkActor* actor) const;
 
   void build_controls() override;
   bool save_value(WString key, JsonValue& record) override;

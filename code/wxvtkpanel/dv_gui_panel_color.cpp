@@ -36,6 +36,16 @@ ColourDisplayOptions dv_GUIPanel_Color::display_options() const {
   return options;
 }
 
+void dv_GUIPanel_Color::take_data_range(double low, double high) {
+  if (range_set == 0) {
+    range_min = low;
+    range_max = high;
+  }
+  data_min = low;
+  data_max = high;
+  rebuild_transfer_function();
+}
+
 void fill_transfer_function(vtkColorTransferFunction* function, const TransferPoints& points) {
   function->SetColorSpaceToRGB();
   function->RemoveAllPoints();

@@ -57,6 +57,9 @@ class dv_GUIPanel_Color : public dv_GUIPanel_ColorWrapper {
   // Refills the transfer function and brings the mappers whose scalar range
   // differs to (range_min, range_max); nothing before build_pipeline.
   void rebuild_transfer_function();
+  // The data range becomes (low, high), and so does the colour range unless
+  // range_set keeps a loaded one; then the function is rebuilt.
+  void take_data_range(double low, double high);
   // The options as the transfer function takes them.
   ColourDisplayOptions display_options() const;
 

@@ -21,6 +21,7 @@
 #include <vtkCoordinate.h>
 #include <vtkImageData.h>
 #include <vtkOutlineFilter.h>
+#include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -620,6 +621,41 @@ TEST_F(SeismicProjectScene, LaunchersEndWithTerminatedAndTheirStamps) {
   dialogs.answer(wxID_OK);
   root->RunFullWaveformInversion();
   EXPECT_EQ(last_surface_wave_thread_count(), 7u);
+}
+
+
+// The Topography node is built before the project's data come in; the
+// layers of a loaded project still get their nodes and points.
+TEST_F(SeismicProjectScene, LoadedProjectShowsEveryTopographyLayer) {
+  SeismicProject project;
+  fill_fixture(project);
+  SurfaceSet& table = project.surfaces;
+  ASSERT_TRUE(table.surface_x.resize(2) && table.surface_y.resize(2) && table.surface_z.resize(2) &&
+              table.is_topography.resize(2));
+  for (uint64_t i = 0; i < 2; ++i) {
+    table.surface_x.data[i] = make_array<double>({0, 6, 0});
+    table.surface_y.data[i] = make_array<double>({0, 0, 4});
+    table.surface_z.data[i] = make_array<double>({-1.0 * i, -1.0 * i, -1.0 * i});
+    table.is_topography.data[i] = i == 0 ? 1 : 0;
+  }
+  const std::string path = dir.file("Layered.data");
+  ASSERT_TRUE(save_project(path, project));
+  dv_GUIPanel_SeismicRoot* root = load(path);
+  ASSERT_NE(root, nullptr);
+  auto* group = find<dv_GUIPanel_SR_Topo>(root);
+  ASSERT_NE(group, nullptr);
+  std::vector<int64_t> indices;
+  std::vector<vtkIdType> points;
+  for (uint64_t i = 0; i < group->children.count; ++i) {
+    if (auto* layer = dynamic_cast<dv_GUIPanel_SR_TopoLayer*>(group->children.data[i])) {
+      layer->update_tree();
+      EXPECT_TRUE(wait_for_update(layer));
+      indices.push_back(layer->layer_index);
+      points.push_back(layer->points != nullptr ? layer->points->GetNumberOfPoints() : -1);
+    }
+  }
+  EXPECT_EQ(indices, (std::vector<int64_t>{0, 1}));
+  EXPECT_EQ(points, (std::vector<vtkIdType>{3, 3}));
 }
 
 }  // namespace
