@@ -85,7 +85,7 @@ bool decimate_point_groups(PointGroups& groups, double min_distance) noexcept {
   return ok;
 }
 
-bool point_inside_convex_hull(double px, double py, double pz, Surface surface) noexcept {
+bool point_inside_convex_hull(double px, double py, double pz, const Surface& surface) noexcept {
   const Int64Matrix& t = surface.triangles;
   for (uint64_t r = 0; !t.is_empty() && r < t.rows; ++r) {
     const uint64_t a = static_cast<uint64_t>(t.at(r, 0));

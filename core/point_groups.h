@@ -59,7 +59,7 @@ double rotate_point(double& x, double& y, double& z, double angle, double dx, do
 bool decimate_point_groups(PointGroups& groups, double min_distance) noexcept;
 
 // true when the point lies on the inner side of, or on, every triangle of
-// the surface (consumed), whose triangles are wound with U x W pointing
+// the surface, whose triangles are wound with U x W pointing
 // outwards (U = b - a, W = c - a). A surface without triangles contains
 // every point.
-bool point_inside_convex_hull(double px, double py, double pz, Surface surface) noexcept;
+bool point_inside_convex_hull(double px, double py, double pz, const Surface& surface) noexcept;

@@ -106,12 +106,16 @@ void dv_GUIPanel_Matrix3D::build_panel() {
 }
 
 void dv_GUIPanel_Matrix3D::fill_context_menu(wxMenu& menu) {
-  append_menu_item(menu, msg_add_section, [this] { add_child_node(this, kSectionNodeType, nullptr); });
+  append_menu_item(menu, msg_add_section, [this] { add_section(this); });
   append_menu_item(menu, msg_add_fence_section, [this] { add_fence_section(this); });
   append_menu_item(menu, msg_add_isosurface, [this] { add_isosurface(this); });
   append_menu_item(menu, msg_add_volume, [this] { add_volume(this); });
   double bounds[6];
   if (get_bounds(bounds)) append_menu_item(menu, msg_centre_camera_to_this, [this] { zoom_to_node(); });
+}
+
+dv_GUIPanel* dv_GUIPanel_Matrix3D::add_section(dv_GUIPanel* node) {
+  return add_child_node(node, kSectionNodeType, nullptr);
 }
 
 dv_GUIPanel* dv_GUIPanel_Matrix3D::add_fence_section(dv_GUIPanel* node) {

@@ -28,9 +28,10 @@ class dv_GUIPanel_Matrix3D : public dv_GUIPanel_Matrix3D_Base {
   void build_panel() override;
   void fill_context_menu(wxMenu& menu) override;
 
-  // Menu actions of every model node: a Fence Section, Isosurfaces or Volume
-  // child under the node (under the nearest tree node above a node that has
-  // no tree item of its own).
+  // Menu actions of every model node: a Section, Fence Section, Isosurfaces
+  // or Volume child under the node (under the nearest tree node above a node
+  // that has no tree item of its own).
+  static dv_GUIPanel* add_section(dv_GUIPanel* node);
   static dv_GUIPanel* add_fence_section(dv_GUIPanel* node);
   static dv_GUIPanel* add_isosurface(dv_GUIPanel* node);
   static dv_GUIPanel* add_volume(dv_GUIPanel* node);

@@ -13,9 +13,15 @@ set(OBJECTS_LOGIC_SOURCES
   map_tiles.cpp
   matrix2d_model.cpp
   matrix3d_model.cpp
+  obj_reader.cpp
+  plane_geometry.cpp
+  ply_reader.cpp
   point_set_values.cpp
   polyline_record.cpp
   section_geometry.cpp
   section_request.cpp
+  solid_geometry.cpp
+  stl_reader.cpp
   tile_cache.cpp
-  tile_download_slots.cpp)
+  tile_download_slots.cpp
+  tri_surface.cpp)

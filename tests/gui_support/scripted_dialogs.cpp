@@ -8,7 +8,9 @@ ScriptedDialogs::~ScriptedDialogs() { set_dialog_service(previous_); }
 
 void ScriptedDialogs::answer(int code, Driver drive) { answers_.push_back({code, std::move(drive), wxString()}); }
 
-void ScriptedDialogs::answer_file(const wxString& path) { answers_.push_back({wxID_OK, Driver(), path}); }
+void ScriptedDialogs::answer_file(const wxString& path, Driver drive) {
+  answers_.push_back({wxID_OK, std::move(drive), path});
+}
 
 wxString ScriptedDialogs::chosen_path(wxFileDialog&) { return chosen_path_; }
 

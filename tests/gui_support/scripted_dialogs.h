@@ -39,8 +39,9 @@ class ScriptedDialogs : public DialogService {
   // dialog and may set its controls; code is what ShowModal would return.
   void answer(int code, Driver drive = {});
   // Queues the answer to a file or folder dialog: OK with path chosen (the
-  // native dialog reports no path unless it was really shown).
-  void answer_file(const wxString& path);
+  // native dialog reports no path unless it was really shown); drive may
+  // set the dialog's other controls (its filter index, say).
+  void answer_file(const wxString& path, Driver drive = {});
 
   int show_modal(wxDialog& dialog) override;
   wxString chosen_path(wxFileDialog& dialog) override;

@@ -1,0 +1,57 @@
+#pragma once
+// Models for the model tool tests: box meshes whose cell (i, j, k) has its
+// centre at (x0 + (i + 0.5) d, y0 + (j + 0.5) d, top - (k + 0.5) d).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ert/mesh_fixture.h"
+#include "ert/model/mesh_model.h"
+
+inline void make_cube_model(MeshModel& mesh, uint64_t n, double d = 1.0, double x0 = 0, double y0 = 0,
+                            double top = 0) {
+  fixture::BoxMesh box;
+  box.cx = box.cy = box.cz = n;
+  box.dx = box.dy = box.dz = d;
+  box.x0 = x0;
+  box.y0 = y0;
+  box.top = top;
+  mesh.clear();
+  ASSERT_TRUE(fixture::make_box_mesh(mesh, box));
+}
+
+inline std::vector<double> values_of(const DoubleArray& a) { return std::vector<double>(a.data, a.data + a.count); }
+
+inline DoubleArray array_of(const std::vector<double>& v) {
+  DoubleArray a;
+  if (!v.empty()) {
+    EXPECT_TRUE(a.resize(v.size()));
+  }
+  for (size_t i = 0; i < v.size(); ++i) a.data[i] = v[i];
+  return a;
+}
+
+inline Matrix table_of(const std::vector<std::vector<double>>& rows) {
+  Matrix m;
+  for (const auto& r : rows) EXPECT_TRUE(m.append_row(array_of(r)));
+  return m;
+}
+
+inline std::string narrow(const WString& w) {
+  std::string s;
+  for (char16_t c : w.view()) s += static_cast<char>(c);
+  return s;
+}
+
+inline WString wide(const std::string& s) {
+  WString w;
+  w.from_wide_text(std::u16string(s.begin(), s.end()).c_str());
+  return w;
+}
+
+inline std::vector<std::string> texts_of(const WStringArray& list) {
+  std::vector<std::string> out;
+  for (uint64_t i = 0; i < list.count; ++i) out.push_back(narrow(list.data[i]));
+  return out;
+}
