@@ -53,15 +53,9 @@
 #include "code/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 
 namespace {
-
-class TestHomeNode : public dv_GUIPanel {
- public:
-  explicit TestHomeNode(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
-    add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_HomeRoot));
-  }
-};
 
 // A plain matrix of rows x columns whose value (r, c) is r + offset * c.
 MatrixRecord2D ramp(uint64_t rows, uint64_t columns, double offset = 0) {
@@ -101,33 +95,19 @@ std::set<long> rounded_x(vtkPolyData* data, double scale) {
   return out;
 }
 
-class Matrix2DViews : public ::testing::Test {
+class Matrix2DViews : public SceneTest {
  protected:
   void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
-    register_node_type(0, [](wxWindow* p) -> dv_GUIPanel* { return new TestHomeNode(p); });
     register_color_bar_node();
     register_model_view_nodes();
     register_matrix_point_nodes();
-    frame = new TormedaFrame("Tormeda");
-    frame->Show();
-    ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
-    tree = frame->scene_tree();
-    renderer = frame->main_renderer();
-    home = tree_item_node(tree, tree->GetRootItem());
-    ASSERT_NE(home, nullptr);
+    open_scene();
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
-    close_confirmation = false;
-    frame->Close(false);
-    pump_events(50);
-    close_confirmation = true;
-    unregister_node_type(0);
+    close_scene();
   }
 
-  dv_GUIPanel* add(int type, BoxGUI* under, void* source = nullptr) {
-    return create_scene_node(home->GetParent(), tree, renderer, type, under->find_tree_item(), source);
-  }
   dv_GUIPanel_Matrix2D* add_matrix(MatrixRecord2D record) {
     return static_cast<dv_GUIPanel_Matrix2D*>(add(kMatrix2DNodeType, home, &record));
   }
@@ -146,10 +126,6 @@ class Matrix2DViews : public ::testing::Test {
     pump_events(20);
   }
 
-  TormedaFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkRenderer* renderer = nullptr;
-  dv_GUIPanel* home = nullptr;
 };
 
 TEST_F(Matrix2DViews, PlainMatrixBuildsTwoGridsAColourScaleAndAMatrixView) {

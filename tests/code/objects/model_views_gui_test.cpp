@@ -55,19 +55,13 @@
 #include "code/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
 namespace {
 
 constexpr int kJobNodeType = 80;
-
-class TestHomeNode : public dv_GUIPanel {
- public:
-  explicit TestHomeNode(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
-    add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_HomeRoot));
-  }
-};
 
 class TestJobNode : public dv_GUIPanel {
  public:
@@ -115,34 +109,20 @@ std::set<std::tuple<long, long, long>> cell_centres(vtkDataSet* data) {
   return out;
 }
 
-class ModelViews : public ::testing::Test {
+class ModelViews : public SceneTest {
  protected:
   void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
-    register_node_type(0, [](wxWindow* p) -> dv_GUIPanel* { return new TestHomeNode(p); });
     register_node_type(kJobNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new TestJobNode(p); });
     register_model_view_nodes();
-    frame = new TormedaFrame("Tormeda");
-    frame->Show();
-    ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
-    tree = frame->scene_tree();
-    renderer = frame->main_renderer();
-    home = tree_item_node(tree, tree->GetRootItem());
-    ASSERT_NE(home, nullptr);
+    open_scene();
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
-    close_confirmation = false;
-    frame->Close(false);
-    pump_events(50);
-    close_confirmation = true;
+    close_scene();
     beta_features = false;
-    unregister_node_type(0);
     unregister_node_type(kJobNodeType);
   }
 
-  dv_GUIPanel* add(int type, BoxGUI* under, void* source = nullptr) {
-    return create_scene_node(home->GetParent(), tree, renderer, type, under->find_tree_item(), source);
-  }
   dv_GUIPanel_Matrix3D* add_matrix(uint64_t nx, uint64_t ny, uint64_t nz, BoxGUI* under = nullptr,
                                    double z_step = -1) {
     MatrixRecord3D record = grid_record(nx, ny, nz, z_step);
@@ -168,10 +148,6 @@ class ModelViews : public ::testing::Test {
     pump_events(150);
   }
 
-  TormedaFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkRenderer* renderer = nullptr;
-  dv_GUIPanel* home = nullptr;
 };
 
 TEST_F(ModelViews, MatrixNodeBuildsItsGridsAndChildren) {

@@ -40,6 +40,7 @@
 #include "code/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 
 namespace {
 
@@ -58,41 +59,22 @@ Point3DRecord line_of_points(uint64_t rows, uint64_t extra_columns) {
   return record;
 }
 
-class TestHomeNode : public dv_GUIPanel {
- public:
-  explicit TestHomeNode(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
-};
-
 bool renderer_holds(vtkRenderer* renderer, vtkProp* prop) {
   return prop != nullptr && renderer->GetViewProps()->IsItemPresent(prop);
 }
 
-class PointSets : public ::testing::Test {
+class PointSets : public SceneTest {
  protected:
   void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
-    register_node_type(0, [](wxWindow* p) -> dv_GUIPanel* { return new TestHomeNode(p); });
     register_color_bar_node();
     register_matrix_point_nodes();
-    frame = new TormedaFrame("Tormeda");
-    frame->Show();
-    ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
-    tree = frame->scene_tree();
-    renderer = frame->main_renderer();
-    home = tree_item_node(tree, tree->GetRootItem());
-    ASSERT_NE(home, nullptr);
+    open_scene();
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
-    close_confirmation = false;
-    frame->Close(false);
-    pump_events(50);
-    close_confirmation = true;
-    unregister_node_type(0);
+    close_scene();
   }
 
-  dv_GUIPanel* add(int type, BoxGUI* under, void* source = nullptr) {
-    return create_scene_node(home->GetParent(), tree, renderer, type, under->find_tree_item(), source);
-  }
   dv_GUIPanel_Point3D* add_set(Point3DRecord record) {
     auto* set = static_cast<dv_GUIPanel_Point3D*>(add(kPoint3DNodeType, home, &record));
     if (set != nullptr) settle(set);
@@ -112,10 +94,6 @@ class PointSets : public ::testing::Test {
     pump_events(20);
   }
 
-  TormedaFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkRenderer* renderer = nullptr;
-  dv_GUIPanel* home = nullptr;
 };
 
 TEST_F(PointSets, Point2DPlotsEveryColumnInTheCurveColours) {

@@ -52,6 +52,7 @@
 #include "core/json.h"
 #include "core/progress_node.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
@@ -59,13 +60,6 @@ namespace {
 
 WString W(const std::string& s) { return wstring_from_narrow(s.c_str()); }
 std::string N(const wxString& s) { return s.utf8_string(); }
-
-class TestHomeNode : public dv_GUIPanel {
- public:
-  explicit TestHomeNode(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
-    add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_HomeRoot));
-  }
-};
 
 // ---- settings compared member by member ----
 
@@ -178,22 +172,15 @@ void plain_mesh_settings(SeismicSettings& s) {
   s.background_dens = make_array<double>({1600});
 }
 
-class SeismicProjectScene : public ::testing::Test {
+class SeismicProjectScene : public SceneTest {
  protected:
   void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
-    register_node_type(0, [](wxWindow* p) -> dv_GUIPanel* { return new TestHomeNode(p); });
     register_model_view_nodes();
     register_color_bar_node();
     register_seismic_nodes();
     register_topography_nodes();
-    frame = new TormedaFrame("Tormeda");
-    frame->Show();
-    ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
-    tree = frame->scene_tree();
-    renderer = frame->main_renderer();
-    home = tree_item_node(tree, tree->GetRootItem());
-    ASSERT_NE(home, nullptr);
+    open_scene();
+    if (HasFatalFailure()) return;
     fixture_path = dir.file("Quarry seismic.data");
     SeismicProject fixture;
     fill_fixture(fixture);
@@ -204,11 +191,7 @@ class SeismicProjectScene : public ::testing::Test {
   void TearDown() override {
     seismic_run_options() = SeismicRunOptions();
     seismic_processor_count_source() = [] { return static_cast<int>(wxThread::GetCPUCount()); };
-    close_confirmation = false;
-    frame->Close(false);
-    pump_events(50);
-    close_confirmation = true;
-    unregister_node_type(0);
+    close_scene();
     for (int type = 40; type <= 70; ++type) unregister_node_type(type);
   }
 
@@ -266,10 +249,6 @@ class SeismicProjectScene : public ::testing::Test {
     return N(grid->GetCellBackgroundColour(row, col).GetAsString(wxC2S_HTML_SYNTAX));
   }
 
-  TormedaFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkRenderer* renderer = nullptr;
-  dv_GUIPanel* home = nullptr;
   testsupport::TempDir dir;
   std::string fixture_path;
 };
