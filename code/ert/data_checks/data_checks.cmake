@@ -7,3 +7,8 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mesh_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pre_run_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quad_filters.cpp)
+if(TARGET tormeda_ui)
+  target_sources(tormeda_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ert_root_menu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/run_checks.cpp)
+endif()

@@ -9,6 +9,7 @@
 #include "code/ert/electrode_view.h"
 #include "core/change_stamp.h"
 #include "core/number_format.h"
+#include "core/point_groups.h"
 #include "core/progress_node.h"
 #include "ert/mesh/electrode_nodes.h"
 #include "ert/mesh/mesh_generation.h"
@@ -162,4 +163,24 @@ void stamp_new_mesh(ErtProjectData& project) noexcept {
   take_change_stamp(project.mesh_stamp);
   take_change_stamp(project.electrode_stamp);
   take_change_stamp(project.quadrupole_stamp);
+}
+
+uint64_t topography_duplicates(const SurfaceSet& layers, SurfaceSet& decimated) noexcept {
+  constexpr double kDuplicateDistance = 0.001;  // m
+  if (!decimated.assign(layers)) return 0;
+  // Same layout: the arrays move over for the thinning and back.
+  PointGroups groups;
+  groups.x = std::move(decimated.surface_x);
+  groups.y = std::move(decimated.surface_y);
+  groups.z = std::move(decimated.surface_z);
+  const bool thinned = decimate_point_groups(groups, kDuplicateDistance);
+  decimated.surface_x = std::move(groups.x);
+  decimated.surface_y = std::move(groups.y);
+  decimated.surface_z = std::move(groups.z);
+  if (!thinned) return 0;
+  uint64_t dropped = 0;
+  for (uint64_t s = 0; s < layers.surface_count(); ++s) {
+    dropped += layers.surface_x.data[s].count - decimated.surface_x.data[s].count;
+  }
+  return dropped;
 }

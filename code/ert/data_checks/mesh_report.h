@@ -31,5 +31,9 @@ bool generate_project_mesh(ErtProjectData& project, WString& report) noexcept;
 // negated. false when no rotation is due.
 bool rotate_back_angle(const RunSettings& settings, double& angle) noexcept;
 
+// The points that thinning every topography layer to 1 mm apart would
+// drop, summed over the layers; decimated gets the thinned layers.
+uint64_t topography_duplicates(const SurfaceSet& layers, SurfaceSet& decimated) noexcept;
+
 // New mesh, electrode and quadrupole stamps, in this order.
 void stamp_new_mesh(ErtProjectData& project) noexcept;
