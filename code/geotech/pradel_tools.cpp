@@ -55,16 +55,6 @@ WStringArray contract_level_texts() {
   return texts;
 }
 
-// Walks up from the tool to its frame and asks it to close.
-void close_tool_frame(wxWindow* tool) {
-  for (wxWindow* w = tool; w != nullptr; w = w->GetParent()) {
-    if (auto* frame = dynamic_cast<wxFrame*>(w)) {
-      frame->Close(false);
-      return;
-    }
-  }
-}
-
 uint64_t whole_count(double v) { return (std::isfinite(v) && v > 0) ? static_cast<uint64_t>(v) : 0; }
 
 // The form's layout of every widget: proportion 1, expanding, border 5 on
@@ -96,7 +86,7 @@ wxPradelEditTool::wxPradelEditTool(wxWindow* parent_window, BoxGUI* parent, dv_G
   auto then_close = [this](void (wxPradelEditTool::*action)()) {
     return [this, action] {
       if (job != nullptr) (this->*action)();
-      close_tool_frame(this);
+      close_own_frame(this);
     };
   };
   add_tool_buttons(this, {{&msg_save_as, then_close(&wxPradelEditTool::on_save_as)},
