@@ -136,14 +136,17 @@ bool run(const TwoStationSettings& settings, const SeismicPointSet& sources, con
           p.dx = E - F;
           const double a2 = std::max(a, min_angle);
           p.weight = a2 > 0 ? (min_angle / a2) * (min_angle / a2) : 1.0;
+          // An angle in [0, pi] is at most a2 exactly when its cosine is at
+          // least cos(a2): no arc cosine per cell.
+          const double cos_a2 = std::cos(std::min(a2, std::numbers::pi));
           for (uint64_t t = 0; t < top.size(); ++t) {
             const double cx = top[t].x - sx, cy = top[t].y - sy;
             const double c = std::sqrt(cx * cx + cy * cy);
             // A cell at the source has no direction.
             if (!(c > 0) || c < F || c > E) continue;
-            if (horizontal_angle(kx, ky, cx, cy, E, c) <= a2 && horizontal_angle(lx, ly, cx, cy, F, c) <= a2) {
-              p.covered.push_back(t);
-            }
+            const double to_far = std::clamp((kx * cx + ky * cy) / (c * E), -1.0, 1.0);
+            const double to_near = std::clamp((lx * cx + ly * cy) / (c * F), -1.0, 1.0);
+            if (to_far >= cos_a2 && to_near >= cos_a2) p.covered.push_back(t);
           }
           // A pair that covers nothing is not valid.
           if (p.covered.empty()) p.invalid = true;
@@ -190,26 +193,43 @@ bool run(const TwoStationSettings& settings, const SeismicPointSet& sources, con
     }
   }
 
+  // A value accepted at layer L reaches every cell from L down, so each
+  // pair's sums per layer are accumulated downwards once and then added to
+  // its covered columns.
+  std::vector<double> layer_top(nck), layer_bottom(nck);
+  for (uint64_t L = 0; L < nck; ++L) {
+    layer_top[L] = -node(0, 0, L, 2);
+    layer_bottom[L] = -node(0, 0, L + 1, 2);
+  }
   std::vector<double> slowness(nc, 0.0), weights(nc, 0.0);
-  for (uint64_t L = 0; L + 1 < nk; ++L) {
-    const double t = -node(0, 0, L, 2);
-    const double b = -node(0, 0, L + 1, 2);
-    // A layer bottom at or above the surface would divide by 0.
-    if (!(b > 0)) continue;
-    for (const auto& [id, pair] : pairs) {
-      if (pair.invalid) continue;
-      for (const PairValue& value : pair.values) {
-        if (!(value.v > 0)) continue;
-        const double D = 0.6 * value.w;
-        if (D > pair.near || t > D || b > D) continue;
-        const double q = D / b * pair.weight;
-        for (uint64_t c : pair.covered) {
-          for (uint64_t k = L; k < nck; ++k) {
-            const uint64_t cell = top[c].i + (top[c].j + k * ncj) * nci;
-            slowness[cell] += q / value.v;
-            weights[cell] += q;
-          }
+  std::vector<double> pair_slowness(nck), pair_weight(nck);
+  for (const auto& [id, pair] : pairs) {
+    if (pair.invalid) continue;
+    double running_slowness = 0, running_weight = 0;
+    bool any = false;
+    for (uint64_t L = 0; L < nck; ++L) {
+      const double t = layer_top[L], b = layer_bottom[L];
+      // A layer bottom at or above the surface would divide by 0.
+      if (b > 0) {
+        for (const PairValue& value : pair.values) {
+          if (!(value.v > 0)) continue;
+          const double D = 0.6 * value.w;
+          if (D > pair.near || t > D || b > D) continue;
+          const double q = D / b * pair.weight;
+          running_slowness += q / value.v;
+          running_weight += q;
+          any = true;
         }
+      }
+      pair_slowness[L] = running_slowness;
+      pair_weight[L] = running_weight;
+    }
+    if (!any) continue;
+    for (uint64_t c : pair.covered) {
+      for (uint64_t k = 0; k < nck; ++k) {
+        const uint64_t cell = top[c].i + (top[c].j + k * ncj) * nci;
+        slowness[cell] += pair_slowness[k];
+        weights[cell] += pair_weight[k];
       }
     }
   }
