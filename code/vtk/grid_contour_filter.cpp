@@ -20,39 +20,13 @@
 #include <vtkStructuredGrid.h>
 
 #include "code/vtk/chunk_workers.h"
+#include "code/vtk/flat_grid.h"
 
 vtkStandardNewMacro(vtkGridContourFilter);
 
 namespace {
 
 constexpr int64_t kMinRowsPerChunk = 4;
-
-// The grid's plane: nu x nw points, point (iu, iw) at id iu * su + iw * sw.
-// Edges along u come first, row by row, then the edges along w.
-struct Plane {
-  vtkIdType nu = 0, nw = 0, su = 0, sw = 0;
-  vtkIdType point(vtkIdType iu, vtkIdType iw) const { return iu * su + iw * sw; }
-  vtkIdType u_edge(vtkIdType iu, vtkIdType iw) const { return iw * (nu - 1) + iu; }
-  vtkIdType w_edge(vtkIdType iu, vtkIdType iw) const { return (nu - 1) * nw + iw * nu + iu; }
-  vtkIdType edge_count() const { return (nu - 1) * nw + nu * (nw - 1); }
-};
-
-bool flat_plane(vtkStructuredGrid* grid, Plane& p) {
-  int d[3];
-  grid->GetDimensions(d);
-  int flat = -1;
-  for (int a = 0; a < 3; ++a) {
-    if (d[a] != 1) continue;
-    if (flat >= 0) return false;
-    flat = a;
-  }
-  if (flat < 0) return false;
-  const vtkIdType stride[3] = {1, d[0], static_cast<vtkIdType>(d[0]) * d[1]};
-  const int u = flat == 0 ? 1 : 0;
-  const int w = flat == 2 ? 1 : 2;
-  p = Plane{d[u], d[w], stride[u], stride[w]};
-  return p.nu >= 2 && p.nw >= 2;
-}
 
 // A float or double array read as doubles (copied when float).
 struct DoubleView {
@@ -109,7 +83,7 @@ LevelRange crossing_levels(const std::vector<double>& levels, double a, double b
 
 // Everything one run needs, read-only while the workers run.
 struct Run {
-  Plane plane;
+  FlatGrid plane;
   std::vector<double> levels;  // sorted
   const double* s = nullptr;   // the scalars, per point
   DoubleView points;
@@ -123,7 +97,7 @@ struct Run {
 // Calls visit(edge, a, b) for the edges of point row iw: along u, then
 // along w towards the next row.
 template <class Visit>
-void for_row_edges(const Plane& p, vtkIdType iw, Visit&& visit) {
+void for_row_edges(const FlatGrid& p, vtkIdType iw, Visit&& visit) {
   for (vtkIdType iu = 0; iu + 1 < p.nu; ++iu) visit(p.u_edge(iu, iw), p.point(iu, iw), p.point(iu + 1, iw));
   if (iw + 1 >= p.nw) return;
   for (vtkIdType iu = 0; iu < p.nu; ++iu) visit(p.w_edge(iu, iw), p.point(iu, iw), p.point(iu, iw + 1));
@@ -131,7 +105,7 @@ void for_row_edges(const Plane& p, vtkIdType iw, Visit&& visit) {
 
 // The points: counted per chunk of rows, then placed at their ids.
 vtkIdType place_edge_points(Run& r, vtkPoints* out_points, vtkPointData* out_pd, vtkPointData* in_pd) {
-  const Plane& p = r.plane;
+  const FlatGrid& p = r.plane;
   r.edge_base.assign(static_cast<size_t>(p.edge_count()), 0);
   const int64_t chunks = work_chunk_count(p.nw, kMinRowsPerChunk);
   std::vector<vtkIdType> chunk_points(static_cast<size_t>(chunks) + 1, 0);
@@ -212,7 +186,7 @@ constexpr int kSegments[16][4] = {
 // cells, in cell order, then level order.
 void contour_cell_rows(const Run& r, vtkIdType begin, vtkIdType end, std::vector<vtkIdType>& pairs,
                        std::vector<vtkIdType>& cells) {
-  const Plane& p = r.plane;
+  const FlatGrid& p = r.plane;
   const double* s = r.s;
   for (vtkIdType iw = begin; iw < end; ++iw) {
     for (vtkIdType iu = 0; iu + 1 < p.nu; ++iu) {
@@ -257,7 +231,7 @@ void contour_cell_rows(const Run& r, vtkIdType begin, vtkIdType end, std::vector
 // The line cells, gathered chunk by chunk; the input cell data copied to
 // them.
 void build_lines(const Run& r, vtkPolyData* output, vtkCellData* in_cd) {
-  const Plane& p = r.plane;
+  const FlatGrid& p = r.plane;
   const int64_t chunks = work_chunk_count(p.nw - 1, kMinRowsPerChunk);
   std::vector<std::vector<vtkIdType>> pairs(static_cast<size_t>(chunks));
   std::vector<std::vector<vtkIdType>> cells(static_cast<size_t>(chunks));
@@ -293,14 +267,6 @@ void build_lines(const Run& r, vtkPolyData* output, vtkCellData* in_cd) {
   }
 }
 
-bool floating_arrays(vtkPointData* pd) {
-  for (int i = 0; i < pd->GetNumberOfArrays(); ++i) {
-    vtkDataArray* a = pd->GetArray(i);
-    if (a == nullptr || (!vtkDoubleArray::FastDownCast(a) && !vtkFloatArray::FastDownCast(a))) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int vtkGridContourFilter::RequestData(vtkInformation* request, vtkInformationVector** inputVector,
@@ -314,10 +280,10 @@ int vtkGridContourFilter::RequestData(vtkInformation* request, vtkInformationVec
   DoubleView s;
   const bool fast = output != nullptr && scalars != nullptr &&
                     association == vtkDataObject::FIELD_ASSOCIATION_POINTS && scalars->GetNumberOfComponents() == 1 &&
-                    flat_plane(grid, r.plane) && ComputeScalars && !ComputeGradients &&
+                    flat_grid_plane(grid, r.plane) && ComputeScalars && !ComputeGradients &&
                     OutputPointsPrecision == vtkAlgorithm::DEFAULT_PRECISION && GetNumberOfContours() > 0 &&
                     grid->GetPoints() != nullptr && !grid->HasAnyBlankPoints() && !grid->HasAnyBlankCells() &&
-                    floating_arrays(grid->GetPointData()) && s.read(scalars) && r.points.read(grid->GetPoints()->GetData());
+                    all_floating_arrays(grid->GetPointData()) && s.read(scalars) && r.points.read(grid->GetPoints()->GetData());
   if (fast) {
     for (int i = 0; i < GetNumberOfContours(); ++i) r.levels.push_back(GetValue(i));
     if (std::none_of(r.levels.begin(), r.levels.end(), [](double x) { return std::isnan(x); })) {

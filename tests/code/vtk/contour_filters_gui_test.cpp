@@ -1,9 +1,10 @@
-// The fast contour and band filters against VTK's own on small inputs:
-// per level the total line length, per band the pieces with their values
-// and areas, and the bounds, must agree; inputs outside the fast paths go
-// to the VTK filters unchanged; blank (NaN) values give no lines or bands
-// through them. The contour pipeline takes the fast paths
-// in both scalar modes.
+// The fast cell-to-point, contour, surface and band filters against VTK's
+// own on small inputs: the point means, the quad of each cell, per level
+// the total line length, per band
+// the pieces with their values and areas, and the bounds, must agree;
+// inputs outside the fast paths go to the VTK filters unchanged; blank
+// (NaN) values give no lines or bands through them. The contour pipeline
+// takes the fast paths in both scalar modes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,12 +15,14 @@
 #include <vector>
 
 #include <vtkBandedPolyDataContourFilter.h>
+#include <vtkCellDataToPointData.h>
 #include <vtkCellArray.h>
 #include <vtkCellArrayIterator.h>
 #include <vtkCellData.h>
 #include <vtkContourFilter.h>
 #include <vtkDoubleArray.h>
 #include <vtkFloatArray.h>
+#include <vtkGeometryFilter.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -30,7 +33,9 @@
 #include "code/objects/contour_pipeline.h"
 #include "code/objects/matrix2d_grids.h"
 #include "code/vtk/band_contour_filter.h"
+#include "code/vtk/grid_cell_to_point_filter.h"
 #include "code/vtk/grid_contour_filter.h"
+#include "code/vtk/grid_geometry_filter.h"
 
 namespace {
 
@@ -447,6 +452,94 @@ TEST(BandContourFilter, PolygonsWithABlankCornerAreLeftOut) {
   }
 }
 
+TEST(GridCellDataToPointData, PointMeansMatchVtkOnFlatGrids) {
+  for (int flat = 0; flat < 3; ++flat) {
+    for (const auto& [nu, nw] : std::vector<std::pair<int, int>>{{2, 2}, {3, 2}, {7, 5}, {2, 6}}) {
+      auto grid = make_grid(nu, nw, flat, [](int, int) { return 0.0; });
+      grid->GetPointData()->Initialize();
+      std::mt19937 engine(static_cast<unsigned>(7 * flat + nu + 3 * nw));
+      vtkNew<vtkDoubleArray> values;
+      values->SetName("values");
+      vtkNew<vtkFloatArray> pairs;
+      pairs->SetName("pairs");
+      pairs->SetNumberOfComponents(2);
+      for (vtkIdType i = 0; i < grid->GetNumberOfCells(); ++i) {
+        values->InsertNextValue(std::uniform_real_distribution<double>(0, 10)(engine));
+        pairs->InsertNextTuple2(static_cast<double>(i), -0.5 * static_cast<double>(i));
+      }
+      grid->GetCellData()->SetScalars(values);
+      grid->GetCellData()->AddArray(pairs);
+      vtkNew<vtkCellDataToPointData> base;
+      vtkNew<vtkGridCellDataToPointData> fast;
+      for (vtkCellDataToPointData* f : {static_cast<vtkCellDataToPointData*>(base), static_cast<vtkCellDataToPointData*>(fast)}) {
+        f->SetInputData(grid);
+        f->Update();
+      }
+      const std::string what = "plane " + std::to_string(flat) + ", " + std::to_string(nu) + " x " + std::to_string(nw);
+      EXPECT_TRUE(fast->GetLastUpdateWasFast()) << what;
+      vtkDataSet* a = fast->GetOutput();
+      vtkDataSet* b = base->GetOutput();
+      ASSERT_EQ(a->GetPointData()->GetNumberOfArrays(), b->GetPointData()->GetNumberOfArrays()) << what;
+      EXPECT_EQ(a->GetCellData()->GetNumberOfArrays(), b->GetCellData()->GetNumberOfArrays()) << what;
+      EXPECT_STREQ(a->GetPointData()->GetScalars()->GetName(), b->GetPointData()->GetScalars()->GetName()) << what;
+      for (const char* name : {"values", "pairs"}) {
+        vtkDataArray* x = a->GetPointData()->GetArray(name);
+        vtkDataArray* y = b->GetPointData()->GetArray(name);
+        ASSERT_TRUE(x != nullptr && y != nullptr) << what << name;
+        EXPECT_EQ(x->GetDataType(), y->GetDataType()) << what << name;
+        for (vtkIdType t = 0; t < y->GetNumberOfTuples(); ++t) {
+          for (int c = 0; c < y->GetNumberOfComponents(); ++c) {
+            EXPECT_NEAR(x->GetComponent(t, c), y->GetComponent(t, c), 1e-12) << what << name << " point " << t;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(GridGeometryFilter, EachCellGivesTheQuadVtkGives) {
+  for (int flat = 0; flat < 3; ++flat) {
+    for (const auto& [nu, nw] : std::vector<std::pair<int, int>>{{2, 2}, {4, 3}, {3, 6}}) {
+      auto grid = make_grid(nu, nw, flat, [](int i, int j) { return i - 2.0 * j; });
+      vtkNew<vtkDoubleArray> cell;
+      cell->SetName("cell");
+      for (vtkIdType i = 0; i < grid->GetNumberOfCells(); ++i) cell->InsertNextValue(static_cast<double>(i));
+      grid->GetCellData()->SetScalars(cell);
+      vtkNew<vtkGeometryFilter> base;
+      vtkNew<vtkGridGeometryFilter> fast;
+      for (vtkGeometryFilter* f : {static_cast<vtkGeometryFilter*>(base), static_cast<vtkGeometryFilter*>(fast)}) {
+        f->SetInputData(grid);
+        f->Update();
+      }
+      const std::string what = "plane " + std::to_string(flat) + ", " + std::to_string(nu) + " x " + std::to_string(nw);
+      EXPECT_TRUE(fast->GetLastUpdateWasFast()) << what;
+      vtkPolyData* a = fast->GetOutput();
+      vtkPolyData* b = base->GetOutput();
+      EXPECT_EQ(a->GetPoints()->GetDataType(), b->GetPoints()->GetDataType()) << what;
+      EXPECT_STREQ(a->GetPointData()->GetScalars()->GetName(), b->GetPointData()->GetScalars()->GetName()) << what;
+      // VTK's cell order varies: quads are matched by their cell's value.
+      auto quads = [](vtkPolyData* out) {
+        std::map<double, std::vector<std::vector<double>>> by_cell;
+        auto it = vtk::TakeSmartPointer(out->GetPolys()->NewIterator());
+        vtkIdType k = 0;
+        for (it->GoToFirstCell(); !it->IsDoneWithTraversal(); it->GoToNextCell(), ++k) {
+          vtkIdType n;
+          const vtkIdType* ids;
+          it->GetCurrentCell(n, ids);
+          auto& corners = by_cell[out->GetCellData()->GetScalars()->GetTuple1(k)];
+          for (vtkIdType i = 0; i < n; ++i) {
+            const double* x = out->GetPoint(ids[i]);
+            corners.push_back({x[0], x[1], x[2], out->GetPointData()->GetScalars()->GetTuple1(ids[i])});
+          }
+        }
+        return by_cell;
+      };
+      EXPECT_EQ(quads(a), quads(b)) << what;
+      EXPECT_EQ(a->GetNumberOfCells(), grid->GetNumberOfCells()) << what;
+    }
+  }
+}
+
 TEST(ContourPipeline, TakesTheFastPathsFromPointAndCellScalars) {
   Matrix2DModel model;
   MatrixRecord2D record;
@@ -472,6 +565,10 @@ TEST(ContourPipeline, TakesTheFastPathsFromPointAndCellScalars) {
     p.band_filter->Update();
     EXPECT_TRUE(vtkGridContourFilter::SafeDownCast(p.contour_filter)->GetLastUpdateWasFast()) << cells;
     EXPECT_TRUE(vtkBandContourFilter::SafeDownCast(p.band_filter)->GetLastUpdateWasFast()) << cells;
+    if (cells) {
+      EXPECT_TRUE(vtkGridCellDataToPointData::SafeDownCast(p.point_converter)->GetLastUpdateWasFast());
+      EXPECT_TRUE(vtkGridGeometryFilter::SafeDownCast(p.surface_filter)->GetLastUpdateWasFast());
+    }
     EXPECT_GT(p.contour_filter->GetOutput()->GetNumberOfCells(), 0) << cells;
     EXPECT_GT(p.band_filter->GetOutput()->GetNumberOfCells(), 0) << cells;
   }
