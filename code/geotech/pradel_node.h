@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "code/geotech/job_parameters.h"
+#include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/wxvtkpanel/box_gui.h"
 
 inline constexpr int kPradelNodeType = 80;
-inline constexpr int kGraphicObjectsNodeType = 38;
 inline constexpr int kPenetrometerNodeType = 82;
 
 class dv_GUIPanel_Pradel : public dv_GUIPanel {

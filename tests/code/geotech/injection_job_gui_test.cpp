@@ -33,6 +33,7 @@
 #include "code/geotech/injection_node.h"
 #include "code/geotech/injection_tools.h"
 #include "code/geotech/pradel_node.h"
+#include "code/objects/graphic/graphic_objects_node.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/widgets/dvt_edit_name.h"
@@ -50,24 +51,6 @@
 namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
-
-// The Graphic Objects container until its own class joins the program: it
-// keeps injection nodes and restores them from its record.
-class GraphicObjectsStandIn : public dv_GUIPanel {
- public:
-  using dv_GUIPanel::dv_GUIPanel;
-  bool save_record(WString& key, JsonValue&, const WString&) override {
-    key = w(scene_key_graphicdata);
-    return true;
-  }
-  bool load_record(WString key, JsonValue&, const WString&) override {
-    return key.view() == std::u16string_view(scene_key_graphicdata);
-  }
-  void create_child_from_record(WString key, JsonValue&, const WString&) override {
-    if (key.view() == std::u16string_view(scene_key_pradel_injections))
-      create_scene_node(GetParent(), find_tree(), find_renderer(), kInjectionNodeType, find_tree_item(), nullptr);
-  }
-};
 
 std::u16string name_of(BoxGUI* node) {
   return node->name_widget != nullptr ? std::u16string(node->name_widget->name.view()) : std::u16string();
@@ -122,8 +105,7 @@ class InjectionJob : public ::testing::Test {
     register_injection_job_nodes();
     register_ert_root_node();
     register_ert_nodes();
-    register_node_type(kGraphicObjectsNodeType,
-                       [](wxWindow* parent) -> dv_GUIPanel* { return new GraphicObjectsStandIn(parent); });
+    register_graphic_object_nodes();
     main = new wxFrame(nullptr, wxID_ANY, "scene");
     previous_top = wxTheApp->GetTopWindow();
     wxTheApp->SetTopWindow(main);
@@ -271,7 +253,7 @@ TEST_F(InjectionJob, NextBuildsNumberedStagesFromTheFirstProject) {
   EXPECT_TRUE(variation_node);
   // Each stage brought a Graphic Objects node with a new injection node.
   EXPECT_EQ(job->find_children_with_tag(w(tag_dv_GUIPanel_Pradel)).count, 0u);
-  EXPECT_EQ(nodes_below<GraphicObjectsStandIn>(job).size() >= 2, true);
+  EXPECT_EQ(nodes_below<dv_GUIPanel_Data>(job).size() >= 2, true);
   EXPECT_EQ(job_injection_nodes(job).count, 2u);
 }
 
