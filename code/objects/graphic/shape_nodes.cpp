@@ -44,37 +44,6 @@ WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
 }  // namespace
 
-namespace {
-
-WidgetMembers shape_members(dvt_EditName* name, dvt_Visible* visible, dvt_Slider& transparency, dvt_Color& colour,
-                            dvt_PosRotScal* transform) {
-  return {{name, scene_key_name},
-          {visible, scene_key_visible},
-          {&transparency, scene_key_transparency},
-          {&colour, scene_key_color},
-          {transform, scene_key_rototranslation}};
-}
-
-}  // namespace
-
-bool save_common_properties(WString& record_key, JsonValue& record, const WString& type, dvt_EditName* name,
-                            dvt_Visible* visible, dvt_Slider& transparency, dvt_Color& colour,
-                            dvt_PosRotScal* transform, const WString&) {
-  record_key = key(scene_key_basicshapes);
-  if (!set_json_member_text(record, key(scene_key_type), type)) return false;
-  return save_widget_members(record, shape_members(name, visible, transparency, colour, transform));
-}
-
-bool load_common_properties(const WString& record_key, JsonValue& record, const WString& type, dvt_EditName* name,
-                            dvt_Visible* visible, dvt_Slider& transparency, dvt_Color& colour,
-                            dvt_PosRotScal* transform, const WString& folder) {
-  if (record_key.view() != std::u16string_view(scene_key_basicshapes)) return false;
-  WString stored;
-  if (!get_json_member_text_from_start(record, key(scene_key_type), stored) || !stored.equals(type)) return false;
-  load_widget_members(record, folder, shape_members(name, visible, transparency, colour, transform));
-  return true;
-}
-
 wxSizer* place_graphic_node_head(dv_GUIPanel* node, dvt_Btn_CentreThis& centre_button) {
   wxSizer* row = get_current_sizer(node);
   if (node->visible_widget != nullptr) attach_tool(node->visible_widget, node, row);
@@ -85,13 +54,6 @@ wxSizer* place_graphic_node_head(dv_GUIPanel* node, dvt_Btn_CentreThis& centre_b
   return row;
 }
 
-void add_graphic_object_menu(wxMenu& menu, dv_GUIPanel* node) {
-  const int id = wxWindow::NewControlId();
-  menu.Append(id, to_wx_string(std::u16string_view(tr(msg_delete))), wxEmptyString);
-  menu.Bind(
-      wxEVT_MENU, [node](wxCommandEvent&) { delete_node(node); }, id);
-}
-
 // ---- what every shape shares ----
 
 dvp_Shape::dvp_Shape(wxWindow* parent_window, const char16_t* type) : dv_GUIPanel(parent_window), type_text(key(type)) {
@@ -100,14 +62,16 @@ dvp_Shape::dvp_Shape(wxWindow* parent_window, const char16_t* type) : dv_GUIPane
 
 dvp_Shape::~dvp_Shape() = default;
 
+CommonPropertyWidgets dvp_Shape::common_widgets() {
+  return {name_widget, visible_widget, &transparency, &colour, transform_widget};
+}
+
 bool dvp_Shape::save_record(WString& record_key, JsonValue& record, const WString& folder) {
-  return save_common_properties(record_key, record, type_text, name_widget, visible_widget, transparency, colour,
-                                transform_widget, folder);
+  return save_common_properties(record_key, record, type_text.view(), common_widgets(), folder);
 }
 
 bool dvp_Shape::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  return load_common_properties(record_key, record, type_text, name_widget, visible_widget, transparency, colour,
-                                transform_widget, folder);
+  return load_common_properties(record_key, record, type_text.view(), common_widgets(), folder);
 }
 
 void dvp_Shape::build_panel() {
@@ -160,7 +124,7 @@ void dvp_Shape::destroy_view() {
   dv_GUIPanel::destroy_view();
 }
 
-void dvp_Shape::fill_context_menu(wxMenu& menu) { add_graphic_object_menu(menu, this); }
+void dvp_Shape::fill_context_menu(wxMenu& menu) { append_delete_entry(menu, this); }
 
 // ---- the label ----
 

@@ -1,7 +1,8 @@
 #pragma once
 // Labels and primitive solids placed in the scene (node types 31 to 37),
 // usually inside a Graphic Objects folder, with their shared record
-// ("basicshapes": type, name, visible, transparency, colour, placement).
+// ("basicshapes": type, name, visible, transparency, colour, placement;
+// common_properties.h).
 // The solids draw a VTK source through a follower with the full transform;
 // the label is vector text that faces the camera, takes only the
 // translation and keeps its size in the record's three scale numbers.
@@ -9,6 +10,7 @@
 
 #include <string>
 
+#include "code/objects/common_properties.h"
 #include "code/widgets/dvt_color.h"
 #include "code/widgets/dvt_slider.h"
 #include "code/widgets/dvt_static.h"
@@ -25,24 +27,9 @@ class vtkFollower;
 class vtkPolyDataMapper;
 class vtkVectorText;
 
-// Writes "type" then the five widgets' members; the key becomes
-// "basicshapes". false at the first widget that fails.
-bool save_common_properties(WString& key, JsonValue& record, const WString& type, dvt_EditName* name,
-                            dvt_Visible* visible, dvt_Slider& transparency, dvt_Color& colour,
-                            dvt_PosRotScal* transform, const WString& folder);
-// Refuses (false) another key or a record whose "type" is not type, so
-// the scene loader offers it to the next candidate; otherwise every
-// widget reads its member and the result is true.
-bool load_common_properties(const WString& key, JsonValue& record, const WString& type, dvt_EditName* name,
-                            dvt_Visible* visible, dvt_Slider& transparency, dvt_Color& colour,
-                            dvt_PosRotScal* transform, const WString& folder);
-
 // The first row of a graphic object's panel: visibility, the centre-this
 // button (aimed at node) and the name.
 wxSizer* place_graphic_node_head(dv_GUIPanel* node, dvt_Btn_CentreThis& centre_button);
-
-// The menu every graphic object shares: "Delete".
-void add_graphic_object_menu(wxMenu& menu, dv_GUIPanel* node);
 
 class dvp_Shape : public dv_GUIPanel {
  public:
@@ -68,6 +55,7 @@ class dvp_Shape : public dv_GUIPanel {
   WString type_text;
 
  protected:
+  CommonPropertyWidgets common_widgets();
   // The source, and the filter after it when there is one.
   virtual void make_source() = 0;
   // The label's own rows and its own drawing steps.

@@ -29,6 +29,7 @@
 #include "code/geotech/pradel_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
+#include "code/objects/dvp_dxf.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/objects/graphic/graphic_objects_node.h"
 #include "code/objects/graphic/point_cloud_node.h"
@@ -109,6 +110,7 @@ class GraphicObjects : public SceneTest {
     register_view_nodes();
     register_injection_job_nodes();
     register_graphic_object_nodes();
+    register_dxf_node();
     open_scene();
   }
   void TearDown() override { close_scene(); }
@@ -227,11 +229,17 @@ TEST_F(GraphicObjects, ButtonsCreateTheirNodesAndCloseTheWindow) {
   press(folder, msg_shape);
   EXPECT_EQ(folder->insert_window_cell.tool, nullptr);
   EXPECT_EQ(children_of<dvp_Label>(folder).size(), 1u);
+  // "DXF" makes a drawing node named after its file.
+  testsupport::write_file_bytes(dir.file("Site plan.dxf"), "0\nEOF\n");
+  dialogs.answer_file(wxString::FromUTF8(dir.file("Site plan.dxf")));
+  press(folder, msg_dxf);
+  ASSERT_EQ(children_of<dvp_DXF>(folder).size(), 1u);
+  EXPECT_EQ(std::u16string(children_of<dvp_DXF>(folder)[0]->name_widget->name.view()), u"Site plan");
   // A cancelled "Load" still closes the window.
   dialogs.answer(wxID_CANCEL);
   press(folder, msg_load);
   EXPECT_EQ(folder->insert_window_cell.tool, nullptr);
-  EXPECT_EQ(children_of<dv_GUIPanel>(folder).size(), 5u);
+  EXPECT_EQ(children_of<dv_GUIPanel>(folder).size(), 6u);
   EXPECT_EQ(dialogs.unexpected, 0);
 }
 
