@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <vector>
 
 #include "code/i18n/version_texts.h"
@@ -74,6 +75,66 @@ bool archive_entry_name_safe(const WString& name) noexcept {
       if (part == u"." || part == u"..") return false;
       start = i + 1;
     }
+  }
+  return true;
+}
+
+namespace {
+
+uint32_t le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool read_at(FILE* f, uint64_t offset, unsigned char* out, size_t n) {
+  return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
+}
+
+}  // namespace
+
+bool read_zip_entry_names(const WString& archive_path, WStringArray& names) noexcept {
+  names.release();
+  CharArray utf8;
+  if (!path_to_utf8(archive_path, utf8) || utf8.count <= 1) return false;
+  FILE* f = std::fopen(utf8.data, "rb");
+  if (f == nullptr) return false;
+  struct Closer {
+    FILE* f;
+    ~Closer() { std::fclose(f); }
+  } closer{f};
+  if (std::fseek(f, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(f);
+  if (end < 22) return false;
+  // The end record lies in the last 22 + 65535 bytes (its comment at most).
+  const uint64_t size = static_cast<uint64_t>(end);
+  const uint64_t tail_size = size < 22 + 65535 ? size : 22 + 65535;
+  std::vector<unsigned char> tail(tail_size);
+  if (!read_at(f, size - tail_size, tail.data(), tail.size())) return false;
+  uint64_t record = UINT64_MAX;
+  for (uint64_t i = tail_size - 22 + 1; i-- > 0;) {
+    if (le32(&tail[i]) == 0x06054b50u) {
+      record = i;
+      break;
+    }
+  }
+  if (record == UINT64_MAX) return false;
+  const unsigned char* eocd = &tail[record];
+  const uint32_t entries = le16(eocd + 10);
+  const uint64_t directory_size = le32(eocd + 12), directory_offset = le32(eocd + 16);
+  if (entries == 0xFFFF || directory_size == 0xFFFFFFFFu || directory_offset == 0xFFFFFFFFu) return false;
+  if (directory_offset + directory_size > size) return false;
+  std::vector<unsigned char> directory(directory_size);
+  if (!read_at(f, directory_offset, directory.data(), directory.size())) return false;
+  uint64_t at = 0;
+  for (uint32_t e = 0; e < entries; ++e) {
+    if (at + 46 > directory.size() || le32(&directory[at]) != 0x02014b50u) return false;
+    const uint64_t name_length = le16(&directory[at + 28]);
+    const uint64_t skip = 46 + name_length + le16(&directory[at + 30]) + le16(&directory[at + 32]);
+    if (at + skip > directory.size()) return false;
+    std::u16string name;
+    for (uint64_t i = 0; i < name_length; ++i) name.push_back(directory[at + 46 + i]);
+    if (!names.append(wstring_from_utf16(name))) return false;
+    at += skip;
   }
   return true;
 }

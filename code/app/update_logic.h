@@ -42,6 +42,12 @@ bool version_text_from_body(std::string_view body, WString& version) noexcept;
 // no NUL. Both separators count.
 bool archive_entry_name_safe(const WString& name) noexcept;
 
+// The entry names of a zip archive as its central directory stores them
+// (one character per byte), before any reader tidies them. false for a file
+// that is not a zip archive this reader understands (ZIP64 included), or
+// whose directory runs past its end.
+bool read_zip_entry_names(const WString& archive_path, WStringArray& names) noexcept;
+
 // Installs files (each a path in the update folder) into program_folder
 // (ending with '/'): the file of the same name there becomes name + ".old"
 // (an earlier ".old" is replaced), then the new file takes its place. When

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "code/app/zip_test_archive.h"
 #include "core/utf8_text.h"
 #include "support/test_support.h"
 
@@ -95,6 +96,25 @@ TEST(UpdateArchiveEntries, AbsoluteAndParentPartsAreRefused) {
     EXPECT_EQ(archive_entry_name_safe(wstring_from_utf16(c.name)), c.safe)
         << std::string(c.name.begin(), c.name.end());
   }
+}
+
+TEST(UpdateArchiveEntries, NamesAreReadAsStoredOrNotAtAll) {
+  testsupport::TempDir dir;
+  const std::string zip = dir.file("a.zip");
+  write_file_bytes(zip, ziptest::stored_zip({{"Tormeda", "x"}, {"lib/", ""}, {"/etc/evil", "y"}, {"../up", "z"}}));
+  WStringArray names;
+  ASSERT_TRUE(read_zip_entry_names(wpath(zip), names));
+  ASSERT_EQ(names.count, 4u);
+  EXPECT_EQ(names.data[1].view(), u"lib/");
+  EXPECT_EQ(names.data[2].view(), u"/etc/evil");
+  EXPECT_EQ(names.data[3].view(), u"../up");
+  const std::string whole = ziptest::stored_zip({{"Tormeda", "x"}});
+  for (const std::string& bad : {std::string("not a zip at all, not even close"), whole.substr(0, whole.size() - 30),
+                                 std::string()}) {
+    write_file_bytes(zip, bad);
+    EXPECT_FALSE(read_zip_entry_names(wpath(zip), names));
+  }
+  EXPECT_FALSE(read_zip_entry_names(wpath(dir.file("missing.zip")), names));
 }
 
 // A program folder with its update folder inside.
