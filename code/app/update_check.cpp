@@ -183,36 +183,40 @@ bool ExtractZipFiles(const wxString& archive, const wxString& folder) {
   return true;
 }
 
-void check_version_and_upgrade(bool silent, bool nightly) {
+namespace {
+
+// The whole check of one channel; true when an update was installed and
+// the program is closing for its restart.
+bool upgrade_channel(bool silent, bool nightly) {
   const WString server = update_server();
   if (is_blank_text(server.view())) {
     if (!silent) show_message(u"No update server is configured.");
-    return;
+    return false;
   }
-  if (!is_internet_available(server)) return;
+  if (!is_internet_available(server)) return false;
   std::string body;
   const VersionRead read = read_version_body(update_address(server, nightly, false), body);
   if (read == VersionRead::unreachable) {
     if (!silent) show_message(tr(msg_unable_to_connect));
-    return;
+    return false;
   }
   // Stored before any comparison: a declined offer is not repeated that day.
   store_last_update_check();
   WString version;
-  if (read == VersionRead::too_long || !version_text_from_body(body, version)) return;
+  if (read == VersionRead::too_long || !version_text_from_body(body, version)) return false;
   const VersionOrder order = compare_versions(version, text(program_version));
-  if (order == VersionOrder::malformed) return;
+  if (order == VersionOrder::malformed) return false;
   if (order == VersionOrder::not_newer) {
     if (!silent) show_message(tr(msg_tormeda_is_up_to_date));
-    return;
+    return false;
   }
-  if (show_message_box(update_offer_text(version, nightly).view(), u"Message", wxYES_NO | wxCENTRE) != wxYES) return;
+  if (show_message_box(update_offer_text(version, nightly).view(), u"Message", wxYES_NO | wxCENTRE) != wxYES) return false;
 
   const WString program_folder = file_folder(app_paths().executable);
   const WString update_folder = joined({app_paths().data_folder.view(), u"Updates/"});
   if (!prepare_update_folder(update_folder)) {
     show_message(tr(msg_unable_to_save));
-    return;
+    return false;
   }
   const WString archive = joined({update_folder.view(), update_archive_file});
   const WString signature = joined({archive.view(), u".sig"});
@@ -222,18 +226,18 @@ void check_version_and_upgrade(bool silent, bool nightly) {
     const HttpGetResult r = fetch(archive_address, utf8(archive), kArchiveTransferMs, kMaxUpdateArchiveBytes);
     if (r.status == HttpGetStatus::kWriteFailed) {
       show_message(tr(msg_unable_to_save));
-      return;
+      return false;
     }
     if (r.status != HttpGetStatus::kOk) {
       show_message(tr(msg_unable_to_connect));
-      return;
+      return false;
     }
     // A signature that does not arrive is refused by the verification below.
     const HttpGetResult s =
         fetch(joined({archive_address.view(), u".sig"}), utf8(signature), kRequestMs, kUpdateSignatureBytes);
     if (s.status == HttpGetStatus::kWriteFailed) {
       show_message(tr(msg_unable_to_save));
-      return;
+      return false;
     }
   }
   const bool verified = verify_update_signature(archive, signature, update_public_key());
@@ -241,13 +245,13 @@ void check_version_and_upgrade(bool silent, bool nightly) {
   if (!verified) {
     remove_file(archive);
     show_message(u"The update cannot be installed: its signature does not verify.");
-    return;
+    return false;
   }
   wxString extract_folder = to_wx_string(copy_wstring(update_folder));
   extract_folder.RemoveLast();
   if (!ExtractZipFiles(to_wx_string(copy_wstring(archive)), extract_folder)) {
     show_message(tr(msg_unable_to_save));
-    return;
+    return false;
   }
   remove_file(archive);
 
@@ -257,14 +261,20 @@ void check_version_and_upgrade(bool silent, bool nightly) {
   for (const wxString& f : listed) files.append(from_wx_string(f));
   if (!install_update_files(program_folder, files)) {
     show_message(tr(msg_unable_to_save));
-    return;
+    return false;
   }
   rmdir(utf8(update_folder).c_str());
   show_message(tr(msg_upgrade_done_the_application_will_be_now));
   restart_and_close();
+  return true;
 }
 
+}  // namespace
+
+void check_version_and_upgrade(bool silent, bool nightly) { upgrade_channel(silent, nightly); }
+
 void check_for_updates(bool silent) {
-  check_version_and_upgrade(silent, false);
-  if (beta_features) check_version_and_upgrade(silent, true);
+  // A closing program does not install a second update over the first.
+  if (upgrade_channel(silent, false)) return;
+  if (beta_features) upgrade_channel(silent, true);
 }

@@ -187,6 +187,23 @@ TEST_F(UpdateCheck, TheNightlyChannelOnlyWithBetaFeaturesAfterTheReleaseChannel)
   EXPECT_EQ(dialogs.asked[1].message, "The version 3.0.7 [Nightly] is available!\r\nDo you want to update?");
 }
 
+TEST_F(UpdateCheck, AnInstalledReleaseEndsTheCheckBeforeTheNightlyChannel) {
+  beta_features = true;
+  publish("", "3.1", ziptest::stored_zip({{"Tormeda", "release 3.1"}}));
+  publish("Nightly/", "3.2", ziptest::stored_zip({{"Tormeda", "nightly 3.2"}}));
+  TestHttpServer server(files());
+  serve(server);
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_YES);
+  dialogs.answer(wxID_OK);
+  check_for_updates(true);
+  EXPECT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda"), "release 3.1");
+  EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda.old"), "program 3.0");
+  EXPECT_EQ(restarts, 1);
+  for (const std::string& t : server.targets()) EXPECT_EQ(t.find("Nightly"), std::string::npos) << t;
+}
+
 TEST_F(UpdateCheck, NoServerOrAServerThatIsDownAndAnUnreadableVersion) {
   {
     ScriptedDialogs dialogs;
