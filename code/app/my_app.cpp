@@ -13,6 +13,7 @@
 
 #include "code/app/app_settings.h"
 #include "code/app/restart.h"
+#include "code/app/update_check.h"
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
 #include "code/ert/model_tool/model_edit_tool.h"
@@ -102,6 +103,7 @@ bool MyApp::OnInit() {
   register_graphic_object_nodes();
   register_seismic_nodes();
   register_injection_job_nodes();
+  connect_update_check();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
   SetTopWindow(frame);

@@ -71,6 +71,12 @@ bool read_dataset_file(ErtDataset& read, const WString& path) noexcept {
                             read.mesh, read.sequence, read.extra_columns);
 }
 
+bool write_dataset_file(ErtDataset& data, const WString& path) noexcept {
+  ProgressNode progress;
+  return save_configuration(progress, path, false, data.settings, data.electrodes, data.quadrupoles, data.topography,
+                            data.mesh);
+}
+
 void install_read_dataset(ErtProjectData& project, ErtDataset& read, const WString& path) noexcept {
   WString new_path = copy_wstring(path);
   take_read_parts(project, read);

@@ -76,6 +76,9 @@ bool read_project_data_file(ErtProjectData& project, const WString& path) noexce
 // Its two steps: the read into a fresh dataset (false, read then holds
 // whatever the readers left) and the installation of what was read.
 bool read_dataset_file(ErtDataset& read, const WString& path) noexcept;
+// The dataset's settings, electrodes, quadrupoles, topography and mesh as a
+// project file (missing folders created); false when it cannot be written.
+bool write_dataset_file(ErtDataset& data, const WString& path) noexcept;
 void install_read_dataset(ErtProjectData& project, ErtDataset& read, const WString& path) noexcept;
 
 // Writes the project's data as a project file at path. false (after the

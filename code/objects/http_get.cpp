@@ -214,7 +214,7 @@ HttpGetResult read_head(ResponseReader& reader, ResponseHead& head) {
 
 class TempFile {
  public:
-  explicit TempFile(const std::string& target) : path_(target + ".tmpXXXXXX") {
+  TempFile(const std::string& target, uint64_t max_bytes) : path_(target + ".tmpXXXXXX"), left_(max_bytes) {
     fd_ = mkstemp(path_.data());
     if (fd_ >= 0) fchmod(fd_, 0644);
   }
@@ -223,7 +223,13 @@ class TempFile {
     if (!committed_) unlink(path_.c_str());
   }
   bool ok() const { return fd_ >= 0; }
+  bool too_large = false;
   bool write(const char* bytes, size_t n) {
+    if (n > left_) {
+      too_large = true;
+      return false;
+    }
+    left_ -= n;
     while (n > 0) {
       const ssize_t w = ::write(fd_, bytes, n);
       if (w < 0 && errno == EINTR) continue;
@@ -244,6 +250,7 @@ class TempFile {
 
  private:
   std::string path_;
+  uint64_t left_;
   int fd_ = -1;
   bool committed_ = false;
 };
@@ -392,7 +399,7 @@ int http_connect(const HttpUrl& url, HttpClock::time_point deadline, HttpGetResu
 }
 
 HttpGetResult http_fetch_to_file(int fd, const HttpUrl& url, const std::string& path,
-                                 HttpClock::time_point deadline) {
+                                 HttpClock::time_point deadline, uint64_t max_body_bytes) {
   struct Closer {
     int fd;
     ~Closer() { close(fd); }
@@ -412,7 +419,9 @@ HttpGetResult http_fetch_to_file(int fd, const HttpUrl& url, const std::string& 
   if (head.status != 200)
     return failure(HttpGetStatus::kHttpError, "the server answered with status " + std::to_string(head.status),
                    head.status);
-  TempFile file(path);
+  if (head.has_length && head.length > max_body_bytes)
+    return failure(HttpGetStatus::kTooLarge, "the body is longer than expected", 200);
+  TempFile file(path, max_body_bytes);
   if (!file.ok()) return failure(HttpGetStatus::kWriteFailed, "cannot create a file beside '" + path + "'", 200);
   if (head.chunked) {
     r = copy_chunked(reader, file);
@@ -421,13 +430,15 @@ HttpGetResult http_fetch_to_file(int fd, const HttpUrl& url, const std::string& 
   } else {
     r = copy_to_end(reader, file);
   }
+  if (file.too_large) r = failure(HttpGetStatus::kTooLarge, "the body is longer than expected");
   r.http_status = 200;
   if (r.status != HttpGetStatus::kOk) return r;
   if (!file.commit(path)) return failure(HttpGetStatus::kWriteFailed, "cannot store the file '" + path + "'", 200);
   return r;
 }
 
-HttpGetResult http_get_to_file(std::string_view url, const std::string& path, int connect_ms, int total_ms) {
+HttpGetResult http_get_to_file(std::string_view url, const std::string& path, int connect_ms, int total_ms,
+                               uint64_t max_body_bytes) {
   HttpUrl parsed;
   HttpGetResult r = parse_http_url(url, parsed);
   if (r.status != HttpGetStatus::kOk) return r;
@@ -436,5 +447,5 @@ HttpGetResult http_get_to_file(std::string_view url, const std::string& path, in
   const auto connect_deadline = std::min(total_deadline, start + std::chrono::milliseconds(connect_ms));
   const int fd = http_connect(parsed, connect_deadline, r);
   if (fd < 0) return r;
-  return http_fetch_to_file(fd, parsed, path, total_deadline);
+  return http_fetch_to_file(fd, parsed, path, total_deadline, max_body_bytes);
 }

@@ -31,6 +31,7 @@ enum class HttpGetStatus : uint8_t {
   kHttpError,          // a status other than 200
   kBadResponse,        // not HTTP, or a body cut short
   kWriteFailed,        // the file could not be written or renamed
+  kTooLarge,           // the body is longer than the caller's bound
 };
 
 struct HttpGetResult {
@@ -51,8 +52,11 @@ HttpGetResult parse_http_url(std::string_view url, HttpUrl& out);
 int http_connect(const HttpUrl& url, HttpClock::time_point deadline, HttpGetResult& result);
 
 // Sends the GET on the connected socket fd (closed on return) and stores the
-// body at path (UTF-8) as described above, everything before deadline.
-HttpGetResult http_fetch_to_file(int fd, const HttpUrl& url, const std::string& path, HttpClock::time_point deadline);
+// body at path (UTF-8) as described above, everything before deadline. A
+// body longer than max_body_bytes is not stored (kTooLarge).
+HttpGetResult http_fetch_to_file(int fd, const HttpUrl& url, const std::string& path, HttpClock::time_point deadline,
+                                 uint64_t max_body_bytes = UINT64_MAX);
 
 // Both steps: connect within connect_ms, the whole transfer within total_ms.
-HttpGetResult http_get_to_file(std::string_view url, const std::string& path, int connect_ms, int total_ms);
+HttpGetResult http_get_to_file(std::string_view url, const std::string& path, int connect_ms, int total_ms,
+                               uint64_t max_body_bytes = UINT64_MAX);

@@ -1,5 +1,6 @@
 #include "gui_support/scripted_dialogs.h"
 
+#include <wx/arrstr.h>
 #include <wx/msgdlg.h>
 
 ScriptedDialogs::ScriptedDialogs() { previous_ = set_dialog_service(this); }
@@ -13,6 +14,8 @@ void ScriptedDialogs::answer_file(const wxString& path, Driver drive) {
 }
 
 wxString ScriptedDialogs::chosen_path(wxFileDialog&) { return chosen_path_; }
+
+wxArrayString ScriptedDialogs::chosen_paths(wxFileDialog&) { return wxSplit(chosen_path_, '\n', '\0'); }
 
 wxString ScriptedDialogs::chosen_folder(wxDirDialog&) { return chosen_path_; }
 

@@ -41,10 +41,12 @@ class ScriptedDialogs : public DialogService {
   // Queues the answer to a file or folder dialog: OK with path chosen (the
   // native dialog reports no path unless it was really shown); drive may
   // set the dialog's other controls (its filter index, say).
+  // For a several-files dialog the paths are separated by '\n'.
   void answer_file(const wxString& path, Driver drive = {});
 
   int show_modal(wxDialog& dialog) override;
   wxString chosen_path(wxFileDialog& dialog) override;
+  wxArrayString chosen_paths(wxFileDialog& dialog) override;
   wxString chosen_folder(wxDirDialog& dialog) override;
 
   std::vector<AskedDialog> asked;

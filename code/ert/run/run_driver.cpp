@@ -49,11 +49,14 @@ void renew_grid(dv_GUIPanel_ErtRoot& root) {
 
 }  // namespace
 
-RunRequest run_request_for(dv_GUIPanel_ErtRoot& root, uint64_t mode) {
+namespace {
+
+// A request lending every part of data (a project's or a plain dataset).
+template <class Data>
+RunRequest request_on(Data& data, uint64_t mode, const WString& output_folder) {
   RunRequest request;
-  request.output_folder = copy_wstring(root.output_folder);
+  request.output_folder = copy_wstring(output_folder);
   request.mode = mode;
-  ErtProjectData& data = root.data;
   request.configuration = &data.settings;
   request.electrodes = &data.electrodes;
   request.quadrupoles = &data.quadrupoles;
@@ -61,8 +64,19 @@ RunRequest run_request_for(dv_GUIPanel_ErtRoot& root, uint64_t mode) {
   request.mesh_model = &data.mesh;
   request.model_block = &data.sequence;
   request.model_extras = &data.extra_columns;
+  return request;
+}
+
+}  // namespace
+
+RunRequest run_request_for(dv_GUIPanel_ErtRoot& root, uint64_t mode) {
+  RunRequest request = request_on(root.data, mode, root.output_folder);
   request.project_root = &root;
   return request;
+}
+
+RunRequest run_request_for(ErtDataset& data, uint64_t mode, const WString& output_folder) {
+  return request_on(data, mode, output_folder);
 }
 
 bool RunRequest::run_solver() {

@@ -10,6 +10,7 @@
 #include "core/wstring.h"
 
 class dv_GUIPanel_ErtRoot;
+struct ErtDataset;
 class wxWindow;
 
 struct RunRequest {
@@ -41,6 +42,9 @@ struct RunRequest {
 // A request on every part of the root's data set, its output folder the
 // root's working folder.
 RunRequest run_request_for(dv_GUIPanel_ErtRoot& root, uint64_t mode);
+// A request on every part of a dataset, without a project root (the run
+// folder is made in output_folder).
+RunRequest run_request_for(ErtDataset& data, uint64_t mode, const WString& output_folder);
 
 // The run of a processing window: prepares the request, runs the solver,
 // then for a run that brought results the noise and make-real steps

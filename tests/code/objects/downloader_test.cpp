@@ -152,6 +152,21 @@ TEST(Downloader, TheFileAppearsOnlyWhenWhole) {
   EXPECT_EQ(testsupport::read_file_bytes(path), slow.body);
 }
 
+TEST(HttpGet, ABodyBeyondTheCallersBoundIsNotStored) {
+  for (int framing = 0; framing < 3; ++framing) {
+    HttpTestResponse response{200, std::string(300, '7')};
+    response.chunked = framing == 1;
+    response.send_length = framing != 2;
+    TestHttpServer server([&](const std::string&) { return response; });
+    testsupport::TempDir dir;
+    const std::string path = dir.file("version.txt");
+    EXPECT_EQ(http_get_to_file(server.url("/v"), path, 2000, 5000, 256).status, HttpGetStatus::kTooLarge) << framing;
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(http_get_to_file(server.url("/v"), path, 2000, 5000, 300).status, HttpGetStatus::kOk) << framing;
+    EXPECT_EQ(testsupport::read_file_bytes(path), response.body);
+  }
+}
+
 TEST(HttpUrl, AddressesAreSplitOrRefused) {
   struct Case {
     const char* url;

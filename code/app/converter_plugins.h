@@ -1,0 +1,8 @@
+#pragma once
+// "Data converter": picks one of the converter plug-ins beside the program
+// (asking for its name when there are several), asks for instrument files
+// and has the plug-in convert each of them, reporting each failure with the
+// plug-in's message, then "Done".
+class wxWindow;
+
+void load_converter_plugins(wxWindow* parent);

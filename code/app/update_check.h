@@ -1,0 +1,36 @@
+#pragma once
+// The update check: the silent daily check of the main window and the
+// interactive one of the Home node. Each channel (release, then nightly
+// while beta features are on) compares the server's version with the
+// program's, offers a newer one, downloads the archive with its signature,
+// verifies it, extracts it, installs its files over the program's own (the
+// replaced ones kept as ".old") and restarts the program.
+//
+// The server is the settings value "UpdateServer" (empty by default: the
+// silent check then does nothing, the interactive one says that no server
+// is configured). Main thread only; every question is a modal message box.
+#include <wx/string.h>
+
+#include "core/wstring.h"
+
+void check_for_updates(bool silent);
+void check_version_and_upgrade(bool silent, bool nightly);
+
+// A connection to the update server within 1 s.
+bool is_internet_available(const WString& server);
+
+// Writes the archive's file entries into folder (directory entries are
+// skipped). Every entry name is checked before anything is written: an
+// absolute name or one with a ".." part refuses the whole archive. An entry
+// inside a sub-folder needs that folder to exist below folder.
+bool ExtractZipFiles(const wxString& archive, const wxString& folder);
+
+// Seams: how the program starts again and how it closes after an update.
+struct UpdateCheckHooks {
+  bool (*restart)(const WString& executable) = nullptr;  // null: start_program_again
+  void (*close_program)() = nullptr;                     // null: the top window's Close
+};
+UpdateCheckHooks& update_check_hooks();
+
+// Makes the main window's daily check run check_for_updates.
+void connect_update_check();
