@@ -19,6 +19,7 @@
 #include "code/objects/ply_reader.h"
 #include "code/objects/stl_reader.h"
 #include "code/view3d/grid_node.h"
+#include "code/view3d/image_import.h"
 #include "code/widgets/dvt_edit_name.h"
 #include "code/widgets/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/box_into_frame.h"
@@ -32,8 +33,12 @@
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/path.h"
 
-GraphicObjectsImageAdder graphic_objects_add_image = nullptr;
-GraphicObjectsImageAdder graphic_objects_add_map_image = nullptr;
+GraphicObjectsImageAdder graphic_objects_add_image = [](dv_GUIPanel_Data* folder) {
+  import_image_node_dialog(folder, false, nullptr);
+};
+GraphicObjectsImageAdder graphic_objects_add_map_image = [](dv_GUIPanel_Data* folder) {
+  import_map_image_node_dialog(folder, false, nullptr);
+};
 
 namespace {
 

@@ -77,8 +77,8 @@ class wxGraphObjListTool : public wxGlobEditTool {
 };
 
 // The "Image" and "Geographic Map Image" buttons: an image node (type 26)
-// or a geographic map image node (type 27) under the folder, once the
-// image nodes are built; null does nothing.
+// or a geographic map image node (type 27) under the folder, through the
+// picture and map choosers; null does nothing.
 using GraphicObjectsImageAdder = void (*)(dv_GUIPanel_Data* folder);
 extern GraphicObjectsImageAdder graphic_objects_add_image;
 extern GraphicObjectsImageAdder graphic_objects_add_map_image;

@@ -8,6 +8,7 @@
 #include <vtkCylinderSource.h>
 #include <vtkFollower.h>
 #include <vtkImageData.h>
+#include <vtkPNGWriter.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkPropCollection.h>
 #include <vtkProperty.h>
@@ -30,6 +31,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/dvp_dxf.h"
+#include "code/objects/dvp_image.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/objects/graphic/graphic_objects_node.h"
 #include "code/objects/graphic/point_cloud_node.h"
@@ -111,6 +113,7 @@ class GraphicObjects : public SceneTest {
     register_injection_job_nodes();
     register_graphic_object_nodes();
     register_dxf_node();
+    register_image_nodes();
     open_scene();
   }
   void TearDown() override { close_scene(); }
@@ -235,11 +238,29 @@ TEST_F(GraphicObjects, ButtonsCreateTheirNodesAndCloseTheWindow) {
   press(folder, msg_dxf);
   ASSERT_EQ(children_of<dvp_DXF>(folder).size(), 1u);
   EXPECT_EQ(std::u16string(children_of<dvp_DXF>(folder)[0]->name_widget->name.view()), u"Site plan");
+  // "Image" makes a picture node named after its file; a cancelled map
+  // downloader adds nothing.
+  {
+    auto image = vtkSmartPointer<vtkImageData>::New();
+    image->SetDimensions(8, 4, 1);
+    image->AllocateScalars(VTK_UNSIGNED_CHAR, 3);
+    auto writer = vtkSmartPointer<vtkPNGWriter>::New();
+    writer->SetInputData(image);
+    writer->SetFileName(dir.file("Quarry.png").c_str());
+    writer->Write();
+  }
+  dialogs.answer_file(wxString::FromUTF8(dir.file("Quarry.png")));
+  press(folder, msg_image);
+  ASSERT_EQ(children_of<dvp_Image>(folder).size(), 1u);
+  EXPECT_EQ(std::u16string(children_of<dvp_Image>(folder)[0]->name_widget->name.view()), u"Quarry");
+  dialogs.answer(wxID_CANCEL);
+  press(folder, msg_geographic_map_image);
+  EXPECT_TRUE(children_of<dvp_GMapImage>(folder).empty());
   // A cancelled "Load" still closes the window.
   dialogs.answer(wxID_CANCEL);
   press(folder, msg_load);
   EXPECT_EQ(folder->insert_window_cell.tool, nullptr);
-  EXPECT_EQ(children_of<dv_GUIPanel>(folder).size(), 6u);
+  EXPECT_EQ(children_of<dv_GUIPanel>(folder).size(), 7u);
   EXPECT_EQ(dialogs.unexpected, 0);
 }
 
