@@ -86,10 +86,11 @@ bool run(const char* what, const MatrixRecord2D& record) {
     set_contour_levels(p.contour_filter, levels);
     set_band_levels(p.band_filter, levels);
     p.contour_filter->Update();
+    const double lines_s = seconds_since(t0);
     p.band_filter->Update();
-    std::printf("%s, %s scalars: %d levels, lines and bands: %.3f s (target < 5 s), %lld line cells, %lld band "
-                "cells, peak %ld MB\n",
-                what, cells ? "cell" : "point", kLevels, seconds_since(t0),
+    std::printf("%s, %s scalars: %d levels, lines and bands: %.3f s (target < 5 s; lines %.3f s), %lld line cells, "
+                "%lld band cells, peak %ld MB\n",
+                what, cells ? "cell" : "point", kLevels, seconds_since(t0), lines_s,
                 static_cast<long long>(p.contour_filter->GetOutput()->GetNumberOfCells()),
                 static_cast<long long>(p.band_filter->GetOutput()->GetNumberOfCells()), peak_resident_mb());
   }

@@ -131,7 +131,8 @@ void dv_GUIPanel_ER_Model::update_view() {
     if (model_key.kind == kModelEntity && name_widget != nullptr) {
       rename_entity(root->data.mesh, model_key.index, copy_wstring(name_widget->name));
     }
-    if (static_cast<int32_t>(stamp - root->grid_stamp) < 0) {
+    if (!filled || static_cast<int32_t>(stamp - root->grid_stamp) < 0) {
+      filled = true;
       take_change_stamp(stamp);
       fill_from_root(root);
     }

@@ -2,8 +2,8 @@
 // dv_GUIPanel_ER_Model (node type 79): one quantity of an ERT project's
 // model as a 3D volume (resistivity, conductivity, IP, sensitivity, metal
 // factor or one entity column of the mesh). It fills the model of its 3D
-// model base from the root's mesh whenever the root's grid stamp is newer
-// than its own, and starts hidden.
+// model base from the root's mesh at its first update and whenever the
+// root's grid stamp is newer than its own, and starts hidden.
 #include <cstdint>
 
 #include "code/ert/ert_root_node.h"
@@ -29,6 +29,8 @@ class dv_GUIPanel_ER_Model : public dv_GUIPanel_Matrix3D_Base, public ErtModelVi
   void fill_from_root(dv_GUIPanel_ErtRoot* root);
 
   uint32_t stamp = new_change_stamp();
+  // A view made after the grid (an ensured view) fills at once.
+  bool filled = false;
 };
 
 // The caption of a model kind 0..4; an entity view takes its entity's name.

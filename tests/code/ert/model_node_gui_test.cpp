@@ -175,8 +175,7 @@ TEST_F(ModelNode, EnsuredViewsShowTheirQuantityAndEmptyWhenTheArrayFallsShort) {
   root = make_full_root();
   ASSERT_NE(root, nullptr);
   root->ensure_model_nodes();
-  // New views fill on the next grid, as after a run.
-  take_change_stamp(root->grid_stamp);
+  // Views made after the grid fill at their first update.
   update(root);
   struct Case {
     int kind;
