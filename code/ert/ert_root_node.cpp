@@ -5,6 +5,8 @@
 #include <wx/thread.h>
 
 #include "code/app/recent_files.h"
+#include "code/ert/data_in/ert_data_dialogs.h"
+#include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/project_data_file.h"
 #include "code/ert/project_log.h"
 #include "code/i18n/message_catalog.h"
@@ -286,5 +288,6 @@ void ensure_model_nodes(BoxGUI* node) {
 }
 
 void register_ert_root_node() {
+  model_tool_hooks().show_data_summary = &show_data_summary;
   register_node_type(kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); });
 }

@@ -26,6 +26,14 @@ wxString DialogService::chosen_path(wxFileDialog& dialog) { return dialog.GetPat
 
 wxString chosen_file_path(wxFileDialog& dialog) { return dialog_service().chosen_path(dialog); }
 
+wxArrayString DialogService::chosen_paths(wxFileDialog& dialog) {
+  wxArrayString paths;
+  dialog.GetPaths(paths);
+  return paths;
+}
+
+wxArrayString chosen_file_paths(wxFileDialog& dialog) { return dialog_service().chosen_paths(dialog); }
+
 wxString DialogService::chosen_folder(wxDirDialog& dialog) { return dialog.GetPath(); }
 
 wxString chosen_folder_path(wxDirDialog& dialog) { return dialog_service().chosen_folder(dialog); }

@@ -4,6 +4,7 @@
 // program's own dialogs. The program runs with the toolkit service, which
 // shows the dialog; tests install a scripted service that answers without
 // showing anything, so no test ever waits on a real modal window.
+#include <wx/arrstr.h>
 #include <wx/dialog.h>
 
 class wxDirDialog;
@@ -17,6 +18,8 @@ class DialogService {
   virtual int show_modal(wxDialog& dialog) = 0;
   // The path chosen in a file dialog that this service closed with wxID_OK.
   virtual wxString chosen_path(wxFileDialog& dialog);
+  // The paths chosen in a file dialog of several files closed with wxID_OK.
+  virtual wxArrayString chosen_paths(wxFileDialog& dialog);
   // The folder chosen in a folder dialog that this service closed with wxID_OK.
   virtual wxString chosen_folder(wxDirDialog& dialog);
 };
@@ -37,6 +40,8 @@ DialogService* set_dialog_service(DialogService* service);
 int show_modal_dialog(wxDialog& dialog);
 // The path of a file dialog after show_modal_dialog gave wxID_OK.
 wxString chosen_file_path(wxFileDialog& dialog);
+// The paths of a file dialog of several files after show_modal_dialog gave wxID_OK.
+wxArrayString chosen_file_paths(wxFileDialog& dialog);
 // The folder of a folder dialog after show_modal_dialog gave wxID_OK.
 wxString chosen_folder_path(wxDirDialog& dialog);
 

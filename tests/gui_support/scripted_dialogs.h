@@ -42,9 +42,12 @@ class ScriptedDialogs : public DialogService {
   // native dialog reports no path unless it was really shown); drive may
   // set the dialog's other controls (its filter index, say).
   void answer_file(const wxString& path, Driver drive = {});
+  // Queues the answer to a file dialog of several files: OK with these paths.
+  void answer_files(const std::vector<wxString>& paths, Driver drive = {});
 
   int show_modal(wxDialog& dialog) override;
   wxString chosen_path(wxFileDialog& dialog) override;
+  wxArrayString chosen_paths(wxFileDialog& dialog) override;
   wxString chosen_folder(wxDirDialog& dialog) override;
 
   std::vector<AskedDialog> asked;
@@ -56,8 +59,10 @@ class ScriptedDialogs : public DialogService {
     int code;
     Driver drive;
     wxString path;
+    std::vector<wxString> paths;
   };
   wxString chosen_path_;
+  std::vector<wxString> chosen_paths_;
   std::deque<Answer> answers_;
   DialogService* previous_ = nullptr;
 };
