@@ -25,6 +25,8 @@
 #include "code/objects/dv_gui_panel_matrix2d.h"
 #include "code/objects/dv_gui_panel_matrix3d.h"
 #include "code/objects/dvp_auto_map_image.h"
+#include "code/objects/dvp_dxf.h"
+#include "code/objects/dvp_image.h"
 #include "code/seismic/seismic_nodes.h"
 #include "code/view3d/dv_gui_panel_color_bar.h"
 #include "code/widgets/colour_map_file.h"
@@ -86,6 +88,8 @@ bool MyApp::OnInit() {
   check_decimal_separator();
 
   register_auto_map_image_node();
+  register_image_nodes();
+  register_dxf_node();
   register_ert_root_node();
   register_ert_nodes();
   register_model_tool();

@@ -58,10 +58,15 @@ struct TopoLayerSettings {
   vtkAlgorithm* geometry = nullptr;  // the surface the image drapes over
   void* link_2 = nullptr;
   void* link_3 = nullptr;
-  int64_t count = 2;
-  WString kind = wstring_from_utf16(u"terrain");
+  int64_t count = 2;  // map images: the zoom level
+  WString kind = wstring_from_utf16(u"terrain");  // map images: the map type
   uint16_t value16 = 0;
-  uint8_t flag = 1;
+  uint8_t flag = 1;  // map images: the definition (map side in tiles)
+  // Map images: the map's centre and the map downloader's two flags.
+  double latitude = 0;
+  double longitude = 0;
+  uint8_t larger = 0;
+  uint8_t highres = 0;
 };
 
 class dv_GUIPanel_SR_Topo : public dv_GUIPanel {

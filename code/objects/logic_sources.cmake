@@ -5,6 +5,7 @@ set(OBJECTS_LOGIC_SOURCES
   dxf_entities.cpp
   dxf_layer_table.cpp
   dxf_reader.cpp
+  image_world_file.cpp
   fence_geometry.cpp
   http_get.cpp
   kml_export.cpp

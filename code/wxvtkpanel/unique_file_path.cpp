@@ -64,3 +64,24 @@ bool make_unique_file_path(const WString& source, WString& target) {
     return true;
   }
 }
+
+WString scene_side_file_path(const WString& folder, const WString& stored_name) {
+  const WString name = name_and_extension(normalize_path(stored_name));
+  if (name.is_empty_text() || name.view() == u"." || name.view() == u"..") return WString();
+  return normalize_path(concat_wstring(file_folder(normalize_path(folder)), name));
+}
+
+bool store_copy_beside_scene(const WString& source, const WString& folder, WString& stored_name) {
+  stored_name.release();
+  const WString name = name_and_extension(normalize_path(source));
+  if (name.is_empty_text()) return false;
+  WString target = normalize_path(concat_wstring(file_folder(normalize_path(folder)), name));
+  const WString temporary = make_unique_folder_path(target);
+  const bool placed = copy_over(normalize_path(source), temporary) && make_unique_file_path(temporary, target);
+  // Placing copies the temporary file or reuses an identical one: either
+  // way it is not left in the scene's folder.
+  if (path_exists(temporary)) remove_file(temporary);
+  if (!placed) return false;
+  stored_name = name_and_extension(target);
+  return true;
+}

@@ -12,3 +12,16 @@ WString make_unique_folder_path(const WString& path);
 // (then source is deleted and the copy reused). On success target becomes
 // the name used; on failure it is unchanged and false is returned.
 bool make_unique_file_path(const WString& source, WString& target);
+
+// The file a scene record names, read from a scene in folder: only the name
+// and extension of stored_name ('\' taken as '/') joined to the folder part
+// of folder, so that a record cannot point outside the scene's folder. Empty
+// when no file name is left ("", ".", "..", a name ending with a separator).
+WString scene_side_file_path(const WString& folder, const WString& stored_name);
+
+// Copies source into the folder part of folder under its own name and
+// extension (or the first free or identical variant, make_unique_file_path)
+// through a temporary "tmp_n.tmp", which is gone afterwards whatever
+// happened. stored_name becomes the name and extension used; false (and
+// stored_name empty) when the source cannot be copied or placed.
+bool store_copy_beside_scene(const WString& source, const WString& folder, WString& stored_name);

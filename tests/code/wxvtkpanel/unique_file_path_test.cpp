@@ -51,3 +51,67 @@ TEST(UniqueFilePath, FailedCopyLeavesTheTargetUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Folders, ".." and absolute paths in a stored name never leave the scene's
+// folder: only the name and extension count.
+TEST(SceneSideFilePath, OnlyTheBareNameJoinsTheSceneFolder) {
+  struct Case {
+    const char* stored;
+    const char* want;  // empty: refused
+  };
+  const Case cases[] = {
+      {"map.png", "/scenes/a/map.png"},
+      {"sub/map.png", "/scenes/a/map.png"},
+      {"../../etc/map.png", "/scenes/a/map.png"},
+      {"..\\..\\map.png", "/scenes/a/map.png"},
+      {"/etc/passwd", "/scenes/a/passwd"},
+      {"C:\\data\\drawing.dxf", "/scenes/a/drawing.dxf"},
+      {"  map.png\r\n", "/scenes/a/map.png"},
+      {"..", ""},
+      {".", ""},
+      {"", ""},
+      {"pictures/", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(narrow(scene_side_file_path(w8("/scenes/a/scene.json"), w8(c.stored))), c.want) << c.stored;
+  }
+  EXPECT_EQ(narrow(scene_side_file_path(w8("/scenes/a/"), w8("x.dxf"))), "/scenes/a/x.dxf");
+}
+
+TEST(StoreCopyBesideScene, CopiesReusesOrNumbersAndNeverLeavesTheTemporaryFile) {
+  testsupport::TempDir source_dir, scene_dir;
+  const std::string picture = source_dir.file("map.png");
+  testsupport::write_file_bytes(picture, "picture one");
+  const WString scene = w8(scene_dir.file("scene.json"));
+  WString stored;
+
+  ASSERT_TRUE(store_copy_beside_scene(w8(picture), scene, stored));
+  EXPECT_EQ(narrow(stored), "map.png");
+  EXPECT_EQ(testsupport::read_file_bytes(scene_dir.file("map.png")), "picture one");
+
+  // Saved again: the identical copy is reused.
+  ASSERT_TRUE(store_copy_beside_scene(w8(picture), scene, stored));
+  EXPECT_EQ(narrow(stored), "map.png");
+  EXPECT_FALSE(std::filesystem::exists(scene_dir.file("map_1.png")));
+
+  // A different picture of the same name takes the first free variant.
+  testsupport::write_file_bytes(picture, "picture two");
+  ASSERT_TRUE(store_copy_beside_scene(w8(picture), scene, stored));
+  EXPECT_EQ(narrow(stored), "map_1.png");
+  EXPECT_EQ(testsupport::read_file_bytes(scene_dir.file("map_1.png")), "picture two");
+  EXPECT_EQ(testsupport::read_file_bytes(scene_dir.file("map.png")), "picture one");
+
+  // A missing source fails and leaves only what was there.
+  EXPECT_FALSE(store_copy_beside_scene(w8(source_dir.file("gone.png")), scene, stored));
+  EXPECT_TRUE(stored.is_empty_text());
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scene_dir.path())) {
+    EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 2u);
+}
+
+}  // namespace
