@@ -1,5 +1,6 @@
 #include "core/number_parse.h"
 
+#include <cmath>
 #include <utility>
 
 #include "core/ascii_text.h"
@@ -79,6 +80,13 @@ constexpr auto scan_whole_uint64_as_int64 = as_int64<scan_whole_uint64>;
 
 bool parse_double(WString token, double& value) noexcept {
   return scan_double(token.data, token.length(), value);
+}
+
+bool parse_finite_double(const WString& text, double& value) noexcept {
+  double parsed = 0;
+  if (!parse_double(copy_wstring(text), parsed) || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
 }
 
 bool parse_int64(WString token, int64_t& value) noexcept {

@@ -17,6 +17,9 @@
 // gives 12, "2.7" as an integer gives 2). False when no number starts the
 // token, and for an empty token.
 bool parse_double(WString token, double& value) noexcept;
+// parse_double of a copy of the text, refusing a result that is not finite
+// (a literal beyond the double range); value written only on success.
+bool parse_finite_double(const WString& text, double& value) noexcept;
 bool parse_int64(WString token, int64_t& value) noexcept;
 // A leading '-' negates modulo 2^64: "-1" gives UINT64_MAX.
 bool parse_uint64(WString token, uint64_t& value) noexcept;

@@ -25,6 +25,7 @@
 #include <vtkTransformFilter.h>
 
 #include "code/geotech/injection_tools.h"
+#include "code/geotech/tool_windows.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
@@ -247,13 +248,7 @@ bool dv_GUIPanel_Inj::load_record(WString record_key, JsonValue& record, const W
 }
 
 void dv_GUIPanel_Inj::fill_context_menu(wxMenu& menu) {
-  if (menu.GetMenuItemCount() == 0) {
-    open_tools();
-    return;
-  }
-  const int id = wxWindow::NewControlId();
-  menu.Append(id, to_wx_string(std::u16string_view(tr(msg_tools))), wxEmptyString);
-  menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { open_tools(); }, id);
+  offer_tools_entry(menu, [this] { open_tools(); });
 }
 
 void dv_GUIPanel_Inj::open_tools() { open_injection_tool(this); }

@@ -257,14 +257,6 @@ DoubleArray* real_list(InjectionPoints& p, int column) {
   }
 }
 
-// The leading number of the text, finite.
-bool parse_finite(const WString& text, double& v) {
-  double parsed = 0;
-  if (!parse_double(copy_wstring(text), parsed) || !std::isfinite(parsed)) return false;
-  v = parsed;
-  return true;
-}
-
 }  // namespace
 
 InjectionEdit store_injection_cell(InjectionPoints& p, uint64_t row, int column, const WString& text) noexcept {
@@ -282,7 +274,7 @@ InjectionEdit store_injection_cell(InjectionPoints& p, uint64_t row, int column,
       v = typed[0] - u'A';
     } else if (column == kColLevel && typed.find_first_not_of(u' ') == std::u16string_view::npos) {
       v = 0;
-    } else if (!parse_finite(text, v)) {
+    } else if (!parse_finite_double(text, v)) {
       return InjectionEdit::kBadParameter;
     }
     v = std::trunc(v);
@@ -292,7 +284,7 @@ InjectionEdit store_injection_cell(InjectionPoints& p, uint64_t row, int column,
   }
   if (column == kColShots) {
     double v = 0;
-    if (!parse_finite(text, v)) return InjectionEdit::kBadParameter;
+    if (!parse_finite_double(text, v)) return InjectionEdit::kBadParameter;
     if (v < 0) return InjectionEdit::kMustBePositive;
     v = std::trunc(v);
     if (v >= kTwoTo64) return InjectionEdit::kBadParameter;
@@ -302,7 +294,7 @@ InjectionEdit store_injection_cell(InjectionPoints& p, uint64_t row, int column,
   DoubleArray* list = real_list(p, column);
   if (list == nullptr) return InjectionEdit::kIgnored;
   double v = 0;
-  if (!parse_finite(text, v)) return InjectionEdit::kBadParameter;
+  if (!parse_finite_double(text, v)) return InjectionEdit::kBadParameter;
   if (column == kColKgShots && v < 0) return InjectionEdit::kMustBePositive;
   list->data[row] = v;
   return InjectionEdit::kStored;

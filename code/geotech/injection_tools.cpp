@@ -12,6 +12,7 @@
 
 #include "code/geotech/injection_node.h"
 #include "code/geotech/pradel_node.h"
+#include "code/geotech/tool_windows.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/wxvtkpanel/dialog_service.h"
@@ -85,19 +86,9 @@ void open_injection_tool(dv_GUIPanel_Inj* node) {
 
 wxInjEditTool::wxInjEditTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPanel_Inj* owner)
     : wxErtEditToolInj(parent_window, parent, owner, nullptr), node(owner) {
-  struct Button {
-    const MessageEntry* caption;
-    void (wxInjEditTool::*action)();
-  };
-  const Button buttons[] = {{&msg_table, &wxInjEditTool::on_table},
-                            {&msg_import, &wxInjEditTool::on_import},
-                            {&msg_export, &wxInjEditTool::on_export}};
-  for (const Button& b : buttons) {
-    auto* button = new wxButton(this, wxID_ANY, catalogue(*b.caption));
-    row_sizer->Add(button, wxSizerFlags(0).Expand().Border(wxALL, 5));
-    next_sizer_row(row_sizer);
-    button->Bind(wxEVT_BUTTON, [this, action = b.action](wxCommandEvent&) { (this->*action)(); });
-  }
+  add_tool_buttons(this, {{&msg_table, [this] { on_table(); }},
+                          {&msg_import, [this] { on_import(); }},
+                          {&msg_export, [this] { on_export(); }}});
 }
 
 void wxInjEditTool::on_table() {
@@ -306,11 +297,7 @@ void wxInj_Table::on_editor_created(wxGridEditorCreatedEvent& event) {
 
 void wxInj_Table::on_delete_selected() {
   if (owner_node == nullptr || grid == nullptr) return;
-  UInt64Array rows, columns;
-  get_grid_selection(grid, rows, columns);
-  Int64Array listed;
-  for (uint64_t i = 0; i < rows.count; ++i) listed.push_back(static_cast<int64_t>(rows.data[i]));
-  delete_injection_points(owner_node->points, listed);
+  delete_injection_points(owner_node->points, selected_grid_rows(grid));
   request_node_update(owner_node);
 }
 

@@ -8,7 +8,9 @@
 #include "code/ert/ert_root_node.h"
 #include "code/geotech/injection_node.h"
 #include "code/geotech/injection_tools.h"
+#include "code/geotech/core_sample_node.h"
 #include "code/geotech/next_stage.h"
+#include "code/geotech/pradel_tools.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
@@ -148,4 +150,7 @@ double dv_GUIPanel_Pradel::total_injected_kg(uint64_t article, bool max_subsiden
 void register_injection_job_nodes() {
   register_node_type(kPradelNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Pradel(parent); });
   register_injection_node();
+  register_penetrometer_node();
+  register_core_sample_node();
+  register_pradel_tools();
 }

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "code/geotech/job_parameters.h"
+#include "code/geotech/penetrometer_node.h"
 #include "code/wxvtkpanel/box_gui.h"
+#include "code/wxvtkpanel/glob_ed_act_tool.h"
 
 inline constexpr int kPradelNodeType = 80;
 inline constexpr int kGraphicObjectsNodeType = 38;
-inline constexpr int kPenetrometerNodeType = 82;
 
 class dv_GUIPanel_Pradel : public dv_GUIPanel {
  public:
@@ -38,6 +39,9 @@ class dv_GUIPanel_Pradel : public dv_GUIPanel {
   double total_injected_kg(uint64_t article, bool max_subsidence_only);
 
   JobParameters parameters;
+  // The open parameter form: one per job, since each form writes all of its
+  // values back into the record.
+  ToolSlot parameter_form_slot;
 };
 
 // Hooks for the windows other parts of the program bring: the job tool of
@@ -52,5 +56,6 @@ JobVehicleList current_job_vehicles();
 // The Kg/Shots factor of the job's operating vehicle (0 for entry 0).
 double operating_vehicle_factor(const dv_GUIPanel_Pradel& job);
 
-// Registers the classes of node types 80 (job) and 81 (injections).
+// Registers the classes of node types 80 (job), 81 (injections), 82
+// (penetrometer tests) and 83 (core samples) and the job's windows.
 void register_injection_job_nodes();

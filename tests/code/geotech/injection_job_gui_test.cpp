@@ -43,6 +43,7 @@
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
+#include "tests/code/geotech/job_scene_support.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
@@ -51,44 +52,8 @@ namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
 
-// The Graphic Objects container until its own class joins the program: it
-// keeps injection nodes and restores them from its record.
-class GraphicObjectsStandIn : public dv_GUIPanel {
- public:
-  using dv_GUIPanel::dv_GUIPanel;
-  bool save_record(WString& key, JsonValue&, const WString&) override {
-    key = w(scene_key_graphicdata);
-    return true;
-  }
-  bool load_record(WString key, JsonValue&, const WString&) override {
-    return key.view() == std::u16string_view(scene_key_graphicdata);
-  }
-  void create_child_from_record(WString key, JsonValue&, const WString&) override {
-    if (key.view() == std::u16string_view(scene_key_pradel_injections))
-      create_scene_node(GetParent(), find_tree(), find_renderer(), kInjectionNodeType, find_tree_item(), nullptr);
-  }
-};
-
 std::u16string name_of(BoxGUI* node) {
   return node->name_widget != nullptr ? std::u16string(node->name_widget->name.view()) : std::u16string();
-}
-
-// The points: x, y, z, z surf, shots, Kg/Shots, sequence, max subsidence.
-void set_points(dv_GUIPanel_Inj* node, const std::vector<std::vector<double>>& rows) {
-  node->points.clear();
-  for (const auto& r : rows) {
-    node->points.x.push_back(r[0]);
-    node->points.y.push_back(r[1]);
-    node->points.z.push_back(r[2]);
-    node->points.z_surf.push_back(r[3]);
-    node->points.shots.push_back(static_cast<uint64_t>(r[4]));
-    node->points.kg_shots.push_back(r[5]);
-    node->points.sequence.push_back(static_cast<uint64_t>(r[6]));
-    node->points.max_subsidence.push_back(static_cast<uint8_t>(r[7]));
-    node->points.level.push_back(0);
-    node->points.foundation_base.push_back(0);
-    node->points.foundation_depth.push_back(0);
-  }
 }
 
 // The bytes of a UTF-16 little-endian file after its mark, as text.
@@ -101,29 +66,10 @@ std::u16string utf16_file(const std::string& path) {
   return text;
 }
 
-wxFrame* frame_titled(const wxString& title) {
-  for (wxWindow* window : wxTopLevelWindows)
-    if (auto* frame = dynamic_cast<wxFrame*>(window); frame != nullptr && frame->GetTitle() == title && frame->IsShown())
-      return frame;
-  return nullptr;
-}
-
-template <class Tool>
-Tool* tool_in(wxWindow* window) {
-  if (auto* tool = dynamic_cast<Tool*>(window)) return tool;
-  for (wxWindow* child : window->GetChildren())
-    if (Tool* found = tool_in<Tool>(child)) return found;
-  return nullptr;
-}
-
 class InjectionJob : public ::testing::Test {
  protected:
   void SetUp() override {
-    register_injection_job_nodes();
-    register_ert_root_node();
-    register_ert_nodes();
-    register_node_type(kGraphicObjectsNodeType,
-                       [](wxWindow* parent) -> dv_GUIPanel* { return new GraphicObjectsStandIn(parent); });
+    register_job_scene_nodes();
     main = new wxFrame(nullptr, wxID_ANY, "scene");
     previous_top = wxTheApp->GetTopWindow();
     wxTheApp->SetTopWindow(main);

@@ -1,0 +1,84 @@
+#pragma once
+// What the injection-job display tests share: the Graphic Objects container
+// until its own class joins the program (it keeps a job's objects and
+// restores injection, penetrometer and core-sample nodes from its record),
+// the points of an injection node, and the search for shown tool frames.
+#include <vector>
+
+#include <wx/frame.h>
+
+#include "code/ert/ert_nodes.h"
+#include "code/ert/ert_root_node.h"
+#include "code/geotech/core_sample_node.h"
+#include "code/geotech/injection_node.h"
+#include "code/geotech/penetrometer_node.h"
+#include "code/geotech/pradel_node.h"
+#include "code/i18n/scene_keys.h"
+#include "code/wxvtkpanel/box_gui.h"
+#include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/wx_string.h"
+
+class GraphicObjectsStandIn : public dv_GUIPanel {
+ public:
+  using dv_GUIPanel::dv_GUIPanel;
+  bool save_record(WString& key, JsonValue&, const WString&) override {
+    key = wstring_from_utf16(scene_key_graphicdata);
+    return true;
+  }
+  bool load_record(WString key, JsonValue&, const WString&) override {
+    return key.view() == std::u16string_view(scene_key_graphicdata);
+  }
+  void create_child_from_record(WString key, JsonValue&, const WString&) override {
+    int type = -1;
+    if (key.view() == std::u16string_view(scene_key_pradel_injections)) type = kInjectionNodeType;
+    if (key.view() == std::u16string_view(scene_key_dpm)) type = kPenetrometerNodeType;
+    if (key.view() == std::u16string_view(scene_key_coresample)) type = kCoreSampleNode;
+    if (type >= 0) create_scene_node(GetParent(), find_tree(), find_renderer(), type, find_tree_item(), nullptr);
+  }
+};
+
+// The node kinds of a job's scene: the job with its injection,
+// penetrometer and core-sample nodes, the ERT project nodes and the stand-in
+// Graphic Objects container.
+inline void register_job_scene_nodes() {
+  register_injection_job_nodes();
+  register_ert_root_node();
+  register_ert_nodes();
+  register_node_type(kGraphicObjectsNodeType,
+                     [](wxWindow* parent) -> dv_GUIPanel* { return new GraphicObjectsStandIn(parent); });
+}
+
+// The points: x, y, z, z surf, shots, Kg/Shots, sequence, max subsidence.
+inline void set_points(dv_GUIPanel_Inj* node, const std::vector<std::vector<double>>& rows) {
+  node->points.clear();
+  for (const auto& r : rows) {
+    node->points.x.push_back(r[0]);
+    node->points.y.push_back(r[1]);
+    node->points.z.push_back(r[2]);
+    node->points.z_surf.push_back(r[3]);
+    node->points.shots.push_back(static_cast<uint64_t>(r[4]));
+    node->points.kg_shots.push_back(r[5]);
+    node->points.sequence.push_back(static_cast<uint64_t>(r[6]));
+    node->points.max_subsidence.push_back(static_cast<uint8_t>(r[7]));
+    node->points.level.push_back(0);
+    node->points.foundation_base.push_back(0);
+    node->points.foundation_depth.push_back(0);
+  }
+}
+
+inline wxFrame* frame_titled(const wxString& title) {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* frame = dynamic_cast<wxFrame*>(window); frame != nullptr && frame->GetTitle() == title && frame->IsShown() &&
+        !frame->IsBeingDeleted())
+      return frame;
+  return nullptr;
+}
+
+template <class Tool>
+Tool* tool_in(wxWindow* window) {
+  if (window == nullptr) return nullptr;
+  if (auto* tool = dynamic_cast<Tool*>(window)) return tool;
+  for (wxWindow* child : window->GetChildren())
+    if (Tool* found = tool_in<Tool>(child)) return found;
+  return nullptr;
+}
