@@ -204,6 +204,8 @@ bool appended_indices_valid(const ElectrodeTable& electrodes, const QuadrupoleTa
 bool match_appended_electrodes(const ElectrodeTable& project, const ElectrodeTable& file, Int64Array& map) noexcept {
   if (!map.resize(file.count)) return report_memory_error(), false;
   map.fill(-1);
+  const uint64_t n = file.count;
+  if (file.x.count < n || file.y.count < n || file.z.count < n || file.cable_index.count < n) return false;
   ElectrodeGrid grid;
   if (!grid.build(project)) return report_memory_error(), false;
   for (uint64_t c = 0; c < file.cable_names.count; ++c) {
