@@ -11,6 +11,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include "code/ert/data_in/data_summary.h"
@@ -18,6 +19,7 @@
 #include "code/ert/mesh_nodes.h"
 #include "code/ert/model_node.h"
 #include "code/ert/root_transform_notice.h"
+#include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/dv_gui_panel_matrix3d.h"
 #include "code/objects/matrix3d_delimiter.h"
@@ -25,6 +27,7 @@
 #include "code/view3d/dv_gui_panel_color_bar.h"
 #include "code/widgets/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/input_dialog.h"
+#include "code/wxvtkpanel/wx_string.h"
 #include "core/progress_node.h"
 #include "ert/project/project_loading.h"
 #include "ert/project/project_writer.h"
@@ -217,6 +220,25 @@ TEST_F(ErtDataIn, CancelledFileDialogChangesNothing) {
   EXPECT_EQ(root->data.electrode_stamp, stamp);
   EXPECT_EQ(root->data.electrodes.count, 4u);
   EXPECT_TRUE(root->data.log.is_empty_text());
+}
+
+TEST_F(ErtDataIn, RootMenuEntriesReachTheSummaryAndTheRototranslation) {
+  dv_GUIPanel_ErtRoot* root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);
+  dialogs.answer(wxID_CANCEL);
+  for (const MessageEntry* entry : {&msg_show_project_info, &msg_ert_data_rototranslation}) {
+    wxMenu menu;
+    root->fill_context_menu(menu);
+    const int id = menu.FindItem(to_wx_string(std::u16string_view(tr(*entry))));
+    ASSERT_NE(id, wxNOT_FOUND);
+    wxCommandEvent chosen(wxEVT_MENU, id);
+    menu.ProcessEvent(chosen);
+  }
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_TRUE(dialogs.asked[0].message.StartsWith("File Summary\r\n\r\nElectrodes: 4 items\r\n"));
+  EXPECT_EQ(dialogs.asked[1].title, "ERT Data Rototranslation");
 }
 
 TEST_F(ErtDataIn, AppendConfigurationTakesOnlyTheSettings) {
