@@ -19,10 +19,12 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
+#include "code/objects/dvp_image.h"
 #include "code/widgets/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/layout_helpers.h"
 #include "code/wxvtkpanel/node_factory.h"
 #include "code/wxvtkpanel/wx_string.h"
+#include "core/json_members.h"
 #include "ert/model/mesh_model.h"
 
 namespace {
@@ -320,10 +322,19 @@ bool dv_GUIPanel_SR_TopoLayer::load_record(WString record_key, JsonValue& record
   return true;
 }
 
-void dv_GUIPanel_SR_TopoLayer::create_child_from_record(WString, JsonValue&, const WString&) {
-  // Images draped over the surface ("basicshapes" of type "image" or
-  // "gmapimage") are restored by the image nodes once they are built; the
-  // geometry they drape over is surface.smoother.
+void dv_GUIPanel_SR_TopoLayer::create_child_from_record(WString key, JsonValue& record, const WString&) {
+  // Pictures draped over the smoothed surface: the node is made on the
+  // surface here, and the scene recursion then hands it its record.
+  if (key.view() != scene_key_basicshapes) return;
+  WString type;
+  if (!get_json_member_text_from_start(record, wstring_from_utf16(scene_key_type), type)) return;
+  int node_type = -1;
+  if (type.view() == scene_key_image) node_type = kDrapedPictureNodeType;
+  if (type.view() == scene_key_gmapimage) node_type = kDrapedMapPictureNodeType;
+  if (node_type < 0) return;
+  TopoLayerSettings settings;
+  settings.geometry = surface.smoother;
+  create_scene_node(GetParent(), find_tree(), find_renderer(), node_type, find_tree_item(), &settings);
 }
 
 void dv_GUIPanel_SR_TopoLayer::fill_context_menu(wxMenu& menu) {

@@ -13,9 +13,11 @@
 #include <vtkActorCollection.h>
 #include <vtkCamera.h>
 #include <vtkDataSetMapper.h>
+#include <vtkImageActor.h>
 #include <vtkImageData.h>
 #include <vtkLoopSubdivisionFilter.h>
 #include <vtkNew.h>
+#include <vtkPNGWriter.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
@@ -36,9 +38,11 @@
 #include "code/ert/mesh_nodes.h"
 #include "code/ert/topography_nodes.h"
 #include "code/i18n/type_tags.h"
+#include "code/objects/dvp_image.h"
 #include "code/wxvtkpanel/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_factory.h"
 #include "code/wxvtkpanel/scene_files.h"
+#include "core/json_members.h"
 #include "gui_support/gui_test.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
@@ -76,6 +80,7 @@ class ErtNodes : public ErtScene {
     register_topography_nodes();
     register_ert_topography_node();
     register_mesh_nodes();
+    register_image_nodes();
   }
   dv_GUIPanel_ErtRoot* make_project(bool collinear_terrain = false) {
     ErtDataset data;
@@ -294,4 +299,51 @@ TEST_F(ErtNodes, SceneSaveAndLoadRestoresTheNodeSettings) {
   double colour[3];
   electrodes->marker_actors[0]->GetProperty()->GetColor(colour);
   EXPECT_DOUBLE_EQ(colour[0], 255.0 / 256);
+}
+
+TEST_F(ErtNodes, DrapedPictureComesBackOnTheLayerSurfaceFromItsRecord) {
+  dv_GUIPanel_ErtRoot* root = make_project();
+  auto* layer = first_node<dv_GUIPanel_SR_TopoLayer>(root);
+  ASSERT_NE(layer, nullptr);
+  auto picture = vtkSmartPointer<vtkImageData>::New();
+  picture->SetDimensions(20, 10, 1);
+  picture->AllocateScalars(VTK_UNSIGNED_CHAR, 3);
+  auto writer = vtkSmartPointer<vtkPNGWriter>::New();
+  writer->SetInputData(picture);
+  writer->SetFileName(dir.file("site.png").c_str());
+  writer->Write();
+  TopoLayerSettings settings;
+  settings.name = wstring_from_utf16(u"site");
+  settings.file_name = wstring_from_narrow(dir.file("site.png").c_str());
+  settings.geometry = layer->surface.smoother;
+  auto* draped = dynamic_cast<dvp_ImageTex*>(
+      create_scene_node(frame, tree, renderer, kDrapedPictureNodeType, layer->tree_item, &settings));
+  ASSERT_NE(draped, nullptr);
+  update(draped);
+  EXPECT_TRUE(in_renderer(renderer, draped->texture_actor));
+
+  std::filesystem::create_directories(dir.path() / "scene");
+  const WString folder = wstring_from_narrow((dir.path().string() + "/scene/").c_str());
+  WString key;
+  JsonValue record;
+  ASSERT_TRUE(save_subtree(layer, key, record, folder));
+  delete_node(draped);
+  pump_events(20);
+  ASSERT_EQ(first_node<dvp_ImageTex>(layer), nullptr);
+
+  // A shape record of another kind makes nothing.
+  JsonValue cube;
+  ASSERT_TRUE(set_json_member_text(cube, wstring_from_utf16(u"type"), wstring_from_utf16(u"cube")));
+  layer->create_child_from_record(wstring_from_utf16(u"basicshapes"), cube, folder);
+  EXPECT_EQ(first_node<dv_GUIPanel>(layer), nullptr);
+
+  ASSERT_TRUE(load_subtree(layer, key, record, folder));
+  auto* restored = first_node<dvp_ImageTex>(layer);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->surface_source, layer->surface.smoother.GetPointer());
+  EXPECT_EQ(std::string(restored->image_path.view().begin(), restored->image_path.view().end()),
+            dir.path().string() + "/scene/site.png");
+  update(restored);
+  EXPECT_TRUE(in_renderer(renderer, restored->texture_actor));
+  EXPECT_FALSE(in_renderer(renderer, restored->image_actor));
 }
