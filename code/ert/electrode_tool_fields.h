@@ -2,13 +2,11 @@
 // The input-dialog fields the electrode tools ask with, and the asking.
 #include <utility>
 
-#include "code/i18n/message_catalog.h"
+#include "code/i18n/catalogue_text.h"
 #include "code/wxvtkpanel/dialog_service.h"
 #include "code/wxvtkpanel/input_dialog.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/number_format.h"
-
-inline WString catalogue_text(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
 
 inline InputFieldValue real_input_field(WString label, double initial) {
   InputFieldValue f;

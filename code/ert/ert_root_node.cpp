@@ -5,6 +5,9 @@
 #include <wx/thread.h>
 
 #include "code/app/recent_files.h"
+#include "code/ert/data_checks/run_checks.h"
+#include "code/ert/data_in/ert_data_dialogs.h"
+#include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/project_data_file.h"
 #include "code/ert/project_log.h"
 #include "code/i18n/message_catalog.h"
@@ -286,5 +289,11 @@ void ensure_model_nodes(BoxGUI* node) {
 }
 
 void register_ert_root_node() {
+  model_tool_hooks().show_data_summary = &show_data_summary;
+  ErtDataInHooks& data_in = ert_data_in_hooks();
+  data_in.append_electrodes_and_data = &dv_GUIPanel_ErtRoot::on_append_electrodes_and_data;
+  data_in.append_configuration = &dv_GUIPanel_ErtRoot::on_append_configuration;
+  data_in.rototranslation = &log_rototranslation;
+  data_in.show_project_info = &show_data_summary;
   register_node_type(kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); });
 }

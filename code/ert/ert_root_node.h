@@ -64,6 +64,11 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLa
 
   void update_foreground_box();
 
+  // "Append Electrodes and Data" and "Append Configuration" of the root's
+  // menu (code/ert/data_in/ert_data_dialogs.cpp).
+  static void on_append_electrodes_and_data(dv_GUIPanel_ErtRoot* root);
+  static void on_append_configuration(dv_GUIPanel_ErtRoot* root);
+
   // A model view (kind of ert_project_data.h; index for entity views) below
   // this root.
   bool find_model_node(int kind, int64_t index);

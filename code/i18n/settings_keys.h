@@ -12,6 +12,8 @@ inline constexpr char16_t settings_key_language[] = u"Language";  // a language 
 inline constexpr char16_t settings_key_recent_ert[] = u"RecentERT";      // list of paths, most recent first
 inline constexpr char16_t settings_key_recent_seism[] = u"RecentSEISM";  // list of paths, most recent first
 inline constexpr char16_t settings_key_ert_batch_folder[] = u"ERTBatchProcessingDataFolder";
+// The IP window the instrument import takes as chargeability (a number).
+inline constexpr char16_t settings_key_iris_ip_win[] = u"IrisIPWin";
 // The electrode file of the developer test pane (x, y, z per line).
 inline constexpr char16_t settings_key_test_point_file[] = u"TestPointFile";
 

@@ -5,7 +5,7 @@
 // own member when present.
 #include <vector>
 
-#include "code/i18n/message_catalog.h"
+#include "code/i18n/catalogue_text.h"
 #include "code/widgets/dv_tool.h"
 #include "code/widgets/dvt_check.h"
 #include "code/widgets/dvt_edit_name.h"
@@ -14,8 +14,6 @@ struct WidgetMember {
   dv_Tool* widget;  // skipped when null
   const char16_t* key;
 };
-
-inline WString catalogue_text(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
 
 using WidgetMembers = std::vector<WidgetMember>;
 

@@ -18,7 +18,7 @@ class DialogService {
   virtual int show_modal(wxDialog& dialog) = 0;
   // The path chosen in a file dialog that this service closed with wxID_OK.
   virtual wxString chosen_path(wxFileDialog& dialog);
-  // The paths chosen in a file dialog for several files (wxFD_MULTIPLE).
+  // The paths chosen in a file dialog of several files closed with wxID_OK.
   virtual wxArrayString chosen_paths(wxFileDialog& dialog);
   // The folder chosen in a folder dialog that this service closed with wxID_OK.
   virtual wxString chosen_folder(wxDirDialog& dialog);
@@ -40,7 +40,7 @@ DialogService* set_dialog_service(DialogService* service);
 int show_modal_dialog(wxDialog& dialog);
 // The path of a file dialog after show_modal_dialog gave wxID_OK.
 wxString chosen_file_path(wxFileDialog& dialog);
-// The paths of a several-files dialog after show_modal_dialog gave wxID_OK.
+// The paths of a file dialog of several files after show_modal_dialog gave wxID_OK.
 wxArrayString chosen_file_paths(wxFileDialog& dialog);
 // The folder of a folder dialog after show_modal_dialog gave wxID_OK.
 wxString chosen_folder_path(wxDirDialog& dialog);

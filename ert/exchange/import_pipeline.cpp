@@ -139,7 +139,7 @@ bool update_values(ProgressNode& progress, QuadrupoleTable& working, const Quadr
 }  // namespace
 
 bool import_dataset(ProgressNode& progress, const ImportRequest& request, const RunSettings& settings,
-                    ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles) noexcept {
+                    ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, InstrumentNumberPairs* pairs) noexcept {
   const bool value_update = electrodes.count != 0;
   const bool with_table = !value_update && !request.ConvTablePath.is_empty_text();
   ImportRun run;
@@ -150,7 +150,7 @@ bool import_dataset(ProgressNode& progress, const ImportRequest& request, const 
   WString error_text;
   bool sorted_by_id = false;
   const bool read = read_instrument_binary(progress, data_path, settings, run.electrodes, run.quadrupoles,
-                                           error_text, sorted_by_id, request.value_index);
+                                           error_text, sorted_by_id, request.value_index, pairs);
   if (!read || !error_text.is_empty_text()) {
     report_load_failure(request.ConfigFilePath);
     if (!error_text.is_empty_text()) report_error(error_text);

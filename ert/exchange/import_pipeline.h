@@ -19,6 +19,7 @@
 #include "core/wstring.h"
 #include "ert/model/electrode_table.h"
 #include "ert/exchange/import_export_request.h"
+#include "ert/exchange/instrument_binary.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
 
@@ -41,9 +42,11 @@ struct ImportWork {
 void destroy_import_work(ImportWork& work) noexcept;
 
 // true when the import ran to its end; on false the node is aborted and
-// every message printed.
+// every message printed. pairs, when given, receives the number pairs of an
+// "rpp" file as the instrument reader returns them.
 bool import_dataset(ProgressNode& progress, const ImportRequest& request, const RunSettings& settings,
-                    ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles) noexcept;
+                    ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
+                    InstrumentNumberPairs* pairs = nullptr) noexcept;
 
 // ---- the steps, in pipeline order ----
 

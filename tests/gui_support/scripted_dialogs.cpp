@@ -7,15 +7,24 @@ ScriptedDialogs::ScriptedDialogs() { previous_ = set_dialog_service(this); }
 
 ScriptedDialogs::~ScriptedDialogs() { set_dialog_service(previous_); }
 
-void ScriptedDialogs::answer(int code, Driver drive) { answers_.push_back({code, std::move(drive), wxString()}); }
+void ScriptedDialogs::answer(int code, Driver drive) { answers_.push_back({code, std::move(drive), wxString(), {}}); }
 
 void ScriptedDialogs::answer_file(const wxString& path, Driver drive) {
-  answers_.push_back({wxID_OK, std::move(drive), path});
+  answers_.push_back({wxID_OK, std::move(drive), path, {}});
+}
+
+void ScriptedDialogs::answer_files(const std::vector<wxString>& paths, Driver drive) {
+  answers_.push_back({wxID_OK, std::move(drive), wxString(), paths});
 }
 
 wxString ScriptedDialogs::chosen_path(wxFileDialog&) { return chosen_path_; }
 
-wxArrayString ScriptedDialogs::chosen_paths(wxFileDialog&) { return wxSplit(chosen_path_, '\n', '\0'); }
+wxArrayString ScriptedDialogs::chosen_paths(wxFileDialog&) {
+  wxArrayString out;
+  for (const wxString& p : chosen_paths_) out.Add(p);
+  if (chosen_paths_.empty() && !chosen_path_.empty()) out.Add(chosen_path_);
+  return out;
+}
 
 wxString ScriptedDialogs::chosen_folder(wxDirDialog&) { return chosen_path_; }
 
@@ -39,6 +48,7 @@ int ScriptedDialogs::show_modal(wxDialog& dialog) {
   Answer next = std::move(answers_.front());
   answers_.pop_front();
   chosen_path_ = next.path;
+  chosen_paths_ = next.paths;
   if (next.drive) next.drive(dialog);
   return next.code;
 }

@@ -41,8 +41,9 @@ class ScriptedDialogs : public DialogService {
   // Queues the answer to a file or folder dialog: OK with path chosen (the
   // native dialog reports no path unless it was really shown); drive may
   // set the dialog's other controls (its filter index, say).
-  // For a several-files dialog the paths are separated by '\n'.
   void answer_file(const wxString& path, Driver drive = {});
+  // Queues the answer to a file dialog of several files: OK with these paths.
+  void answer_files(const std::vector<wxString>& paths, Driver drive = {});
 
   int show_modal(wxDialog& dialog) override;
   wxString chosen_path(wxFileDialog& dialog) override;
@@ -58,8 +59,10 @@ class ScriptedDialogs : public DialogService {
     int code;
     Driver drive;
     wxString path;
+    std::vector<wxString> paths;
   };
   wxString chosen_path_;
+  std::vector<wxString> chosen_paths_;
   std::deque<Answer> answers_;
   DialogService* previous_ = nullptr;
 };

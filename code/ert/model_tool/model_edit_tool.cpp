@@ -15,6 +15,7 @@
 #include "code/ert/model_tool/model_import.h"
 #include "code/ert/model_tool/model_quantities.h"
 #include "code/ert/model_tool/model_volume_setting.h"
+#include "code/ert/root_transform_notice.h"
 #include "code/ert/model_tool/volume_analysis.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
@@ -509,6 +510,7 @@ void wxErtModelEditTool::on_import() {
 void wxErtModelEditTool::on_export() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
+  warn_if_root_transformed(root);
   // Everything below reads copies, so the export cannot touch the project.
   ErtDataset copy;
   assign_dataset_part(copy.settings, root->data.settings);

@@ -79,7 +79,7 @@ TEST_F(ConverterPlugins, ASinglePluginConvertsEveryChosenFileWithoutTheTypeQuest
   ScriptedDialogs dialogs;
   wxString message, filter;
   long style = 0;
-  dialogs.answer_file(wxString::FromUTF8(folder() + "a.tx0\n" + folder() + "b.tx0"), [&](wxDialog& d) {
+  dialogs.answer_files({wxString::FromUTF8(folder() + "a.tx0"), wxString::FromUTF8(folder() + "b.tx0")}, [&](wxDialog& d) {
     auto& chooser = dynamic_cast<wxFileDialog&>(d);
     message = chooser.GetMessage();
     filter = chooser.GetWildcard();
@@ -112,7 +112,7 @@ TEST_F(ConverterPlugins, TheChosenTypesFailuresAreReportedPerFile) {
     chosen.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(chosen);
   });
-  dialogs.answer_file(wxString::FromUTF8(folder() + "x.dat\n" + folder() + "long.dat"));
+  dialogs.answer_files({wxString::FromUTF8(folder() + "x.dat"), wxString::FromUTF8(folder() + "long.dat")});
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK);
