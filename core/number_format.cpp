@@ -107,8 +107,12 @@ WString wstring_from_char_and_string(char16_t c, const WString& s) noexcept {
   return out.finish();
 }
 
-double round_decimal(double x) noexcept {
-  const double t = 1000.0 * x;
+double round_decimal(double x) noexcept { return round_decimals(x, 3); }
+
+double round_decimals(double x, int n) noexcept {
+  if (n < 0 || n > 15) return x;
+  const double scale = std::pow(10.0, n);
+  const double t = scale * x;
   const double f = std::floor(t);
-  return (t - f < 0.5 ? f : f + 1.0) / 1000.0;
+  return (t - f < 0.5 ? f : f + 1.0) / scale;
 }

@@ -48,3 +48,6 @@ WString wstring_from_char_and_string(char16_t c, const WString& s) noexcept;
 // x rounded to 3 decimals, halves towards +infinity (0.0625 -> 0.063,
 // -0.0625 -> -0.062).
 double round_decimal(double x) noexcept;
+// x rounded to n decimals (0 <= n <= 15) the same way; n outside that range
+// leaves x as it is.
+double round_decimals(double x, int n) noexcept;

@@ -6,6 +6,7 @@
 #include "core/message_table.h"
 #include "core/number_format.h"
 #include "core/report.h"
+#include "ert/mesh/electrode_nodes.h"
 #include "ert/mesh/grid_adaptation.h"
 
 namespace {
@@ -93,38 +94,6 @@ bool count_electrode_uses(const ElectrodeTable& electrodes, const QuadrupoleTabl
       if (e < 0 || static_cast<uint64_t>(e) >= electrodes.count) return false;
       ++uses.data[e];
     }
-  return true;
-}
-
-bool electrodes_to_mesh_nodes(const ElectrodeTable& electrodes, const MeshModel& mesh, Int64Array& out) {
-  if (!out.resize(electrodes.count)) {
-    report_memory_error();
-    return false;
-  }
-  const uint64_t nx = mesh.node_count_x, ny = mesh.node_count_y, nz = mesh.node_count_z, N = mesh.node_count();
-  const double* xyz = mesh.node_coordinates.data;
-  for (uint64_t e = 0; e < electrodes.count; ++e) {
-    const double ex = electrodes.x.data[e], ey = electrodes.y.data[e], ez = electrodes.z.data[e];
-    int64_t best = -1;
-    uint64_t bi = 0, bj = 0, bk = 0;
-    double best_d = INFINITY;
-    // Memory order for speed; ties go to the lowest (x, y, z) index triple,
-    // the node that a search with x outermost would meet first.
-    for (uint64_t k = 1; k + 1 < nz; ++k)
-      for (uint64_t j = 1; j + 1 < ny; ++j)
-        for (uint64_t i = 1; i + 1 < nx; ++i) {
-          const uint64_t n = i + (j + k * ny) * nx;
-          const double dx = xyz[n] - ex, dy = xyz[n + N] - ey, dz = xyz[n + 2 * N] - ez;
-          const double d = dx * dx + dy * dy + dz * dz;
-          const bool earlier = i < bi || (i == bi && (j < bj || (j == bj && k < bk)));
-          if (d < best_d || (d == best_d && best >= 0 && earlier)) {
-            best_d = d;
-            best = static_cast<int64_t>(n);
-            bi = i, bj = j, bk = k;
-          }
-        }
-    out.data[e] = best;
-  }
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "core/dyn_array.h"
 #include "core/progress_node.h"
 #include "ert/model/electrode_table.h"
+#include "ert/mesh/electrode_nodes.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/forward_work.h"
@@ -31,9 +32,6 @@ bool count_measurements(ProgressNode& node, const QuadrupoleTable& quadrupoles, 
 bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles,
                         const MeshModel& mesh, ForwardWorkRecord& work);
 
-// out[e] = the inner node nearest to electrode e (-1 when there is none);
-// among equally near nodes the first in x, then y, then z order.
-bool electrodes_to_mesh_nodes(const ElectrodeTable& electrodes, const MeshModel& mesh, Int64Array& out);
 
 // How often each electrode is named in the rows' A, B, M, N. False when a
 // row names an index outside the table (also -1, an electrode at infinity).

@@ -44,6 +44,12 @@ Int64Array shown_electrodes(const ElectrodeTable& table, bool show_remote) noexc
 DoubleArray values_at_rows(const DoubleArray& column, const Int64Array& rows) noexcept { return gather(column, rows); }
 Int64Array values_at_rows(const Int64Array& column, const Int64Array& rows) noexcept { return gather(column, rows); }
 
+WString electrode_group_label(const ElectrodeTable& table, uint64_t row) noexcept {
+  const int64_t id = row < table.electrode_id.count ? table.electrode_id.data[row] : 0;
+  WString text = concat_wstring(cable_name(table, row), wstring_from_utf16(u" - "));
+  return concat_wstring(std::move(text), one_based(id));
+}
+
 WStringArray electrode_labels(const ElectrodeTable& table, const Int64Array& rows, int mode) noexcept {
   WStringArray labels;
   if (!labels.resize(rows.count)) return labels;
@@ -51,11 +57,7 @@ WStringArray electrode_labels(const ElectrodeTable& table, const Int64Array& row
     const auto row = static_cast<uint64_t>(rows.data[i]);
     const int64_t id = row < table.electrode_id.count ? table.electrode_id.data[row] : 0;
     switch (mode) {
-      case kLabelGroupId: {
-        WString text = concat_wstring(cable_name(table, row), wstring_from_utf16(u" - "));
-        labels.data[i] = concat_wstring(std::move(text), one_based(id));
-        break;
-      }
+      case kLabelGroupId: labels.data[i] = electrode_group_label(table, row); break;
       case kLabelIdOnly: labels.data[i] = one_based(id); break;
       case kLabelAbsolute: labels.data[i] = one_based(static_cast<int64_t>(row)); break;
       default: break;

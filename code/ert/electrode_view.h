@@ -21,6 +21,8 @@ Int64Array values_at_rows(const Int64Array& column, const Int64Array& rows) noex
 
 // The label of every shown electrode: none (empty), "cable - id+1",
 // "id+1", or its table position + 1 (counting hidden remote electrodes).
+// "cable - id+1" of one electrode, as reports and log entries name it.
+WString electrode_group_label(const ElectrodeTable& table, uint64_t row) noexcept;
 WStringArray electrode_labels(const ElectrodeTable& table, const Int64Array& rows, int mode) noexcept;
 
 // A highlighted electrode's sphere has twice the radius.

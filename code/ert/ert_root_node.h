@@ -72,6 +72,25 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLa
   // Every model view the mesh's values call for.
   void ensure_model_nodes();
 
+  // The context menu (code/ert/data_checks/ert_root_menu.cpp): "Save
+  // As...", the data-changing entries while no processing window is open,
+  // "Show Log", "Show Project Info", a separator and the Run entries.
+  void fill_context_menu(wxMenu& menu) override;
+  // The Run entries, only while no processing window is open.
+  void add_run_menu(wxMenu& menu);
+  void on_rototranslation();
+  void on_show_log();
+  void on_show_project_info();
+  void on_run_sequence_generation();
+  void on_run_multisource_sequence_generation();
+  void on_run_mesh_generation();
+  void on_run_inversion();
+  void on_run_forward_model();
+  void on_run_sensitivity();
+  // Asks whether duplicated topography points (closer than 1 mm) should be
+  // thinned out; true whatever the answer (the mesh window opens).
+  static bool check_topography_duplicates(dv_GUIPanel_ErtRoot* root);
+
   ErtProjectData data;
   // Kept for the processing windows.
   uint8_t option_flags[7] = {0, 0, 0, 0, 1, 0, 0};

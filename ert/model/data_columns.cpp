@@ -256,6 +256,22 @@ DoubleArray calc_v_over_i_weight(const QuadrupoleTable& quadrupoles) noexcept {
                  [&](uint64_t i) { return quadrupole_calc_resistance_weight(quadrupoles, i); });
 }
 
+namespace {
+
+// The column titled header, or null. Labels are read in the language
+// current at the moment of the comparison.
+const Column* column_titled(const WString& header, ColumnLabelLookup lookup) noexcept {
+  if (header.is_empty_text()) return nullptr;
+  for (const Column& column : kColumns) {
+    const WString label = lookup == nullptr ? message_text(column.label)
+                                            : lookup(message_text(message_table(), column.label, 0).data);
+    if (header.equals(label)) return &column;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void column_values_by_label(WString header, const RunSettings& settings, const ElectrodeTable&,
                             const QuadrupoleTable& quadrupoles, const DerivedDataCache& cache,
                             DoubleArray& values, ColumnLabelLookup lookup) noexcept {
@@ -263,12 +279,23 @@ void column_values_by_label(WString header, const RunSettings& settings, const E
   const uint64_t n = quadrupoles.count;
   if (n == 0) return;
   if (values.resize(n)) values.fill(0.0);
-  if (header.is_empty_text()) return;
-  const Inputs in{quadrupoles, cache, settings.data_ip_scale};
-  for (const Column& column : kColumns) {
-    // Read in the language current at the moment of the comparison.
-    const WString label = lookup == nullptr ? message_text(column.label)
-                                            : lookup(message_text(message_table(), column.label, 0).data);
-    if (header.equals(label)) column.fill(values, in);
+  const Column* column = column_titled(header, lookup);
+  if (column != nullptr) column->fill(values, Inputs{quadrupoles, cache, settings.data_ip_scale});
+}
+
+bool column_values_held(WString header, const RunSettings& settings, const ElectrodeTable&,
+                        const QuadrupoleTable& quadrupoles, const DerivedDataCache& cache, DoubleArray& values,
+                        ColumnLabelLookup lookup) noexcept {
+  values.release();
+  const uint64_t n = quadrupoles.count;
+  const Column* column = column_titled(header, lookup);
+  if (n == 0 || column == nullptr) return false;
+  // Filled from nothing: a rule whose conditions fail leaves it empty.
+  column->fill(values, Inputs{quadrupoles, cache, settings.data_ip_scale});
+  if (values.count >= n) {  // presized columns hold more rows than count
+    values.keep_first(n);
+    return true;
   }
+  values.release();
+  return false;
 }

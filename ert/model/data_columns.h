@@ -30,6 +30,13 @@ struct DerivedDataCache;
 void column_values_by_label(WString header, const RunSettings& settings, const ElectrodeTable& electrodes,
                             const QuadrupoleTable& quadrupoles, const DerivedDataCache& cache,
                             DoubleArray& values, ColumnLabelLookup lookup = nullptr) noexcept;
+// The same lookup for callers that act on every value (filters): true with
+// one value per quadrupole only when header names a column and the data set
+// holds that column; false with values empty otherwise (no zeros that
+// would pass for measured values).
+bool column_values_held(WString header, const RunSettings& settings, const ElectrodeTable& electrodes,
+                        const QuadrupoleTable& quadrupoles, const DerivedDataCache& cache, DoubleArray& values,
+                        ColumnLabelLookup lookup = nullptr) noexcept;
 
 // One value per quadrupole: V / I * 1000 where I is not 0, else -1; all -1
 // when voltage or current holds fewer values than there are quadrupoles.

@@ -96,6 +96,17 @@ TEST(RoundDecimal, HalvesGoUp) {
   EXPECT_DOUBLE_EQ(round_decimal(2), 2);
 }
 
+TEST(RoundDecimal, ToTwoDecimalsHalvesGoUp) {
+  struct Case {
+    double x;
+    int n;
+    double expected;
+  };
+  const Case cases[] = {{9.5, 2, 9.5},       {1.005001, 2, 1.01}, {-0.125, 2, -0.12}, {33.3333, 2, 33.33},
+                        {2.0 / 3.0, 0, 1.0}, {0.5, 16, 0.5},      {0.5, -1, 0.5}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(round_decimals(c.x, c.n), c.expected) << c.x << " " << c.n;
+}
+
 TEST(Texts, CharFollowedByString) {
   EXPECT_EQ(wstring_from_char_and_string(u'#', W(u"abc")).view(), u"#abc");
   const WString one = wstring_from_char_and_string(u'x', WString());

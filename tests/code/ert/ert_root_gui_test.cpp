@@ -447,8 +447,8 @@ TEST_F(ErtRoot, GridChildAndProjectPathComeFromTheBase) {
   EXPECT_EQ(str(loaded->project_path), str(w8(scene_folder + "/Line.data")));
 }
 
-// "Save As..." of the context menu is the base's entry, writing through the
-// root's project writer.
+// "Save As..." of the context menu is the base's entry, first in the menu,
+// writing through the root's project writer.
 TEST_F(ErtRoot, SaveAsEntryOfTheBaseWritesTheProject) {
   ErtDataset data;
   fill_survey(data, dir.file("Line.data"));
@@ -456,7 +456,7 @@ TEST_F(ErtRoot, SaveAsEntryOfTheBaseWritesTheProject) {
   ASSERT_NE(root, nullptr);
   wxMenu menu;
   root->fill_context_menu(menu);
-  ASSERT_EQ(menu.GetMenuItemCount(), 1u);
+  ASSERT_GE(menu.GetMenuItemCount(), 1u);
   wxMenuItem* entry = menu.FindItemByPosition(0);
   EXPECT_EQ(entry->GetItemLabelText(), to_wx_string(std::u16string_view(tr(msg_save_as))));
 
