@@ -25,6 +25,7 @@
 #include "code/objects/dv_gui_panel_matrix2d.h"
 #include "code/objects/dv_gui_panel_matrix3d.h"
 #include "code/objects/dvp_auto_map_image.h"
+#include "code/objects/graphic/graphic_objects_node.h"
 #include "code/objects/dvp_dxf.h"
 #include "code/objects/dvp_image.h"
 #include "code/seismic/seismic_nodes.h"
@@ -98,6 +99,7 @@ bool MyApp::OnInit() {
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
   register_model_view_nodes();
   register_matrix_point_nodes();
+  register_graphic_object_nodes();
   register_seismic_nodes();
   register_injection_job_nodes();
   auto* frame = new TormedaFrame("Tormeda");

@@ -6,12 +6,7 @@
 #include "core/path.h"
 
 WString data_file_name_for_node(const WString& node_name) noexcept {
-  WString name = copy_wstring(node_name);
-  for (uint64_t i = 0; i < name.length(); ++i) {
-    char16_t& c = name.data[i];
-    if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) c = u'_';
-  }
-  return concat_wstring(std::move(name), wstring_from_utf16(u".data"));
+  return file_name_for_node(node_name, u".data");
 }
 
 bool stored_data_file_name(const WString& stored, WString& name) noexcept {

@@ -13,6 +13,7 @@
 #include "code/widgets/dvt_color.h"
 #include "code/widgets/dvt_group.h"
 #include "code/widgets/dvt_slider.h"
+#include "code/ert/topo_layer_settings.h"
 #include "code/wxvtkpanel/box_gui.h"
 #include "core/change_stamp.h"
 #include "core/json.h"
@@ -44,30 +45,6 @@ class TopographyLayerOwner {
 
 // The layer table of the project root of node; null without one.
 TopographyLayerOwner* find_topography_owner(BoxGUI* node);
-
-// The creation record of an image draped over a layer surface.
-struct TopoLayerSettings {
-  WString name;
-  uint8_t visible = 1;
-  double transparency = 0;
-  DoubleArray colour;
-  double size = 1.0;
-  DoubleArray rototranslation;
-  uint8_t colour_uses_lut = 0;
-  WString file_name;
-  vtkAlgorithm* geometry = nullptr;  // the surface the image drapes over
-  void* link_2 = nullptr;
-  void* link_3 = nullptr;
-  int64_t count = 2;  // map images: the zoom level
-  WString kind = wstring_from_utf16(u"terrain");  // map images: the map type
-  uint16_t value16 = 0;
-  uint8_t flag = 1;  // map images: the definition (map side in tiles)
-  // Map images: the map's centre and the map downloader's two flags.
-  double latitude = 0;
-  double longitude = 0;
-  uint8_t larger = 0;
-  uint8_t highres = 0;
-};
 
 class dv_GUIPanel_SR_Topo : public dv_GUIPanel {
  public:

@@ -8,11 +8,11 @@
 
 #include "code/geotech/job_parameters.h"
 #include "code/geotech/penetrometer_node.h"
+#include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/wxvtkpanel/box_gui.h"
 #include "code/wxvtkpanel/glob_ed_act_tool.h"
 
 inline constexpr int kPradelNodeType = 80;
-inline constexpr int kGraphicObjectsNodeType = 38;
 
 class dv_GUIPanel_Pradel : public dv_GUIPanel {
  public:

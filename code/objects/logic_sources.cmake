@@ -7,6 +7,11 @@ set(OBJECTS_LOGIC_SOURCES
   dxf_reader.cpp
   image_world_file.cpp
   fence_geometry.cpp
+  graphic/graphic_objects_folder.cpp
+  graphic/point_cloud_data.cpp
+  graphic/point_cloud_import.cpp
+  graphic/point_cloud_side_file.cpp
+  graphic/shape_record.cpp
   http_get.cpp
   kml_export.cpp
   map_list.cpp

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "core/path.h"
 #include "core/text_file_load.h"
@@ -28,6 +29,15 @@ bool copy_over(const WString& source, const WString& target) {
 }
 
 }  // namespace
+
+WString file_name_for_node(const WString& node_name, std::u16string_view extension) noexcept {
+  WString name = copy_wstring(node_name);
+  for (uint64_t i = 0; i < name.length(); ++i) {
+    char16_t& c = name.data[i];
+    if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) c = u'_';
+  }
+  return concat_wstring(std::move(name), wstring_from_utf16(extension));
+}
 
 WString make_unique_folder_path(const WString& path) {
   const WString folder = file_folder(path);

@@ -2,7 +2,14 @@
 // Data files kept beside a saved scene: a free temporary name in a folder,
 // and storing a file under a wanted name or its first free (or identical)
 // variant. Toolkit-free.
+#include <string_view>
+
 #include "core/wstring.h"
+
+// The file name of a node's data file: the node name with path separators
+// and control characters made '_' (so no name leads out of the scene's
+// folder), then extension (with its dot).
+WString file_name_for_node(const WString& node_name, std::u16string_view extension) noexcept;
 
 // folder of path + "tmp_" + n + ".tmp" for the smallest n from 1 that is free.
 WString make_unique_folder_path(const WString& path);

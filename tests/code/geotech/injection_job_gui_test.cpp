@@ -33,6 +33,7 @@
 #include "code/geotech/injection_node.h"
 #include "code/geotech/injection_tools.h"
 #include "code/geotech/pradel_node.h"
+#include "code/objects/graphic/graphic_objects_node.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/widgets/dvt_edit_name.h"
@@ -217,7 +218,7 @@ TEST_F(InjectionJob, NextBuildsNumberedStagesFromTheFirstProject) {
   EXPECT_TRUE(variation_node);
   // Each stage brought a Graphic Objects node with a new injection node.
   EXPECT_EQ(job->find_children_with_tag(w(tag_dv_GUIPanel_Pradel)).count, 0u);
-  EXPECT_EQ(nodes_below<GraphicObjectsStandIn>(job).size() >= 2, true);
+  EXPECT_EQ(nodes_below<dv_GUIPanel_Data>(job).size() >= 2, true);
   EXPECT_EQ(job_injection_nodes(job).count, 2u);
 }
 

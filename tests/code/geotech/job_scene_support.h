@@ -1,8 +1,7 @@
 #pragma once
-// What the injection-job display tests share: the Graphic Objects container
-// until its own class joins the program (it keeps a job's objects and
-// restores injection, penetrometer and core-sample nodes from its record),
-// the points of an injection node, and the search for shown tool frames.
+// What the injection-job display tests share: the node kinds of a job's
+// scene, the points of an injection node, and the search for shown tool
+// frames.
 #include <vector>
 
 #include <wx/frame.h>
@@ -14,38 +13,19 @@
 #include "code/geotech/penetrometer_node.h"
 #include "code/geotech/pradel_node.h"
 #include "code/i18n/scene_keys.h"
+#include "code/objects/graphic/graphic_objects_node.h"
 #include "code/wxvtkpanel/box_gui.h"
 #include "code/wxvtkpanel/node_factory.h"
 #include "code/wxvtkpanel/wx_string.h"
 
-class GraphicObjectsStandIn : public dv_GUIPanel {
- public:
-  using dv_GUIPanel::dv_GUIPanel;
-  bool save_record(WString& key, JsonValue&, const WString&) override {
-    key = wstring_from_utf16(scene_key_graphicdata);
-    return true;
-  }
-  bool load_record(WString key, JsonValue&, const WString&) override {
-    return key.view() == std::u16string_view(scene_key_graphicdata);
-  }
-  void create_child_from_record(WString key, JsonValue&, const WString&) override {
-    int type = -1;
-    if (key.view() == std::u16string_view(scene_key_pradel_injections)) type = kInjectionNodeType;
-    if (key.view() == std::u16string_view(scene_key_dpm)) type = kPenetrometerNodeType;
-    if (key.view() == std::u16string_view(scene_key_coresample)) type = kCoreSampleNode;
-    if (type >= 0) create_scene_node(GetParent(), find_tree(), find_renderer(), type, find_tree_item(), nullptr);
-  }
-};
-
 // The node kinds of a job's scene: the job with its injection,
-// penetrometer and core-sample nodes, the ERT project nodes and the stand-in
-// Graphic Objects container.
+// penetrometer and core-sample nodes, the ERT project nodes and the
+// Graphic Objects folder with its own objects.
 inline void register_job_scene_nodes() {
   register_injection_job_nodes();
   register_ert_root_node();
   register_ert_nodes();
-  register_node_type(kGraphicObjectsNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new GraphicObjectsStandIn(parent); });
+  register_graphic_object_nodes();
 }
 
 // The points: x, y, z, z surf, shots, Kg/Shots, sequence, max subsidence.
