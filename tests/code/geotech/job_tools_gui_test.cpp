@@ -48,6 +48,7 @@
 #include "code/widgets/dvt_edit_name.h"
 #include "code/widgets/dvt_pos_rot_scal.h"
 #include "code/wxmapdownloader.h"
+#include "code/wxvtkpanel/scene_files.h"
 #include "core/json.h"
 #include "core/json_members.h"
 #include "gui_support/scene_test.h"
@@ -667,4 +668,39 @@ TEST_F(JobTools, OneToolWindowPerCoreAndItsExport) {
   EXPECT_EQ(testsupport::read_file_bytes(out), "1.5\t\"ExSand\"\t\"#FFFF00\"");
   EXPECT_TRUE(pump_events_until([&] { return frame_titled("Tools") == nullptr; }, 3000));
   EXPECT_TRUE(pump_events_until([&] { return core->tool_slot.tool == nullptr; }, 3000));
+}
+
+TEST_F(JobTools, TestsAndCoresComeBackFromTheJobFile) {
+  dv_GUIPanel_Pradel* job = make_job();
+  auto* objects = add(kGraphicObjectsNodeType, job);
+  dv_GUIPanel_DPM* test = add_test(objects, u"P3", {{0.3, 4}, {0.2, 9}});
+  test->histogram_visible.set_value(true);
+  dv_GUIPanel_CoreSample* core = add_core(objects);
+  set_layer_colour(w(u"FileClay"), 1, 2, 3);
+  core->layers.thicknesses.push_back(0.8);
+  core->layers.names.push_back(w(u"FileClay"));
+  core->layers.thicknesses.push_back(0.4);
+  core->layers.names.push_back(WString());
+  const std::string path = dir.file("job.json");
+  ASSERT_TRUE(save_subtree_to_file(job, wstring_from_narrow(path.c_str())));
+  // A later run may have forgotten the colour: the file brings it back.
+  set_layer_colour(w(u"FileClay"), 0, 0, 0);
+
+  dv_GUIPanel_Pradel* copy = make_job();
+  ASSERT_TRUE(load_subtree_from_file(copy, wstring_from_narrow(path.c_str())));
+  ASSERT_TRUE(wait_for_update(copy));
+  const DynArray<dv_GUIPanel_DPM*> tests = job_penetrometer_nodes(copy);
+  ASSERT_EQ(tests.count, 1u);
+  EXPECT_EQ(rows_of(tests.data[0]->layers), rows_of(test->layers));
+  EXPECT_TRUE(renderer->GetActors()->IsItemPresent(tests.data[0]->histogram));
+  const DynArray<BoxGUI*> cores = copy->find_descendants_with_tag(w(u"dv_GUIPanel_CoreSample"));
+  ASSERT_EQ(cores.count, 1u);
+  auto* loaded = dynamic_cast<dv_GUIPanel_CoreSample*>(cores.data[0]);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->layers.size(), 2u);
+  EXPECT_TRUE(loaded->layers.names.data[1].is_empty_text());
+  double colour[3];
+  ASSERT_EQ(loaded->actors.size(), 2u);
+  loaded->actors[0]->GetProperty()->GetColor(colour);
+  EXPECT_DOUBLE_EQ(colour[2], 3 / 255.0);
 }
