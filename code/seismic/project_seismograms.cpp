@@ -63,8 +63,10 @@ bool load_project_seismograms(ProgressNode& progress, const WString& project_pat
     program_log_message(concat_wstring(wstring_from_narrow("Importing: "), path));
     Matrix traces;
     double interval = settings.seism_default_sampling;
-    // Only the exact extension names a SEG-2 file here.
-    if (file_extension(path).view() == u"sg2") {
+    // The list offers "sg2" in any case, so any case loads as SEG-2.
+    WString extension = file_extension(path);
+    extension.lower_ascii();
+    if (extension.view() == u"sg2") {
       if (!read_seg2_traces(progress, path, traces, interval)) return false;
     } else if (!read_text_traces(progress, path, traces)) {
       return false;

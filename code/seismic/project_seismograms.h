@@ -1,6 +1,6 @@
 #pragma once
 // Loading the traces of every seismogram a project lists. Names are relative
-// to the project file's folder; a name whose extension is exactly "sg2" is a
+// to the project file's folder; a name whose extension is "sg2" (any case) is a
 // SEG-2 file, any other a text table with one trace per column read with the
 // project's default sampling interval (seconds).
 #include "code/seismic/seismic_points.h"

@@ -1,11 +1,19 @@
 #include "code/seismic/seismic_nodes.h"
 
+#include "code/seismic/arrival_time_nodes.h"
 #include "code/seismic/seismic_config_nodes.h"
 #include "code/seismic/seismic_mesh_nodes.h"
+#include "code/seismic/seismic_point_nodes.h"
 #include "code/seismic/seismic_root_node.h"
+#include "code/seismic/seismogram_nodes.h"
+#include "code/seismic/two_station_node.h"
 
 void register_seismic_nodes() {
   register_seismic_root_node();
   register_seismic_mesh_nodes();
   register_seismic_config_nodes();
+  register_seismic_point_nodes();
+  register_seismogram_nodes();
+  register_arrival_time_nodes();
+  register_two_station_node();
 }

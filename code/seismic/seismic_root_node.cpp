@@ -3,11 +3,15 @@
 #include <utility>
 
 #include <wx/busyinfo.h>
+#include <wx/dirdlg.h>
+#include <wx/menu.h>
+#include <wx/thread.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "code/app/app_settings.h"
 #include "code/app/recent_files.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
@@ -15,8 +19,10 @@
 #include "code/seismic/project_file_reader.h"
 #include "code/seismic/project_file_writer.h"
 #include "code/seismic/seismic_model_view.h"
+#include "code/seismic/trace_batch.h"
 #include "code/widgets/dvt_edit_name.h"
 #include "code/wxvtkpanel/dialog_service.h"
+#include "code/wxvtkpanel/input_dialog.h"
 #include "code/wxvtkpanel/layout_helpers.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/my_tree_ctrl.h"
@@ -139,6 +145,60 @@ void dv_GUIPanel_SeismicRoot::build_panel() {
   Layout();
   wxWindow* window = GetParent();
   for (int type : kSeismicRootChildTypes) create_scene_node(window, find_tree(), renderer, type, find_tree_item(), nullptr);
+}
+
+// ---- tree menu and the folder tools ----
+
+void dv_GUIPanel_SeismicRoot::fill_context_menu(wxMenu& menu) {
+  dv_GUIPanel_RootTemplate::fill_context_menu(menu);
+  if (!beta_features) return;
+  const int convert = wxWindow::NewControlId();
+  menu.Append(convert, "Beta Convert to SEG2");
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_convert_to_seg2(); }, convert);
+  const int stack = wxWindow::NewControlId();
+  menu.Append(stack, "Beta Filter And Stack");
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_filter_and_stack(); }, stack);
+}
+
+namespace {
+
+// The folder the user chose; empty on Cancel or for a folder that does not exist.
+WString choose_existing_folder(wxWindow* parent) {
+  wxDirDialog dialog(parent, catalogue(msg_choose_output_folder), wxEmptyString, wxDD_DIR_MUST_EXIST);
+  if (show_modal_dialog(dialog) != wxID_OK) return WString();
+  WString folder = normalize_path(from_wx_string(chosen_folder_path(dialog)));
+  if (folder.is_empty_text() || !path_exists(folder)) return WString();
+  return folder;
+}
+
+}  // namespace
+
+void dv_GUIPanel_SeismicRoot::on_convert_to_seg2() {
+  const WString folder = choose_existing_folder(this);
+  if (folder.is_empty_text()) return;
+  wxBusyInfo notice(catalogue(msg_please_wait_working));
+  convert_folder_to_seg2(folder);
+}
+
+void dv_GUIPanel_SeismicRoot::on_filter_and_stack() {
+  const WString folder = choose_existing_folder(this);
+  if (folder.is_empty_text()) return;
+  InputFieldArray fields;
+  if (!fields.resize(2)) return;
+  const struct {
+    const MessageEntry* label;
+    double value;
+  } kFields[2] = {{&msg_min, 20}, {&msg_max, 150}};
+  for (int i = 0; i < 2; ++i) {
+    fields.data[i].set_kind_real();
+    fields.data[i].set_text(wstring_from_utf16(tr(*kFields[i].label)));
+    fields.data[i].real_value = kFields[i].value;
+  }
+  wxInputDialog dialog(this, "Filter Frequencies", &fields, WString(), false);
+  if (show_modal_dialog(dialog) != wxID_OK) return;
+  const int processors = wxThread::GetCPUCount();
+  filter_and_stack_folder(folder, fields.data[0].get_double(), fields.data[1].get_double(),
+                          static_cast<unsigned>(processors > 0 ? processors : 1));
 }
 
 // ---- Compute Difference ----

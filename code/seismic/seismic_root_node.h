@@ -42,6 +42,15 @@ class dv_GUIPanel_SeismicRoot : public dv_GUIPanel_RootTemplate, public Topograp
   SurfaceSet& topography_layers() override { return topography; }
   uint32_t topography_stamp() override { return topography_change_stamp; }
 
+  // "Save As...", and with the beta features the two folder tools.
+  void fill_context_menu(wxMenu& menu) override;
+  // "Beta Convert to SEG2": every seismogram file of a chosen folder as
+  // SEG-2 in its subfolder "ToSeg2".
+  void on_convert_to_seg2();
+  // "Beta Filter And Stack": the repeated shots of a chosen folder summed
+  // and band-pass filtered between the "Min" and "Max" entered.
+  void on_filter_and_stack();
+
   // "Compute Difference": the model of a chosen project file becomes the
   // reference of percentage differences (seismic_model_view.h).
   void on_compute_difference();

@@ -67,6 +67,14 @@ const FormField kPrivate[] = {
     swhole(u"maximum_checkpoints_buffer_dim", &S::maximum_checkpoints_buffer_dim, 10),
 };
 
+const FormField kArrivalTime[] = {
+    flag(u"atinv_initializemodel", &S::atinv_initializemodel),
+    flag(u"atinv_usesourcedelay", &S::atinv_usesourcedelay),
+    flag(u"atinv_usefastevolution", &S::atinv_usefastevolution),
+    uwhole(u"atinv_max_num_iterations", &S::atinv_max_num_iterations),
+    uwhole(u"atinv_smooth_factor", &S::atinv_smooth_factor),
+    real(u"atinv_therror", &S::atinv_therror),
+};
 const FormField kMeshChecks[] = {
     flag(u"Flat Grid", &S::flat_grid),
     flag(u"Use Objects in Topography", &S::use_obj_in_topography),
@@ -86,6 +94,7 @@ std::span<const FormField> forward_form_fields() noexcept { return kForward; }
 std::span<const FormField> inverse_form_fields() noexcept { return kInverse; }
 std::span<const FormField> private_form_fields() noexcept { return kPrivate; }
 std::span<const FormField> mesh_form_checks() noexcept { return kMeshChecks; }
+std::span<const FormField> arrival_time_form_fields() noexcept { return kArrivalTime; }
 
 bool whole_number_from_value(double value, uint64_t& out) noexcept {
   if (!std::isfinite(value)) return false;

@@ -42,6 +42,8 @@ std::span<const FormField> forward_form_fields() noexcept;
 std::span<const FormField> inverse_form_fields() noexcept;
 std::span<const FormField> private_form_fields() noexcept;
 std::span<const FormField> mesh_form_checks() noexcept;
+// The six settings of the arrival-time inversion, labelled by their keys.
+std::span<const FormField> arrival_time_form_fields() noexcept;
 
 // The member as the widget shows it: a number (whole numbers converted),
 // a flag as 1 or 0.

@@ -321,14 +321,14 @@ TEST(ProjectSeismograms, SegTwoAndTextFilesBesideTheProject) {
   TempDir dir;
   write_sg2(dir, "a.sg2", 24, 0.0005);
   std::filesystem::create_directories(dir.path() / "sub");
-  testsupport::write_file_bytes(dir.file("sub/b.SG2"), "1 2 3\n4 5 6\n");  // read as text
+  testsupport::write_file_bytes(dir.file("sub/b.txt"), "1 2 3\n4 5 6\n");  // read as text
   const std::string text = kPoints + "#seism_default_sampling= 0.0005\n" + receivers_block("G", 24) +
                            receivers_block("H", 3) +
-                           "#seismograms_start\na.sg2 src1 1 g\nsub/b.SG2 Src1 1 H\n#seismograms_end\n";
+                           "#seismograms_start\na.sg2 src1 1 g\nsub/b.txt Src1 1 H\n#seismograms_end\n";
   Loaded l;
   load_text(text, l, &dir);
   ASSERT_TRUE(l.result.ok) << l.result.log.back();
-  const std::vector<std::string> expected = {kLoading, "LOG: Importing: <dir>/a.sg2", "LOG: Importing: <dir>/sub/b.SG2"};
+  const std::vector<std::string> expected = {kLoading, "LOG: Importing: <dir>/a.sg2", "LOG: Importing: <dir>/sub/b.txt"};
   EXPECT_EQ(l.result.log, expected);
   const SeismogramList& s = l.project.seismograms;
   ASSERT_EQ(s.traces.count, 2u);
@@ -338,6 +338,20 @@ TEST(ProjectSeismograms, SegTwoAndTextFilesBesideTheProject) {
   EXPECT_EQ(s.traces.data[1].at(2, 1), 6.0);
   EXPECT_EQ(s.sampling.data[1], 0.0005);
   EXPECT_EQ(s.receiver_group.data[1], 1);
+}
+
+TEST(ProjectSeismograms, UpperCaseSegTwoExtensionLoadsAsSegTwo) {
+  TempDir dir;
+  write_sg2(dir, "SHOT1.SG2", 24, 0.0005);
+  const std::string text = kPoints + receivers_block("G", 24) +
+                           "#seismograms_start\nSHOT1.SG2 src1 1 g\n#seismograms_end\n";
+  Loaded l;
+  load_text(text, l, &dir);
+  ASSERT_TRUE(l.result.ok) << l.result.log.back();
+  const SeismogramList& s = l.project.seismograms;
+  ASSERT_EQ(s.traces.count, 1u);
+  EXPECT_EQ(s.traces.data[0].rows, 24u);
+  EXPECT_EQ(s.sampling.data[0], 0.0005);
 }
 
 TEST(ProjectSeismograms, FailuresNameTheirCause) {

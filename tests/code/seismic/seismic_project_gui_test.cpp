@@ -54,6 +54,7 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
+#include "seismic_scene_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -172,7 +173,7 @@ void plain_mesh_settings(SeismicSettings& s) {
   s.background_dens = make_array<double>({1600});
 }
 
-class SeismicProjectScene : public SceneTest {
+class SeismicProjectScene : public SeismicSceneTest {
  protected:
   void SetUp() override {
     register_model_view_nodes();
@@ -201,19 +202,6 @@ class SeismicProjectScene : public SceneTest {
     if (root != nullptr) settle(root);
     return root;
   }
-  // Runs update cycles until no timer of the subtree is running (an update
-  // may request the next one).
-  void settle(BoxGUI* node) {
-    for (int round = 0; round < 3; ++round) wait_for_update(node);
-  }
-  template <class Node>
-  Node* find(BoxGUI* under) {
-    if (auto* n = dynamic_cast<Node*>(under)) return n;
-    for (uint64_t i = 0; i < under->children.count; ++i) {
-      if (Node* n = find<Node>(under->children.data[i])) return n;
-    }
-    return nullptr;
-  }
   std::vector<std::string> child_captions(BoxGUI* node) {
     std::vector<std::string> out;
     wxTreeItemIdValue cookie;
@@ -240,14 +228,6 @@ class SeismicProjectScene : public SceneTest {
     ASSERT_NE(value, nullptr);
     value->control->SetValue(text);
   }
-  static void edit_cell(wxGrid* grid, int row, int col, const char* text) {
-    grid->SetCellValue(row, col, text);
-    wxGridEvent event(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, row, col);
-    grid->GetEventHandler()->ProcessEvent(event);
-  }
-  static std::string colour_of(wxGrid* grid, int row, int col) {
-    return N(grid->GetCellBackgroundColour(row, col).GetAsString(wxC2S_HTML_SYNTAX));
-  }
 
   testsupport::TempDir dir;
   std::string fixture_path;
@@ -257,17 +237,15 @@ TEST_F(SeismicProjectScene, LoadedProjectHasItsChildrenAndKeepsEverySettingThrou
   dv_GUIPanel_SeismicRoot* root = load(fixture_path);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(N(tree->GetItemText(root->tree_item)), "Quarry seismic");
-  // Receivers, sources and seismograms join when their classes do.
-  const std::vector<std::string> children = child_captions(root);
-  ASSERT_GE(children.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(children.end() - 2, children.end()),
-            (std::vector<std::string>{"Topography", "Mesh and Model"}));
+  EXPECT_EQ(child_captions(root),
+            (std::vector<std::string>{"Receivers", "Sources", "Seismograms", "Topography", "Mesh and Model"}));
   auto* mesh_model = find<dv_GUIPanel_SR_MeshModel>(root);
   ASSERT_NE(mesh_model, nullptr);
   const std::vector<std::string> forms = {"Mesh Configuration",          "Model Configuration",
                                           "Mesh",                        "Model Vs",
                                           "Model Vp",                    "Forward Model Configuration",
-                                          "Inverse Model Configuration", "Private Configuration"};
+                                          "Inverse Model Configuration", "Private Configuration",
+                                          "Svshell Inversion"};
   EXPECT_EQ(child_captions(mesh_model), forms);
 
   // The forms show the loaded values, not the defaults they were built with.
