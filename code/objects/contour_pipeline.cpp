@@ -1,5 +1,10 @@
 #include "code/objects/contour_pipeline.h"
 
+#include "code/vtk/band_contour_filter.h"
+#include "code/vtk/grid_cell_to_point_filter.h"
+#include "code/vtk/grid_contour_filter.h"
+#include "code/vtk/grid_geometry_filter.h"
+
 #include <vtkActor.h>
 #include <vtkActor2D.h>
 #include <vtkBandedPolyDataContourFilter.h>
@@ -33,11 +38,11 @@ void build_contour_pipeline(ContourPipeline& p, vtkDataSet* point_set, vtkDataSe
   p.band_actor = vtkSmartPointer<vtkActor>::New();
   p.label_mapper = vtkSmartPointer<vtkLabeledDataMapper>::New();
   p.label_actor = vtkSmartPointer<vtkActor2D>::New();
-  p.point_converter = vtkSmartPointer<vtkCellDataToPointData>::New();
-  p.contour_filter = vtkSmartPointer<vtkContourFilter>::New();
+  p.point_converter = vtkSmartPointer<vtkGridCellDataToPointData>::New();
+  p.contour_filter = vtkSmartPointer<vtkGridContourFilter>::New();
   p.grid_surface_filter = vtkSmartPointer<vtkStructuredGridGeometryFilter>::New();
-  p.surface_filter = vtkSmartPointer<vtkGeometryFilter>::New();
-  p.band_filter = vtkSmartPointer<vtkBandedPolyDataContourFilter>::New();
+  p.surface_filter = vtkSmartPointer<vtkGridGeometryFilter>::New();
+  p.band_filter = vtkSmartPointer<vtkBandContourFilter>::New();
   p.label_sampler = vtkSmartPointer<vtkMaskPoints>::New();
   p.label_mover = vtkSmartPointer<vtkTransformPolyDataFilter>::New();
 

@@ -1,0 +1,30 @@
+#pragma once
+// Work over [0, count) cut into a fixed number of chunks whatever the thread
+// count, so results gathered chunk by chunk come out in the same order on
+// any machine. The chunks run on the model worker threads.
+#include <algorithm>
+#include <cstdint>
+
+#include "code/ert/model_tool/model_workers.h"
+
+inline constexpr int64_t kMaxWorkChunks = 64;
+
+// Chunk c of n covers [chunk_begin(count, n, c), chunk_begin(count, n, c + 1)).
+inline int64_t chunk_begin(int64_t count, int64_t n, int64_t c) noexcept { return count * c / n; }
+
+// The chunk count for count items of at least min_size each (at least 1).
+inline int64_t work_chunk_count(int64_t count, int64_t min_size) noexcept {
+  return std::clamp<int64_t>(count / std::max<int64_t>(min_size, 1), 1, kMaxWorkChunks);
+}
+
+// Runs work(c, begin, end) for every chunk c of n over [0, count).
+template <class Work>
+void run_work_chunks(int64_t count, int64_t n, Work&& work) noexcept {
+  if (n <= 1) {
+    work(int64_t{0}, int64_t{0}, count);
+    return;
+  }
+  run_model_workers(0, [&](unsigned t, unsigned workers) {
+    for (int64_t c = t; c < n; c += workers) work(c, chunk_begin(count, n, c), chunk_begin(count, n, c + 1));
+  });
+}
