@@ -216,10 +216,17 @@ TEST_F(InjectionJob, NextBuildsNumberedStagesFromTheFirstProject) {
     if (auto* view = dynamic_cast<ErtModelView*>(models.data[i]))
       variation_node = variation_node || (view->model_key.kind == kModelEntity && view->model_key.index == 1);
   EXPECT_TRUE(variation_node);
-  // Each stage brought a Graphic Objects node with a new injection node.
+  // Each stage brought a Graphic Objects node with a new injection node and
+  // a new penetrometer node.
   EXPECT_EQ(job->find_children_with_tag(w(tag_dv_GUIPanel_Pradel)).count, 0u);
-  EXPECT_EQ(nodes_below<dv_GUIPanel_Data>(job).size() >= 2, true);
   EXPECT_EQ(job_injection_nodes(job).count, 2u);
+  int stage_folders = 0;
+  for (dv_GUIPanel_Data* folder : nodes_below<dv_GUIPanel_Data>(job)) {
+    if (folder->find_children_with_tag(w(tag_dv_GUIPanel_DPM)).count == 1 &&
+        folder->find_children_with_tag(w(tag_dv_GUIPanel_Inj)).count == 1)
+      ++stage_folders;
+  }
+  EXPECT_EQ(stage_folders, 2);
 }
 
 TEST_F(InjectionJob, BulbsPipesAndLabelsFollowThePoints) {
