@@ -63,7 +63,9 @@ bool make_unique_file_path(const WString& source, WString& target) {
     }
     bool stored = false;
     if (!path_exists(candidate)) {
-      stored = copy_over(source, candidate);
+      // The source is consumed either way: moving it spares a copy of a
+      // large file; a move the system refuses falls back to copying.
+      stored = rename_file(source, candidate) || copy_over(source, candidate);
     } else if (files_equal(candidate, source)) {
       stored = remove_file(source);
     } else {

@@ -15,8 +15,9 @@ WString file_name_for_node(const WString& node_name, std::u16string_view extensi
 WString make_unique_folder_path(const WString& path);
 
 // Stores the file source under target, or under target's first variant
-// name_1.ext, name_2.ext, ... that is free or already holds the same bytes
-// (then source is deleted and the copy reused). On success target becomes
+// name_1.ext, name_2.ext, ... that is free (source is moved there, or copied
+// when it cannot be moved) or already holds the same bytes (then source is
+// deleted and the copy reused). On success target becomes
 // the name used; on failure it is unchanged and false is returned.
 bool make_unique_file_path(const WString& source, WString& target);
 
