@@ -237,7 +237,7 @@ wxPradel_Table::wxPradel_Table(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
   place_combo_row({&ArticleWidgets::method, u"Tipo articolo", &JobParameters::pradel_param_TipoArticolo,
                    &article_methods});
   place_combo_row({&ArticleWidgets::kind, u"Articolo", &JobParameters::pradel_param_Articolo, &article_kinds});
-  place_combo_row({&ArticleWidgets::specification, u"Specifica di Intervento",
+  place_combo_row({&ArticleWidgets::intervention, u"Specifica di Intervento",
                    &JobParameters::pradel_param_SpecificaIntervento, &article_specifications});
   place_combo_row({&ArticleWidgets::contract_levels, u"Numero di livelli da contratto",
                    &JobParameters::pradel_param_NumeroLivelliContratto, nullptr});
@@ -360,7 +360,7 @@ void wxPradel_Table::update_view() {
     const ArticleWidgets& w = articles[a];
     p.pradel_param_TipoArticolo[a] = w.method.selection;
     p.pradel_param_Articolo[a] = w.kind.selection;
-    p.pradel_param_SpecificaIntervento[a] = w.specification.selection;
+    p.pradel_param_SpecificaIntervento[a] = w.intervention.selection;
     p.pradel_param_NumeroLivelliContratto[a] = w.contract_levels.selection;
     p.pradel_param_InterventoIntegrazione[a] = w.integration.value;
     p.pradel_param_EstensioneDaContratto[a] = w.extension_contract.get_value();

@@ -36,7 +36,7 @@ class wxPradelEditTool : public wxErtEditToolG {
 struct ArticleWidgets {
   dvt_Combo method;
   dvt_Combo kind;
-  dvt_Combo specification;
+  dvt_Combo intervention;
   dvt_Combo contract_levels;
   dvt_Check integration;
   dvt_Value extension_contract;
