@@ -399,5 +399,5 @@ void wxCoreSample_Table::on_cell_double_click(wxGridEvent& event) {
 }
 
 void register_core_sample_node() {
-  register_node_type(kCoreSampleNode, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_CoreSample(parent); });
+  register_node_type(kCoreSampleNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_CoreSample(parent); });
 }

@@ -10,6 +10,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/geotech/core_sample_layers.h"
+#include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/widgets/dvt_color.h"
 #include "code/widgets/dvt_entry.h"
 #include "code/widgets/dvt_group.h"
@@ -28,8 +29,6 @@ class vtkVectorText;
 class wxGrid;
 class wxGridEvent;
 class wxKeyEvent;
-
-inline constexpr int kCoreSampleNode = 83;
 
 class dv_GUIPanel_CoreSample : public dv_GUIPanel {
  public:

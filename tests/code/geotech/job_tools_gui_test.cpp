@@ -116,7 +116,7 @@ class JobTools : public SceneTest {
   void TearDown() override {
     close_scene();
     for (int type : {kPradelNodeType, kInjectionNodeType, kGraphicObjectsNodeType, kPenetrometerNodeType,
-                     kCoreSampleNode})
+                     kCoreSampleNodeType})
       unregister_node_type(type);
   }
   dv_GUIPanel_Pradel* make_job() { return dynamic_cast<dv_GUIPanel_Pradel*>(add(kPradelNodeType, home)); }
@@ -128,7 +128,7 @@ class JobTools : public SceneTest {
     return node;
   }
   dv_GUIPanel_CoreSample* add_core(BoxGUI* under) {
-    return dynamic_cast<dv_GUIPanel_CoreSample*>(add(kCoreSampleNode, under));
+    return dynamic_cast<dv_GUIPanel_CoreSample*>(add(kCoreSampleNodeType, under));
   }
   testsupport::TempDir dir;
 };
