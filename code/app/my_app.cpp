@@ -20,6 +20,7 @@
 #include "code/ert/processing/processing_window.h"
 #include "code/ert/ert_root_node.h"
 #include "code/geotech/pradel_node.h"
+#include "code/home/home_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
 #include "code/view3d/view_nodes.h"
@@ -105,6 +106,7 @@ bool MyApp::OnInit() {
   register_graphic_object_nodes();
   register_seismic_nodes();
   register_injection_job_nodes();
+  register_home_node();
   connect_update_check();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();
