@@ -36,6 +36,7 @@
 #include "code/objects/section_request.h"
 #include "code/seismic/seismic_interferometry.h"
 #include "code/seismic/seismic_root_node.h"
+#include "code/tormedaframe.h"
 #include "code/widgets/dvt_edit_name.h"
 #include "code/wxvtkpanel/box_into_frame.h"
 #include "code/wxvtkpanel/desktop_log.h"
@@ -283,6 +284,12 @@ void dv_GUIPanel_Root::update_view() {
       wxBusyInfo notice(wx_text(msg_please_wait_working));
       open_ert_data_file(path, false);
     }
+  }
+  if (!start_page_shown) {
+    // The program opens on this page: the tree selected its item before
+    // any selection event could show it.
+    start_page_shown = true;
+    if (auto* main = dynamic_cast<TormedaFrame*>(wxGetTopLevelParent(this))) main->show_node_panel(this, WString());
   }
   if (state.pending_action_tool) {
     state.pending_action_tool = false;

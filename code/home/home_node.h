@@ -93,6 +93,8 @@ class dv_GUIPanel_Root : public dv_GUIPanel {
   void build_scene_page(BoxGUI* page, wxSizer* row);
   void build_settings_page(BoxGUI* page, wxSizer* row);
   void create_root(int type, void* data);
+
+  bool start_page_shown = false;
 };
 
 // The node of the scene tree's root item, when it is the Home node.
