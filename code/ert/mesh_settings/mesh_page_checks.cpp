@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "code/i18n/message_catalog.h"
 #include "code/widgets/value_list.h"
 #include "core/number_format.h"
 #include "core/report.h"
@@ -144,7 +145,7 @@ bool suggest_rotation(const RunSettings& settings, const ElectrodeTable& electro
 StatusRow rotation_row(double angle) {
   StatusRow row;
   if (angle == 0) return row;
-  std::u16string text = u"A rotation may optimize the mesh generation [deg]: ";
+  std::u16string text = tr(msg_a_rotation_may_optimize_the_mesh_generation);
   append_number(text, angle);
   row.icon = StatusIcon::warning;
   row.text = to_wstring(text);
