@@ -31,8 +31,9 @@ void BM_MeshPageRefresh(benchmark::State& state) {
   RunSettings settings;
   ElectrodeTable electrodes;
   build(settings, electrodes);
+  const WString prefix = wstring_from_utf16(u"rotate: ");
   for (auto _ : state) {
-    MeshPageStatus status = mesh_page_status(settings, electrodes);
+    MeshPageStatus status = mesh_page_status(settings, electrodes, prefix);
     benchmark::DoNotOptimize(status.size.total);
     benchmark::DoNotOptimize(surface_elevation_check(true, electrodes));
   }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "code/i18n/message_catalog.h"
 #include "code/widgets/value_list.h"
 #include "core/number_format.h"
 #include "core/report.h"
@@ -142,10 +141,10 @@ bool suggest_rotation(const RunSettings& settings, const ElectrodeTable& electro
   return true;
 }
 
-StatusRow rotation_row(double angle) {
+StatusRow rotation_row(double angle, const WString& prefix) {
   StatusRow row;
   if (angle == 0) return row;
-  std::u16string text = tr(msg_a_rotation_may_optimize_the_mesh_generation);
+  std::u16string text(prefix.view());
   append_number(text, angle);
   row.icon = StatusIcon::warning;
   row.text = to_wstring(text);
@@ -433,11 +432,12 @@ bool correct_foreground(RunSettings& settings, const ElectrodeTable& electrodes)
   return true;
 }
 
-MeshPageStatus mesh_page_status(const RunSettings& settings, const ElectrodeTable& electrodes) {
+MeshPageStatus mesh_page_status(const RunSettings& settings, const ElectrodeTable& electrodes,
+                                const WString& rotation_prefix) {
   MeshPageStatus status;
   status.homogeneity = homogeneity_row(settings);
   status.rotation_searched = suggest_rotation(settings, electrodes, status.rotation);
-  if (status.rotation_searched) status.rotation_row = rotation_row(status.rotation);
+  if (status.rotation_searched) status.rotation_row = rotation_row(status.rotation, rotation_prefix);
   status.size = mesh_size(settings);
   status.size_row = mesh_size_row(status.size);
   status.foreground = foreground_bounds_row(settings, electrodes, status.size.foreground_nx, status.size.foreground_ny);

@@ -45,7 +45,9 @@ StatusRow homogeneity_row(const RunSettings& settings);
 // than one x or y segment, more than kRotationSearchMaxNodes foreground
 // nodes, no non-remote electrode): the row is then left as it is.
 bool suggest_rotation(const RunSettings& settings, const ElectrodeTable& electrodes, double& angle);
-StatusRow rotation_row(double angle);
+// prefix: "A rotation may optimize the mesh generation [deg]: " in the
+// current language.
+StatusRow rotation_row(double angle, const WString& prefix);
 
 // The mesh size: padded node counts along x, y, z and their product, with
 // the foreground x and y counts (0 when either cannot be built).
@@ -101,4 +103,5 @@ struct MeshPageStatus {
   StatusRow foreground;
   StatusRow background;
 };
-MeshPageStatus mesh_page_status(const RunSettings& settings, const ElectrodeTable& electrodes);
+MeshPageStatus mesh_page_status(const RunSettings& settings, const ElectrodeTable& electrodes,
+                                const WString& rotation_prefix);

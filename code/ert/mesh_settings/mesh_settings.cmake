@@ -8,3 +8,10 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mesh_page_checks.cpp)
 # The pad lists are read with the value-list language of the list widgets.
 target_link_libraries(ert_logic PUBLIC widgets_logic)
+if(TARGET tormeda_ui)
+  target_sources(tormeda_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/mesh_generation_start.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mesh_page_pictures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mesh_settings_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/model_settings_page.cpp)
+endif()

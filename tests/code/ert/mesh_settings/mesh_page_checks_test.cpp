@@ -58,14 +58,14 @@ TEST(MeshPageChecks, RotationSearchSuggestsTheAngleOfADiagonalLineAndKeepsZeroOn
   double angle = 99;
   ASSERT_TRUE(suggest_rotation(settings, electrodes, angle));
   EXPECT_EQ(std::fabs(angle), 45);
-  EXPECT_EQ(str(rotation_row(angle).text), u"A rotation may optimize the mesh generation [deg]: " +
-                                                str(format_double(angle)));
-  EXPECT_TRUE(rotation_row(angle).button);
+  const WString prefix = text_of(u"A rotation may optimize the mesh generation [deg]: ");
+  EXPECT_EQ(str(rotation_row(angle, prefix).text), str(prefix) + str(format_double(angle)));
+  EXPECT_TRUE(rotation_row(angle, prefix).button);
 
   fill_electrodes(electrodes, {{0, 5}, {2, 5}, {4, 5}, {6, 5}, {8, 5}, {10, 5}});
   ASSERT_TRUE(suggest_rotation(settings, electrodes, angle));
   EXPECT_EQ(angle, 0);
-  const StatusRow none = rotation_row(angle);
+  const StatusRow none = rotation_row(angle, text_of(u"rotate: "));
   EXPECT_EQ(none.icon, StatusIcon::hidden);
   EXPECT_TRUE(none.text.is_empty_text());
   EXPECT_FALSE(none.button);
