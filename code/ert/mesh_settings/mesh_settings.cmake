@@ -13,5 +13,6 @@ if(TARGET tormeda_ui)
     ${CMAKE_CURRENT_LIST_DIR}/mesh_generation_start.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh_page_pictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh_settings_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mesh_step_pages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model_settings_page.cpp)
 endif()

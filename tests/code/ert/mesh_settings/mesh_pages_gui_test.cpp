@@ -9,9 +9,14 @@
 #include "code/ert/mesh_settings/element_size_table.h"
 #include "code/ert/mesh_settings/mesh_generation_start.h"
 #include "code/ert/mesh_settings/mesh_settings_page.h"
+#include "code/ert/mesh_settings/mesh_step_pages.h"
+#include "code/ert/data_checks/run_checks.h"
+#include "code/ert/processing/processing_pages.h"
+#include "code/ert/processing/processing_window.h"
 #include "code/ert/mesh_settings/model_settings_page.h"
 #include "code/i18n/message_catalog.h"
 #include "code/widgets/widget_test_node.h"
+#include "code/wxvtkpanel/box_into_frame.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/text_file.h"
 #include "gui_support/scripted_dialogs.h"
@@ -248,6 +253,88 @@ TEST_F(MeshPages, MeshGenerationWithAndWithoutAnIntensificationFile) {
   EXPECT_EQ(s.dim_grid_x.get().data[0], 0.5);
   EXPECT_EQ(s.foreground_x_max.get().data[0], 10);
   EXPECT_TRUE(s.dim_grid_x.set);
+}
+
+// The mesh step of the processing window with the pages installed.
+class MeshStepWindow : public MeshPages {
+ protected:
+  void register_nodes() override {
+    MeshPages::register_nodes();
+    saved = processing_page_factories();
+    register_processing_windows();
+    register_mesh_step_pages();
+  }
+  void TearDown() override {
+    if (root != nullptr) {
+      if (auto* window = dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool)) close_own_frame(window);
+      pump_events_until([&] { return root->processing_slot.tool == nullptr; });
+    }
+    processing_page_factories() = saved;
+    processing_window_opener() = saved_opener;
+    MeshPages::TearDown();
+  }
+  ErtAt_Cnfg_All* open_mesh_window() {
+    root = make_root(data);
+    if (root == nullptr) return nullptr;
+    open_processing_window(root, ProcessingStep::mesh_generation);
+    auto* window = dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool);
+    if (window != nullptr) {
+      EXPECT_TRUE(wait_for_update(window));
+    }
+    return window;
+  }
+  static void click_button(wxButton* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+  }
+
+  ProcessingPageFactories saved;
+  ProcessingWindowOpener saved_opener = processing_window_opener();
+};
+
+TEST_F(MeshStepWindow, TheMeshWindowShowsBothPagesAndRunsTheGenerationWithTheirSettings) {
+  ErtAt_Cnfg_All* window = open_mesh_window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->notebook->GetPageCount(), 2u);
+  EXPECT_EQ(window->notebook->GetPageText(0), "Mesh");
+  EXPECT_EQ(window->notebook->GetPageText(1), "Model");
+  auto* mesh_page = dynamic_cast<ErtAt_CnfgPan_Mesh*>(window->pages.data[0]);
+  auto* model_page = dynamic_cast<ErtAt_CnfgPan_Model*>(window->pages.data[1]);
+  ASSERT_NE(mesh_page, nullptr);
+  ASSERT_NE(model_page, nullptr);
+  // A change the update cycle has not written yet is applied by the run button.
+  click(mesh_page->flat_grid, true);
+  model_page->background_res.control->SetValue("250");
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_NO);
+  dialogs.answer(wxID_OK);
+  click_button(window->run_button);
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(dialogs.asked[0].message, "Mesh intensification?");
+  EXPECT_TRUE(dialogs.asked[1].message.StartsWith("Mesh generated!"));
+  EXPECT_TRUE(root->data.settings.flat_grid.value);
+  EXPECT_EQ(root->data.settings.background_res.get().data[0], 250);
+  EXPECT_GT(root->data.mesh.node_count_x, 0u);
+  EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
+}
+
+TEST_F(MeshStepWindow, AnIntensificationFileRefinesTheGeneratedMeshOnly) {
+  ErtAt_Cnfg_All* window = open_mesh_window();
+  ASSERT_NE(window, nullptr);
+  const std::string path = dir.file("lines.txt");
+  testsupport::write_file_bytes(path, "* * 0.1 2\n");
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_YES);
+  dialogs.answer_file(wxString::FromUTF8(path));
+  dialogs.answer(wxID_OK);
+  click_button(window->run_button);
+  ASSERT_EQ(dialogs.asked.size(), 3u);
+  // 0.5 m cells refined to 0.1 m at each of the six electrodes.
+  EXPECT_GT(root->data.mesh.node_count_x, 50u) << root->data.mesh.node_count_x;
+  EXPECT_EQ(root->data.settings.dim_grid_x.count, 1u);
+  EXPECT_EQ(root->data.settings.dim_grid_x.get().data[0], 0.5);
+  EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
 }
 
 }  // namespace
