@@ -6,3 +6,8 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/measurement_edits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/measurement_view_openers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quad_table_model.cpp)
+if(TARGET tormeda_ui)
+  target_sources(tormeda_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/quad_edit_tool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/quad_table.cpp)
+endif()
