@@ -16,6 +16,7 @@
 #include "code/app/update_check.h"
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
+#include "code/ert/measurements/quad_edit_tool.h"
 #include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/mesh_settings/mesh_step_pages.h"
 #include "code/ert/processing/processing_window.h"
@@ -97,6 +98,7 @@ bool MyApp::OnInit() {
   register_ert_root_node();
   register_ert_nodes();
   register_model_tool();
+  register_measurements_tool();
   register_processing_windows();
   register_mesh_step_pages();
   register_view_nodes();
