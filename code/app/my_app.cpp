@@ -16,7 +16,9 @@
 #include "code/app/update_check.h"
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
+#include "code/ert/measurement_plots/pseudosection_view.h"
 #include "code/ert/measurement_plots/report_2d.h"
+#include "code/ert/measurements/quad_edit_tool.h"
 #include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/processing/processing_window.h"
 #include "code/ert/ert_root_node.h"
@@ -98,6 +100,8 @@ bool MyApp::OnInit() {
   register_ert_nodes();
   register_model_tool();
   register_report_2d();
+  register_measurements_tool();
+  register_pseudosection();
   register_processing_windows();
   register_view_nodes();
   register_color_bar_node();

@@ -14,6 +14,7 @@
 
 #include "code/ert/ert_root_node.h"
 #include "code/ert/measurement_plots/pseudosection_columns.h"
+#include "code/ert/measurements/measurement_view_openers.h"
 #include "code/vtk/plot_quads.h"
 #include "code/wxvtkpanel/box_into_frame.h"
 
@@ -92,4 +93,8 @@ wxFrame* open_pseudosection(dv_GUIPanel_ErtRoot* root) {
   auto* frame = new BoxIntoFrame<wxErtET_QuadPseudo, dv_GUIPanel_ErtRoot>(root, root, wstring_from_utf16(u"Pseudosection"));
   show_tool_frame(frame, ScrollBarChoice::kDefault);
   return frame;
+}
+
+void register_pseudosection() {
+  measurement_view_openers().pseudosection = [](dv_GUIPanel_ErtRoot* root) { open_pseudosection(root); };
 }

@@ -36,3 +36,5 @@ class wxErtET_QuadPseudo : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoo
 // Opens the pseudosection of root's project in a new frame titled
 // "Pseudosection" (in every language), the root owning it; the frame.
 wxFrame* open_pseudosection(dv_GUIPanel_ErtRoot* root);
+// Installs it as the measurements launcher's "Pseudosection".
+void register_pseudosection();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <vtkAbstractArray.h>
 #include <vtkChartXY.h>
@@ -18,6 +19,8 @@
 
 #include "code/ert/electrode_node.h"
 #include "code/ert/measurement_plots/pseudosection_view.h"
+#include "code/ert/measurements/measurement_view_openers.h"
+#include "code/ert/measurements/quad_edit_tool.h"
 #include "code/ert/quadrupole_node.h"
 #include "code/vtk/plot_quads.h"
 #include "code/wxvtkpanel/box_into_frame.h"
@@ -163,4 +166,35 @@ TEST_F(Pseudosection, CaptureWritesTheViewToTheChosenFile) {
   EXPECT_GT(std::filesystem::file_size(path), 0u);
   wxGetTopLevelParent(tool)->Close(true);
   pump_events(50);
+}
+
+TEST_F(Pseudosection, TheLaunchersButtonOpensTheWindowAndClosesTheLauncher) {
+  ErtDataset data;
+  fill_line_electrodes(data.electrodes, 10);
+  fill_dipole_quadrupoles(data.quadrupoles, 10);
+  dv_GUIPanel_ErtRoot* root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  const MeasurementViewOpeners saved = measurement_view_openers();
+  register_measurements_tool();
+  register_pseudosection();
+  open_measurements_tool(nullptr, root);
+  auto* launcher = dynamic_cast<wxErtQuadEditTool*>(root->measurements_tool_slot.tool);
+  ASSERT_NE(launcher, nullptr);
+  wxWeakRef<wxWindow> launcher_frame(wxGetTopLevelParent(launcher));
+  wxCommandEvent click(wxEVT_BUTTON, launcher->button(wxErtQuadEditTool::kPseudosection)->GetId());
+  click.SetEventObject(launcher->button(wxErtQuadEditTool::kPseudosection));
+  launcher->button(wxErtQuadEditTool::kPseudosection)->ProcessWindowEvent(click);
+  EXPECT_TRUE(pump_events_until([&] { return !launcher_frame; }, 3000));
+  wxErtET_QuadPseudo* opened = nullptr;
+  for (wxWindow* top : wxTopLevelWindows) {
+    if (top->GetLabel() != "Pseudosection") continue;
+    auto* frame = dynamic_cast<BoxIntoFrame<wxErtET_QuadPseudo, dv_GUIPanel_ErtRoot>*>(top);
+    if (frame != nullptr) opened = frame->tool;
+  }
+  ASSERT_NE(opened, nullptr);
+  ASSERT_TRUE(opened->table);
+  EXPECT_EQ(opened->table->GetNumberOfRows(), 7);
+  wxGetTopLevelParent(opened)->Close(true);
+  pump_events(50);
+  measurement_view_openers() = saved;
 }
