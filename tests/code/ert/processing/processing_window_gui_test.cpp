@@ -449,9 +449,61 @@ TEST_F(ProcessingWindows, ComputeOptimalValuesReplacesTheWindowWithUpdatedSettin
   EXPECT_TRUE(s.use_exp_std_dev.set);
   EXPECT_EQ(s.pc_num_core.value, 0);
   EXPECT_NE(root->data.electrode_stamp, electrode_stamp);
-  // Without a mesh the mesh updater ran too: the foreground follows the line.
-  EXPECT_TRUE(s.foreground_x_max.count > 0);
   close_windows(root);
+}
+
+TEST_F(ProcessingWindows, ComputeOptimalValuesRunsTheMeshAndModelUpdatersForTheMeshStepOrWithoutAMesh) {
+  struct Case {
+    const char* what;
+    int32_t step;
+    bool with_mesh;
+    bool mesh_updated;
+  };
+  const Case cases[] = {{"forward model without mesh", kStepForwardModel, false, true},
+                        {"forward model with a mesh", kStepForwardModel, true, false},
+                        {"mesh step with a mesh", kStepMesh, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErtDataset project;
+    fill_line_electrodes(project.electrodes, 16);
+    fill_dipole_quadrupoles(project.quadrupoles, 16);
+    project.quadrupoles.voltage.scale_in_place(-1);  // positive apparent resistivities
+    if (c.with_mesh) fill_box_mesh(project.mesh, 6, 5, 5);
+    dv_GUIPanel_ErtRoot* root = make_root(project);
+    ASSERT_NE(root, nullptr);
+    RunSettings& s = root->data.settings;
+    s.foreground_x_max.clear();
+    s.foreground_x_max.push_back(999.0);
+    s.background_res.clear();
+    s.background_res.push_back(12345.0);
+    ErtAt_Cnfg_All* window = open(root, c.step);
+    ASSERT_NE(window, nullptr);
+    click(window->optimal_values_button);
+    ASSERT_TRUE(pump_events_until([&] { return window_of(root) != nullptr && window_of(root) != window; }));
+    EXPECT_EQ(window_of(root)->mode, c.step);
+    const bool foreground_changed = !(s.foreground_x_max.count == 1 && s.foreground_x_max.data[0] == 999.0);
+    const bool background_changed = !(s.background_res.count == 1 && s.background_res.data[0] == 12345.0);
+    EXPECT_EQ(foreground_changed, c.mesh_updated);
+    EXPECT_EQ(background_changed, c.mesh_updated);
+    // The inversion updater of the solver steps leaves the measured noise off.
+    EXPECT_EQ(s.use_exp_std_dev.set, c.step != kStepMesh);
+    close_windows(root);
+    root->Destroy();
+    pump_events(20);
+  }
+}
+
+TEST_F(ProcessingWindows, RunMeshGenerationWithoutAMeshPageHookGeneratesFromTheSettingsAndCloses) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  ASSERT_FALSE(processing_page_factories().run_mesh_generation);
+  EXPECT_EQ(root->data.mesh.node_count_x, 0u);
+  ErtAt_Cnfg_All* window = open(root, kStepMesh);
+  ASSERT_NE(window, nullptr);
+  ScriptedDialogs dialogs;  // the report and the rotation offer: closed
+  click(window->run_button);
+  EXPECT_GT(root->data.mesh.node_count_x, 0u);
+  EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
 }
 
 TEST_F(ProcessingWindows, AdvancedAndNoisePagesDisableTheSwitchedOffQuantityButStillWriteIt) {
