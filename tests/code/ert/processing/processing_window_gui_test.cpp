@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/menu.h>
@@ -159,10 +160,7 @@ TEST_F(ProcessingWindows, EveryRunMenuEntryOpensItsWindowWithItsTabsAndButtons) 
 TEST_F(ProcessingWindows, PageFactoriesFillTheMeshWindowAndItsRunHandler) {
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
-  ProcessingPageFactories saved;
-  saved.mesh = processing_page_factories().mesh;
-  saved.model = processing_page_factories().model;
-  saved.run_mesh_generation = processing_page_factories().run_mesh_generation;
+  ProcessingPageFactories saved = processing_page_factories();
   int runs = 0;
   processing_page_factories().mesh = [](wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* r) {
     return static_cast<BoxGUI*>(new ErtAt_CnfgPan_Sens(notebook, window, r, nullptr));
@@ -175,9 +173,7 @@ TEST_F(ProcessingWindows, PageFactoriesFillTheMeshWindowAndItsRunHandler) {
   click(window->run_button);
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
-  processing_page_factories().mesh = saved.mesh;
-  processing_page_factories().model = saved.model;
-  processing_page_factories().run_mesh_generation = saved.run_mesh_generation;
+  processing_page_factories() = saved;
 }
 
 TEST_F(ProcessingWindows, ForwardPageWritesItsSettingsAfterTheUpdateAndRunButtonsApplyPendingEdits) {
@@ -496,14 +492,19 @@ TEST_F(ProcessingWindows, ComputeOptimalValuesRunsTheMeshAndModelUpdatersForTheM
 TEST_F(ProcessingWindows, RunMeshGenerationWithoutAMeshPageHookGeneratesFromTheSettingsAndCloses) {
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
-  ASSERT_FALSE(processing_page_factories().run_mesh_generation);
+  // Whatever the mesh pages installed is put aside for this test.
+  ProcessingPageFactories& factories = processing_page_factories();
+  ProcessingPageFactories saved;
+  std::swap(saved, factories);
   EXPECT_EQ(root->data.mesh.node_count_x, 0u);
   ErtAt_Cnfg_All* window = open(root, kStepMesh);
   ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->notebook->GetPageCount(), 0u);
   ScriptedDialogs dialogs;  // the report and the rotation offer: closed
   click(window->run_button);
   EXPECT_GT(root->data.mesh.node_count_x, 0u);
   EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
+  std::swap(saved, factories);
 }
 
 TEST_F(ProcessingWindows, AdvancedAndNoisePagesDisableTheSwitchedOffQuantityButStillWriteIt) {
