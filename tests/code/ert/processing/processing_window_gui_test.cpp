@@ -581,4 +581,41 @@ TEST_F(ProcessingWindows, AllCoresTickHoldsTheSliderAtZero) {
   close_windows(root);
 }
 
+TEST_F(ProcessingWindows, RunMenuEntriesOfAProjectWithAMeshOpenTheirWindows) {
+  fill_line_electrodes(data.electrodes, 16);
+  fill_dipole_quadrupoles(data.quadrupoles, 16);
+  data.quadrupoles.voltage.scale_in_place(-1);
+  fill_box_mesh(data.mesh, 6, 5, 5);
+  dv_GUIPanel_ErtRoot* root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  struct Case {
+    const MessageEntry& entry;
+    int32_t mode;
+  };
+  const Case cases[] = {{msg_run_sequence_generation, kStepSequence},
+                        {msg_run_multisource_sequence_generation, kStepMultisourceSequence},
+                        {msg_run_mesh_generation, kStepMesh},
+                        {msg_run_inversion, kStepInversionSimple},
+                        {msg_run_forward_model, kStepForwardModel},
+                        {msg_run_sensitivity, kStepSensitivity}};
+  for (const Case& c : cases) {
+    ScriptedDialogs dialogs;
+    wxMenu menu;
+    root->fill_context_menu(menu);
+    const int id = menu.FindItem(label(c.entry));
+    ASSERT_NE(id, wxNOT_FOUND) << label(c.entry);
+    wxCommandEvent chosen(wxEVT_MENU, id);
+    menu.ProcessEvent(chosen);
+    EXPECT_EQ(dialogs.unexpected, 0) << label(c.entry);
+    ErtAt_Cnfg_All* window = window_of(root);
+    ASSERT_NE(window, nullptr) << label(c.entry);
+    EXPECT_EQ(window->mode, c.mode);
+    // While the window is open the menu offers no run entry.
+    wxMenu during;
+    root->fill_context_menu(during);
+    EXPECT_EQ(during.FindItem(label(c.entry)), wxNOT_FOUND);
+    close_windows(root);
+  }
+}
+
 }  // namespace
