@@ -16,7 +16,9 @@
 #include "code/app/update_check.h"
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
+#include "code/ert/measurements/quad_edit_tool.h"
 #include "code/ert/model_tool/model_edit_tool.h"
+#include "code/ert/mesh_settings/mesh_step_pages.h"
 #include "code/ert/processing/processing_window.h"
 #include "code/ert/ert_root_node.h"
 #include "code/geotech/pradel_node.h"
@@ -96,7 +98,9 @@ bool MyApp::OnInit() {
   register_ert_root_node();
   register_ert_nodes();
   register_model_tool();
+  register_measurements_tool();
   register_processing_windows();
+  register_mesh_step_pages();
   register_view_nodes();
   register_color_bar_node();
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
