@@ -4,6 +4,8 @@
 #include <vtkMapper.h>
 #include <vtkMapperCollection.h>
 
+#include "code/vtk/fast_color_transfer_function.h"
+
 dv_GUIPanel_Color::dv_GUIPanel_Color(wxWindow* parent_window)
     : dv_GUIPanel_ColorWrapper(parent_window), colors(black_colour_table()) {}
 
@@ -16,7 +18,7 @@ dv_GUIPanel_Color::~dv_GUIPanel_Color() {
 vtkScalarsToColors* dv_GUIPanel_Color::get_lookup_table() { return transfer_function; }
 
 void dv_GUIPanel_Color::build_pipeline() {
-  transfer_function = vtkSmartPointer<vtkColorTransferFunction>::New();
+  transfer_function = vtkSmartPointer<vtkFastColorTransferFunction>::New();
   rebuild_transfer_function();
   mapper_collection = vtkSmartPointer<vtkMapperCollection>::New();
 }

@@ -3,10 +3,15 @@
 // mouse events writing a test owner's widgets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 
 #include <vtkActor.h>
+#include <vtkColorTransferFunction.h>
+#include <vtkFloatArray.h>
+#include <vtkUnsignedCharArray.h>
 #include <vtkAxis.h>
 #include <vtkCamera.h>
 #include <vtkContextMouseEvent.h>
@@ -28,7 +33,10 @@
 #include <vtkTransform2D.h>
 #include <vtkWindowToImageFilter.h>
 
+#include "code/vtk/fast_color_transfer_function.h"
 #include "code/vtk/plot_quads.h"
+#include "code/wxvtkpanel/colour_transfer.h"
+#include "code/wxvtkpanel/dv_gui_panel_color.h"
 #include "code/vtk/pyramid_source.h"
 #include "code/vtk/range_charts.h"
 #include "code/widgets/dvt_entry.h"
@@ -55,6 +63,78 @@ void expect_colour(const unsigned char* p, int r, int g, int b, const char* wher
   EXPECT_NEAR(p[0], r, 8) << where;
   EXPECT_NEAR(p[1], g, 8) << where;
   EXPECT_NEAR(p[2], b, 8) << where;
+}
+
+// The fast transfer function must give the stock class's bytes exactly:
+// colour scales and saved pictures would otherwise drift.
+TEST(FastColorTransferFunction, MapsEveryValueToTheStockColourBytes) {
+  struct Case {
+    const char* name;
+    ColourDisplayOptions options;
+  };
+  const Case cases[] = {
+      {"linear", {-3.5, 120.25, false, 1, false, false}},
+      {"log over three decades", {0.1, 100.0, true, 3, false, false}},
+      {"narrow", {1.0, 1.0000001, false, 1, false, false}},
+  };
+  Int64Matrix table = black_colour_table();
+  ASSERT_EQ(table.rows, kColourTableRows);
+  for (uint64_t i = 0; i < kColourTableRows; ++i) {
+    table.at(i, 0) = static_cast<int64_t>((i * 37) % 256);
+    table.at(i, 1) = static_cast<int64_t>(255 - i);
+    table.at(i, 2) = static_cast<int64_t>((i * i) % 256);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferPoints points;
+    transfer_function_points(table, c.options, points);
+    vtkNew<vtkColorTransferFunction> stock;
+    vtkNew<vtkFastColorTransferFunction> fast;
+    fill_transfer_function(stock, points);
+    fill_transfer_function(fast, points);
+
+    vtkNew<vtkDoubleArray> values;
+    vtkNew<vtkFloatArray> floats;
+    const double low = c.options.range_min;
+    const double span = c.options.range_max - c.options.range_min;
+    uint64_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      const double t = static_cast<double>(state >> 11) / 9007199254740992.0;
+      values->InsertNextValue(low + (1.2 * t - 0.1) * span);
+    }
+    for (const TransferPoint& p : points) values->InsertNextValue(p.x);
+    for (double v : {low, low + span, std::nan(""), double(INFINITY), double(-INFINITY), -1e300, 1e300})
+      values->InsertNextValue(v);
+    for (vtkIdType i = 0; i < values->GetNumberOfTuples(); ++i)
+      floats->InsertNextValue(static_cast<float>(values->GetValue(i)));
+
+    for (vtkDataArray* input : {static_cast<vtkDataArray*>(values), static_cast<vtkDataArray*>(floats)}) {
+      for (double alpha : {1.0, 0.5}) {
+        vtkSmartPointer<vtkUnsignedCharArray> want;
+        stock->SetAlpha(alpha);
+        fast->SetAlpha(alpha);
+        want.TakeReference(stock->MapScalars(input, VTK_COLOR_MODE_MAP_SCALARS, -1));
+        vtkSmartPointer<vtkUnsignedCharArray> got;
+        got.TakeReference(fast->MapScalars(input, VTK_COLOR_MODE_MAP_SCALARS, -1));
+        ASSERT_EQ(want->GetNumberOfValues(), got->GetNumberOfValues());
+        vtkIdType first_difference = -1;
+        for (vtkIdType i = 0; i < want->GetNumberOfValues() && first_difference < 0; ++i)
+          if (want->GetValue(i) != got->GetValue(i)) first_difference = i;
+        EXPECT_EQ(first_difference, -1) << "value " << input->GetTuple1(first_difference / 4);
+      }
+      vtkNew<vtkUnsignedCharArray> want_rgb;
+      vtkNew<vtkUnsignedCharArray> got_rgb;
+      want_rgb->SetNumberOfComponents(3);
+      got_rgb->SetNumberOfComponents(3);
+      want_rgb->SetNumberOfTuples(input->GetNumberOfTuples());
+      got_rgb->SetNumberOfTuples(input->GetNumberOfTuples());
+      stock->MapScalarsThroughTable(input, want_rgb->GetPointer(0), VTK_RGB);
+      fast->MapScalarsThroughTable(input, got_rgb->GetPointer(0), VTK_RGB);
+      EXPECT_TRUE(std::equal(want_rgb->GetPointer(0), want_rgb->GetPointer(0) + 3 * input->GetNumberOfTuples(),
+                             got_rgb->GetPointer(0)));
+    }
+  }
 }
 
 TEST(PyramidSource, RendersItsBaseSquareAndNothingWhenClampedToZero) {
