@@ -17,6 +17,7 @@
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
 #include "code/ert/model_tool/model_edit_tool.h"
+#include "code/ert/processing/processing_window.h"
 #include "code/ert/ert_root_node.h"
 #include "code/geotech/pradel_node.h"
 #include "code/i18n/message_catalog.h"
@@ -95,6 +96,7 @@ bool MyApp::OnInit() {
   register_ert_root_node();
   register_ert_nodes();
   register_model_tool();
+  register_processing_windows();
   register_view_nodes();
   register_color_bar_node();
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));

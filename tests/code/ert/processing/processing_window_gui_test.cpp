@@ -1,0 +1,456 @@
+// The processing-step windows on a small project: the windows the Run menu
+// opens, their pages and buttons, settings written by the pages' update, the
+// handlers applying pending edits first, the output-folder chooser and the
+// questions before an inversion, answered by the scripted dialog service.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/menu.h>
+
+#include "code/app/app_settings.h"
+#include "code/ert/data_checks/run_checks.h"
+#include "code/ert/processing/processing_pages.h"
+#include "code/ert/processing/processing_rules.h"
+#include "code/ert/processing/processing_window.h"
+#include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/box_into_frame.h"
+#include "code/wxvtkpanel/wx_string.h"
+#include "core/json.h"
+#include "gui_support/scripted_dialogs.h"
+#include "support/test_support.h"
+#include "tests/code/ert/ert_scene_fixture.h"
+#include "tests/code/ert/ert_test_survey.h"
+
+namespace {
+
+wxString label(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
+
+std::vector<wxString> tabs_of(ErtAt_Cnfg_All* window) {
+  std::vector<wxString> out;
+  for (size_t i = 0; i < window->notebook->GetPageCount(); ++i) out.push_back(window->notebook->GetPageText(i));
+  return out;
+}
+
+std::vector<wxString> buttons_of(ErtAt_Cnfg_All* window) {
+  std::vector<wxString> out;
+  for (wxButton* b : {window->cancel_button, window->optimal_values_button, window->run_button, window->toggle_button})
+    if (b != nullptr) out.push_back(b->GetLabel());
+  return out;
+}
+
+void click(wxButton* button) {
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+  event.SetEventObject(button);
+  button->ProcessWindowEvent(event);
+}
+
+template <class Page>
+Page* page_of(ErtAt_Cnfg_All* window) {
+  for (uint64_t i = 0; i < window->pages.count; ++i)
+    if (auto* page = dynamic_cast<Page*>(window->pages.data[i])) return page;
+  return nullptr;
+}
+
+std::string utf8(const WString& s) { return std::string(to_wx_string(copy_wstring(s)).utf8_str()); }
+
+class ProcessingWindows : public ErtScene {
+ protected:
+  void register_nodes() override {
+    current_language.store(kLangEnglish);
+    register_processing_windows();
+  }
+  void TearDown() override {
+    processing_window_opener() = saved_opener;
+    ErtScene::TearDown();
+  }
+
+  dv_GUIPanel_ErtRoot* make_line_project(uint64_t electrodes = 16) {
+    fill_line_electrodes(data.electrodes, electrodes);
+    fill_dipole_quadrupoles(data.quadrupoles, electrodes);
+    return make_root(data);
+  }
+  ErtAt_Cnfg_All* window_of(dv_GUIPanel_ErtRoot* root) {
+    return dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool);
+  }
+  ErtAt_Cnfg_All* open(dv_GUIPanel_ErtRoot* root, int32_t step) {
+    wxFrame* frame = open_processing_step(root, step);
+    EXPECT_NE(frame, nullptr);
+    ErtAt_Cnfg_All* window = window_of(root);
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) {
+      EXPECT_TRUE(wait_for_update(window));
+    }
+    return window;
+  }
+  void close_windows(dv_GUIPanel_ErtRoot* root) {
+    if (ErtAt_Cnfg_All* window = window_of(root)) close_own_frame(window);
+    pump_events_until([&] { return root->processing_slot.tool == nullptr; });
+  }
+
+  ProcessingWindowOpener saved_opener = processing_window_opener();
+  ErtDataset data;
+  testsupport::TempDir dir;
+};
+
+TEST_F(ProcessingWindows, EveryRunMenuEntryOpensItsWindowWithItsTabsAndButtons) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  struct Case {
+    ProcessingStep step;
+    int32_t mode;
+    wxString title;
+    std::vector<wxString> tabs;
+    std::vector<wxString> buttons;
+  };
+  const wxString cancel = label(msg_cancel), optimal = label(msg_compute_optimal_values);
+  const std::vector<Case> cases = {
+      {ProcessingStep::forward_model, kStepForwardModel, label(msg_run_forward_model),
+       {label(msg_forward_solver_setup)}, {cancel, optimal, label(msg_run_forward_model)}},
+      {ProcessingStep::sensitivity, kStepSensitivity, label(msg_run_sensitivity),
+       {label(msg_sensitivity), label(msg_forward_solver_setup)}, {cancel, optimal, label(msg_run_sensitivity)}},
+      {ProcessingStep::inversion, kStepInversionSimple, label(msg_run_inversion), {label(msg_inversion)},
+       {cancel, optimal, label(msg_run_inversion), label(msg_show_advanced)}},
+      {ProcessingStep::mesh_generation, kStepMesh, label(msg_run_mesh_generation), {},
+       {cancel, optimal, label(msg_run_mesh_generation)}},
+      {ProcessingStep::sequence_generation, kStepSequence, label(msg_run_sequence_generation), {}, {}},
+      {ProcessingStep::multisource_sequence_generation, kStepMultisourceSequence,
+       label(msg_run_multisource_sequence_generation), {}, {}},
+  };
+  for (const Case& c : cases) {
+    open_processing_window(root, c.step);
+    ErtAt_Cnfg_All* window = window_of(root);
+    ASSERT_NE(window, nullptr) << c.title;
+    EXPECT_EQ(window->mode, c.mode);
+    EXPECT_EQ(wxGetTopLevelParent(window)->GetLabel(), c.title);
+    EXPECT_TRUE(wxGetTopLevelParent(window)->IsShown());
+    if (c.mode != kStepMesh) {
+      EXPECT_EQ(tabs_of(window), c.tabs) << c.title;
+    }
+    EXPECT_EQ(buttons_of(window), c.buttons) << c.title;
+    // A second opening raises the open window.
+    EXPECT_EQ(open_processing_step(root, c.mode), nullptr);
+    EXPECT_EQ(window_of(root), window);
+    close_windows(root);
+  }
+  // The advanced inversion only through "Show advanced", and back.
+  ErtAt_Cnfg_All* simple = open(root, kStepInversionSimple);
+  ASSERT_NE(simple, nullptr);
+  click(simple->toggle_button);
+  ASSERT_TRUE(pump_events_until([&] { return window_of(root) != nullptr && window_of(root) != simple; }));
+  ErtAt_Cnfg_All* advanced = window_of(root);
+  EXPECT_EQ(advanced->mode, kStepInversionAdvanced);
+  EXPECT_EQ(tabs_of(advanced),
+            (std::vector<wxString>{label(msg_inversion), label(msg_noise), label(msg_forward_solver_setup)}));
+  EXPECT_EQ(buttons_of(advanced), (std::vector<wxString>{cancel, optimal, label(msg_run_inversion),
+                                                        label(msg_show_simple)}));
+  click(advanced->toggle_button);
+  ASSERT_TRUE(pump_events_until([&] { return window_of(root) != nullptr && window_of(root) != advanced; }));
+  EXPECT_EQ(window_of(root)->mode, kStepInversionSimple);
+  click(window_of(root)->cancel_button);
+  EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
+}
+
+TEST_F(ProcessingWindows, PageFactoriesFillTheMeshWindowAndItsRunHandler) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  ProcessingPageFactories saved;
+  saved.mesh = processing_page_factories().mesh;
+  saved.model = processing_page_factories().model;
+  saved.run_mesh_generation = processing_page_factories().run_mesh_generation;
+  int runs = 0;
+  processing_page_factories().mesh = [](wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* r) {
+    return static_cast<BoxGUI*>(new ErtAt_CnfgPan_Sens(notebook, window, r, nullptr));
+  };
+  processing_page_factories().model = processing_page_factories().mesh;
+  processing_page_factories().run_mesh_generation = [&](ErtAt_Cnfg_All*, dv_GUIPanel_ErtRoot*) { ++runs; };
+  ErtAt_Cnfg_All* window = open(root, kStepMesh);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(tabs_of(window), (std::vector<wxString>{label(msg_mesh), label(msg_model)}));
+  click(window->run_button);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
+  processing_page_factories().mesh = saved.mesh;
+  processing_page_factories().model = saved.model;
+  processing_page_factories().run_mesh_generation = saved.run_mesh_generation;
+}
+
+TEST_F(ProcessingWindows, ForwardPageWritesItsSettingsAfterTheUpdateAndRunButtonsApplyPendingEdits) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  RunSettings& s = root->data.settings;
+  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ASSERT_NE(window, nullptr);
+  auto* page = page_of<ErtAt_CnfgPan_ForwMod_Base>(window);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->show_sources);
+  // "Z Min (m)" to "Neumann": the page's update writes 1, 1, 1, 1, 2, 2.
+  page->z_min_combo.set_selection(2);
+  schedule_update(&page->z_min_combo);
+  ASSERT_TRUE(pump_events_until([&] { return s.boundary_conds.count == 6 && s.boundary_conds.data[4] == 2; }));
+  EXPECT_EQ(std::vector<int64_t>(s.boundary_conds.data, s.boundary_conds.data + 6),
+            (std::vector<int64_t>{1, 1, 1, 1, 2, 2}));
+  EXPECT_TRUE(s.boundary_conds.set);
+  EXPECT_TRUE(s.forw_tolerance.set);  // every field the page writes
+
+  // An edit followed at once by the run button: the run reads the new value.
+  page->omega_value.set_value(1.3);
+  schedule_update(&page->omega_value);
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_CANCEL);  // the output-folder chooser
+  click(window->run_button);
+  EXPECT_DOUBLE_EQ(s.forw_ssor_omega.value, 1.3);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].class_name, "wxDirDialog");
+  // A cancelled chooser leaves the window open.
+  EXPECT_EQ(window_of(root), window);
+  close_windows(root);
+}
+
+TEST_F(ProcessingWindows, OutputFolderChooserRefusesPathsTheRunCannotCarryUntilAGoodOneIsPicked) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ASSERT_NE(window, nullptr);
+  auto* page = page_of<ErtAt_CnfgPan_ForwMod_Base>(window);
+  ASSERT_NE(page, nullptr);
+  const std::string good = dir.path().string() + "/runs";
+  std::filesystem::create_directories(good);
+  const WString before = copy_wstring(root->output_folder);
+  {
+    ScriptedDialogs dialogs;
+    for (const char* bad : {"/tmp/it's", "/tmp/a\"b", "/tmp/a\tb"}) {
+      dialogs.answer_file(wxString::FromUTF8(bad));
+      dialogs.answer(wxID_OK);  // the refusal
+    }
+    dialogs.answer_file(wxString::FromUTF8("/tmp/\xd0\xa0un"));  // a character above 255
+    dialogs.answer(wxID_OK);
+    dialogs.answer_file(wxString::FromUTF8(good));
+    EXPECT_TRUE(page->choose_output_folder());
+    ASSERT_EQ(dialogs.asked.size(), 9u);
+    for (size_t i = 1; i < 9; i += 2) {
+      EXPECT_EQ(dialogs.asked[i].message, "Please avoid the character ' in the path used") << i;
+      EXPECT_EQ(dialogs.asked[i].title, "Message");
+    }
+    EXPECT_EQ(dialogs.asked[0].class_name, "wxDirDialog");
+  }
+  EXPECT_EQ(utf8(root->output_folder), good + "/");
+  JsonItem item;
+  uint64_t start = 0;
+  ASSERT_TRUE(find_json_member(app_settings(), wstring_from_utf16(u"TempDataFolderERT"), item, start));
+  ASSERT_NE(item.string(), nullptr);
+  EXPECT_EQ(utf8(*item.string()), good + "/");
+  {
+    // Cancelling keeps the folder.
+    ScriptedDialogs dialogs;
+    dialogs.answer(wxID_CANCEL);
+    EXPECT_FALSE(page->choose_output_folder());
+    EXPECT_EQ(utf8(root->output_folder), good + "/");
+  }
+  // A forward page opened later starts from the remembered folder.
+  close_windows(root);
+  root->output_folder = copy_wstring(before);
+  ASSERT_NE(open(root, kStepSensitivity), nullptr);
+  EXPECT_EQ(utf8(root->output_folder), good + "/");
+  close_windows(root);
+}
+
+TEST_F(ProcessingWindows, SensitivityPageKeepsPositiveUniqueIdsAndForcesAbsForSeveral) {
+  dv_GUIPanel_ErtRoot* root = make_line_project(13);  // quadrupole IDs 1..10
+  ASSERT_NE(root, nullptr);
+  ErtAt_Cnfg_All* window = open(root, kStepSensitivity);
+  ASSERT_NE(window, nullptr);
+  auto* page = page_of<ErtAt_CnfgPan_Sens>(window);
+  ASSERT_NE(page, nullptr);
+  SensitivityOptions& options = root->run_options.sensitivity;
+  // Opened with the smallest ID.
+  EXPECT_EQ(std::vector<int64_t>(options.quad_ids.data, options.quad_ids.data + options.quad_ids.count),
+            (std::vector<int64_t>{1}));
+  struct Case {
+    const char* text;
+    bool all;
+    std::vector<int64_t> ids;
+    bool abs_enabled;
+  };
+  const Case cases[] = {
+      {"3 1.6 3 0", false, {3, 2}, false},
+      {"7", false, {7}, true},
+      {"7 12", false, {7}, true},
+      {"", false, {0}, false},
+      {"0", false, {0}, false},
+      {"4 5", true, {0}, false},
+  };
+  for (const Case& c : cases) {
+    page->quad_ids_list.set_text(wstring_from_utf16(std::u16string(c.text, c.text + std::strlen(c.text))));
+    page->all_quads_check.set_value(c.all);
+    // No update cycle: the run-button road applies it.
+    window->apply_pending_updates();
+    EXPECT_EQ(std::vector<int64_t>(options.quad_ids.data, options.quad_ids.data + options.quad_ids.count), c.ids)
+        << c.text;
+    EXPECT_EQ(page->abs_check.check_box->IsEnabled(), c.abs_enabled) << c.text;
+    if (!c.abs_enabled) {
+      EXPECT_TRUE(options.absolute) << c.text;
+    }
+    EXPECT_EQ(page->quad_ids_list.control->IsEditable(), !c.all) << c.text;
+  }
+  close_windows(root);
+}
+
+TEST_F(ProcessingWindows, InversionPageAppliesThePresetAndTheRhoSwitch) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  RunSettings& s = root->data.settings;
+  // 4, 1 without the simple flag opens as "Simple"; the update sets the flag.
+  s.rough_trials_iter.clear();
+  s.rough_trials_iter.push_back(4);
+  s.rough_trials_iter.push_back(1);
+  s.simple_inversion.value = false;
+  ErtAt_Cnfg_All* window = open(root, kStepInversionSimple);
+  ASSERT_NE(window, nullptr);
+  auto* page = page_of<ErtAt_CnfgPan_Inv_Simple>(window);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->inversion_type_combo.selection, static_cast<uint64_t>(InversionType::simple));
+  window->apply_pending_updates();
+  EXPECT_TRUE(s.simple_inversion.value);
+  EXPECT_TRUE(s.simple_inversion.set);
+  // "Rho" ticked while its slider shows 0: 15 iterations.
+  page->rho_iterations_slider.set_value(0);
+  page->invert_rho_check.set_value(true);
+  window->apply_pending_updates();
+  EXPECT_TRUE(root->run_options.invert_rho);
+  EXPECT_EQ(s.max_num_iterations_rho.value, 15);
+  // "Balanced" with the larger iteration count 5.
+  page->invert_ip_check.set_value(false);
+  page->rho_iterations_slider.set_value(5);
+  page->inversion_type_combo.set_selection(static_cast<uint64_t>(InversionType::balanced));
+  window->apply_pending_updates();
+  EXPECT_EQ(std::vector<int64_t>(s.rough_trials_iter.data, s.rough_trials_iter.data + s.rough_trials_iter.count),
+            (std::vector<int64_t>{4, 1, 1, 1, 4}));
+  EXPECT_FALSE(s.simple_inversion.value);
+  EXPECT_EQ(page->trials_per_iteration_text.control->GetValue(), "4 1 1 1 4");
+  // "Custom": the list text counts, numbers above 100 dropped.
+  page->inversion_type_combo.set_selection(static_cast<uint64_t>(InversionType::custom));
+  window->apply_pending_updates();
+  page->rough_trials_list.set_text(wstring_from_utf16(u"4 2 150"));
+  window->apply_pending_updates();
+  EXPECT_EQ(std::vector<int64_t>(s.rough_trials_iter.data, s.rough_trials_iter.data + s.rough_trials_iter.count),
+            (std::vector<int64_t>{4, 2}));
+  EXPECT_TRUE(page->rough_trials_list.control->IsEditable());
+  // Clearing "Rho": slider to 0, disabled; the data-error entries follow.
+  page->invert_rho_check.set_value(false);
+  window->apply_pending_updates();
+  EXPECT_EQ(s.max_num_iterations_rho.value, 0);
+  EXPECT_FALSE(page->rho_iterations_slider.slider->IsEnabled());
+  // The data-error group follows the switch in the update the change requested.
+  EXPECT_TRUE(pump_events_until([&] { return !page->rho_percent_error_value.control->IsEnabled(); }));
+  EXPECT_TRUE(s.res_noise_percent.set);  // written although disabled
+  close_windows(root);
+}
+
+TEST_F(ProcessingWindows, InversionAsksAboutANotHomogeneousStartAndTheReferenceFlag) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  RunSettings& s = root->data.settings;
+  root->data.mesh.conductivity.clear();
+  for (double v : {0.01, 0.02, 0.01}) root->data.mesh.conductivity.push_back(v);
+  s.constrain_to_ref.value = false;
+  ErtAt_Cnfg_All* window = open(root, kStepInversionSimple);
+  ASSERT_NE(window, nullptr);
+  auto* page = page_of<ErtAt_CnfgPan_Inv_Simple>(window);
+  page->invert_rho_check.set_value(true);
+  {
+    // No: nothing starts.
+    ScriptedDialogs dialogs;
+    dialogs.answer(wxID_OK);  // summary
+    dialogs.answer(wxID_NO);
+    click(window->run_button);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[1].message,
+              "Please note that the inversion is starting from a not homogenous model. Do you want to continue?");
+    EXPECT_EQ(dialogs.unexpected, 0);
+  }
+  {
+    // Yes, then Yes to the flag, then a cancelled chooser.
+    ScriptedDialogs dialogs;
+    dialogs.answer(wxID_OK);
+    dialogs.answer(wxID_YES);
+    dialogs.answer(wxID_YES);
+    dialogs.answer(wxID_CANCEL);
+    click(window->run_button);
+    ASSERT_EQ(dialogs.asked.size(), 4u);
+    EXPECT_EQ(dialogs.asked[2].message, wxString("Do you want to enable the flag:\r\n") +
+                                            label(msg_constrain_to_reference_model));
+    EXPECT_EQ(dialogs.asked[3].class_name, "wxDirDialog");
+    EXPECT_TRUE(s.constrain_to_ref.value);
+    EXPECT_TRUE(s.constrain_to_ref.set);
+  }
+  {
+    // With the flag on, Yes asks nothing more.
+    ScriptedDialogs dialogs;
+    dialogs.answer(wxID_OK);
+    dialogs.answer(wxID_YES);
+    dialogs.answer(wxID_CANCEL);
+    click(window->run_button);
+    EXPECT_EQ(dialogs.asked.size(), 3u);
+    EXPECT_EQ(dialogs.unexpected, 0);
+  }
+  // A homogeneous start asks no question.
+  root->data.mesh.conductivity.clear();
+  for (double v : {0.01, 0.01}) root->data.mesh.conductivity.push_back(v);
+  {
+    ScriptedDialogs dialogs;
+    dialogs.answer(wxID_OK);
+    dialogs.answer(wxID_CANCEL);
+    click(window->run_button);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[1].class_name, "wxDirDialog");
+  }
+  close_windows(root);
+}
+
+TEST_F(ProcessingWindows, DuplicatedElectrodesAreWarnedBeforeARunThatGoesOn) {
+  fill_line_electrodes(data.electrodes, 8);
+  fill_dipole_quadrupoles(data.quadrupoles, 8);
+  data.electrodes.x.data[5] = data.electrodes.x.data[2] + 0.0005;
+  dv_GUIPanel_ErtRoot* root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  ErtAt_Cnfg_All* window = open(root, kStepSensitivity);
+  ASSERT_NE(window, nullptr);
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);
+  dialogs.answer(wxID_CANCEL);
+  click(window->run_button);
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(dialogs.asked[0].message, label(msg_warning_electrodes_may_be_duplicated));
+  EXPECT_EQ(dialogs.asked[1].class_name, "wxDirDialog");
+  close_windows(root);
+}
+
+TEST_F(ProcessingWindows, ComputeOptimalValuesReplacesTheWindowWithUpdatedSettings) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  RunSettings& s = root->data.settings;
+  s.use_exp_std_dev.value = true;
+  s.pc_num_core.value = 3;
+  const uint32_t electrode_stamp = root->data.electrode_stamp;
+  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ASSERT_NE(window, nullptr);
+  click(window->optimal_values_button);
+  ASSERT_TRUE(pump_events_until([&] { return window_of(root) != nullptr && window_of(root) != window; }));
+  ErtAt_Cnfg_All* fresh = window_of(root);
+  EXPECT_EQ(fresh->mode, kStepForwardModel);
+  EXPECT_EQ(wxGetTopLevelParent(fresh)->GetLabel(), label(msg_run_forward_model));
+  EXPECT_FALSE(s.use_exp_std_dev.value);
+  EXPECT_TRUE(s.use_exp_std_dev.set);
+  EXPECT_EQ(s.pc_num_core.value, 0);
+  EXPECT_NE(root->data.electrode_stamp, electrode_stamp);
+  // Without a mesh the mesh updater ran too: the foreground follows the line.
+  EXPECT_TRUE(s.foreground_x_max.count > 0);
+  close_windows(root);
+}
+
+}  // namespace
