@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/menu.h>
+#include <wx/thread.h>
 
 #include "code/app/app_settings.h"
 #include "code/ert/data_checks/run_checks.h"
@@ -450,6 +451,80 @@ TEST_F(ProcessingWindows, ComputeOptimalValuesReplacesTheWindowWithUpdatedSettin
   EXPECT_NE(root->data.electrode_stamp, electrode_stamp);
   // Without a mesh the mesh updater ran too: the foreground follows the line.
   EXPECT_TRUE(s.foreground_x_max.count > 0);
+  close_windows(root);
+}
+
+TEST_F(ProcessingWindows, AdvancedAndNoisePagesDisableTheSwitchedOffQuantityButStillWriteIt) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  RunSettings& s = root->data.settings;
+  ErtAt_Cnfg_All* window = open(root, kStepInversionAdvanced);
+  ASSERT_NE(window, nullptr);
+  auto* advanced = page_of<ErtAt_CnfgPan_Inv_Advanced>(window);
+  auto* noise = page_of<ErtAt_CnfgPan_Noise>(window);
+  auto* forward = page_of<ErtAt_CnfgPan_ForwMod_Base>(window);
+  ASSERT_NE(advanced, nullptr);
+  ASSERT_NE(noise, nullptr);
+  ASSERT_NE(forward, nullptr);
+  EXPECT_FALSE(forward->show_sources);
+  EXPECT_EQ(forward->sources_group.box, nullptr);  // no "Modelles Sources" on the hidden variant
+  EXPECT_EQ(forward->ip_modeling_check.check_box, nullptr);
+  // The PCG sliders run from 1 to 10000 in 10000 steps.
+  EXPECT_EQ(advanced->rho_pcg_slider.scale.limit_min, 1);
+  EXPECT_EQ(advanced->rho_pcg_slider.scale.limit_max, 10000);
+  advanced->invert_rho_check.set_value(false);
+  advanced->invert_ip_check.set_value(true);
+  advanced->rho_initial_rough_value.set_value(42);
+  advanced->z_weight_value.set_value(0.25);
+  advanced->reference_check.set_value(true);
+  noise->rho_reweight_value.set_value(7);
+  noise->measured_std_dev_check.set_value(true);
+  window->apply_pending_updates();
+  // The switches reach the other pages in the update the change requested.
+  ASSERT_TRUE(pump_events_until([&] { return !noise->rho_reweight_value.control->IsEnabled(); }));
+  EXPECT_FALSE(advanced->rho_pcg_slider.slider->IsEnabled());
+  EXPECT_FALSE(advanced->rho_initial_rough_value.control->IsEnabled());
+  EXPECT_TRUE(advanced->ip_initial_rough_value.control->IsEnabled());
+  EXPECT_TRUE(advanced->z_weight_value.control->IsEnabled());
+  EXPECT_TRUE(noise->ip_reweight_value.control->IsEnabled());
+  EXPECT_EQ(s.initial_rough_rho.value, 42);
+  EXPECT_TRUE(s.initial_rough_rho.set);
+  EXPECT_EQ(s.z_rough_weight.value, 0.25);
+  EXPECT_TRUE(s.constrain_to_ref.value);
+  EXPECT_EQ(s.reweight_iterations_rho.value, 7);
+  EXPECT_TRUE(s.use_exp_std_dev.value);
+  // The hidden forward page writes model_ip from the IP switch.
+  EXPECT_TRUE(s.model_ip.value);
+  close_windows(root);
+}
+
+TEST_F(ProcessingWindows, AllCoresTickHoldsTheSliderAtZero) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  RunSettings& s = root->data.settings;
+  s.pc_num_core.value = 2;
+  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ASSERT_NE(window, nullptr);
+  auto* page = page_of<ErtAt_CnfgPan_ForwMod_Base>(window);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->all_cores_check.get_value());
+  EXPECT_TRUE(page->cpu_cores_slider.slider->IsEnabled());
+  EXPECT_EQ(s.pc_num_core.value, 2);
+  const wxString cores = wxString::Format("%d", wxThread::GetCPUCount());
+  EXPECT_EQ(page->all_cores_check.check_box->GetLabel(), label(msg_max_value) + " ( " + cores + " )");
+  page->all_cores_check.set_value(true);
+  window->apply_pending_updates();
+  EXPECT_EQ(page->cpu_cores_slider.get_value(), 0);
+  EXPECT_FALSE(page->cpu_cores_slider.slider->IsEnabled());
+  EXPECT_EQ(s.pc_num_core.value, 0);
+  page->all_cores_check.set_value(false);
+  window->apply_pending_updates();
+  EXPECT_TRUE(page->cpu_cores_slider.slider->IsEnabled());
+  EXPECT_EQ(s.pc_num_core.value, 0);
+  // The "IP Modeling" check of the shown variant decides model_ip.
+  page->ip_modeling_check.set_value(true);
+  window->apply_pending_updates();
+  EXPECT_TRUE(s.model_ip.value);
   close_windows(root);
 }
 
