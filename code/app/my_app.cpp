@@ -16,6 +16,7 @@
 #include "code/app/update_check.h"
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
+#include "code/ert/measurements/quad_edit_tool.h"
 #include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/processing/processing_window.h"
 #include "code/ert/ert_root_node.h"
@@ -96,6 +97,7 @@ bool MyApp::OnInit() {
   register_ert_root_node();
   register_ert_nodes();
   register_model_tool();
+  register_measurements_tool();
   register_processing_windows();
   register_view_nodes();
   register_color_bar_node();
