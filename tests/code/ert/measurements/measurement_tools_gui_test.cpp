@@ -27,6 +27,7 @@
 #include "code/ert/measurements/quad_edit_tool.h"
 #include "code/ert/measurements/quad_table.h"
 #include "code/ert/quadrupole_node.h"
+#include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/input_dialog.h"
 #include "code/wxvtkpanel/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_factory.h"
@@ -160,6 +161,54 @@ TEST_F(MeasurementTools, LauncherOffersSevenButtonsAndDisablesTableWhileOneIsOpe
   EXPECT_TRUE(second->button(wxErtQuadEditTool::kPseudosection)->IsEnabled());
   second->on_table();
   EXPECT_EQ(open_tables(), 2u);
+}
+
+TEST_F(MeasurementTools, TheQuadrupoleNodesToolsOpensOneLauncherPerProject) {
+  dv_GUIPanel_ER_Quad* node = quadrupole_node();
+  ASSERT_NE(node, nullptr);
+  node->open_measurements_tool();
+  auto* launcher = dynamic_cast<wxErtQuadEditTool*>(root->measurements_tool_slot.tool);
+  ASSERT_NE(launcher, nullptr);
+  tool_frames.emplace_back(wxGetTopLevelParent(launcher));
+  node->open_measurements_tool();
+  pump_events(20);
+  EXPECT_EQ(root->measurements_tool_slot.tool, launcher) << "the open launcher is raised instead";
+}
+
+TEST_F(MeasurementTools, OnlyThePseudosectionLabelIsTheSameInEveryLanguage) {
+  const uint32_t language = current_language.load();
+  current_language = 1;
+  wxErtQuadEditTool* launcher = open_launcher();
+  current_language = language;
+  ASSERT_NE(launcher, nullptr);
+  EXPECT_EQ(launcher->button(wxErtQuadEditTool::kTable)->GetLabel(), "Tabella");
+  EXPECT_EQ(launcher->button(wxErtQuadEditTool::kPseudosection)->GetLabel(), "Pseudosection");
+}
+
+TEST_F(MeasurementTools, AProjectWithoutMeasurementsShowsColumnsAndOnlyTheColumnMenu) {
+  root->data.quadrupoles.clear();
+  take_change_stamp(root->data.quadrupole_stamp);
+  refresh();
+  wxErtET_QuadTable* table = open_table();
+  wxGrid* grid = table->grid;
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetNumberRows(), 0);
+  EXPECT_EQ(grid->GetNumberCols(), 35);
+  EXPECT_EQ(grid->GetColLabelValue(1), "Gr_A");
+  wxMenu menu;
+  table->fill_context_menu(menu);
+  ASSERT_EQ(menu.GetMenuItemCount(), 1u);
+  EXPECT_TRUE(menu.FindItemByPosition(0)->IsSubMenu());
+  EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabelText(), "Select Visible Columns");
+  table->double_click_cell(0);
+  table->highlight_row(0);
+  EXPECT_EQ(electrode_node()->highlight.count, 0u);
+  // Measurements loaded while the table is open show at the next refresh.
+  fill_fixture_quadrupoles(root->data.quadrupoles);
+  take_change_stamp(root->data.quadrupole_stamp);
+  refresh();
+  EXPECT_EQ(grid->GetNumberRows(), 5);
+  EXPECT_EQ(grid->GetCellValue(4, 0), "3");
 }
 
 TEST_F(MeasurementTools, ViewButtonsOpenWhatIsInstalledAndOtherwiseLeaveTheLauncherOpen) {
