@@ -200,6 +200,7 @@ void latlon_to_utm(double latitude, double longitude, double& easting, double& n
 }
 
 int utm_zone_of(double latitude, double longitude) noexcept {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return 0;
   double lat = latitude, lon = longitude;
   fold_position(lat, lon);
   return utm_zone_number(lat, lon);

@@ -36,7 +36,7 @@ void latlon_to_utm(double latitude, double longitude, double& easting, double& n
                    WString name) noexcept;
 
 // The UTM zone number (1 .. 60, with the widened zones of Norway and
-// Svalbard) of a position; not finite positions give no useful number.
+// Svalbard) of a position; 0 for a position that is not finite.
 int utm_zone_of(double latitude, double longitude) noexcept;
 
 // latlon_to_utm in a zone chosen by the caller (1 .. 60) and hemisphere

@@ -251,4 +251,14 @@ TEST(ElectrodeImport, KmlConversionRefusesUnknownEllipsoidAndNoPoints) {
   k.altitude.push_back(0);
   EXPECT_FALSE(kml_electrode_table(k, wstring_from_narrow("Nowhere 1900"), t));
   EXPECT_EQ(t.count, 0u);
+  // A number beyond the double range reads as infinite: no zone, no table.
+  for (double bad : {INFINITY, -INFINITY, NAN}) {
+    k.longitude.data[0] = bad;
+    EXPECT_FALSE(kml_electrode_table(k, wstring_from_narrow("WGS 84"), t)) << bad;
+    k.longitude.data[0] = 12;
+    k.latitude.data[0] = bad;
+    EXPECT_FALSE(kml_electrode_table(k, wstring_from_narrow("WGS 84"), t)) << bad;
+    k.latitude.data[0] = 45;
+  }
+  EXPECT_EQ(t.count, 0u);
 }
