@@ -16,6 +16,8 @@
 #include "code/app/update_check.h"
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
+#include "code/ert/measurement_plots/pseudosection_view.h"
+#include "code/ert/measurement_plots/report_2d.h"
 #include "code/ert/measurements/quad_edit_tool.h"
 #include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/mesh_settings/mesh_step_pages.h"
@@ -99,7 +101,9 @@ bool MyApp::OnInit() {
   register_ert_root_node();
   register_ert_nodes();
   register_model_tool();
+  register_report_2d();
   register_measurements_tool();
+  register_pseudosection();
   register_processing_windows();
   register_mesh_step_pages();
   register_view_nodes();
