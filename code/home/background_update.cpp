@@ -213,13 +213,11 @@ int64_t time_lapse_column(MeshModel& mesh, std::u16string_view name) noexcept {
   for (uint64_t c = 0; c < mesh.entity_names.count; ++c) {
     if (mesh.entity_names.data[c].view() == name) return static_cast<int64_t>(c);
   }
+  // A mesh without model values has no element to hold one: a name
+  // without its column would not match the matrix.
+  if (mesh.conductivity.count == 0) return -1;
   DoubleArray zeros;
   if (!zeros.push_n(0.0, mesh.conductivity.count)) return -1;
-  if (mesh.conductivity.count == 0 && mesh.entity_values.has_data()) return -1;
-  if (mesh.conductivity.count == 0) {
-    if (!mesh.entity_names.append(wstring_from_utf16(name))) return -1;
-    return static_cast<int64_t>(mesh.entity_names.count - 1);
-  }
   if (!mesh.entity_values.append_column(std::move(zeros))) return -1;
   if (!mesh.entity_names.append(wstring_from_utf16(name))) return -1;
   return static_cast<int64_t>(mesh.entity_values.column_count() - 1);

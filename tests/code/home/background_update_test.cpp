@@ -279,6 +279,22 @@ TEST(BackgroundUpdate, EdgeCasesOfMatchingAndValues) {
   }
 }
 
+TEST(BackgroundUpdate, AMeshWithoutModelValuesGetsNoTimeLapseColumns) {
+  Files f;
+  ErtDataset b, m;
+  standard_pair(f, b, m, [](ErtDataset& b, ErtDataset&) {
+    b.mesh.conductivity.release();
+    b.mesh.chargeability.release();
+    b.mesh.sensitivity.release();
+  });
+  ASSERT_TRUE(update_from_background(b, m, text(f.output()), 1));
+  ErtDataset out;
+  read_back(out, f.output());
+  EXPECT_EQ(out.mesh.entity_names.count, 0u);
+  EXPECT_EQ(out.mesh.entity_values.column_count(), 0u);
+  EXPECT_EQ(out.quadrupoles.count, 5u);
+}
+
 TEST(BackgroundUpdate, AGroupOfSeveralRowsIsFoundBehindALargerSingleKey) {
   // The background's single group (4, 5)+(6, 7) sorts after the shared
   // group (2, 3) by key but stands before it in the gathered order.
