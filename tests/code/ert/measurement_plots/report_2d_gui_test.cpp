@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
@@ -21,6 +22,7 @@
 #include <vtkRenderer.h>
 
 #include "code/ert/electrode_node.h"
+#include "code/app/app_settings.h"
 #include "code/ert/measurement_plots/report_2d.h"
 #include "code/ert/mesh_nodes.h"
 #include "code/ert/model_node.h"
@@ -321,4 +323,44 @@ TEST_F(Report2DModel, AModelWithFewerThanTwoSectionsLendsNone) {
   EXPECT_TRUE(seen.model_colours);
   // Only the one chosen by its direction.
   EXPECT_EQ(seen.yz_props, static_cast<int>(yz->actors_3d.count));
+}
+
+TEST_F(Report2DModel, TheModelToolsButtonShowsTheReportOfTheChosenKind) {
+  ErtDataset data;
+  dv_GUIPanel_ErtRoot* root = make_model_root(data);
+  ASSERT_NE(root, nullptr);
+  dv_GUIPanel_ER_Model* model = first_node<dv_GUIPanel_ER_Model>(root);
+  ASSERT_NE(model, nullptr);
+  const bool saved_beta = beta_features;
+  const ModelToolHooks saved_hooks = model_tool_hooks();
+  beta_features = true;
+  register_report_2d();
+  open_model_edit_tool(model, root);
+  pump_events(10);
+  auto* tool = dynamic_cast<wxErtModelEditTool*>(root->model_tool_slot.tool);
+  ASSERT_NE(tool, nullptr);
+  wxButton* button = tool->button(ModelToolButton::kReport2D);
+  ASSERT_NE(button, nullptr);
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);  // the kind: its first entry, the resistivity model
+  wxString title;
+  int64_t kind = -1;
+  vtkIdType points = -1;
+  dialogs.answer(wxID_OK, [&](wxDialog& shown) {
+    auto* report = dynamic_cast<wxErtReport2D*>(&shown);
+    ASSERT_NE(report, nullptr);
+    title = report->GetTitle();
+    kind = static_cast<int64_t>(report->report_kind);
+    points = points_of(report->field_view);
+  });
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(title, "2D Report");
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(points, static_cast<vtkIdType>(root->data.quadrupoles.count));
+  pump_events(50);
+  beta_features = saved_beta;
+  model_tool_hooks() = saved_hooks;
 }
