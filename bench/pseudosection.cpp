@@ -1,11 +1,11 @@
 // The pseudosection of 50 000 measurements as the window builds it when it
 // opens: the three chart columns (depth ranks included), the cell size and
 // the colour range, from the pseudo-positions the project holds; and the
-// same after a change of the data, the positions recomputed first on one
-// worker.
+// same for a project whose positions were never computed, on one worker.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "code/ert/ert_project_data.h"
 #include "code/ert/measurement_plots/pseudosection_columns.h"
@@ -64,17 +64,24 @@ void BM_PseudosectionFromHeldPositions(benchmark::State& state) {
 }
 BENCHMARK(BM_PseudosectionFromHeldPositions)->Unit(benchmark::kMillisecond);
 
-void BM_PseudosectionAfterADataChange(benchmark::State& state) {
-  ErtProjectData p;
-  build_survey(p);
+void BM_PseudosectionOfANewProject(benchmark::State& state) {
+  uint64_t count = 0;
   for (auto _ : state) {
-    take_change_stamp(p.quadrupole_stamp);
-    refresh_quad_derived_values(p, one_processor);
-    build_chart_data(p);
+    state.PauseTiming();
+    auto p = std::make_unique<ErtProjectData>();
+    build_survey(*p);
+    state.ResumeTiming();
+    refresh_quad_derived_values(*p, one_processor);
+    build_chart_data(*p);
+    count = p->quadrupoles.count;
+    state.PauseTiming();
+    p.reset();
+    state.ResumeTiming();
   }
-  state.counters["measurements"] = static_cast<double>(p.quadrupoles.count);
+  state.counters["measurements"] = static_cast<double>(count);
 }
-BENCHMARK(BM_PseudosectionAfterADataChange)->Unit(benchmark::kMillisecond);
+// The positions are computed on a worker thread: wall time.
+BENCHMARK(BM_PseudosectionOfANewProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
