@@ -16,12 +16,15 @@
 #include "code/app/update_check.h"
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
+#include "code/ert/measurement_plots/pseudosection_view.h"
+#include "code/ert/measurement_plots/report_2d.h"
 #include "code/ert/measurements/quad_edit_tool.h"
 #include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/mesh_settings/mesh_step_pages.h"
 #include "code/ert/processing/processing_window.h"
 #include "code/ert/ert_root_node.h"
 #include "code/geotech/pradel_node.h"
+#include "code/home/home_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/tormedaframe.h"
 #include "code/view3d/view_nodes.h"
@@ -98,7 +101,9 @@ bool MyApp::OnInit() {
   register_ert_root_node();
   register_ert_nodes();
   register_model_tool();
+  register_report_2d();
   register_measurements_tool();
+  register_pseudosection();
   register_processing_windows();
   register_mesh_step_pages();
   register_view_nodes();
@@ -109,6 +114,7 @@ bool MyApp::OnInit() {
   register_graphic_object_nodes();
   register_seismic_nodes();
   register_injection_job_nodes();
+  register_home_node();
   connect_update_check();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();

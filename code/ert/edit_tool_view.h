@@ -73,6 +73,10 @@ class wxErtET_VTK : public Base {
     main_object = nullptr;
   }
 
+  // The action of a "Capture" button a derived tool sets up: the picture of
+  // its view to a file the user chooses.
+  void on_capture() { on_chart_capture(this, this->renderer); }
+
   wxVTKRenderWindowInteractor* view = nullptr;
   vtkSmartPointer<vtkObject> main_object;  // the derived tool's chart or scene
   wxSplitterWindow* splitter = nullptr;

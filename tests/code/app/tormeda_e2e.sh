@@ -5,6 +5,7 @@
 # display it exits non-zero with its message.
 #   tormeda_e2e.sh <path of Tormeda>
 set -u
+source "$(dirname "$0")/e2e_close.sh"
 program="$1"
 work="$(mktemp -d)"
 pid=""
@@ -28,27 +29,7 @@ main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tormeda$' | head 
 [ -n "$main" ] || fail "the main window did not appear"
 
 # A termination request closes the window the ordinary way: the question.
-kill -TERM "$pid"
-dialog=""
-for _ in $(seq 1 100); do
-  for w in $(xdotool search --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
-    [ "$w" = "$main" ] && continue
-    [ -z "$(xdotool getwindowname "$w")" ] || continue
-    height=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
-    [ -n "$height" ] && [ "$height" -gt 20 ] && [ "$height" -lt 300 ] && dialog="$w"
-  done
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "no close question"
-kill -0 "$pid" 2>/dev/null || fail "closed without asking"
-xdotool windowfocus "$dialog"
-xdotool key Return   # Yes is the default button
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running after Yes"
-wait "$pid"
-status=$?
-pid=""
+close_by_question
 [ "$status" = 0 ] || fail "exit status $status"
 settings="$work/Tormeda.json"
 [ -f "$settings" ] || fail "no settings file"

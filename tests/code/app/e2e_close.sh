@@ -1,0 +1,28 @@
+# Sourced by the end-to-end scripts of the real program. close_by_question
+# sends a termination request to $pid (whose main window is $main), finds
+# the close question (a nameless window of the process, 20 to 300 pixels
+# high), answers Yes (its default button) and waits for the end; the exit
+# status lands in $status and $pid is emptied. Calls fail() on the way.
+close_by_question() {
+  kill -TERM "$pid"
+  local dialog="" w height
+  for _ in $(seq 1 100); do
+    for w in $(xdotool search --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
+      [ "$w" = "$main" ] && continue
+      [ -z "$(xdotool getwindowname "$w")" ] || continue
+      height=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+      [ -n "$height" ] && [ "$height" -gt 20 ] && [ "$height" -lt 300 ] && dialog="$w"
+    done
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "no close question"
+  kill -0 "$pid" 2>/dev/null || fail "closed without asking"
+  xdotool windowfocus "$dialog"
+  xdotool key Return
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "still running after Yes"
+  wait "$pid"
+  status=$?
+  pid=""
+}

@@ -1,0 +1,199 @@
+// The 2D report: four viewports on one camera, the point counts of the data
+// viewports, the electrodes in all four, the camera across the line, and
+// its place in the model tool.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/stattext.h>
+
+#include <vtkActor.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
+#include <vtkCommand.h>
+#include <vtkNew.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+#include "code/ert/electrode_node.h"
+#include "code/ert/measurement_plots/report_2d.h"
+#include "code/ert/model_tool/model_edit_tool.h"
+#include "code/ert/quadrupole_node.h"
+#include "code/view3d/camera_interaction_style.h"
+#include "code/wxvtkrenderwindowinteractor.h"
+#include "gui_support/scripted_dialogs.h"
+#include "tests/code/ert/ert_scene_fixture.h"
+#include "tests/code/ert/ert_test_survey.h"
+
+namespace {
+
+class Report2D : public ErtScene {
+ protected:
+  void register_nodes() override {
+    register_electrode_node();
+    register_quadrupole_node();
+  }
+};
+
+// n electrodes 2 m apart along y.
+void fill_electrodes_along_y(ElectrodeTable& electrodes, uint64_t n) {
+  fill_line_electrodes(electrodes, n);
+  for (uint64_t i = 0; i < n; ++i) {
+    electrodes.y.data[i] = electrodes.x.data[i];
+    electrodes.x.data[i] = 0;
+  }
+}
+
+struct Seen {
+  vtkIdType field = -1, filtered = -1, calculated = -1;
+  bool one_camera = false;
+  bool electrodes_everywhere = false;
+  double position[3] = {0, 0, 0};
+  double focal[3] = {0, 0, 0};
+  double up[3] = {0, 0, 0};
+  std::vector<std::string> captions;
+  int renders_after_interaction = 0;
+  float point_size = 0;
+};
+
+vtkIdType points_of(const ReportPointView& view) { return view.poly_data->GetNumberOfPoints(); }
+
+// The renderer shows the node's actor: an actor on its data with its property.
+bool shows(vtkRenderer* renderer, vtkActor* node_actor) {
+  vtkPropCollection* props = renderer->GetViewProps();
+  props->InitTraversal();
+  while (vtkProp* prop = props->GetNextProp()) {
+    auto* actor = vtkActor::SafeDownCast(prop);
+    if (actor == nullptr || actor->GetMapper() == nullptr || actor->GetProperty() != node_actor->GetProperty()) continue;
+    if (actor->GetMapper()->GetInputDataObject(0, 0) == node_actor->GetMapper()->GetInputDataObject(0, 0)) return true;
+  }
+  return false;
+}
+
+// Opens the report through the model tool's hook and looks at it while the
+// scripted service holds it open.
+Seen look_at_report(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind) {
+  Seen seen;
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK, [&](wxDialog& shown) {
+    auto* report = dynamic_cast<wxErtReport2D*>(&shown);
+    ASSERT_NE(report, nullptr);
+    seen.field = points_of(report->field_view);
+    seen.filtered = points_of(report->filtered_view);
+    seen.calculated = points_of(report->calculated_view);
+    seen.point_size = report->field_view.actor->GetProperty()->GetPointSize();
+    vtkCamera* camera = report->field_view.renderer->GetActiveCamera();
+    seen.one_camera = report->filtered_view.renderer->GetActiveCamera() == camera &&
+                      report->calculated_view.renderer->GetActiveCamera() == camera &&
+                      report->section_view.renderer->GetActiveCamera() == camera;
+    camera->GetPosition(seen.position);
+    camera->GetFocalPoint(seen.focal);
+    camera->GetViewUp(seen.up);
+    auto* electrodes = first_node<dv_GUIPanel_ER_Elec>(root);
+    seen.electrodes_everywhere = electrodes != nullptr && !electrodes->marker_actors.empty();
+    for (vtkRenderer* r : {report->field_view.renderer.Get(), report->filtered_view.renderer.Get(),
+                           report->calculated_view.renderer.Get(), report->section_view.renderer.Get()})
+      for (const auto& actor : electrodes->marker_actors)
+        seen.electrodes_everywhere = seen.electrodes_everywhere && shows(r, actor);
+    for (wxWindow* child : report->GetChildren().front()->GetChildren())
+      if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+        seen.captions.push_back(text->GetLabel().utf8_string());
+        EXPECT_EQ(text->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+      }
+    // A camera move in one viewport redraws the field viewport too.
+    int renders = 0;
+    vtkNew<vtkCallbackCommand> count;
+    count->SetCallback([](vtkObject*, unsigned long, void* client, void*) { ++*static_cast<int*>(client); });
+    count->SetClientData(&renders);
+    report->field_view.renderer->AddObserver(vtkCommand::StartEvent, count);
+    report->Show();
+    pump_events(100);
+    renders = 0;
+    report->calculated_view.style->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+    seen.renders_after_interaction = renders;
+    report->Hide();
+  });
+  show_report_2d(parent, root, kind);
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+  return seen;
+}
+
+}  // namespace
+
+TEST_F(Report2D, FourViewportsShareOneCameraAndSkippedPointsStayInTheFieldView) {
+  ErtDataset data;
+  fill_line_electrodes(data.electrodes, 10);
+  fill_dipole_quadrupoles(data.quadrupoles, 10);  // 7 rows
+  data.quadrupoles.skip.data[1] = 1;
+  dv_GUIPanel_ErtRoot* root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  const Seen seen = look_at_report(frame, root, 0);
+  EXPECT_EQ(seen.field, 7);
+  EXPECT_EQ(seen.filtered, 6);
+  EXPECT_EQ(seen.calculated, 6);
+  EXPECT_TRUE(seen.one_camera);
+  EXPECT_TRUE(seen.electrodes_everywhere);
+  EXPECT_EQ(seen.captions,
+            (std::vector<std::string>{"Field Data:", "Filtered Data:", "Inverted Section:", "Calculated Data:"}));
+  EXPECT_GT(seen.renders_after_interaction, 0);
+  auto* quads = first_node<dv_GUIPanel_ER_Quad>(root);
+  ASSERT_NE(quads, nullptr);
+  EXPECT_FLOAT_EQ(seen.point_size, static_cast<float>(quads->point_size.get_value()));
+}
+
+TEST_F(Report2D, CameraLooksAcrossTheElectrodeLine) {
+  struct Case {
+    const char* what;
+    bool along_y;
+    // Where the camera stands from its focal point.
+    int side_x, side_y;
+  };
+  const Case cases[] = {
+      {"along x: from -y", false, 0, -1},
+      {"along y: from +x", true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ErtDataset data;
+    if (c.along_y) {
+      fill_electrodes_along_y(data.electrodes, 10);
+    } else {
+      fill_line_electrodes(data.electrodes, 10);
+    }
+    fill_dipole_quadrupoles(data.quadrupoles, 10);
+    dv_GUIPanel_ErtRoot* root = make_root(data);
+    ASSERT_NE(root, nullptr) << c.what;
+    const Seen seen = look_at_report(frame, root, 0);
+    const double dx = seen.position[0] - seen.focal[0], dy = seen.position[1] - seen.focal[1];
+    EXPECT_NEAR(seen.position[2], seen.focal[2], 1e-9) << c.what;
+    if (c.side_x != 0) {
+      EXPECT_GT(dx * c.side_x, 0) << c.what;
+      EXPECT_NEAR(dy, 0, 1e-9) << c.what;
+    } else {
+      EXPECT_GT(dy * c.side_y, 0) << c.what;
+      EXPECT_NEAR(dx, 0, 1e-9) << c.what;
+    }
+    EXPECT_EQ(std::vector<double>(seen.up, seen.up + 3), (std::vector<double>{0, 0, 1})) << c.what;
+  }
+}
+
+TEST_F(Report2D, IsOfferedToTheModelToolForARegularLine) {
+  ModelToolHooks saved = model_tool_hooks();
+  register_report_2d();
+  EXPECT_EQ(model_tool_hooks().show_report_2d, &show_report_2d);
+  ASSERT_EQ(model_tool_hooks().report_2d_offered, &report_2d_offered);
+  ErtDataset line;
+  fill_line_electrodes(line.electrodes, 6);
+  dv_GUIPanel_ErtRoot* on_line = make_root(line);
+  EXPECT_TRUE(report_2d_offered(on_line));
+  ErtDataset spread;
+  fill_line_electrodes(spread.electrodes, 6);
+  spread.electrodes.y.data[2] = 5;
+  dv_GUIPanel_ErtRoot* off_line = make_root(spread);
+  EXPECT_FALSE(report_2d_offered(off_line));
+  EXPECT_FALSE(report_2d_offered(nullptr));
+  model_tool_hooks() = saved;
+}

@@ -1,0 +1,438 @@
+// The Home node in a real main window: its pages and fixed children, the
+// run-log viewer, the Action Tool and the project actions it reaches.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "code/app/app_settings.h"
+#include "code/app/my_app.h"
+#include "code/app/recent_files.h"
+#include "code/ert/data_checks/run_checks.h"
+#include "code/ert/ert_nodes.h"
+#include "code/ert/ert_project_data.h"
+#include "code/ert/ert_root_node.h"
+#include "code/geotech/penetrometer_node.h"
+#include "code/geotech/pradel_node.h"
+#include "code/home/background_update.h"
+#include "code/home/home_node.h"
+#include "code/home/root_tool_list.h"
+#include "code/i18n/settings_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/objects/dv_gui_panel_matrix3d.h"
+#include "code/objects/graphic/graphic_objects_node.h"
+#include "code/seismic/seismic_nodes.h"
+#include "code/tormedaframe.h"
+#include "code/view3d/axes_node.h"
+#include "code/view3d/camera_node.h"
+#include "code/view3d/orientation_node.h"
+#include "code/view3d/view_nodes.h"
+#include "code/wxvtkpanel/desktop_log.h"
+#include "code/wxvtkpanel/global_node.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
+#include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkrenderwindowinteractor.h"
+#include "core/path.h"
+#include "gui_support/gui_test.h"
+#include "gui_support/scripted_dialogs.h"
+#include "support/test_support.h"
+#include "tests/code/home/home_fixture.h"
+
+namespace {
+
+WString text(const std::string& s) { return homefixture::text(s); }
+
+wxFrame* shown_frame_titled(const wxString& title) {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* frame = dynamic_cast<wxFrame*>(window);
+    if (frame != nullptr && frame->GetTitle() == title && frame->IsShown() && !frame->IsBeingDeleted()) return frame;
+  }
+  return nullptr;
+}
+
+int shown_frames_titled(const wxString& title) {
+  int n = 0;
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* frame = dynamic_cast<wxFrame*>(window);
+    if (frame != nullptr && frame->GetTitle() == title && frame->IsShown() && !frame->IsBeingDeleted()) ++n;
+  }
+  return n;
+}
+
+template <class T>
+T* find_in(wxWindow* window) {
+  if (window == nullptr) return nullptr;
+  if (auto* found = dynamic_cast<T*>(window)) return found;
+  for (wxWindow* child : window->GetChildren())
+    if (T* found = find_in<T>(child)) return found;
+  return nullptr;
+}
+
+void collect_labels(wxWindow* window, std::vector<std::string>& out) {
+  if (auto* s = dynamic_cast<wxStaticText*>(window)) out.push_back(s->GetLabel().ToStdString());
+  for (wxWindow* child : window->GetChildren()) collect_labels(child, out);
+}
+
+bool has_label_starting(wxWindow* window, const std::string& start) {
+  std::vector<std::string> labels;
+  collect_labels(window, labels);
+  for (const auto& l : labels)
+    if (l.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+std::vector<dv_GUIPanel_ErtRoot*> ert_roots(dv_GUIPanel* home) {
+  std::vector<dv_GUIPanel_ErtRoot*> out;
+  for (uint64_t i = 0; i < home->children.count; ++i)
+    if (auto* r = dynamic_cast<dv_GUIPanel_ErtRoot*>(home->children.data[i])) out.push_back(r);
+  return out;
+}
+
+// A small project file with electrodes on a line and two measurements.
+void write_survey(const std::string& path) {
+  ErtDataset d;
+  homefixture::line_of_electrodes(d, 4);
+  homefixture::set_quadrupoles(d, {{1, 0, 1, 2, 3, 100, 1.0, -0.01, -1, -1}, {2, 1, 0, 3, 2, 100, 1.1, -0.01, -1, -1}});
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_TRUE(write_dataset_file(d, text(path)));
+}
+
+std::vector<dv_GUIPanel_ErtRoot*> opened;
+void record_opening(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
+  if (step == ProcessingStep::inversion) opened.push_back(root);
+}
+
+class HomeScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JsonValue::init_text_buffers(app_settings());
+    register_home_node();
+    register_view_nodes();
+    register_graphic_object_nodes();
+    register_model_view_nodes();
+    register_ert_root_node();
+    register_ert_nodes();
+    register_injection_job_nodes();
+    register_seismic_nodes();
+    saved_executable = copy_wstring(app_paths().executable);
+    app_paths().executable = text(dir.file("Tormeda"));
+    saved_opener = processing_window_opener();
+    processing_window_opener() = record_opening;
+    opened.clear();
+    HomeStartState& state = home_start_state();
+    state.pending_command_line = true;
+    state.pending_action_tool = false;
+    state.arguments_given = true;
+    state.arguments.release();
+  }
+  void TearDown() override {
+    close_scene();
+    processing_window_opener() = saved_opener;
+    app_paths().executable = std::move(saved_executable);
+    beta_features = false;
+    home_start_state().arguments_given = false;
+    JsonValue::init_text_buffers(app_settings());
+  }
+  void open_scene() {
+    frame = new TormedaFrame("Tormeda");
+    frame->Show();
+    ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
+    tree = frame->scene_tree();
+    home = dynamic_cast<dv_GUIPanel_Root*>(tree_item_node(tree, tree->GetRootItem()));
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(wait_for_update(home));
+  }
+  void close_scene() {
+    close_confirmation = false;
+    if (frame != nullptr) frame->Close(false);
+    frame = nullptr;
+    pump_events(50);
+    close_confirmation = true;
+  }
+  wxRootListTool* open_action_tool() {
+    home->open_root_tool_list();
+    pump_events(20);
+    return find_in<wxRootListTool>(shown_frame_titled("Action Tool"));
+  }
+
+  testsupport::TempDir dir;
+  WString saved_executable;
+  ProcessingWindowOpener saved_opener = nullptr;
+  TormedaFrame* frame = nullptr;
+  wxMyTreeCtrl* tree = nullptr;
+  dv_GUIPanel_Root* home = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HomeScene, PagesTextsAndFixedChildrenWithAndWithoutTheBetaFeatures) {
+  for (bool beta : {false, true}) {
+    SCOPED_TRACE(beta);
+    beta_features = beta;
+    open_scene();
+    ASSERT_NE(home->pages.notebook, nullptr);
+    ASSERT_EQ(home->pages.notebook->GetPageCount(), 2u);
+    EXPECT_EQ(home->pages.notebook->GetPageText(0), "Scene");
+    EXPECT_EQ(home->pages.notebook->GetPageText(1), "Settings");
+    EXPECT_TRUE(has_label_starting(home, "Tormeda (64bit, running on Linux64)"));
+    EXPECT_TRUE(has_label_starting(home, "Special thanks to wxWidgets 3."));
+    EXPECT_TRUE(has_label_starting(home, "Special thanks to VTK 9."));
+    EXPECT_TRUE(has_label_starting(home, "Version 3.0"));
+    EXPECT_EQ(home->test_button != nullptr, beta);
+    EXPECT_EQ(home->language_list.items.count, 6u);
+    EXPECT_EQ(home->language_list.store_text, 0);
+    EXPECT_EQ(home->recent_seismic_list.store_text, 1);
+    // Camera, orientation tools, axes, graphic objects, in this order.
+    ASSERT_GE(home->children.count, 4u);
+    std::vector<BoxGUI*> shown;
+    for (uint64_t i = 0; i < home->children.count; ++i)
+      if (home->children.data[i] != nullptr && home->children.data[i]->shown_in_tree())
+        shown.push_back(home->children.data[i]);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_NE(dynamic_cast<dv_GUIPanel_Camera*>(shown[0]), nullptr);
+    EXPECT_NE(dynamic_cast<dv_GUIPanel_CornerAxes*>(shown[1]), nullptr);
+    EXPECT_NE(dynamic_cast<dv_GUIPanel_Axes*>(shown[2]), nullptr);
+    EXPECT_NE(dynamic_cast<dv_GUIPanel_Data*>(shown[3]), nullptr);
+    close_scene();
+  }
+}
+
+TEST_F(HomeScene, TheViewerShowsLoggedLinesAndTheLogGoesWithTheNode) {
+  const std::string log = dir.file("Log/20250307_1.log");
+  std::filesystem::create_directories(dir.file("Log"));
+  set_log_file_path(text(log));
+  open_scene();
+  log_message(std::u16string_view(u"a line for the viewer"));
+  ASSERT_TRUE(pump_events_until([this] {
+    return home->log_view != nullptr && home->log_view->GetValue().Contains("a line for the viewer");
+  }));
+  EXPECT_TRUE(std::filesystem::exists(log));
+  close_scene();
+  EXPECT_FALSE(std::filesystem::exists(log));
+  set_log_file_path(WString());
+}
+
+TEST_F(HomeScene, TheActionToolOpensOnceAtStartAndARightClickOnlyFocusesIt) {
+  home_start_state().pending_action_tool = true;
+  open_scene();
+  ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; }));
+  wxMenu menu;
+  home->fill_context_menu(menu);
+  pump_events(50);
+  EXPECT_EQ(menu.GetMenuItemCount(), 0u);
+  EXPECT_EQ(shown_frames_titled("Action Tool"), 1);
+  // A later update does not open another.
+  home->schedule_own_update();
+  ASSERT_TRUE(wait_for_update(home));
+  EXPECT_EQ(shown_frames_titled("Action Tool"), 1);
+}
+
+TEST_F(HomeScene, ActionToolCellsFollowTheirConditions) {
+  struct Case {
+    bool beta;
+    bool converter;
+  };
+  for (const Case& c : {Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(c.beta);
+    beta_features = c.beta;
+    const std::string plugin = dir.file("Converter_Test.so");
+    if (c.converter) testsupport::write_file_bytes(plugin, "not a library");
+    open_scene();
+    wxRootListTool* tool = open_action_tool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->rows.size(), 7u);
+    for (size_t r : {0, 1, 2}) EXPECT_EQ(tool->rows[r].size(), 3u) << r;
+    EXPECT_EQ(tool->rows[2][0]->GetLabel(), "New 4D Project");
+    EXPECT_EQ(tool->rows[2][1] != nullptr, c.beta);
+    if (c.beta) {
+      EXPECT_EQ(tool->rows[2][1]->GetLabel(), "Batch Processing");
+    }
+    EXPECT_EQ(tool->rows[2][2]->GetLabel(), "Multi TX converter");
+    ASSERT_EQ(tool->rows[3].size(), 1u);
+    EXPECT_EQ(tool->rows[3][0] != nullptr, c.converter);
+    EXPECT_EQ(tool->rows[6][0]->GetLabel(), "Online manual");
+    close_scene();
+    std::filesystem::remove(plugin);
+  }
+}
+
+TEST_F(HomeScene, TheRecentMenuOpensThePathOfItsItemEvenWithAnAmpersand) {
+  const std::string path = dir.file("R&D survey/line.data");
+  write_survey(path);
+  open_scene();
+  wxRootListTool* tool = open_action_tool();
+  ASSERT_NE(tool, nullptr);
+  wxMenu empty;
+  EXPECT_FALSE(tool->build_recent_menu(empty));
+  add_recent_file(text(std::string("RecentERT")), text(path));
+  wxMenu menu;
+  ASSERT_TRUE(tool->build_recent_menu(menu));
+  ASSERT_EQ(menu.GetMenuItemCount(), 1u);
+  EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabelText(), wxString::FromUTF8(path));
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);  // the file summary
+  tool->open_recent_item(tool->recent_ids[0]);
+  pump_events(50);
+  const auto roots = ert_roots(home);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->data.source_path.view(), text(path).view());
+  EXPECT_EQ(roots[0]->data.quadrupoles.count, 2u);
+  EXPECT_EQ(shown_frame_titled("Action Tool"), nullptr);
+}
+
+TEST_F(HomeScene, TheCommandLineOpensItsFileOnceAndThenTheActionTool) {
+  const std::string path = dir.file("start/line.data");
+  write_survey(path);
+  HomeStartState& state = home_start_state();
+  state.arguments.append(text(" Sorvane "));
+  state.arguments.append(text(path));
+  state.pending_action_tool = true;
+  open_scene();
+  ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; }));
+  EXPECT_EQ(ert_roots(home).size(), 1u);
+  EXPECT_FALSE(state.pending_command_line);
+  home->schedule_own_update();
+  ASSERT_TRUE(wait_for_update(home));
+  EXPECT_EQ(ert_roots(home).size(), 1u);
+}
+
+TEST_F(HomeScene, OpeningDataFilesByExtension) {
+  const std::string project = dir.file("p/line.data");
+  write_survey(project);
+  // The same project text under other names: the name decides the reader.
+  const std::string bytes = testsupport::read_file_bytes(project);
+  const std::string plain = dir.file("p/line");
+  const std::string binx = dir.file("p/SURVEY.BINX");
+  const std::string viewer = dir.file("p/line.vwer");
+  const std::string junk = dir.file("p/junk.txt");
+  testsupport::write_file_bytes(plain, bytes);
+  testsupport::write_file_bytes(binx, bytes);
+  testsupport::write_file_bytes(viewer, bytes);
+  testsupport::write_file_bytes(junk, "nothing here\r\n");
+  struct Case {
+    std::string path;
+    bool opens;
+  };
+  const Case cases[] = {{project, true}, {plain, true}, {binx, false}, {viewer, false}, {junk, false}};
+  open_scene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ScriptedDialogs dialogs;
+    for (int i = 0; i < 4; ++i) dialogs.answer(wxID_OK);  // readers' messages
+    JsonValue::init_text_buffers(app_settings());
+    const size_t before = ert_roots(home).size();
+    dv_GUIPanel_ErtRoot* root = home->open_ert_data_file(text(c.path), false);
+    pump_events(20);
+    EXPECT_EQ(root != nullptr, c.opens);
+    EXPECT_EQ(ert_roots(home).size(), before + (c.opens ? 1 : 0));
+    const WStringArray recent = get_settings_string_list(text(std::string("RecentERT")));
+    EXPECT_EQ(recent.count, c.opens ? 1u : 0u);
+  }
+}
+
+TEST_F(HomeScene, TheSameFileTwiceMakesTwoProjectsAndOneRecentEntry) {
+  const std::string project = dir.file("p/line.data");
+  write_survey(project);
+  open_scene();
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);
+  dialogs.answer(wxID_OK);
+  EXPECT_NE(home->open_ert_data_file(text(project), true), nullptr);
+  EXPECT_NE(home->open_ert_data_file(text(project), true), nullptr);
+  EXPECT_EQ(ert_roots(home).size(), 2u);
+  const WStringArray recent = get_settings_string_list(text(std::string("RecentERT")));
+  ASSERT_EQ(recent.count, 1u);
+  EXPECT_EQ(recent.data[0].view(), text(project).view());
+  // The summary of each load, captioned "Message".
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(dialogs.asked[0].title, "Message");
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(HomeScene, ABackgroundUpdateOutputOpensWithItsSummaryThenTheInversionWindow) {
+  // Two surveys made by the update's own road.
+  ErtDataset b, m;
+  homefixture::line_of_electrodes(b, 4);
+  homefixture::set_quadrupoles(b, {{1, 0, 1, 2, 3, 100, 1.0, -0.01, 1.2, -0.012}});
+  homefixture::one_cell_mesh(b, 0.01, 0.002);
+  homefixture::line_of_electrodes(m, 4);
+  homefixture::set_quadrupoles(m, {{1, 0, 1, 2, 3, 100, 1.5, -0.02, -1, -1}});
+  const std::string output = dir.file("out.data");
+  b.source_path = text(dir.file("bg.data"));
+  m.source_path = text(dir.file("new.data"));
+  ASSERT_TRUE(update_from_background(b, m, text(output), 1));
+  open_scene();
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);
+  dv_GUIPanel_ErtRoot* root = home->open_ert_data_file(text(output), true);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].title, "Message");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], root);
+}
+
+TEST_F(HomeScene, CancelledChoosersChangeNothing) {
+  open_scene();
+  const uint64_t children = home->children.count;
+  ScriptedDialogs dialogs;
+  for (int i = 0; i < 8; ++i) dialogs.answer(wxID_CANCEL);
+  home->split_sg2_sources();
+  home->run_sg2_interferometry();
+  home->run_sg2_remi_to_masw();
+  home->import_section();
+  home->choose_seismic_project_file();
+  update_data_from_background(home);
+  EXPECT_FALSE(choose_data_files(home, 0));
+  EXPECT_FALSE(choose_data_files(home, 7));
+  pump_events(20);
+  EXPECT_EQ(dialogs.asked.size(), 7u);
+  EXPECT_EQ(home->children.count, children);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(HomeScene, AJobSceneHasItsSectionsObjectsAndBlankErtProject) {
+  open_scene();
+  home->create_job_scene();
+  pump_events(20);
+  dv_GUIPanel_Pradel* job = nullptr;
+  for (uint64_t i = 0; i < home->children.count; ++i)
+    if (auto* j = dynamic_cast<dv_GUIPanel_Pradel*>(home->children.data[i])) job = j;
+  ASSERT_NE(job, nullptr);
+  std::vector<std::string> captions;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId item = tree->GetFirstChild(job->find_tree_item(), cookie); item.IsOk();
+       item = tree->GetNextChild(job->find_tree_item(), cookie))
+    captions.push_back(tree->GetItemText(item).ToStdString());
+  ASSERT_GE(captions.size(), 3u);
+  dv_GUIPanel_Globals* globals = nullptr;
+  dv_GUIPanel_ErtRoot* ert = nullptr;
+  dv_GUIPanel_Data* objects = nullptr;
+  for (uint64_t i = 0; i < job->children.count; ++i) {
+    if (auto* g = dynamic_cast<dv_GUIPanel_Globals*>(job->children.data[i])) globals = g;
+    if (auto* e = dynamic_cast<dv_GUIPanel_ErtRoot*>(job->children.data[i])) ert = e;
+    if (auto* o = dynamic_cast<dv_GUIPanel_Data*>(job->children.data[i])) objects = o;
+  }
+  ASSERT_NE(globals, nullptr);
+  ASSERT_NE(ert, nullptr);
+  ASSERT_NE(objects, nullptr);
+  std::vector<std::string> sections;
+  for (wxTreeItemId item = tree->GetFirstChild(globals->find_tree_item(), cookie); item.IsOk();
+       item = tree->GetNextChild(globals->find_tree_item(), cookie))
+    sections.push_back(tree->GetItemText(item).ToStdString());
+  EXPECT_EQ(sections, (std::vector<std::string>{"Section YZ", "Section ZX", "Section XY"}));
+  EXPECT_EQ(tree->GetItemText(ert->find_tree_item()), "ERT Bianco");
+  bool penetrometer = false;
+  for (uint64_t i = 0; i < objects->children.count; ++i)
+    penetrometer = penetrometer || dynamic_cast<dv_GUIPanel_DPM*>(objects->children.data[i]) != nullptr;
+  EXPECT_TRUE(penetrometer);
+}
