@@ -31,12 +31,6 @@ bool create_directory_path(const WString& path) noexcept;
 bool rename_file(const WString& from, const WString& to) noexcept;
 // Deletes the file; false when it cannot be deleted (or does not exist).
 bool remove_file(const WString& path) noexcept;
-// The names (without the extension, case kept) of the files directly in the
-// folder (empty: the working folder) whose names end with extension (given
-// with its dot; compared exactly), hidden files included, sorted by their
-// bytes. false when the folder cannot be opened.
-bool folder_file_names(const WString& folder, const char* extension, WStringArray& names) noexcept;
-
 // true when an entry of any kind (file, folder, link) has that name.
 bool path_exists(const WString& path) noexcept;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ascii_text.h"
+#include "core/folder_files.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
 #include "core/path.h"

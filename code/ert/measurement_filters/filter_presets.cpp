@@ -5,6 +5,7 @@
 
 #include "code/ert/data_checks/quad_filters.h"
 #include "code/i18n/column_labels.h"
+#include "core/folder_files.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
 #include "core/path.h"

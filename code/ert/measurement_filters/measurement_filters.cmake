@@ -6,3 +6,9 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/filter_presets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filter_preview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filter_rules.cpp)
+if(TARGET tormeda_ui)
+  target_sources(tormeda_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/filter_pictures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/histogram_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scatter_filter.cpp)
+endif()
