@@ -53,7 +53,9 @@ void warn_duplicated_electrodes(const ElectrodeTable& electrodes) {
     show_message_box(std::u16string_view(tr(msg_warning_electrodes_may_be_duplicated)), u"Message", wxOK);
 }
 
-bool ask_yes_no(const WString& text) { return show_message_box(text, wstring_from_utf16(u"Message"), wxYES_NO) == wxYES; }
+bool ask_yes_no(const WString& text) {
+  return show_message_box(text, wstring_from_utf16(u"Message"), wxYES_NO) == wxYES;
+}
 
 void processing_opener(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
   switch (step) {
@@ -258,7 +260,8 @@ void ErtAt_Cnfg_All::on_run_inversion(wxCommandEvent&) {
   if (starting_model_not_homogeneous(data.settings, data.mesh)) {
     if (!ask_yes_no(wstring_from_utf16(kNotHomogeneousQuestion))) return;
     if (!data.settings.constrain_to_ref.value) {
-      WString question = concat_wstring(wstring_from_utf16(kEnableFlagQuestion), text_of(msg_constrain_to_reference_model));
+      WString question =
+          concat_wstring(wstring_from_utf16(kEnableFlagQuestion), text_of(msg_constrain_to_reference_model));
       if (ask_yes_no(question)) {
         data.settings.constrain_to_ref.value = true;
         data.settings.constrain_to_ref.set = true;

@@ -1,5 +1,8 @@
 #include "code/ert/processing/run_settings_pages.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>

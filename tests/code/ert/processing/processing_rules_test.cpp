@@ -225,7 +225,9 @@ TEST(OutputFolder, PathsTheSolverScriptCannotCarryAreRefused) {
       {u"/tmp/\u0420\u0443\u043d", OutputFolderProblem::wide},
       {u"/tmp/\u0100", OutputFolderProblem::wide},
   };
-  for (const Case& c : cases) EXPECT_EQ(output_folder_problem(w(c.path)), c.problem) << std::string(c.path.begin(), c.path.end());
+  for (const Case& c : cases) {
+    EXPECT_EQ(output_folder_problem(w(c.path)), c.problem) << std::string(c.path.begin(), c.path.end());
+  }
 }
 
 TEST(OutputFolder, KeptFolderEndsWithOneSeparator) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/menu.h>
@@ -159,10 +160,7 @@ TEST_F(ProcessingWindows, EveryRunMenuEntryOpensItsWindowWithItsTabsAndButtons) 
 TEST_F(ProcessingWindows, PageFactoriesFillTheMeshWindowAndItsRunHandler) {
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
-  ProcessingPageFactories saved;
-  saved.mesh = processing_page_factories().mesh;
-  saved.model = processing_page_factories().model;
-  saved.run_mesh_generation = processing_page_factories().run_mesh_generation;
+  ProcessingPageFactories saved = processing_page_factories();
   int runs = 0;
   processing_page_factories().mesh = [](wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* r) {
     return static_cast<BoxGUI*>(new ErtAt_CnfgPan_Sens(notebook, window, r, nullptr));
@@ -175,9 +173,7 @@ TEST_F(ProcessingWindows, PageFactoriesFillTheMeshWindowAndItsRunHandler) {
   click(window->run_button);
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
-  processing_page_factories().mesh = saved.mesh;
-  processing_page_factories().model = saved.model;
-  processing_page_factories().run_mesh_generation = saved.run_mesh_generation;
+  processing_page_factories() = saved;
 }
 
 TEST_F(ProcessingWindows, ForwardPageWritesItsSettingsAfterTheUpdateAndRunButtonsApplyPendingEdits) {
@@ -449,9 +445,66 @@ TEST_F(ProcessingWindows, ComputeOptimalValuesReplacesTheWindowWithUpdatedSettin
   EXPECT_TRUE(s.use_exp_std_dev.set);
   EXPECT_EQ(s.pc_num_core.value, 0);
   EXPECT_NE(root->data.electrode_stamp, electrode_stamp);
-  // Without a mesh the mesh updater ran too: the foreground follows the line.
-  EXPECT_TRUE(s.foreground_x_max.count > 0);
   close_windows(root);
+}
+
+TEST_F(ProcessingWindows, ComputeOptimalValuesRunsTheMeshAndModelUpdatersForTheMeshStepOrWithoutAMesh) {
+  struct Case {
+    const char* what;
+    int32_t step;
+    bool with_mesh;
+    bool mesh_updated;
+  };
+  const Case cases[] = {{"forward model without mesh", kStepForwardModel, false, true},
+                        {"forward model with a mesh", kStepForwardModel, true, false},
+                        {"mesh step with a mesh", kStepMesh, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErtDataset project;
+    fill_line_electrodes(project.electrodes, 16);
+    fill_dipole_quadrupoles(project.quadrupoles, 16);
+    project.quadrupoles.voltage.scale_in_place(-1);  // positive apparent resistivities
+    if (c.with_mesh) fill_box_mesh(project.mesh, 6, 5, 5);
+    dv_GUIPanel_ErtRoot* root = make_root(project);
+    ASSERT_NE(root, nullptr);
+    RunSettings& s = root->data.settings;
+    s.foreground_x_max.clear();
+    s.foreground_x_max.push_back(999.0);
+    s.background_res.clear();
+    s.background_res.push_back(12345.0);
+    ErtAt_Cnfg_All* window = open(root, c.step);
+    ASSERT_NE(window, nullptr);
+    click(window->optimal_values_button);
+    ASSERT_TRUE(pump_events_until([&] { return window_of(root) != nullptr && window_of(root) != window; }));
+    EXPECT_EQ(window_of(root)->mode, c.step);
+    const bool foreground_changed = !(s.foreground_x_max.count == 1 && s.foreground_x_max.data[0] == 999.0);
+    const bool background_changed = !(s.background_res.count == 1 && s.background_res.data[0] == 12345.0);
+    EXPECT_EQ(foreground_changed, c.mesh_updated);
+    EXPECT_EQ(background_changed, c.mesh_updated);
+    // The inversion updater of the solver steps leaves the measured noise off.
+    EXPECT_EQ(s.use_exp_std_dev.set, c.step != kStepMesh);
+    close_windows(root);
+    root->Destroy();
+    pump_events(20);
+  }
+}
+
+TEST_F(ProcessingWindows, RunMeshGenerationWithoutAMeshPageHookGeneratesFromTheSettingsAndCloses) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  // Whatever the mesh pages installed is put aside for this test.
+  ProcessingPageFactories& factories = processing_page_factories();
+  ProcessingPageFactories saved;
+  std::swap(saved, factories);
+  EXPECT_EQ(root->data.mesh.node_count_x, 0u);
+  ErtAt_Cnfg_All* window = open(root, kStepMesh);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->notebook->GetPageCount(), 0u);
+  ScriptedDialogs dialogs;  // the report and the rotation offer: closed
+  click(window->run_button);
+  EXPECT_GT(root->data.mesh.node_count_x, 0u);
+  EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
+  std::swap(saved, factories);
 }
 
 TEST_F(ProcessingWindows, AdvancedAndNoisePagesDisableTheSwitchedOffQuantityButStillWriteIt) {
@@ -526,6 +579,43 @@ TEST_F(ProcessingWindows, AllCoresTickHoldsTheSliderAtZero) {
   window->apply_pending_updates();
   EXPECT_TRUE(s.model_ip.value);
   close_windows(root);
+}
+
+TEST_F(ProcessingWindows, RunMenuEntriesOfAProjectWithAMeshOpenTheirWindows) {
+  fill_line_electrodes(data.electrodes, 16);
+  fill_dipole_quadrupoles(data.quadrupoles, 16);
+  data.quadrupoles.voltage.scale_in_place(-1);
+  fill_box_mesh(data.mesh, 6, 5, 5);
+  dv_GUIPanel_ErtRoot* root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  struct Case {
+    const MessageEntry& entry;
+    int32_t mode;
+  };
+  const Case cases[] = {{msg_run_sequence_generation, kStepSequence},
+                        {msg_run_multisource_sequence_generation, kStepMultisourceSequence},
+                        {msg_run_mesh_generation, kStepMesh},
+                        {msg_run_inversion, kStepInversionSimple},
+                        {msg_run_forward_model, kStepForwardModel},
+                        {msg_run_sensitivity, kStepSensitivity}};
+  for (const Case& c : cases) {
+    ScriptedDialogs dialogs;
+    wxMenu menu;
+    root->fill_context_menu(menu);
+    const int id = menu.FindItem(label(c.entry));
+    ASSERT_NE(id, wxNOT_FOUND) << label(c.entry);
+    wxCommandEvent chosen(wxEVT_MENU, id);
+    menu.ProcessEvent(chosen);
+    EXPECT_EQ(dialogs.unexpected, 0) << label(c.entry);
+    ErtAt_Cnfg_All* window = window_of(root);
+    ASSERT_NE(window, nullptr) << label(c.entry);
+    EXPECT_EQ(window->mode, c.mode);
+    // While the window is open the menu offers no run entry.
+    wxMenu during;
+    root->fill_context_menu(during);
+    EXPECT_EQ(during.FindItem(label(c.entry)), wxNOT_FOUND);
+    close_windows(root);
+  }
 }
 
 }  // namespace
