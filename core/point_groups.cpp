@@ -78,6 +78,8 @@ double rotate_point(double& x, double& y, double& z, double angle, double dx, do
 }
 
 bool decimate_point_groups(PointGroups& groups, double min_distance) noexcept {
+  // Squared, a negative or NaN distance would still thin the points.
+  if (!std::isfinite(min_distance) || !(min_distance > 0)) return true;
   bool ok = true;
   for (uint64_t g = 0; g < groups.x.count; ++g) {
     ok = decimate_group(groups.x.data[g], groups.y.data[g], groups.z.data[g], min_distance) && ok;

@@ -125,28 +125,21 @@ WString utm_band_letter(double latitude) noexcept {
   return wstring_from_narrow("Z");
 }
 
-void latlon_to_utm(double latitude, double longitude, double& easting, double& northing, WString& zone,
-                   WString name) noexcept {
-  const ReferenceEllipsoidTable& table = ellipsoid_table();
-  const ByteArray match = table.ellipsoid_names.equal_to_mask(std::move(name));
-  const Int64Array rows = match.true_indices();
-  if (rows.count != 1 || !std::isfinite(latitude) || !std::isfinite(longitude)) return;
-  const uint64_t row = static_cast<uint64_t>(rows.data[0]);
-  const double a = table.equatorial_radii.data[row];
-  const double e2 = table.eccentricities_squared.data[row];
+namespace {
 
-  const double lon = fold_angle(longitude);
-  double lat = fold_angle(latitude);
-  if (lat > 90) lat = 180 - lat;
-  if (lat < -90) lat = -180 - lat;
-
-  const int zone_number = utm_zone_number(lat, lon);
-  zone = concat_wstring(format_value(int64_t{zone_number}, u"", u"I64d"), utm_band_letter(lat));
-
+// The projection of a folded position into zone zone_number; southern adds
+// the false northing of the southern hemisphere.
+void project_to_utm(double lat, double lon, int zone_number, bool southern, double a, double e2, double& easting,
+                    double& northing) noexcept {
   const double central_meridian = (zone_number - 1) * 6 - 180 + 3;
   const double phi = lat * kPi / 180;
   const double lambda = lon * kPi / 180;
   const double lambda0 = central_meridian * kPi / 180;
+  // A position on the far side of the globe from the zone's meridian is
+  // brought within half a turn of it.
+  double dlambda = lambda - lambda0;
+  if (dlambda > kPi) dlambda -= 2 * kPi;
+  if (dlambda < -kPi) dlambda += 2 * kPi;
   const double e4 = e2 * e2;
   const double e6 = e4 * e2;
   const double ep2 = e2 / (1 - e2);
@@ -156,7 +149,7 @@ void latlon_to_utm(double latitude, double longitude, double& easting, double& n
   const double N = a / std::sqrt(1 - e2 * sin_phi * sin_phi);
   const double T = tan_phi * tan_phi;
   const double C = ep2 * cos_phi * cos_phi;
-  const double A = cos_phi * (lambda - lambda0);
+  const double A = cos_phi * dlambda;
   const double M = a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi -
                         (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
                         (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) - (35 * e6 / 3072) * std::sin(6 * phi));
@@ -171,7 +164,59 @@ void latlon_to_utm(double latitude, double longitude, double& easting, double& n
   northing = kUtmScale * (M + N * tan_phi *
                                   (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
                                    (61 - 58 * T + T * T + 600 * C - 330 * ep2) * A6 / 720));
-  if (lat < 0) northing += kFalseNorthingSouth;
+  if (southern) northing += kFalseNorthingSouth;
+}
+
+// The row of the one ellipsoid named name; false unless exactly one is.
+bool ellipsoid_row(WString name, double& a, double& e2) noexcept {
+  const ReferenceEllipsoidTable& table = ellipsoid_table();
+  const ByteArray match = table.ellipsoid_names.equal_to_mask(std::move(name));
+  const Int64Array rows = match.true_indices();
+  if (rows.count != 1) return false;
+  const uint64_t row = static_cast<uint64_t>(rows.data[0]);
+  a = table.equatorial_radii.data[row];
+  e2 = table.eccentricities_squared.data[row];
+  return true;
+}
+
+void fold_position(double& lat, double& lon) noexcept {
+  lon = fold_angle(lon);
+  lat = fold_angle(lat);
+  if (lat > 90) lat = 180 - lat;
+  if (lat < -90) lat = -180 - lat;
+}
+
+}  // namespace
+
+void latlon_to_utm(double latitude, double longitude, double& easting, double& northing, WString& zone,
+                   WString name) noexcept {
+  double a = 0, e2 = 0;
+  if (!std::isfinite(latitude) || !std::isfinite(longitude) || !ellipsoid_row(std::move(name), a, e2)) return;
+  double lat = latitude, lon = longitude;
+  fold_position(lat, lon);
+  const int zone_number = utm_zone_number(lat, lon);
+  zone = concat_wstring(format_value(int64_t{zone_number}, u"", u"I64d"), utm_band_letter(lat));
+  project_to_utm(lat, lon, zone_number, lat < 0, a, e2, easting, northing);
+}
+
+int utm_zone_of(double latitude, double longitude) noexcept {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return 0;
+  double lat = latitude, lon = longitude;
+  fold_position(lat, lon);
+  return utm_zone_number(lat, lon);
+}
+
+bool latlon_to_utm_in_zone(double latitude, double longitude, int zone_number, bool southern, double& easting,
+                           double& northing, WString name) noexcept {
+  double a = 0, e2 = 0;
+  if (zone_number < 1 || zone_number > 60 || !std::isfinite(latitude) || !std::isfinite(longitude) ||
+      !ellipsoid_row(std::move(name), a, e2)) {
+    return false;
+  }
+  double lat = latitude, lon = longitude;
+  fold_position(lat, lon);
+  project_to_utm(lat, lon, zone_number, southern, a, e2, easting, northing);
+  return true;
 }
 
 double great_circle_distance(double latitude1, double longitude1, double latitude2, double longitude2) noexcept {

@@ -35,6 +35,18 @@ WString utm_band_letter(double latitude) noexcept;
 void latlon_to_utm(double latitude, double longitude, double& easting, double& northing, WString& zone,
                    WString name) noexcept;
 
+// The UTM zone number (1 .. 60, with the widened zones of Norway and
+// Svalbard) of a position; 0 for a position that is not finite.
+int utm_zone_of(double latitude, double longitude) noexcept;
+
+// latlon_to_utm in a zone chosen by the caller (1 .. 60) and hemisphere
+// (southern adds the southern false northing), so that points of one survey
+// share one grid even across a zone border. false, outputs untouched, for a
+// zone out of range, a position that is not finite or an ellipsoid name
+// matched by no row or by several.
+bool latlon_to_utm_in_zone(double latitude, double longitude, int zone_number, bool southern, double& easting,
+                           double& northing, WString name) noexcept;
+
 // Haversine distance on a sphere of radius 6371000 m.
 double great_circle_distance(double latitude1, double longitude1, double latitude2, double longitude2) noexcept;
 

@@ -78,6 +78,10 @@ TEST(PointGroups, DecimationKeepsPointsAtLeastTheMinimumDistanceApart) {
       {"one point", {7}, {7}, 1, {7}},
       {"none", {}, {}, 1, {}},
       {"plan distance, both axes", {0, 0.6, 0.6}, {0, 0.6, 1.5}, 1, {0, 0.6}},
+      {"zero distance keeps everything", {0, 0, 0.5}, {0, 0, 0}, 0, {0, 0, 0.5}},
+      {"negative distance keeps everything", {0, 0, 0.5}, {0, 0, 0}, -1, {0, 0, 0.5}},
+      {"NaN distance keeps everything", {0, 0, 0.5}, {0, 0, 0}, std::nan(""), {0, 0, 0.5}},
+      {"infinite distance keeps everything", {0, 0, 0.5}, {0, 0, 0}, INFINITY, {0, 0, 0.5}},
   };
   for (const Case& c : cases) {
     PointGroups g = one_group(c.x, c.y);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "code/ert/electrode_view.h"
+#include "code/ert/geometry_tools/topography_edits.h"
 #include "core/change_stamp.h"
 #include "core/number_format.h"
-#include "core/point_groups.h"
 #include "core/progress_node.h"
 #include "ert/mesh/electrode_nodes.h"
 #include "ert/mesh/mesh_generation.h"
@@ -168,15 +168,7 @@ void stamp_new_mesh(ErtProjectData& project) noexcept {
 uint64_t topography_duplicates(const SurfaceSet& layers, SurfaceSet& decimated) noexcept {
   constexpr double kDuplicateDistance = 0.001;  // m
   if (!decimated.assign(layers)) return 0;
-  // Same layout: the arrays move over for the thinning and back.
-  PointGroups groups;
-  groups.x = std::move(decimated.surface_x);
-  groups.y = std::move(decimated.surface_y);
-  groups.z = std::move(decimated.surface_z);
-  const bool thinned = decimate_point_groups(groups, kDuplicateDistance);
-  decimated.surface_x = std::move(groups.x);
-  decimated.surface_y = std::move(groups.y);
-  decimated.surface_z = std::move(groups.z);
+  const bool thinned = decimate_topography(decimated, kDuplicateDistance);
   if (!thinned) return 0;
   uint64_t dropped = 0;
   for (uint64_t s = 0; s < layers.surface_count(); ++s) {
