@@ -1,5 +1,6 @@
 #include "code/ert/measurement_filters/filter_preview.h"
 
+#include <system_error>
 #include <utility>
 
 #include "code/ert/data_checks/quad_filters.h"
@@ -39,10 +40,14 @@ uint64_t FilterPreview::start(FilterPreviewRequest request, const QuadrupoleTabl
   table_.count = table.count;
   cancel_.store(false);
   const uint64_t serial = ++serial_;
-  worker_ = std::thread([this, serial] {
-    FilterPreviewResult result;
-    result.serial = serial;
-    if (run(request_, table_, cancel_, result) && deliver_) deliver_(result);
-  });
+  try {
+    worker_ = std::thread([this, serial] {
+      FilterPreviewResult result;
+      result.serial = serial;
+      if (run(request_, table_, cancel_, result) && deliver_) deliver_(result);
+    });
+  } catch (const std::system_error&) {
+    return 0;  // no thread to be had: no preview
+  }
   return serial;
 }

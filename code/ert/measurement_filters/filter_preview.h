@@ -45,7 +45,7 @@ class FilterPreview {
 
   // Stops a running worker, takes the request and a copy of the table's
   // ids and skip flags, and starts the worker. Returns the new serial, or 0
-  // when the copy could not be made (nothing runs then).
+  // when the copy or the thread could not be made (nothing runs then).
   uint64_t start(FilterPreviewRequest request, const QuadrupoleTable& table);
   // Sets the cancel flag and waits for the worker to end.
   void stop() noexcept;
