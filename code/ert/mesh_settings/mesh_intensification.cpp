@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <set>
 #include <string_view>
 
 #include "core/ascii_text.h"
@@ -113,16 +115,17 @@ double zone_limit(const AxisZones& zones, double position) noexcept {
 }
 
 // Adds position as a node unless a node lies within half a step of it or it
-// lies outside the node range.
-void place_node(std::vector<double>& nodes, double position, double step) {
-  if (position < nodes.front() || position > nodes.back()) return;
-  auto above = std::lower_bound(nodes.begin(), nodes.end(), position);
+// lies outside the node range. An ordered set: a file of many points adds
+// many nodes, each found and inserted in logarithmic time.
+void place_node(std::set<double>& nodes, double position, double step) {
+  if (position < *nodes.begin() || position > *nodes.rbegin()) return;
+  auto above = nodes.lower_bound(position);
   auto nearest = above;
-  if (above == nodes.end() || (above != nodes.begin() && position - *(above - 1) <= *above - position)) {
-    nearest = above - 1;
+  if (above == nodes.end() || (above != nodes.begin() && position - *std::prev(above) <= *above - position)) {
+    nearest = std::prev(above);
   }
   if (std::fabs(position - *nearest) <= step / 2) return;
-  nodes.insert(position > *nearest ? nearest + 1 : nearest, position);
+  nodes.insert(position);
 }
 
 DoubleArray to_array(const std::vector<double>& values) {
@@ -175,8 +178,8 @@ bool refine_axis_zones(AxisZones& zones, std::vector<AxisRefinement> items) {
   if (zones.sizes.empty() || !axis_nodes_from_sizes(zones.start, to_array(zones.sizes), to_array(zones.ends), built)) {
     return false;
   }
-  std::vector<double> nodes = to_vector(built);
-  if (nodes.size() < 2) return false;
+  if (built.count < 2) return false;
+  std::set<double> nodes(built.data, built.data + built.count);
   std::stable_sort(items.begin(), items.end(),
                    [](const AxisRefinement& a, const AxisRefinement& b) { return a.position < b.position; });
   std::vector<WorkItem> work;
@@ -186,15 +189,15 @@ bool refine_axis_zones(AxisZones& zones, std::vector<AxisRefinement> items) {
   }
   // First in, first out: the list grows at its end while it is worked off.
   for (size_t head = 0; head < work.size(); ++head) {
-    if (head >= kMaxRefinementVisits) return false;
     const WorkItem item = work[head];
     place_node(nodes, item.position, item.step);
     const double next = item.factor * item.step;
     if (!(next <= item.limit)) continue;
+    if (work.size() + 2 > kMaxRefinementVisits) return false;
     if (item.direction >= 0) work.push_back({item.position + item.step, next, item.factor, +1, item.limit});
     if (item.direction <= 0) work.push_back({item.position - item.step, next, item.factor, -1, item.limit});
   }
-  zones = zones_from_nodes(nodes);
+  zones = zones_from_nodes(std::vector<double>(nodes.begin(), nodes.end()));
   return true;
 }
 

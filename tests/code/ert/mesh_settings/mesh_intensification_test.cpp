@@ -130,3 +130,11 @@ TEST(MeshIntensification, ZonesFromNodesSplitWhereTheMillimetreSpacingChanges) {
   EXPECT_EQ(z.sizes, (std::vector<double>{1, 2}));
   EXPECT_EQ(z.ends, (std::vector<double>{3, 7}));
 }
+
+TEST(MeshIntensification, AFactorBarelyAboveOneEndsAtTheVisitBoundWithTheZonesUnchanged) {
+  AxisZones zones{0, {4}, {20}};
+  // Some eight million steps from 0.001 m to the zone's 4 m.
+  EXPECT_FALSE(refine_axis_zones(zones, {{10, 0.001, 1.000001}}));
+  EXPECT_EQ(zones.sizes, std::vector<double>{4});
+  EXPECT_EQ(zones.ends, std::vector<double>{20});
+}

@@ -6,6 +6,8 @@
 
 #include <wx/checkbox.h>
 
+#include <cmath>
+
 #include "code/ert/mesh_settings/element_size_table.h"
 #include "code/ert/mesh_settings/mesh_generation_start.h"
 #include "code/ert/mesh_settings/mesh_settings_page.h"
@@ -132,6 +134,68 @@ TEST_F(MeshPages, StatusRowsShowTheirIconsTextsAndCorrectButtons) {
   edit_cell(page->table, kRowZ, 1, "5");
   EXPECT_TRUE(page->homogeneity.text.control->IsShown());
   EXPECT_EQ(page->homogeneity.text.text.view(), u"Suggested more homogeneous cell dimensions");
+}
+
+TEST_F(MeshPages, ARotationIsSuggestedForADiagonalSurveyAndItsCorrectOpensTheRototranslation) {
+  data.electrodes.clear();
+  data.electrodes.cable_names.push_back_copy(wstring_from_utf16(u"Line"));
+  for (int i = 0; i < 6; ++i) {
+    ElectrodeRow e;
+    e.x = e.y = 2.0 * i;
+    e.electrode_id = i;
+    ASSERT_TRUE(add_electrode(data.electrodes, e));
+  }
+  open_root();
+  auto* page = new ErtAt_CnfgPan_Mesh(owner, owner, root, nullptr);
+  host->Show();
+  run_update_cycle();
+  EXPECT_EQ(std::fabs(page->suggested_rotation), 45);
+  EXPECT_TRUE(page->rotation.text.control->IsShown());
+  EXPECT_TRUE(page->rotation.text.text.view().starts_with(u"A rotation may optimize the mesh generation [deg]: "));
+  EXPECT_TRUE(page->rotation.button.control->IsShown());
+  EXPECT_TRUE(page->rotation.image.control->IsShown());
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_CANCEL);
+  press(page->rotation.button);
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(root->data.electrodes.x.data[1], 2);  // cancelled: nothing turned
+}
+
+TEST_F(MeshPages, ARemoteElectrodeBeyondThePadsIsMarkedAndThePadsCorrected) {
+  ElectrodeRow remote;
+  remote.x = 400;
+  remote.y = 5;
+  remote.remote = 1;
+  ASSERT_TRUE(add_electrode(data.electrodes, remote));
+  open_root();
+  auto* page = new ErtAt_CnfgPan_Mesh(owner, owner, root, nullptr);
+  host->Show();
+  run_update_cycle();
+  EXPECT_EQ(page->background_bounds.text.text.view(), u"Bounds [m]: X=(-32, 42*) Y=(-32, 42) ");
+  EXPECT_TRUE(page->background_bounds.button.control->IsShown());
+  press(page->background_bounds.button);
+  run_update_cycle();
+  const RunSettings& s = root->data.settings;
+  ASSERT_GT(s.pads_x_max.count, 0u);
+  EXPECT_GT(10 + 0.5 * static_cast<double>(s.pads_x_max.get().data[s.pads_x_max.count - 1]), 400);
+  EXPECT_EQ(page->background_bounds.text.text.view().find(u'*'), std::u16string_view::npos)
+      << to_wx_string(copy_wstring(page->background_bounds.text.text)).utf8_str();
+  EXPECT_FALSE(page->background_bounds.button.control->IsShown());
+}
+
+TEST_F(MeshPages, SurfaceElevationCheckIsOffWhileEveryElectrodeLiesOnItsTerrain) {
+  open_root();
+  auto* page = new ErtAt_CnfgPan_Mesh(owner, owner, root, nullptr);
+  run_update_cycle();
+  EXPECT_FALSE(page->surface_elevation.check_box->IsEnabled());
+  EXPECT_FALSE(root->data.settings.update_z_surface_electrodes.value);
+  // An electrode moved off its terrain leaves the check as it is.
+  root->data.electrodes.z.data[2] = 1;
+  run_update_cycle();
+  EXPECT_FALSE(page->surface_elevation.check_box->IsEnabled());
+  click(page->electrodes_in_topography, false);
+  run_update_cycle();
+  EXPECT_TRUE(page->surface_elevation.check_box->IsEnabled());
 }
 
 TEST_F(MeshPages, TableEditsStoreValidCellsAndColourTheRefusedOnes) {
