@@ -10,6 +10,7 @@
 #include "code/ert/data_checks/mesh_report.h"
 #include "code/ert/data_checks/pre_run_check.h"
 #include "code/ert/ert_project_data.h"
+#include "bench/ert_line_electrodes.h"
 #include "ert/editing/quadrupole_maintenance.h"
 #include "ert/mesh/electrode_nodes.h"
 
@@ -23,13 +24,7 @@ int one_processor() { return 1; }
 // 192 electrodes 1 m apart on a line; rows of four electrodes spread over
 // the line, the second half the reciprocals of the first (other ids).
 void build_survey(ErtProjectData& p, uint64_t n) {
-  p.electrodes.cable_names.push_back_copy(wstring_from_utf16(u"Line"));
-  for (int64_t i = 0; i < kElectrodes; ++i) {
-    ElectrodeRow e;
-    e.x = static_cast<double>(i);
-    e.electrode_id = i;
-    add_electrode(p.electrodes, e);
-  }
+  add_bench_line_electrodes(p.electrodes, kElectrodes);
   init_quadrupole_ids(p.quadrupoles, n);
   const uint64_t half = n / 2;
   for (uint64_t q = 0; q < n; ++q) {

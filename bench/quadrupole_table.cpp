@@ -2,7 +2,7 @@
 // of the sorting column and the row map, for the default column (ID), a
 // group-name column, a quantity column and the geometric factor (computed
 // from the electrode positions per row). The derived values are current, as
-// after a project load.
+// after a project load. And one screen of cell texts.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -60,6 +60,27 @@ void BM_TableFill(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TableFill)->Arg(0)->Arg(1)->Arg(12)->Arg(15)->Arg(34)->Unit(benchmark::kMillisecond);
+
+// The texts of one screen of the grid: 40 rows of the columns shown at
+// opening, computed on demand as the grid draws them.
+void BM_ScreenOfCells(benchmark::State& state) {
+  ErtProjectData p;
+  build_survey(p, kMeasurements);
+  const ByteArray shown = initial_quad_columns_shown();
+  Int64Array map;
+  build_quad_row_map(p, TableSort(), map);
+  for (auto _ : state) {
+    uint64_t chars = 0;
+    for (uint64_t row = 50000; row < 50040; ++row) {
+      table_derived_values(p, one_processor);
+      for (int c = 0; c < kQuadTableColumnCount; ++c) {
+        if (shown.data[c] != 0) chars += quad_table_cell_text(p, static_cast<uint64_t>(map.data[row]), c).count;
+      }
+    }
+    benchmark::DoNotOptimize(chars);
+  }
+}
+BENCHMARK(BM_ScreenOfCells)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

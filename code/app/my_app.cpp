@@ -16,6 +16,7 @@
 #include "code/app/update_check.h"
 #include "code/app/splash_screen.h"
 #include "code/ert/ert_nodes.h"
+#include "code/ert/measurement_filters/scatter_filter.h"
 #include "code/ert/measurement_plots/pseudosection_view.h"
 #include "code/ert/measurement_plots/report_2d.h"
 #include "code/ert/measurements/quad_edit_tool.h"
@@ -105,6 +106,7 @@ bool MyApp::OnInit() {
   register_report_2d();
   register_measurements_tool();
   register_pseudosection();
+  register_measurement_filters();
   register_processing_windows();
   register_mesh_step_pages();
   register_sequence_tools();

@@ -1,6 +1,5 @@
 #include "code/widgets/colour_map_file.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "core/ascii_text.h"
+#include "core/folder_files.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
 #include "core/path.h"
@@ -177,30 +177,7 @@ RgbImage color_map_picture(const Int64Matrix& points, uint64_t width, uint64_t h
 }
 
 bool lut_file_names(const WString& folder, WStringArray& names) noexcept {
-  names.release();
-  CharArray folder_utf8;
-  const WString where = folder.is_empty_text() ? wstring_from_utf16(u"./") : copy_wstring(folder);
-  if (!path_to_utf8(where, folder_utf8)) return false;
-  const std::string base(folder_utf8.data);
-  DIR* dir = opendir(base.c_str());
-  if (dir == nullptr) return false;
-  std::vector<std::string> found;
-  const std::string extension = ".lut";
-  while (dirent* entry = readdir(dir)) {
-    const std::string file = entry->d_name;
-    if (file.size() < extension.size() || file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
-      continue;
-    struct stat st;
-    const std::string full = base + (base.empty() || base.back() == '/' ? "" : "/") + file;
-    if (stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
-    found.push_back(file.substr(0, file.size() - extension.size()));
-  }
-  closedir(dir);
-  std::sort(found.begin(), found.end());
-  for (const std::string& name : found) {
-    if (!names.push_back_copy(wstring_from_utf8(name))) return false;
-  }
-  return true;
+  return folder_file_names(folder, ".lut", names);
 }
 
 void ColorMapList::load(const WString& folder) {

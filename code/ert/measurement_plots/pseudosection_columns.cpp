@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "ert/model/derived_data.h"
-#include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
 
 namespace {
@@ -82,21 +80,18 @@ Int64Array depth_ranks_of_levels(const Int64Array& levels) noexcept {
   return ranks;
 }
 
-bool pseudosection_columns(const ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles,
+bool pseudosection_columns(const QuadrupoleTable& quadrupoles, const DoubleArray& pos_z,
                            PseudosectionColumns& out) noexcept {
   out = PseudosectionColumns();
   const uint64_t n = quadrupoles.count;
   if (n == 0) return true;
-  QuadrupoleGroups groups;
   DoubleArray z;
-  if (!build_quadrupole_groups(groups, quadrupoles) || !z.resize(n) || !out.resistance.resize(n) ||
-      !out.electrode.resize(n) || !out.depth.resize(n)) {
+  if (!z.resize(n) || !out.resistance.resize(n) || !out.electrode.resize(n) || !out.depth.resize(n)) {
     out = PseudosectionColumns();
     return false;
   }
   for (uint64_t q = 0; q < n; ++q) {
-    double x = 0, y = 0;
-    quadrupole_position(electrodes, quadrupoles, groups, q, x, y, z.data[q]);
+    z.data[q] = q < pos_z.count ? pos_z.data[q] : 0.0;
     out.resistance.data[q] = quadrupole_resistance(quadrupoles, q);
     out.electrode.data[q] = electrode_mean(electrode_index(quadrupoles, q, 0), electrode_index(quadrupoles, q, 1),
                                            electrode_index(quadrupoles, q, 2), electrode_index(quadrupoles, q, 3));

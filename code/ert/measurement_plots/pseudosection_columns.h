@@ -12,7 +12,6 @@
 
 #include "core/dyn_array.h"
 
-struct ElectrodeTable;
 struct QuadrupoleTable;
 
 // Pseudo-position elevations are binned into this many levels.
@@ -39,8 +38,10 @@ Int64Array depth_ranks(const DoubleArray& z) noexcept;
 Int64Array depth_ranks_of_levels(const Int64Array& levels) noexcept;
 
 // The three columns of every quadrupole, in table order (empty tables give
-// empty columns). false, columns empty, when memory runs short.
-bool pseudosection_columns(const ElectrodeTable& electrodes, const QuadrupoleTable& quadrupoles,
+// empty columns), with pos_z the pseudo-position elevation of each (the
+// project's derived values; a quadrupole past its end counts as 0). false,
+// columns empty, when memory runs short.
+bool pseudosection_columns(const QuadrupoleTable& quadrupoles, const DoubleArray& pos_z,
                            PseudosectionColumns& out) noexcept;
 
 // Cell size in the units of the plotted columns. Cells of one depth rank

@@ -56,7 +56,7 @@ wxErtET_QuadPseudo::wxErtET_QuadPseudo(wxWindow* parent_window, BoxGUI*, dv_GUIP
     : wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoot>(parent_window, root, root) {
   if (root == nullptr) return;
   PseudosectionColumns columns;
-  pseudosection_columns(root->data.electrodes, root->data.quadrupoles, columns);
+  pseudosection_columns(root->data.quadrupoles, refresh_quad_derived_values(root).pos_z, columns);
   table = vtkSmartPointer<vtkTable>::New();
   table->AddColumn(column(kResColumn, columns.resistance));
   table->AddColumn(column(kElectrodeColumn, columns.electrode));

@@ -112,25 +112,35 @@ void fill_point_view(ReportPointView& view, const ReportPointSet& set) {
 // data and property, with a mapper of its own. A mapper's graphics buffers
 // belong to one window's context; sharing it between windows crashes the
 // driver.
+// The mapper's data connection, when its own copy did not take it.
+void share_input(vtkAbstractMapper* mapper, vtkAbstractMapper* source) {
+  if (mapper->GetNumberOfInputConnections(0) == 0 && source->GetNumberOfInputConnections(0) > 0)
+    mapper->SetInputConnection(source->GetInputConnection(0, 0));
+}
+
 vtkSmartPointer<vtkProp> copy_for_viewport(vtkProp* prop) {
   vtkSmartPointer<vtkProp> copy;
   copy.TakeReference(prop->NewInstance());
   copy->ShallowCopy(prop);
   if (auto* actor = vtkActor::SafeDownCast(copy); actor != nullptr && actor->GetMapper() != nullptr) {
+    vtkMapper* source = actor->GetMapper();
     vtkSmartPointer<vtkMapper> mapper;
-    mapper.TakeReference(actor->GetMapper()->NewInstance());
+    mapper.TakeReference(source->NewInstance());
     if (auto* poly = vtkPolyDataMapper::SafeDownCast(mapper)) {
       // The data and colouring settings only: the OpenGL mapper's own copy
       // also takes its deprecated shader texts, with a warning each.
-      poly->vtkPolyDataMapper::ShallowCopy(actor->GetMapper());
+      poly->vtkPolyDataMapper::ShallowCopy(source);
     } else {
-      mapper->ShallowCopy(actor->GetMapper());
+      mapper->ShallowCopy(source);
     }
+    share_input(mapper, source);
     actor->SetMapper(mapper);
   } else if (auto* flat = vtkActor2D::SafeDownCast(copy); flat != nullptr && flat->GetMapper() != nullptr) {
+    vtkMapper2D* source = flat->GetMapper();
     vtkSmartPointer<vtkMapper2D> mapper;
-    mapper.TakeReference(flat->GetMapper()->NewInstance());
-    mapper->ShallowCopy(flat->GetMapper());
+    mapper.TakeReference(source->NewInstance());
+    mapper->ShallowCopy(source);
+    share_input(mapper, source);
     flat->SetMapper(mapper);
   }
   return copy;

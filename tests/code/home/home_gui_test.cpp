@@ -30,6 +30,7 @@
 #include "code/objects/dv_gui_panel_matrix3d.h"
 #include "code/objects/graphic/graphic_objects_node.h"
 #include "code/seismic/seismic_nodes.h"
+#include "code/seismic/seismic_root_node.h"
 #include "code/tormedaframe.h"
 #include "code/view3d/axes_node.h"
 #include "code/view3d/camera_node.h"
@@ -41,6 +42,8 @@
 #include "code/wxvtkpanel/node_factory.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "code/wxvtkrenderwindowinteractor.h"
+#include "core/json.h"
+#include "core/json_members.h"
 #include "core/path.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
@@ -435,4 +438,54 @@ TEST_F(HomeScene, AJobSceneHasItsSectionsObjectsAndBlankErtProject) {
   for (uint64_t i = 0; i < objects->children.count; ++i)
     penetrometer = penetrometer || dynamic_cast<dv_GUIPanel_DPM*>(objects->children.data[i]) != nullptr;
   EXPECT_TRUE(penetrometer);
+}
+
+TEST_F(HomeScene, AnAutoUpdateTextShowsTickedAndTheFirstUpdateWritesTrue) {
+  set_json_member_text(app_settings(), text(std::string("AutoUpdate")), text(std::string("yes")));
+  open_scene();
+  EXPECT_TRUE(home->auto_update_check.get_value());
+  EXPECT_TRUE(read_auto_update(app_settings()));
+  uint8_t stored = 0;
+  uint64_t position = 0;
+  ASSERT_TRUE(get_json_member_bool(app_settings(), text(std::string("AutoUpdate")), stored, position));
+  EXPECT_EQ(stored, 1);
+}
+
+TEST_F(HomeScene, LoadEntriesCloseTheListOnlyAfterAConfirmedChooser) {
+  open_scene();
+  wxRootListTool* tool = open_action_tool();
+  ASSERT_NE(tool, nullptr);
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_CANCEL);
+  wxCommandEvent click(wxEVT_BUTTON, tool->rows[0][0]->GetId());
+  tool->rows[0][0]->GetEventHandler()->ProcessEvent(click);
+  pump_events(50);
+  EXPECT_NE(shown_frame_titled("Action Tool"), nullptr);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_TRUE(dialogs.asked[0].class_name.Contains("FileDialog"));
+}
+
+TEST_F(HomeScene, NewProjectClosesTheListAndMakesAnErtProjectWithTheDefaults) {
+  open_scene();
+  wxRootListTool* tool = open_action_tool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_EQ(tool->rows[1][1]->GetLabel(), "New Project");
+  wxCommandEvent click(wxEVT_BUTTON, tool->rows[1][1]->GetId());
+  tool->rows[1][1]->GetEventHandler()->ProcessEvent(click);
+  pump_events(50);
+  EXPECT_EQ(shown_frame_titled("Action Tool"), nullptr);
+  const auto roots = ert_roots(home);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->data.source_path.view(), u"C:/");
+  EXPECT_EQ(roots[0]->data.settings.max_num_iterations_rho.value, RunSettings().max_num_iterations_rho.value);
+  EXPECT_EQ(roots[0]->data.electrodes.count, 0u);
+}
+
+TEST_F(HomeScene, SeismicNewMakesASeismicProjectUnderHome) {
+  open_scene();
+  const uint64_t before = home->children.count;
+  home->create_seismic_project_node();
+  pump_events(20);
+  EXPECT_EQ(home->children.count, before + 1);
+  EXPECT_NE(find_seismic_root(home->children.data[home->children.count - 1]), nullptr);
 }

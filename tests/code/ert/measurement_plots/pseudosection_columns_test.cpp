@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "code/ert/array_cases.h"
+#include "code/ert/ert_project_data.h"
 #include "code/ert/ert_test_survey.h"
+#include "core/change_stamp.h"
 #include "code/ert/measurement_plots/pseudosection_columns.h"
 
 TEST(PseudosectionColumns, ElectrodeMeanCountsAnElectrodeAtInfinityAsZero) {
@@ -61,9 +63,9 @@ TEST(PseudosectionColumns, DepthRanksBinElevationsIntoThirtyLevels) {
 }
 
 TEST(PseudosectionColumns, ColumnsOfADipoleLineFollowTheTable) {
-  ElectrodeTable electrodes;
-  fill_line_electrodes(electrodes, 8);
-  QuadrupoleTable quadrupoles;
+  ErtProjectData project;
+  fill_line_electrodes(project.electrodes, 8);
+  QuadrupoleTable& quadrupoles = project.quadrupoles;
   fill_dipole_quadrupoles(quadrupoles, 8);
   // A wider dipole spacing reads deeper.
   QuadrupoleRow wide;
@@ -75,8 +77,10 @@ TEST(PseudosectionColumns, ColumnsOfADipoleLineFollowTheTable) {
   wide.current = 0;  // no current: no resistance
   wide.voltage = 0.5;
   ASSERT_TRUE(add_quadrupole(quadrupoles, wide));
+  take_change_stamp(project.quadrupole_stamp);
+  const DerivedDataCache& derived = refresh_quad_derived_values(project, [] { return 1; });
   PseudosectionColumns columns;
-  ASSERT_TRUE(pseudosection_columns(electrodes, quadrupoles, columns));
+  ASSERT_TRUE(pseudosection_columns(quadrupoles, derived.pos_z, columns));
   ASSERT_EQ(columns.resistance.count, quadrupoles.count);
   ASSERT_EQ(columns.electrode.count, quadrupoles.count);
   ASSERT_EQ(columns.depth.count, quadrupoles.count);
@@ -91,12 +95,18 @@ TEST(PseudosectionColumns, ColumnsOfADipoleLineFollowTheTable) {
   EXPECT_LT(columns.depth.data[last], -1.0);
 }
 
+TEST(PseudosectionColumns, ElevationsPastThePositionsCountAsZero) {
+  QuadrupoleTable quadrupoles;
+  fill_dipole_quadrupoles(quadrupoles, 6);  // 3 rows
+  PseudosectionColumns columns;
+  ASSERT_TRUE(pseudosection_columns(quadrupoles, doubles({-2}), columns));
+  EXPECT_EQ(vec(columns.depth), (std::vector<double>{-16, -1, -1}));
+}
+
 TEST(PseudosectionColumns, AProjectWithoutMeasurementsGivesEmptyColumnsAndDefaultSizes) {
-  ElectrodeTable electrodes;
-  fill_line_electrodes(electrodes, 4);
   QuadrupoleTable quadrupoles;
   PseudosectionColumns columns;
-  ASSERT_TRUE(pseudosection_columns(electrodes, quadrupoles, columns));
+  ASSERT_TRUE(pseudosection_columns(quadrupoles, DoubleArray(), columns));
   EXPECT_EQ(columns.resistance.count, 0u);
   EXPECT_EQ(columns.electrode.count, 0u);
   EXPECT_EQ(columns.depth.count, 0u);

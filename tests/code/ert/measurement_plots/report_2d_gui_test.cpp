@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
@@ -15,14 +16,21 @@
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
+#include <vtkPropCollection.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
 #include "code/ert/electrode_node.h"
+#include "code/app/app_settings.h"
 #include "code/ert/measurement_plots/report_2d.h"
+#include "code/ert/mesh_nodes.h"
+#include "code/ert/model_node.h"
 #include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/quadrupole_node.h"
+#include "code/objects/dv_gui_panel_matrix3d.h"
+#include "code/objects/matrix3d_section.h"
+#include "code/view3d/dv_gui_panel_color_bar.h"
 #include "code/view3d/camera_interaction_style.h"
 #include "code/wxvtkrenderwindowinteractor.h"
 #include "gui_support/scripted_dialogs.h"
@@ -196,4 +204,163 @@ TEST_F(Report2D, IsOfferedToTheModelToolForARegularLine) {
   EXPECT_FALSE(report_2d_offered(off_line));
   EXPECT_FALSE(report_2d_offered(nullptr));
   model_tool_hooks() = saved;
+}
+
+namespace {
+
+class Report2DModel : public ErtScene {
+ protected:
+  void register_nodes() override {
+    register_electrode_node();
+    register_quadrupole_node();
+    register_mesh_nodes();
+    register_model_node();
+    register_model_view_nodes();
+    register_color_bar_node();
+  }
+
+  // A line along x over a box mesh, the whole mesh drawn (no cell is
+  // flagged as foreground) and shown.
+  dv_GUIPanel_ErtRoot* make_model_root(ErtDataset& data) {
+    fill_line_electrodes(data.electrodes, 6);
+    fill_dipole_quadrupoles(data.quadrupoles, 6);
+    fill_box_mesh(data.mesh, 7, 6, 5);
+    dv_GUIPanel_ErtRoot* made = make_root(data);
+    if (made == nullptr) return nullptr;
+    auto* group = first_node<dv_GUIPanel_ER_MeshModel>(made);
+    EXPECT_NE(group, nullptr);
+    if (group != nullptr) group->show_foreground.set_value(false);
+    update(made);
+    // Shown, so that its sections draw.
+    for (auto* model : nodes_below<dv_GUIPanel_ER_Model>(made)) model->visible_widget->set_value(true);
+    update(made);
+    return made;
+  }
+};
+
+// The section's props the renderer shows (as copies on their data).
+int shown_props_of(vtkRenderer* renderer, BoxGUI* section) {
+  int count = 0;
+  for (uint64_t i = 0; i < section->actors_3d.count; ++i) {
+    auto* actor = vtkActor::SafeDownCast(section->actors_3d.data[i]);
+    if (actor != nullptr && actor->GetMapper() != nullptr && shows(renderer, actor)) ++count;
+  }
+  return count;
+}
+
+struct SeenModel {
+  bool model_colours = false;
+  int zx_props = 0, yz_props = 0;
+};
+
+SeenModel look_at_model_report(wxWindow* parent, dv_GUIPanel_ErtRoot* root, dv_GUIPanel_ER_Model* model,
+                               BoxGUI* zx, BoxGUI* yz, int kind) {
+  SeenModel seen;
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK, [&](wxDialog& shown) {
+    auto* report = dynamic_cast<wxErtReport2D*>(&shown);
+    ASSERT_NE(report, nullptr);
+    seen.model_colours = true;
+    for (ReportPointView* view : {&report->field_view, &report->filtered_view, &report->calculated_view}) {
+      double range[2];
+      view->mapper->GetScalarRange(range);
+      seen.model_colours = seen.model_colours && view->mapper->GetLookupTable() == model->get_lookup_table() &&
+                           range[0] == model->range_min && range[1] == model->range_max;
+    }
+    vtkRenderer* sections = report->section_view.renderer;
+    seen.zx_props = zx != nullptr ? shown_props_of(sections, zx) : 0;
+    seen.yz_props = yz != nullptr ? shown_props_of(sections, yz) : 0;
+    // Drawn in the report's windows beside the scene's own: each window
+    // draws through mappers of its own.
+    report->Show();
+    pump_events(100);
+    report->render_all();
+    report->Hide();
+  });
+  show_report_2d(parent, root, kind);
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+  return seen;
+}
+
+}  // namespace
+
+TEST_F(Report2DModel, BothKindsTakeTheResistivityModelsColoursAndItsSections) {
+  ErtDataset data;
+  dv_GUIPanel_ErtRoot* root = make_model_root(data);
+  ASSERT_NE(root, nullptr);
+  dv_GUIPanel_ER_Model* model = nullptr;
+  for (auto* m : nodes_below<dv_GUIPanel_ER_Model>(root))
+    if (m->model_key.kind == 0) model = m;
+  ASSERT_NE(model, nullptr);
+  const std::vector<dvp_Matrix3D_Section*> sections = nodes_below<dvp_Matrix3D_Section>(model);
+  ASSERT_EQ(sections.size(), 3u);  // XY, ZX, YZ
+  ASSERT_GT(sections[1]->actors_3d.count, 0u);
+  ASSERT_GT(sections[2]->actors_3d.count, 0u);
+  for (int kind : {0, 1}) {
+    const SeenModel seen = look_at_model_report(frame, root, model, sections[1], sections[2], kind);
+    EXPECT_TRUE(seen.model_colours) << kind;
+    // The model lends its second section; the vertical section whose normal
+    // lies nearest the viewing direction (no wrapping) joins it.
+    EXPECT_GT(seen.zx_props, 0) << kind;
+    EXPECT_GT(seen.yz_props, 0) << kind;
+  }
+}
+
+TEST_F(Report2DModel, AModelWithFewerThanTwoSectionsLendsNone) {
+  ErtDataset data;
+  dv_GUIPanel_ErtRoot* root = make_model_root(data);
+  ASSERT_NE(root, nullptr);
+  dv_GUIPanel_ER_Model* model = first_node<dv_GUIPanel_ER_Model>(root);
+  ASSERT_NE(model, nullptr);
+  std::vector<dvp_Matrix3D_Section*> sections = nodes_below<dvp_Matrix3D_Section>(model);
+  ASSERT_EQ(sections.size(), 3u);
+  dvp_Matrix3D_Section* yz = sections[2];
+  delete_node(sections[0]);
+  delete_node(sections[1]);
+  pump_events(50);
+  ASSERT_EQ(nodes_below<dvp_Matrix3D_Section>(model).size(), 1u);
+  const SeenModel seen = look_at_model_report(frame, root, model, nullptr, yz, 0);
+  EXPECT_TRUE(seen.model_colours);
+  // Only the one chosen by its direction.
+  EXPECT_EQ(seen.yz_props, static_cast<int>(yz->actors_3d.count));
+}
+
+TEST_F(Report2DModel, TheModelToolsButtonShowsTheReportOfTheChosenKind) {
+  ErtDataset data;
+  dv_GUIPanel_ErtRoot* root = make_model_root(data);
+  ASSERT_NE(root, nullptr);
+  dv_GUIPanel_ER_Model* model = first_node<dv_GUIPanel_ER_Model>(root);
+  ASSERT_NE(model, nullptr);
+  const bool saved_beta = beta_features;
+  const ModelToolHooks saved_hooks = model_tool_hooks();
+  beta_features = true;
+  register_report_2d();
+  open_model_edit_tool(model, root);
+  pump_events(10);
+  auto* tool = dynamic_cast<wxErtModelEditTool*>(root->model_tool_slot.tool);
+  ASSERT_NE(tool, nullptr);
+  wxButton* button = tool->button(ModelToolButton::kReport2D);
+  ASSERT_NE(button, nullptr);
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);  // the kind: its first entry, the resistivity model
+  wxString title;
+  int64_t kind = -1;
+  vtkIdType points = -1;
+  dialogs.answer(wxID_OK, [&](wxDialog& shown) {
+    auto* report = dynamic_cast<wxErtReport2D*>(&shown);
+    ASSERT_NE(report, nullptr);
+    title = report->GetTitle();
+    kind = static_cast<int64_t>(report->report_kind);
+    points = points_of(report->field_view);
+  });
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(title, "2D Report");
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(points, static_cast<vtkIdType>(root->data.quadrupoles.count));
+  pump_events(50);
+  beta_features = saved_beta;
+  model_tool_hooks() = saved_hooks;
 }

@@ -164,4 +164,26 @@ TEST_F(ProcessingRuns, RunInversionStartsTheSolverAfterTheSummaryAndClosesTheFra
   EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
 }
 
+TEST_F(ProcessingRuns, RunSensitivityRightAfterOpeningSendsThePageQuadrupoleList) {
+  dv_GUIPanel_ErtRoot* root = tiny_project();
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(open_processing_step(root, kStepSensitivity), nullptr);
+  ErtAt_Cnfg_All* window = window_of(root);
+  ASSERT_NE(window, nullptr);
+  // Nothing written yet: the list the solver would refuse.
+  root->run_options.sensitivity.quad_ids.clear();
+  ScriptedDialogs dialogs;
+  dialogs.answer_file(wxString::FromUTF8(dir.path().string()));  // the output folder
+  dialogs.answer(wxID_OK);                                         // completion
+  Closer closer;
+  click(window->run_button);
+  EXPECT_TRUE(closer.seen);
+  const std::string folder = run_folder("_SENS");
+  ASSERT_FALSE(folder.empty());
+  const std::string info = testsupport::read_file_bytes(folder + "/info.json");
+  EXPECT_NE(info.find("\"Sensitivity_Quad_ID\": [\r\n\t1\r\n\t]"), std::string::npos) << info;
+  EXPECT_GT(root->data.mesh.sensitivity.count, 0u);
+  EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
+}
+
 }  // namespace

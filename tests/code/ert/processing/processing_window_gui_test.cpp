@@ -618,4 +618,31 @@ TEST_F(ProcessingWindows, RunMenuEntriesOfAProjectWithAMeshOpenTheirWindows) {
   }
 }
 
+TEST_F(ProcessingWindows, WithoutAProjectRootOnlyCancelActs) {
+  for (int32_t step : {kStepForwardModel, kStepInversionSimple}) {
+    auto* host = new wxFrame(nullptr, wxID_ANY, "host");
+    ErtAt_Cnfg_All* window = nullptr;
+    if (step == kStepForwardModel) {
+      window = new ErtAt_Cnfg_RunForwMod(host, nullptr, nullptr, nullptr);
+    } else {
+      window = new ErtAt_Cnfg_RunInv_Simple(host, nullptr, nullptr, nullptr);
+    }
+    EXPECT_EQ(window->notebook->GetPageCount(), 0u);
+    ScriptedDialogs dialogs;
+    for (wxButton* b : {window->optimal_values_button, window->run_button, window->toggle_button}) {
+      if (b != nullptr) click(b);
+    }
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(dialogs.unexpected, 0);
+    bool closed = false;
+    host->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+      closed = true;
+      event.Skip();
+    });
+    click(window->cancel_button);
+    EXPECT_TRUE(closed);
+    pump_events(20);
+  }
+}
+
 }  // namespace
