@@ -54,8 +54,9 @@ double rotate_point(double& x, double& y, double& z, double angle, double dx, do
 // Thins every group so that no two kept points lie closer than min_distance
 // in plan; a point exactly min_distance from a kept point stays. The points
 // are visited by increasing plan distance from the group's first point and
-// the kept ones stay in their order. false when memory runs out (the group
-// being thinned is then unchanged).
+// the kept ones stay in their order. A distance that is not a finite number
+// above 0 changes nothing. false when memory runs out (the group being
+// thinned is then unchanged).
 bool decimate_point_groups(PointGroups& groups, double min_distance) noexcept;
 
 // true when the point lies on the inner side of, or on, every triangle of

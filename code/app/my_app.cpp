@@ -20,6 +20,8 @@
 #include "code/ert/measurement_plots/pseudosection_view.h"
 #include "code/ert/measurement_plots/report_2d.h"
 #include "code/ert/measurements/quad_edit_tool.h"
+#include "code/ert/geometry_tools/electrode_edit_tool.h"
+#include "code/ert/geometry_tools/topography_edit_tool.h"
 #include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/mesh_settings/mesh_step_pages.h"
 #include "code/ert/sequences/sequence_page.h"
@@ -103,6 +105,8 @@ bool MyApp::OnInit() {
   register_ert_root_node();
   register_ert_nodes();
   register_model_tool();
+  register_electrode_tool();
+  register_topography_tool();
   register_report_2d();
   register_measurements_tool();
   register_pseudosection();
