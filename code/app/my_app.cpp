@@ -24,6 +24,7 @@
 #include "code/ert/geometry_tools/topography_edit_tool.h"
 #include "code/ert/model_tool/model_edit_tool.h"
 #include "code/ert/mesh_settings/mesh_step_pages.h"
+#include "code/ert/sequences/sequence_page.h"
 #include "code/ert/processing/processing_window.h"
 #include "code/ert/ert_root_node.h"
 #include "code/geotech/pradel_node.h"
@@ -112,6 +113,7 @@ bool MyApp::OnInit() {
   register_measurement_filters();
   register_processing_windows();
   register_mesh_step_pages();
+  register_sequence_tools();
   register_view_nodes();
   register_color_bar_node();
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));

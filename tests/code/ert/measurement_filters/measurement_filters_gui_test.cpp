@@ -15,6 +15,10 @@
 #include <wx/weakref.h>
 
 #include <vtkAxis.h>
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkRenderWindow.h>
+#include <vtkWindowToImageFilter.h>
 #include <vtkContextMouseEvent.h>
 #include <vtkPlotBar.h>
 #include <vtkPlotLine.h>
@@ -42,6 +46,26 @@ int64_t index_of(const WStringArray& list, const char16_t* name) {
     if (list.data[i].view() == name) return static_cast<int64_t>(i);
   }
   return -1;
+}
+
+// Pixels of the view drawn in the bars' and points' blue.
+long blue_pixels(wxVTKRenderWindowInteractor* window) {
+  window->GetRenderWindow()->Render();
+  vtkNew<vtkWindowToImageFilter> capture;
+  capture->SetInput(window->GetRenderWindow());
+  capture->ReadFrontBufferOff();
+  capture->Update();
+  vtkImageData* image = capture->GetOutput();
+  int dims[3];
+  image->GetDimensions(dims);
+  auto* p = static_cast<unsigned char*>(image->GetScalarPointer());
+  const int n = image->GetNumberOfScalarComponents();
+  long count = 0;
+  for (long i = 0; i < static_cast<long>(dims[0]) * dims[1]; ++i) {
+    const unsigned char* px = p + i * n;
+    if (px[2] > 200 && px[0] < 80 && px[1] < 80) ++count;
+  }
+  return count;
 }
 
 std::vector<uint8_t> skips_of(const QuadrupoleTable& q) { return std::vector<uint8_t>(q.skip.data, q.skip.data + q.count); }
@@ -180,6 +204,14 @@ TEST_F(MeasurementFilters, AQuantityChangeResetsTheTransformsModeAndLimitsAndReb
   // Limits kept inside the range: nothing is removed, no picture.
   EXPECT_EQ(h->shown_removed, 0);
   EXPECT_NE(std::u16string(h->statistics.text.view()).find(u"Total data= 9"), std::u16string::npos);
+  // The bars are drawn in blue; skipping every measurement leaves none.
+  EXPECT_GT(blue_pixels(h->view), 50);
+  for (uint64_t i = 0; i < root->data.quadrupoles.count; ++i) root->data.quadrupoles.skip.data[i] = 1;
+  take_change_stamp(root->data.quadrupole_stamp);
+  ASSERT_TRUE(settle(h));
+  EXPECT_DOUBLE_EQ(h->lower.get_value(), 0);
+  EXPECT_DOUBLE_EQ(h->upper.get_value(), 0);
+  EXPECT_EQ(blue_pixels(h->view), 0);
 }
 
 TEST_F(MeasurementFilters, PreviewCountsApplySkipsStampsAndLogsAndUnskipAllAlwaysLogs) {
@@ -280,6 +312,7 @@ TEST_F(MeasurementFilters, ScatterDragSetsRoundedLimitsDrawsTheBoxAndApplyLogs) 
   s->y_quantity.set_selection(static_cast<uint64_t>(index_of(s->quantities, u"ID")));
   s->update_view();
   EXPECT_EQ(s->point_table->GetNumberOfRows(), 9);
+  EXPECT_GT(blue_pixels(s->view), 0);
   EXPECT_NEAR(s->chart->GetAxis(vtkAxis::BOTTOM)->GetMinimum(), 2, 1e-9);
   EXPECT_NEAR(s->chart->GetAxis(vtkAxis::BOTTOM)->GetMaximum(), 98, 1e-9);
   // The drag gesture as the chart's handlers run it: press, move, release.
