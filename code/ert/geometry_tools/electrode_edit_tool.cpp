@@ -17,6 +17,7 @@
 #include "code/ert/geometry_tools/electrode_kml_export.h"
 #include "code/ert/geometry_tools/kml_points.h"
 #include "code/ert/root_transform_notice.h"
+#include "code/ert/tool_dialogs.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/kml_export.h"
@@ -49,40 +50,10 @@ constexpr double kDefaultMergeDistance = 0.001;  // m
 WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
-bool show_fields(wxWindow* parent, const MessageEntry& title, InputFieldArray& fields) {
-  wxInputDialog dialog(parent, wx_text(title), &fields, WString(), false);
-  return show_modal_dialog(dialog) == wxID_OK;
-}
-
-InputFieldValue choice_field(const MessageEntry& label, const WStringArray& choices) {
-  InputFieldValue f;
-  f.set_kind_choice();
-  f.set_text(text_of(label));
-  f.choices.assign(choices);
-  if (choices.count > 0) f.text_value = copy_wstring(choices.data[0]);
-  return f;
-}
-
-int64_t chosen_index(const InputFieldValue& field) {
-  for (uint64_t i = 0; i < field.choices.count; ++i) {
-    if (field.choices.data[i].equals(field.text_value)) return static_cast<int64_t>(i);
-  }
-  return -1;
-}
-
 WStringArray ellipsoid_names() {
   WStringArray names;
   names.assign(ellipsoid_table().ellipsoid_names);
   return names;
-}
-
-bool ask_file(wxWindow* parent, const char16_t* filter, long style, WString& path, int& filter_index) {
-  wxFileDialog dialog(parent, wx_text(msg_choose_the_file_name), wxEmptyString, wxEmptyString, to_wx_string(filter),
-                      style);
-  if (show_modal_dialog(dialog) != wxID_OK) return false;
-  path = normalize_path(from_wx_string(chosen_file_path(dialog)));
-  filter_index = dialog.GetFilterIndex();
-  return true;
 }
 
 const MessageEntry& method_label(ElectrodeImportMethod m) {

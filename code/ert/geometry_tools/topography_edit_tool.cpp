@@ -19,6 +19,7 @@
 #include "code/ert/ert_tool_openers.h"
 #include "code/ert/geometry_tools/topography_edits.h"
 #include "code/ert/project_log.h"
+#include "code/ert/tool_dialogs.h"
 #include "code/ert/topography_nodes.h"
 #include "code/extras/wx_tamrek.h"
 #include "code/i18n/message_catalog.h"
@@ -46,26 +47,12 @@ constexpr int kDataFileFilter = 1;
 WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
-bool show_fields(wxWindow* parent, const MessageEntry& title, InputFieldArray& fields) {
-  wxInputDialog dialog(parent, wx_text(title), &fields, WString(), false);
-  return show_modal_dialog(dialog) == wxID_OK;
-}
-
 InputFieldValue real_field(const WString& label, double value) {
   InputFieldValue f;
   f.set_kind_real();
   f.set_text(copy_wstring(label));
   f.real_value = value;
   return f;
-}
-
-bool ask_file(wxWindow* parent, const char16_t* filter, long style, WString& path, int& filter_index) {
-  wxFileDialog dialog(parent, wx_text(msg_choose_the_file_name), wxEmptyString, wxEmptyString, to_wx_string(filter),
-                      style);
-  if (show_modal_dialog(dialog) != wxID_OK) return false;
-  path = normalize_path(from_wx_string(chosen_file_path(dialog)));
-  filter_index = dialog.GetFilterIndex();
-  return true;
 }
 
 bool extension_is_txt(const WString& path) {

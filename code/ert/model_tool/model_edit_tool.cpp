@@ -15,8 +15,9 @@
 #include "code/ert/model_tool/model_import.h"
 #include "code/ert/model_tool/model_quantities.h"
 #include "code/ert/model_tool/model_volume_setting.h"
-#include "code/ert/root_transform_notice.h"
 #include "code/ert/model_tool/volume_analysis.h"
+#include "code/ert/root_transform_notice.h"
+#include "code/ert/tool_dialogs.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/dv_gui_panel_matrix3d.h"
@@ -49,15 +50,6 @@ WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
 // One field of a dialog.
-InputFieldValue choice_field(const MessageEntry& label, const WStringArray& choices) {
-  InputFieldValue f;
-  f.set_kind_choice();
-  f.set_text(text_of(label));
-  f.choices.assign(choices);
-  if (choices.count > 0) f.text_value = copy_wstring(choices.data[0]);
-  return f;
-}
-
 InputFieldValue real_field(const MessageEntry& label, double initial) {
   InputFieldValue f;
   f.set_kind_real();
@@ -66,36 +58,13 @@ InputFieldValue real_field(const MessageEntry& label, double initial) {
   return f;
 }
 
-bool show_fields(wxWindow* parent, const MessageEntry& title, InputFieldArray& fields) {
-  wxInputDialog dialog(parent, wx_text(title), &fields, WString(), false);
-  return show_modal_dialog(dialog) == wxID_OK;
-}
-
-// The position of the chosen text in the list (the first equal one).
-bool chosen_index(const InputFieldValue& field, int64_t& index) {
-  for (uint64_t i = 0; i < field.choices.count; ++i) {
-    if (field.choices.data[i].equals(field.text_value)) {
-      index = static_cast<int64_t>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 bool ask_choice(wxWindow* parent, const MessageEntry& title, const MessageEntry& label, const WStringArray& choices,
                 int64_t& index) {
   InputFieldArray fields;
   if (choices.count == 0 || !fields.push_back_copy(choice_field(label, choices))) return false;
-  return show_fields(parent, title, fields) && chosen_index(fields.data[0], index);
-}
-
-bool ask_file(wxWindow* parent, const char16_t* filter, long style, WString& path, int& filter_index) {
-  wxFileDialog dialog(parent, wx_text(msg_choose_the_file_name), wxEmptyString, wxEmptyString, to_wx_string(filter),
-                      style);
-  if (show_modal_dialog(dialog) != wxID_OK) return false;
-  path = normalize_path(from_wx_string(chosen_file_path(dialog)));
-  filter_index = dialog.GetFilterIndex();
-  return true;
+  if (!show_fields(parent, title, fields)) return false;
+  index = chosen_index(fields.data[0]);
+  return index >= 0;
 }
 
 constexpr long kOpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
@@ -270,7 +239,8 @@ bool wxErtModelEditTool::choose_model_target(MeshModel& model, int64_t& index, b
     if (!fields.push_back_copy(std::move(fore))) return false;
   }
   if (!show_fields(this, import_mode ? msg_import : msg_export, fields)) return false;
-  if (!chosen_index(fields.data[0], index)) return false;
+  index = chosen_index(fields.data[0]);
+  if (index < 0) return false;
   if (!import_mode) {
     foreground_only = fields.data[1].get_bool();
     return true;
@@ -627,8 +597,9 @@ void wxErtModelEditTool::on_volume_set() {
   }
   fields.data[0].set_real_min(0.0, false);
   fields.data[0].text_value.release();
-  int64_t method = 0;
-  if (!show_fields(this, msg_set_to, fields) || !chosen_index(fields.data[1], method)) return;
+  if (!show_fields(this, msg_set_to, fields)) return;
+  const int64_t method = chosen_index(fields.data[1]);
+  if (method < 0) return;
   if (!set_in_region(static_cast<int>(method), target, fields.data[0].get_double())) return;
   finish_edit(false);
 }

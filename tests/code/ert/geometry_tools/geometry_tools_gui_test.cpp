@@ -3,6 +3,7 @@
 // the frame closed after a completed action and left open after a message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,14 +11,22 @@
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
+#include <vtkImageData.h>
+#include <vtkLoopSubdivisionFilter.h>
+#include <vtkNew.h>
+#include <vtkPNGWriter.h>
+
 #include "code/ert/ert_project_data.h"
 #include "code/ert/ert_tool_openers.h"
 #include "code/ert/geometry_tools/electrode_edit_tool.h"
 #include "code/ert/geometry_tools/topography_edit_tool.h"
 #include "code/ert/geometry_tools/topography_edits.h"
+#include "code/ert/ert_topography_node.h"
+#include "code/ert/topography_nodes.h"
 #include "code/extras/wx_tamrek.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
+#include "code/objects/dvp_image.h"
 #include "code/wxvtkpanel/box_into_frame.h"
 #include "code/wxvtkpanel/import_file_data.h"
 #include "code/wxvtkpanel/input_dialog.h"
@@ -387,4 +396,92 @@ TEST_F(GeometryTools, DataFileImportKeepsOnlyTheElectrodesAndModifiesMatchedOnes
   EXPECT_EQ(root->data.electrodes.x.data[2], file.electrodes.x.data[2]);
   EXPECT_EQ(root->data.quadrupoles.count, 1u);
   EXPECT_TRUE(closed(root->electrode_tool_slot));
+}
+
+// The data road on a file the solver itself wrote: only its electrodes come
+// in, appended after the project's, and the project's measurements stay.
+TEST_F(GeometryTools, DataFileWrittenByTheSolverAppendsItsElectrodes) {
+  const std::string survey = std::string(BRELITH_TEST_DATA_DIR) + "/../../examples/survey/forward_model.data";
+  const std::string written = dir.file("solver.data");
+  testsupport::write_file_bytes(dir.file("script.txt"),
+                                "LOADCONFIGURATION \"" + survey + "\"\nSAVECONFIGURATION \"" + written + "\"\n");
+  const std::string command = "cd '" + dir.path().string() + "' && '" + BRELITH_BIN_DIR + "/Brelith64' RUNSCRIPT '" +
+                              dir.file("script.txt") + "' > solver.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::read_file_bytes(dir.file("solver.txt"));
+  ErtDataset file;
+  ASSERT_TRUE(read_dataset_file(file, wstring_from_narrow(written.c_str())));
+  ASSERT_GT(file.electrodes.count, 0u);
+  ASSERT_GT(file.quadrupoles.count, 0u);
+  const uint64_t electrodes_before = root->data.electrodes.count;
+  const uint64_t quadrupoles_before = root->data.quadrupoles.count;
+
+  wxErtElecEditTool* tool = open_electrodes();
+  ASSERT_NE(tool, nullptr);
+  ScriptedDialogs dialogs;
+  dialogs.answer_file(written, filter(1));
+  dialogs.answer(wxID_OK, [](wxDialog& d) {
+    auto* list = static_cast<wxComboBox*>(static_cast<wxInputDialog&>(d).field_control(0));
+    const int append = list->FindString("Append");
+    ASSERT_NE(append, wxNOT_FOUND);
+    fill({{0, append}})(d);
+  });
+  dialogs.answer(wxID_OK);  // the summary
+  press(tool, ElectrodeToolButton::kImport);
+  ASSERT_EQ(root->data.electrodes.count, electrodes_before + file.electrodes.count);
+  EXPECT_EQ(root->data.electrodes.x.data[electrodes_before], file.electrodes.x.data[0]);
+  EXPECT_EQ(root->data.electrodes.x.data[root->data.electrodes.count - 1],
+            file.electrodes.x.data[file.electrodes.count - 1]);
+  EXPECT_EQ(root->data.quadrupoles.count, quadrupoles_before);
+  EXPECT_TRUE(closed(root->electrode_tool_slot));
+}
+
+// "Attach Image" drapes the chosen picture on the first layer's surface;
+// once the layer carries a picture the tool no longer offers the buttons.
+TEST_F(GeometryTools, AttachImageDrapesThePictureOnTheFirstLayer) {
+  // A project whose topography has its nodes: the fixture's root has none.
+  register_topography_nodes();
+  register_ert_topography_node();
+  register_image_nodes();
+  ErtDataset surveyed;
+  ASSERT_TRUE(fixture::make_line_electrodes(surveyed.electrodes, 4));
+  DoubleArray x, y, z;
+  for (const auto& p : std::vector<std::vector<double>>{{0, 0, 100}, {10, 0, 110}, {0, 10, 100}, {10, 10, 110}}) {
+    x.push_back(p[0]);
+    y.push_back(p[1]);
+    z.push_back(p[2]);
+  }
+  ASSERT_TRUE(append_topography_surface(surveyed.topography, std::move(x), std::move(y), std::move(z), 1));
+  root = make_root(surveyed);
+  ASSERT_NE(root, nullptr);
+  const DynArray<BoxGUI*> layers = root->find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_SR_TopoLayer));
+  ASSERT_GT(layers.count, 0u);
+  auto* layer = dynamic_cast<dv_GUIPanel_SR_TopoLayer*>(layers.data[0]);
+  ASSERT_NE(layer, nullptr);
+
+  vtkNew<vtkImageData> picture;
+  picture->SetDimensions(8, 8, 1);
+  picture->AllocateScalars(VTK_UNSIGNED_CHAR, 3);
+  vtkNew<vtkPNGWriter> writer;
+  writer->SetInputData(picture);
+  writer->SetFileName(dir.file("site.png").c_str());
+  writer->Write();
+
+  wxErtTopoEditTool* tool = open_topography();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(tool->button(TopographyToolButton::kAttachMapImage), nullptr);
+  ScriptedDialogs dialogs;
+  dialogs.answer_file(wxString::FromUTF8(dir.file("site.png")));
+  press(tool, TopographyToolButton::kAttachImage);
+  const DynArray<BoxGUI*> pictures = layer->find_descendants_with_tag(wstring_from_utf16(tag_dvp_Image_Base));
+  ASSERT_EQ(pictures.count, 1u);
+  auto* draped = dynamic_cast<dvp_ImageTex*>(pictures.data[0]);
+  ASSERT_NE(draped, nullptr);
+  EXPECT_EQ(draped->surface_source, static_cast<vtkAlgorithm*>(layer->surface.smoother.GetPointer()));
+  ASSERT_TRUE(closed(root->topography_tool_slot));
+
+  tool = open_topography();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->button(TopographyToolButton::kAttachImage), nullptr);
+  EXPECT_EQ(tool->button(TopographyToolButton::kAttachMapImage), nullptr);
+  EXPECT_NE(tool->button(TopographyToolButton::kExport), nullptr);
 }
