@@ -2,16 +2,11 @@
 
 #include <wx/filedlg.h>
 
-#include "code/i18n/catalogue_text.h"
 #include "code/wxvtkpanel/dialog_service.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/path.h"
 
-namespace {
-
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
-
-}  // namespace
 
 bool show_fields(wxWindow* parent, const MessageEntry& title, InputFieldArray& fields) {
   wxInputDialog dialog(parent, wx_text(title), &fields, WString(), false);
@@ -24,6 +19,14 @@ InputFieldValue choice_field(const MessageEntry& label, const WStringArray& choi
   f.set_text(catalogue_text(label));
   f.choices.assign(choices);
   if (choices.count > 0) f.text_value = copy_wstring(choices.data[0]);
+  return f;
+}
+
+InputFieldValue real_field(const WString& label, double value) {
+  InputFieldValue f;
+  f.set_kind_real();
+  f.set_text(copy_wstring(label));
+  f.real_value = value;
   return f;
 }
 

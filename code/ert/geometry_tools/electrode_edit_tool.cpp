@@ -47,9 +47,6 @@ enum ImportFilter : int { kXyzFile = 0, kDataFile = 1, kKmlFile = 2, kConversion
 enum ExportFilter : int { kXyzExport = 0, kFiveColumnExport = 1, kKmlExport = 2 };
 constexpr double kDefaultMergeDistance = 0.001;  // m
 
-WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
-wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
-
 WStringArray ellipsoid_names() {
   WStringArray names;
   names.assign(ellipsoid_table().ellipsoid_names);
@@ -143,14 +140,15 @@ void wxErtElecEditTool::on_remove_duplicated() {
   InputFieldArray fields;
   InputFieldValue f;
   f.set_kind_real();
-  f.set_text(text_of(msg_min_distance_m));
+  f.set_text(catalogue_text(msg_min_distance_m));
   f.real_value = kDefaultMergeDistance;
   if (!fields.push_back_copy(std::move(f)) || !show_fields(this, msg_remove_duplicated, fields)) return;
   uint64_t removed = 0;
   if (!merge_close_electrodes(root->data.electrodes, root->data.quadrupoles, fields.data[0].get_double(), &removed)) {
     return;
   }
-  show_message(concat_wstring(format_value(static_cast<int64_t>(removed), u"", u"I64d"), text_of(msg_electrodes_merged)));
+  show_message(
+      concat_wstring(format_value(static_cast<int64_t>(removed), u"", u"I64d"), catalogue_text(msg_electrodes_merged)));
   finish_edit();
 }
 
@@ -206,7 +204,7 @@ void wxErtElecEditTool::on_import() {
     }
     const ElectrodeImportMethods offers = offered_import_methods(data.electrodes, incoming);
     WStringArray labels;
-    for (uint64_t k = 0; k < offers.count; ++k) labels.push_back_copy(text_of(method_label(offers.data[k])));
+    for (uint64_t k = 0; k < offers.count; ++k) labels.push_back_copy(catalogue_text(method_label(offers.data[k])));
     InputFieldArray fields;
     if (!fields.push_back_copy(choice_field(msg_method_import, labels)) || !show_fields(this, msg_import, fields)) {
       return;
@@ -229,7 +227,7 @@ void wxErtElecEditTool::export_kml(const WString& path) {
     InputFieldArray fields;
     InputFieldValue zone;
     zone.kind = kFieldRestrictedText;
-    zone.set_text(text_of(msg_provide_utm_zone_e_g_32t));
+    zone.set_text(catalogue_text(msg_provide_utm_zone_e_g_32t));
     zone.text_value = copy_wstring(zone_text);
     if (!fields.push_back_copy(std::move(zone)) ||
         !fields.push_back_copy(choice_field(msg_ellipsoid, ellipsoid_names())) ||
@@ -290,7 +288,7 @@ void wxErtElecEditTool::on_export() {
 
 void open_electrode_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) {
   if (node == nullptr || root == nullptr) return;
-  auto* frame = new BoxIntoFrame<wxErtElecEditTool, dv_GUIPanel_ErtRoot>(node, root, text_of(msg_electrodes),
+  auto* frame = new BoxIntoFrame<wxErtElecEditTool, dv_GUIPanel_ErtRoot>(node, root, catalogue_text(msg_electrodes),
                                                                          &root->electrode_tool_slot);
   show_tool_frame(frame, ScrollBarChoice::kDefault);
 }

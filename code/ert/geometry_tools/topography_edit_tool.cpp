@@ -44,17 +44,6 @@ constexpr char16_t kImportFilter[] =
 constexpr char16_t kExportFilter[] = u"XYZ file (*.xyz)|*.xyz";
 constexpr int kDataFileFilter = 1;
 
-WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
-wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
-
-InputFieldValue real_field(const WString& label, double value) {
-  InputFieldValue f;
-  f.set_kind_real();
-  f.set_text(copy_wstring(label));
-  f.real_value = value;
-  return f;
-}
-
 bool extension_is_txt(const WString& path) {
   const std::u16string_view v = path.view();
   const size_t dot = v.rfind(u'.');
@@ -239,7 +228,7 @@ void wxErtTopoEditTool::decimate_topography() {
     return;
   }
   InputFieldArray fields;
-  if (!fields.push_back_copy(real_field(text_of(msg_min_distance_m), default_decimation_distance(bounds))) ||
+  if (!fields.push_back_copy(real_field(catalogue_text(msg_min_distance_m), default_decimation_distance(bounds))) ||
       !show_fields(this, msg_decimate, fields)) {
     return;
   }
@@ -265,7 +254,7 @@ void wxErtTopoEditTool::on_crop() {
   fields.push_back_copy(real_field(wstring_from_utf16(u"Max Y [m]"), b.y_max));
   InputFieldValue inside;
   inside.set_kind_bool();
-  inside.set_text(text_of(msg_keep_inside));
+  inside.set_text(catalogue_text(msg_keep_inside));
   inside.bool_value = true;
   fields.push_back_copy(std::move(inside));
   if (fields.count != 5 || !show_fields(this, msg_crop, fields)) return;
@@ -350,7 +339,7 @@ void wxErtTopoEditTool::on_attach_map_image() { attach(true); }
 
 void open_topography_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) {
   if (node == nullptr || root == nullptr) return;
-  auto* frame = new BoxIntoFrame<wxErtTopoEditTool, dv_GUIPanel_ErtRoot>(node, root, text_of(msg_topography),
+  auto* frame = new BoxIntoFrame<wxErtTopoEditTool, dv_GUIPanel_ErtRoot>(node, root, catalogue_text(msg_topography),
                                                                          &root->topography_tool_slot);
   show_tool_frame(frame, ScrollBarChoice::kDefault);
 }

@@ -46,18 +46,6 @@ constexpr char16_t kHullFilter[] = u"XYZ file|*.*|3D Geometry file (*.obj;*.stl;
 constexpr char16_t kSurfaceFilter[] = u"3D Geometry file (*.obj;*.stl;*.ply)|*.obj;*.stl;*.ply";
 constexpr int kVirtualCoreFilter = 2;
 
-WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
-wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
-
-// One field of a dialog.
-InputFieldValue real_field(const MessageEntry& label, double initial) {
-  InputFieldValue f;
-  f.set_kind_real();
-  f.set_text(text_of(label));
-  f.real_value = initial;
-  return f;
-}
-
 bool ask_choice(wxWindow* parent, const MessageEntry& title, const MessageEntry& label, const WStringArray& choices,
                 int64_t& index) {
   InputFieldArray fields;
@@ -217,7 +205,7 @@ bool wxErtModelEditTool::ask_entity_name(WString& name) {
     InputFieldArray fields;
     InputFieldValue f;
     f.kind = kFieldRestrictedText;
-    f.set_text(text_of(msg_name));
+    f.set_text(catalogue_text(msg_name));
     f.text_value = copy_wstring(name);
     if (!f.excluded_texts.push_back_copy(WString()) || !fields.push_back_copy(std::move(f))) return false;
     if (!show_fields(this, msg_new, fields)) return false;
@@ -234,7 +222,7 @@ bool wxErtModelEditTool::choose_model_target(MeshModel& model, int64_t& index, b
   if (!import_mode) {
     InputFieldValue fore;
     fore.set_kind_bool();
-    fore.set_text(text_of(msg_foreground_only));
+    fore.set_text(catalogue_text(msg_foreground_only));
     fore.set_bool(true);
     if (!fields.push_back_copy(std::move(fore))) return false;
   }
@@ -356,7 +344,7 @@ void wxErtModelEditTool::on_negative_ip_removal() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
   InputFieldArray fields;
-  if (!fields.push_back_copy(real_field(msg_min_value, 0.0))) return;
+  if (!fields.push_back_copy(real_field(catalogue_text(msg_min_value), 0.0))) return;
   if (!show_fields(this, msg_negative_ip_removal, fields)) return;
   remove_negative_ip(root->data.mesh, fields.data[0].get_double(), root->data.settings.data_ip_scale);
   finish_edit(false);
@@ -390,7 +378,8 @@ void wxErtModelEditTool::on_volume_analysis() {
   double low = 0, high = 0;
   analysis_value_bounds(values, low, high);
   InputFieldArray fields;
-  if (!fields.push_back_copy(real_field(msg_min_value, low)) || !fields.push_back_copy(real_field(msg_max_value, high)) ||
+  if (!fields.push_back_copy(real_field(catalogue_text(msg_min_value), low)) ||
+      !fields.push_back_copy(real_field(catalogue_text(msg_max_value), high)) ||
       !show_fields(this, msg_volume_analysis, fields)) {
     return;
   }
@@ -422,7 +411,7 @@ bool wxErtModelEditTool::import_table_values(int way, const WString& path) {
   double max_distance = 0.0;
   if (way == static_cast<int>(ModelImportWay::kSparseModel)) {
     InputFieldArray fields;
-    if (!fields.push_back_copy(real_field(msg_max_distance_m, 0.0))) return false;
+    if (!fields.push_back_copy(real_field(catalogue_text(msg_max_distance_m), 0.0))) return false;
     fields.data[0].set_real_min(0.0, true);
     if (!show_fields(this, msg_import, fields)) return false;
     max_distance = fields.data[0].get_double();
@@ -505,7 +494,8 @@ void wxErtModelEditTool::on_export() {
     return;
   }
   InputFieldArray fields;
-  if (!fields.push_back_copy(real_field(msg_x_m, 0.0)) || !fields.push_back_copy(real_field(msg_y_m, 0.0)) ||
+  if (!fields.push_back_copy(real_field(catalogue_text(msg_x_m), 0.0)) ||
+      !fields.push_back_copy(real_field(catalogue_text(msg_y_m), 0.0)) ||
       !show_fields(this, msg_position, fields)) {
     return;
   }
@@ -541,7 +531,7 @@ bool wxErtModelEditTool::set_in_region(int method, int64_t target, double value)
       return false;
     }
     InputFieldArray fields;
-    if (!fields.push_back_copy(real_field(msg_max_distance_m, 1.0))) return false;
+    if (!fields.push_back_copy(real_field(catalogue_text(msg_max_distance_m), 1.0))) return false;
     fields.data[0].set_real_min(0.0, true);
     if (!show_fields(this, msg_import, fields)) return false;
     return set_in_bubbles(mesh, ip_scale, target, value, x, y, z, fields.data[0].get_double());
@@ -589,9 +579,9 @@ void wxErtModelEditTool::on_volume_set() {
   InputFieldArray fields;
   WStringArray methods;
   for (const MessageEntry* m : {&msg_everywhere, &msg_sparse_bubbles, &msg_convex_hull, &msg_generic_concave_3d_volume}) {
-    methods.push_back_copy(text_of(*m));
+    methods.push_back_copy(catalogue_text(*m));
   }
-  if (!fields.push_back_copy(real_field(msg_new_value, 0.0)) ||
+  if (!fields.push_back_copy(real_field(catalogue_text(msg_new_value), 0.0)) ||
       !fields.push_back_copy(choice_field(msg_method, methods))) {
     return;
   }
@@ -634,7 +624,7 @@ void wxErtModelEditTool::on_add_volume() {
 
 void open_model_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) {
   if (node == nullptr || root == nullptr) return;
-  auto* frame = new BoxIntoFrame<wxErtModelEditTool, dv_GUIPanel_ErtRoot>(node, root, text_of(msg_model),
+  auto* frame = new BoxIntoFrame<wxErtModelEditTool, dv_GUIPanel_ErtRoot>(node, root, catalogue_text(msg_model),
                                                                           &root->model_tool_slot);
   show_tool_frame(frame, ScrollBarChoice::kDefault);
 }
