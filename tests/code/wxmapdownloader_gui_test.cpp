@@ -62,7 +62,7 @@ class MapDownloader : public ::testing::Test {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     saved_paths_.push_back(copy_wstring(app_paths().executable));
     saved_paths_.push_back(copy_wstring(app_paths().data_folder));
-    app_paths().executable = wstring_from_narrow((std::string(BRELITH_BIN_DIR) + "/Tormeda").c_str());
+    app_paths().executable = wstring_from_narrow(testsupport::bin_path("Tormeda").c_str());
     app_paths().data_folder = wstring_from_narrow((dir.path().string() + "/").c_str());
     testsupport::write_file_bytes(dir.file("Map.txt"), "# test servers\nTest Map\n" + server_a.url("/{z}/{x}/{y}.png") +
                                                            "\n" + server_b.url("/{z}/{x}/{y}.png") + "\n");

@@ -42,7 +42,7 @@ struct ProgramRun {
 std::string command_for(const std::string& folder, int seconds) {
   // The 32-bit build runs its programs through the emulator.
   const std::string emulator = sizeof(void*) == 4 ? "qemu-i386 " : "";
-  return emulator + std::string(BRELITH_BIN_DIR) + "/fake_long_operation '" + folder + "' " +
+  return emulator + testsupport::bin_path("fake_long_operation") + " '" + folder + "' " +
          std::to_string(seconds);
 }
 

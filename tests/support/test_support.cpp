@@ -43,4 +43,8 @@ std::string data_path(const std::string& relative) {
   return std::string(BRELITH_TEST_DATA_DIR) + "/" + relative;
 }
 
+std::string bin_path(const std::string& name) {
+  return std::string(BRELITH_BIN_DIR) + "/" + name;
+}
+
 }  // namespace testsupport

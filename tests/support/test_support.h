@@ -23,5 +23,7 @@ std::string read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::string& bytes);
 // Path of a fixture under tests/data.
 std::string data_path(const std::string& relative);
+// Path of a program of this build (its bin/ folder).
+std::string bin_path(const std::string& name);
 
 }  // namespace testsupport

@@ -2,7 +2,9 @@
 // "file:line: message" for every kind of fault a translator can make.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/test_support.h"
@@ -17,7 +19,7 @@ struct GenResult {
 // Runs the generator on table text; outputs land in dir.
 GenResult run_generator(const testsupport::TempDir& dir, const std::string& table) {
   testsupport::write_file_bytes(dir.file("table.txt"), table);
-  const std::string command = std::string("'") + BRELITH_BIN_DIR + "/catalog_gen' '" + dir.file("table.txt") + "' '" +
+  const std::string command = "'" + testsupport::bin_path("catalog_gen") + "' '" + dir.file("table.txt") + "' '" +
                               dir.file("entries.h") + "' '" + dir.file("entries.inc") + "' '" + dir.file("listing.h") +
                               "' 2>'" + dir.file("errors.txt") + "'";
   const int status = std::system(command.c_str());
@@ -32,6 +34,23 @@ TEST(CatalogGenerator, SmallTableGivesTheExpectedDefinitions) {
   ASSERT_EQ(r.status, 0) << r.message;
   EXPECT_EQ(testsupport::read_file_bytes(dir.file("entries.inc")),
             testsupport::read_file_bytes(testsupport::data_path("i18n/expected_entries.inc")));
+}
+
+// The header names the entries only: a changed text rewrites the definitions
+// and leaves the header's file (and so every file that includes it) as it was.
+TEST(CatalogGenerator, ChangedTextLeavesTheHeaderUntouched) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(run_generator(dir, "@ msg_a\n" + kSixTexts).status, 0);
+  const std::string header = testsupport::read_file_bytes(dir.file("entries.h"));
+  EXPECT_NE(header.find("extern const MessageEntry msg_a;"), std::string::npos);
+  const auto stamp = std::filesystem::last_write_time(dir.file("entries.h"));
+  std::filesystem::last_write_time(dir.file("entries.h"), stamp - std::chrono::hours(1));
+  const auto backdated = std::filesystem::last_write_time(dir.file("entries.h"));
+
+  ASSERT_EQ(run_generator(dir, "@ msg_a\nen \"Z\"\nit \"B\"\nfr \"C\"\nes \"D\"\nde \"E\"\nru \"F\"\n").status, 0);
+  EXPECT_EQ(std::filesystem::last_write_time(dir.file("entries.h")), backdated);
+  EXPECT_EQ(testsupport::read_file_bytes(dir.file("entries.h")), header);
+  EXPECT_NE(testsupport::read_file_bytes(dir.file("entries.inc")).find("u\"Z\""), std::string::npos);
 }
 
 TEST(CatalogGenerator, FaultsInTheTableStopWithTheirLine) {

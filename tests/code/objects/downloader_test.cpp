@@ -36,7 +36,7 @@ struct ProgramRun {
 // while the program does.
 ProgramRun run_downloader(const std::vector<std::string>& args, const std::string& stderr_file,
                    const std::function<void()>& watch = {}) {
-  const std::string program = std::string(BRELITH_BIN_DIR) + "/downloader";
+  const std::string program = testsupport::bin_path("downloader");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

@@ -401,11 +401,11 @@ TEST_F(GeometryTools, DataFileImportKeepsOnlyTheElectrodesAndModifiesMatchedOnes
 // The data road on a file the solver itself wrote: only its electrodes come
 // in, appended after the project's, and the project's measurements stay.
 TEST_F(GeometryTools, DataFileWrittenByTheSolverAppendsItsElectrodes) {
-  const std::string survey = std::string(BRELITH_TEST_DATA_DIR) + "/../../examples/survey/forward_model.data";
+  const std::string survey = testsupport::data_path("../../examples/survey/forward_model.data");
   const std::string written = dir.file("solver.data");
   testsupport::write_file_bytes(dir.file("script.txt"),
                                 "LOADCONFIGURATION \"" + survey + "\"\nSAVECONFIGURATION \"" + written + "\"\n");
-  const std::string command = "cd '" + dir.path().string() + "' && '" + BRELITH_BIN_DIR + "/Brelith64' RUNSCRIPT '" +
+  const std::string command = "cd '" + dir.path().string() + "' && '" + testsupport::bin_path("Brelith64") + "' RUNSCRIPT '" +
                               dir.file("script.txt") + "' > solver.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::read_file_bytes(dir.file("solver.txt"));
   ErtDataset file;

@@ -13,11 +13,11 @@
 
 TEST(SolverModelImport, SavedProjectAndMeshFileGiveTheSameModel) {
   testsupport::TempDir dir;
-  const std::string survey = std::string(BRELITH_TEST_DATA_DIR) + "/../../examples/survey/forward_model.data";
+  const std::string survey = testsupport::data_path("../../examples/survey/forward_model.data");
   const std::string data = dir.file("out.data"), mesh = dir.file("out.vwer");
   testsupport::write_file_bytes(dir.file("script.txt"), "LOADCONFIGURATION \"" + survey + "\"\nGENERATEMESH\n"
                                                         "SAVECONFIGURATION \"" + data + "\"\nSAVEMESH \"" + mesh + "\"\n");
-  const std::string command = "cd '" + dir.path().string() + "' && '" + BRELITH_BIN_DIR + "/Brelith64' RUNSCRIPT '" +
+  const std::string command = "cd '" + dir.path().string() + "' && '" + testsupport::bin_path("Brelith64") + "' RUNSCRIPT '" +
                               dir.file("script.txt") + "' > solver.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::read_file_bytes(dir.file("solver.txt"));
 

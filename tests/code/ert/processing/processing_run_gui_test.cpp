@@ -85,7 +85,7 @@ class ProcessingRuns : public ErtScene {
                                           : [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, false); });
     }
     register_node_type(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
-    set_solver_program_override(w8(BRELITH_BIN_DIR "/Brelith64"));
+    set_solver_program_override(w8(testsupport::bin_path("Brelith64")));
   }
   void TearDown() override {
     set_solver_program_override(WString());

@@ -189,7 +189,7 @@ class RunDriver : public ::testing::Test {
     window->SetSize(64, 64);
     window->AddRenderer(renderer);
     tree->AddRoot("scene");
-    set_solver_program_override(w8(BRELITH_BIN_DIR "/Brelith64"));
+    set_solver_program_override(w8(testsupport::bin_path("Brelith64")));
     unsetenv("BRELITH_STAND_IN");
   }
   void TearDown() override {
@@ -388,7 +388,7 @@ TEST_F(RunDriver, FailureRoadsOfAStandInSolverLeaveTheDataUnchanged) {
     RunResultOutcome outcome;
     std::string told;  // start of the last message box ("" when none expected after completion)
   };
-  const std::string stand_in = BRELITH_BIN_DIR "/stand_in_solver";
+  const std::string stand_in = testsupport::bin_path("stand_in_solver");
   const Case cases[] = {
       {"exit 1 without a result", stand_in, "exit1", forward_model, false, false, RunResultOutcome::unreadable,
        "The run gave no results"},
@@ -480,7 +480,7 @@ TEST_F(RunDriver, ProcessingStepMakesAForwardModelRealOnlyWhenResultsArrived) {
     ASSERT_NE(root, nullptr);
     const double v0 = root->data.quadrupoles.voltage.data[0];
     if (c.stand_in_mode != nullptr) {
-      set_solver_program_override(w8(BRELITH_BIN_DIR "/stand_in_solver"));
+      set_solver_program_override(w8(testsupport::bin_path("stand_in_solver")));
       setenv("BRELITH_STAND_IN", c.stand_in_mode, 1);
     }
     dialogs.asked.clear();
@@ -507,7 +507,7 @@ TEST_F(RunDriver, ProcessingStepMakesAForwardModelRealOnlyWhenResultsArrived) {
       EXPECT_EQ(q.voltage.data[0], v0);
       EXPECT_EQ(root->data.mesh.node_count_x, 26u);
     }
-    set_solver_program_override(w8(BRELITH_BIN_DIR "/Brelith64"));
+    set_solver_program_override(w8(testsupport::bin_path("Brelith64")));
     unsetenv("BRELITH_STAND_IN");
     pump_events_until([&] { return !root->update_timer.IsRunning(); });
   }
