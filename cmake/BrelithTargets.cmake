@@ -38,13 +38,6 @@ endfunction()
 set(BRELITH_TEST_PCH <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <functional> <limits>
   <memory> <string> <vector>)
 
-# Test programs spend their time in the libraries they test: their own code
-# is compiled at -O1 in Release builds (a third faster to compile than -O3,
-# the same results).
-function(brelith_test_program target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
-endfunction()
-
 # brelith_test_folder(<name> <folder> <libs...>)
 # One GoogleTest program for the *_test.cpp files of the folder and its
 # subfolders (display tests, *_gui_test.cpp, excepted) and, when heavy
@@ -63,7 +56,6 @@ function(brelith_test_folder name folder)
   if(_light)
     add_executable(${name}_tests ${_light})
     target_precompile_headers(${name}_tests PRIVATE ${BRELITH_TEST_PCH})
-    brelith_test_program(${name}_tests)
     target_link_libraries(${name}_tests PRIVATE ${ARGN} brelith_test_support GTest::gtest_main brelith_flags)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "${name}")
@@ -71,7 +63,6 @@ function(brelith_test_folder name folder)
   if(_heavy AND BRELITH_HEAVY_TESTS)
     add_executable(${name}_heavy_tests ${_heavy})
     target_precompile_headers(${name}_heavy_tests PRIVATE ${BRELITH_TEST_PCH})
-    brelith_test_program(${name}_heavy_tests)
     target_link_libraries(${name}_heavy_tests PRIVATE ${ARGN} brelith_test_support GTest::gtest_main brelith_flags)
     gtest_discover_tests(${name}_heavy_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "heavy;${name}")
@@ -99,7 +90,6 @@ function(brelith_gui_test_folder name folder)
   # The wx/VTK headers come precompiled from the display-test support
   # library, which has the same flags as every display-test program.
   target_precompile_headers(${name}_gui_tests REUSE_FROM brelith_gui_test_main)
-  brelith_test_program(${name}_gui_tests)
   # A display test that hangs (a modal window nobody answers) fails in
   # minutes instead of holding the whole run.
   gtest_discover_tests(${name}_gui_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
