@@ -1,8 +1,13 @@
 #include "code/ert/electrode_node.h"
 
+#include <wx/grid.h>
+
 #include <vtkAlgorithmOutput.h>
 #include <vtkSphereSource.h>
 
+#include "code/ert/electrode_point_grid.h"
+#include "code/ert/electrode_table_edits.h"
+#include "code/ert/electrode_table_tool.h"
 #include "code/ert/electrode_view.h"
 #include "code/ert/ert_root_node.h"
 #include "code/ert/ert_tool_openers.h"
@@ -10,7 +15,9 @@
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/wxvtkpanel/layout_helpers.h"
+#include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
 #include "ert/editing/electrode_editing.h"
 #include "ert/model/electrode_table.h"
@@ -117,13 +124,66 @@ void dv_GUIPanel_ER_Elec::mark_points_modified() {
   root->request_update(true, false);
 }
 
-// The electrode node's panel holds no point grid, so the grid operations
-// find nothing to act on.
-void dv_GUIPanel_ER_Elec::on_table_cell_changed(wxGridEvent&) {}
-void dv_GUIPanel_ER_Elec::delete_selected_points() {}
-void dv_GUIPanel_ER_Elec::move_selected_points_up() {}
-void dv_GUIPanel_ER_Elec::move_selected_points_down() {}
-void dv_GUIPanel_ER_Elec::fill_point_table() {}
+void dv_GUIPanel_ER_Elec::on_table_cell_changed(wxGridEvent& event) {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  const int r = event.GetRow(), c = event.GetCol();
+  if (point_grid == nullptr || root == nullptr || r < 0 || c < 0) return;
+  const WString text = from_wx_string(point_grid->GetCellValue(r, c));
+  const EditOutcome outcome = edit_project_tables(root->data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
+    return set_point_grid_cell(copy.electrodes, static_cast<uint64_t>(r), c, text, parts);
+  });
+  point_grid->SetCellBackgroundColour(r, c, wxColour(outcome == EditOutcome::kDone ? "#FFFFFF" : "#FFAAAA"));
+  root->request_update(true, false);
+}
+
+void dv_GUIPanel_ER_Elec::delete_selected_points() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (point_grid == nullptr || root == nullptr) return;
+  const Int64Array selected = selected_point_rows();
+  Int64Array rows;
+  for (uint64_t i = 0; i < selected.count; ++i) {
+    // The empty row below the electrodes holds nothing to delete.
+    if (static_cast<uint64_t>(selected.data[i]) < root->data.electrodes.count) rows.push_back(selected.data[i]);
+  }
+  if (delete_electrodes_asking(root->data, std::move(rows)) == EditOutcome::kDone) root->request_update(true, false);
+}
+
+void dv_GUIPanel_ER_Elec::move_selected_points(bool up) {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (point_grid == nullptr || root == nullptr) return;
+  Int64Array order = moved_rows_order(root->data.electrodes.count, selected_point_rows(), up);
+  if (order.count == 0) return;
+  // The measurements follow their electrodes to the new rows.
+  const EditOutcome outcome = edit_project_tables(root->data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
+    return freeze_row_order(copy.electrodes, copy.quadrupoles, std::move(order), parts);
+  });
+  if (outcome == EditOutcome::kDone) root->request_update(true, false);
+}
+
+void dv_GUIPanel_ER_Elec::move_selected_points_up() { move_selected_points(true); }
+void dv_GUIPanel_ER_Elec::move_selected_points_down() { move_selected_points(false); }
+
+void dv_GUIPanel_ER_Elec::fill_point_table() {
+  const ElectrodeTable* t = table_of(find_ert_root(this));
+  if (point_grid == nullptr || t == nullptr) return;
+  wxGrid& grid = *point_grid;
+  // One row per electrode and an empty one for a new electrode.
+  const int rows = static_cast<int>(t->count + 1);
+  if (grid.GetTable() == nullptr) grid.CreateGrid(0, 0);
+  grid.SetSelectionMode(wxGrid::wxGridSelectRows);
+  if (grid.GetNumberCols() < kPointGridColumnCount) grid.AppendCols(kPointGridColumnCount - grid.GetNumberCols());
+  if (grid.GetNumberRows() < rows) grid.AppendRows(rows - grid.GetNumberRows());
+  if (grid.GetNumberRows() > rows) grid.DeleteRows(rows, grid.GetNumberRows() - rows);
+  for (int c = 0; c < kPointGridColumnCount; ++c) grid.SetColLabelValue(c, to_wx_string(point_grid_heading(c)));
+  const wxString flag_choices[] = {"false", "true"};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < kPointGridColumnCount; ++c) {
+      grid.SetCellValue(r, c, to_wx_string(electrode_cell_text(*t, static_cast<uint64_t>(r), c)));
+      grid.SetReadOnly(r, c, !point_table_editable || c == kColId);
+      if (is_flag_column(c)) grid.SetCellEditor(r, c, new wxGridCellChoiceEditor(2, flag_choices));
+    }
+  }
+}
 
 void dv_GUIPanel_ER_Elec::get_x_values(DoubleArray& out) {
   const ElectrodeTable* t = table_of(find_ert_root(this));

@@ -48,6 +48,7 @@ class dv_GUIPanel_ER_Elec : public dv_GUIPanel_SR_Obj {
   dvt_Check show_remote_poles;
 
  private:
+  void move_selected_points(bool up);
   Int64Array shown_rows();
   void read_marker_centres();
   bool marker_centre(uint64_t i, double centre[3]) const;

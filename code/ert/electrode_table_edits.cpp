@@ -58,13 +58,6 @@ bool rows_in_table(const ElectrodeTable& t, const Int64Array& rows) {
   return true;
 }
 
-int64_t cable_of_name(const ElectrodeTable& t, const WString& name) {
-  for (uint64_t c = 0; c < t.cable_names.count; ++c) {
-    if (t.cable_names.data[c].equals(name)) return static_cast<int64_t>(c);
-  }
-  return -1;
-}
-
 // Raises by n the ids of cable c in the unbroken run that starts at id k.
 void shift_id_run(ElectrodeTable& t, int64_t c, int64_t k, int64_t n) {
   std::vector<int64_t> ids;
@@ -119,6 +112,13 @@ WString electrode_column_title(int column, bool box_ids) noexcept {
       &msg_tx, &msg_rx, &msg_rem, &msg_bor, &msg_skip, &msg_roll};
   if (column < 0 || column >= kElectrodeColumnCount) return WString();
   return wstring_from_utf16(tr(*entries[column]));
+}
+
+int64_t cable_of_name(const ElectrodeTable& t, const WString& name) noexcept {
+  for (uint64_t c = 0; c < t.cable_names.count; ++c) {
+    if (t.cable_names.data[c].equals(name)) return static_cast<int64_t>(c);
+  }
+  return -1;
 }
 
 WString electrode_cell_text(const ElectrodeTable& table, uint64_t e, int column) noexcept {

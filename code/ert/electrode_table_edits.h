@@ -39,6 +39,9 @@ bool is_value_column(int column) noexcept;
 // two measurements share an id (box_ids), "Group" otherwise.
 WString electrode_column_title(int column, bool box_ids) noexcept;
 
+// The index of the cable with that name; -1 when none has it.
+int64_t cable_of_name(const ElectrodeTable& table, const WString& name) noexcept;
+
 // Cell text: the group name, id + 1, a value rounded to 3 decimals, or
 // "true"/"false". Empty for an index past the table.
 WString electrode_cell_text(const ElectrodeTable& table, uint64_t e, int column) noexcept;

@@ -203,6 +203,19 @@ void wxErtET_ElecTable::fill_context_menu(wxMenu& menu) {
   menu.AppendSubMenu(columns, to_wx_string(catalogue_text(msg_select_visible_columns)));
 }
 
+EditOutcome delete_electrodes_asking(ErtProjectData& data, Int64Array electrodes) {
+  return edit_project_tables(data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
+    bool removed = false;
+    const EditOutcome outcome =
+        delete_electrode_rows(copy.electrodes, copy.quadrupoles, std::move(electrodes), removed, parts);
+    if (outcome == EditOutcome::kDone && removed &&
+        show_message_box(tr(msg_continue_editing_quadrupoles_also), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) {
+      return EditOutcome::kNothing;
+    }
+    return outcome;
+  });
+}
+
 void wxErtET_ElecTable::finish(EditOutcome outcome) {
   dv_GUIPanel_ErtRoot* root = project();
   if (outcome == EditOutcome::kTooMany) tell_too_many_electrodes();
@@ -227,19 +240,9 @@ void wxErtET_ElecTable::run_command(int command) {
       return;
     case kCmdDelete: {
       if (grid == nullptr || static_cast<uint64_t>(grid->GetNumberRows()) != data.electrodes.count) return;
-      finish(edit_project_tables(data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
-        bool removed = false;
-        Int64Array listed;
-        listed.assign(electrodes);
-        const EditOutcome outcome =
-            delete_electrode_rows(copy.electrodes, copy.quadrupoles, std::move(listed), removed, parts);
-        if (outcome == EditOutcome::kDone && removed &&
-            show_message_box(tr(msg_continue_editing_quadrupoles_also), u"Message", wxYES_NO | wxICON_QUESTION) !=
-                wxYES) {
-          return EditOutcome::kNothing;
-        }
-        return outcome;
-      }));
+      Int64Array listed;
+      listed.assign(electrodes);
+      finish(delete_electrodes_asking(data, std::move(listed)));
       return;
     }
     case kCmdUpdateFromPicker:

@@ -87,5 +87,10 @@ class wxErtET_ElecTable : public wxErtEditTool_ {
 // Opens a table on the root (a new frame titled "Table").
 wxErtET_ElecTable* open_electrode_table(BoxGUI* owner, dv_GUIPanel_ErtRoot* root);
 
+// Deletes the listed electrodes of the project and the measurements that
+// use them, after asking whether measurements may go when some would; the
+// project stays as it was on No.
+EditOutcome delete_electrodes_asking(ErtProjectData& data, Int64Array electrodes);
+
 // Tells the user an edit asked for more electrodes than one edit may add.
 void tell_too_many_electrodes();

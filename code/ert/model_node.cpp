@@ -86,10 +86,11 @@ void dv_GUIPanel_ER_Model::build_panel() {
 
   add_model_child(this, kColourScaleNodeType, nullptr);
   add_model_child(this, kDelimiterNodeType, nullptr);
-  for (uint64_t direction = 0; direction < 3; ++direction) {
+  // Planes across x, y and z, in this order (YZ, ZX, XY), as the global sections.
+  for (uint64_t axis = 0; axis < 3; ++axis) {
     SectionRequest request;
     request.name = catalogue_text(msg_section);
-    set_section_request_orientation(request, direction);
+    set_section_request_orientation(request, section_orientation_across(axis));
     add_model_child(this, kSectionNodeType, &request);
   }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <wx/button.h>
+#include <wx/grid.h>
 
 #include <vtkActor.h>
 #include <vtkAlgorithmOutput.h>
@@ -20,10 +21,14 @@
 #include <vtkVectorText.h>
 
 #include "code/i18n/message_catalog.h"
+#include "code/i18n/type_tags.h"
+#include "code/view3d/grid_node.h"
+#include "code/view3d/grid_pick.h"
 #include "code/widgets/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/dialog_service.h"
 #include "code/wxvtkpanel/layout_helpers.h"
 #include "code/wxvtkpanel/palette_dialog.h"
+#include "code/wxvtkpanel/project_root.h"
 #include "code/wxvtkpanel/wx_string.h"
 
 namespace {
@@ -40,6 +45,18 @@ WStringArray texts(std::initializer_list<WString> list) {
 }
 
 void set_colour(vtkActor* actor, const ViewColour& c) { actor->GetProperty()->SetColor(c.r, c.g, c.b); }
+
+// The grid pick's receiver: the point-object node given at attach.
+void receive_grid_point(const double point[3], void* node) {
+  static_cast<dv_GUIPanel_SR_Obj*>(node)->add_picked_point(point);
+}
+
+// The grid node of the project above node; null without one.
+dv_GUIPanel_Grid* project_grid_node(BoxGUI* node) {
+  auto* root = dynamic_cast<dv_GUIPanel_RootTemplate*>(
+      find_ancestor_with_tag(node, wstring_from_utf16(tag_dv_GUIPanel_RootCommon)));
+  return root != nullptr ? dynamic_cast<dv_GUIPanel_Grid*>(root->grid_node) : nullptr;
+}
 
 void apply_step(vtkTransform* transform, const LabelStep& step) {
   switch (step.kind) {
@@ -113,6 +130,7 @@ void dv_GUIPanel_SR_Obj::build_pipeline() {
   tube = vtkSmartPointer<vtkTubeFilter>::New();
   line_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
   line_actor = vtkSmartPointer<vtkActor>::New();
+  grid_pick = create_grid_pick();
   line_data->SetPoints(line_points);
   line_data->SetLines(line_cells);
   tube->SetNumberOfSides(kTubeSides);
@@ -121,7 +139,7 @@ void dv_GUIPanel_SR_Obj::build_pipeline() {
 }
 
 void dv_GUIPanel_SR_Obj::destroy_view() {
-  update_grid_pick();
+  if (grid_pick != nullptr) detach_pick_callback(grid_pick);
   if (line_actor != nullptr) remove_actor(line_actor);
   for (auto& actor : label_actors) remove_actor(actor);
   for (auto& actor : marker_actors) remove_actor(actor);
@@ -266,8 +284,14 @@ void dv_GUIPanel_SR_Obj::place_actors() {
 }
 
 void dv_GUIPanel_SR_Obj::update_grid_pick() {
-  // The grid pick callback joins here once the project's grid node offers
-  // one; no panel of this program places "Pick", so it stays off.
+  if (grid_pick == nullptr) return;
+  if (pick.get_value()) {
+    attach_pick_callback(grid_pick, project_grid_node(this), &receive_grid_point, this);
+  } else {
+    detach_pick_callback(grid_pick);
+  }
+  LockHolder held(grid_pick->lock);
+  grid_pick->snap_to_nodes = snap.get_value();
 }
 
 void dv_GUIPanel_SR_Obj::update_view() {
@@ -310,6 +334,20 @@ void dv_GUIPanel_SR_Obj::update_view() {
     place_actors();
   }
   centre_button.update_enabled();
+}
+
+void dv_GUIPanel_SR_Obj::set_point_grid(wxGrid* grid) {
+  point_grid = grid;
+  if (grid == nullptr) return;
+  grid->Bind(wxEVT_GRID_CELL_CHANGED, &dv_GUIPanel_SR_Obj::on_table_cell_changed, this);
+  fill_point_table();
+}
+
+Int64Array dv_GUIPanel_SR_Obj::selected_point_rows() const {
+  Int64Array rows;
+  if (point_grid == nullptr) return rows;
+  for (int row : point_grid->GetSelectedRows()) rows.push_back(row);
+  return rows;
 }
 
 void dv_GUIPanel_SR_Obj::add_picked_point(const double point[3]) {

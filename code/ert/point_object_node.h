@@ -27,6 +27,7 @@
 #include "core/change_stamp.h"
 #include "core/matrix.h"
 
+class dv_GridPick;
 class vtkActor;
 class vtkAlgorithmOutput;
 class vtkCellArray;
@@ -75,6 +76,11 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   virtual void update_marker_size(uint64_t i) = 0;
 
   void rebuild_point_geometry();
+  // A derived panel lends the node a grid for its point table: typed cells
+  // reach on_table_cell_changed, and the grid is filled at once.
+  void set_point_grid(wxGrid* grid);
+  // The rows selected in the point grid (none without a grid).
+  Int64Array selected_point_rows() const;
   // Called by the grid pick with the picked position.
   void add_picked_point(const double point[3]);
   void on_view_palette();
@@ -103,6 +109,8 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
 
   Int64Array highlight;  // shown point indices; A, B, M, N for a quadrupole
   bool quadrupole_highlight = false;
+  // Picks points on the project's grid node while "Pick" is on.
+  vtkSmartPointer<dv_GridPick> grid_pick;
 
   dvt_Btn_CentreThis centre_button;
   dvt_Transparency transparency;
@@ -120,7 +128,7 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   dvt_Value step;
   dvt_Value count;
 
-  wxGrid* point_grid = nullptr;  // supplied by a derived panel; none in this program
+  wxGrid* point_grid = nullptr;  // lent through set_point_grid; not owned
 
  protected:
   // Whether the node and every linked parent visibility are on.
@@ -132,6 +140,7 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   void apply_auto_size(const DoubleArray& x, const DoubleArray& y, const DoubleArray& z);
   void place_labels(const DoubleArray& x, const DoubleArray& y, const DoubleArray& z);
   void place_actors();
-  // Picking on the project's grid node.
+  // Attaches the grid pick to the project's grid node while "Pick" is on,
+  // detaches it otherwise, and hands it the "Snap" value.
   void update_grid_pick();
 };

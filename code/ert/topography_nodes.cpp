@@ -1,6 +1,7 @@
 #include "code/ert/topography_nodes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/menu.h>
 
@@ -22,6 +23,7 @@
 #include "code/objects/dvp_image.h"
 #include "code/widgets/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/layout_helpers.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_factory.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
@@ -102,13 +104,22 @@ void dv_GUIPanel_SR_Topo::build_panel() {
   ensure_layer_nodes();
 }
 
+void dv_GUIPanel_SR_Topo::update_view() {
+  TopographyLayerOwner* owner = find_topography_owner(this);
+  if (owner == nullptr || static_cast<int32_t>(owner->topography_stamp() - layers_stamp) <= 0) return;
+  take_change_stamp(layers_stamp);
+  // A tool or a reload may have replaced the table with more or fewer layers.
+  ensure_layer_nodes();
+}
+
 bool dv_GUIPanel_SR_Topo::ensure_layer_nodes() {
   TopographyLayerOwner* owner = find_topography_owner(this);
   if (owner == nullptr) return false;
   SurfaceSet& layers = owner->topography_layers();
   const uint64_t before = layers.surface_count();
   ensure_one_layer(layers);
-  bool added = layers.surface_count() != before;
+  bool changed = layers.surface_count() != before;
+  changed = remove_surplus_layer_nodes(layers.surface_count()) || changed;
   for (uint64_t i = 0; i < layers.surface_count(); ++i) {
     int64_t index = static_cast<int64_t>(i);
     bool shown = false;
@@ -117,11 +128,29 @@ bool dv_GUIPanel_SR_Topo::ensure_layer_nodes() {
       shown = layer != nullptr && layer->layer_index == index;
     }
     if (shown) continue;
-    create_scene_node(GetParent(), find_tree(), renderer, i == 0 ? kTerrainLayerNodeType : kLayerNodeType,
-                      find_tree_item(), &index);
-    added = true;
+    auto* layer = dynamic_cast<dv_GUIPanel_SR_TopoLayer*>(create_scene_node(
+        GetParent(), find_tree(), renderer, i == 0 ? kTerrainLayerNodeType : kLayerNodeType, find_tree_item(), &index));
+    // Older than the table: the new node reads its layer at its first update.
+    if (layer != nullptr) layer->point_stamp = owner->topography_stamp() - 1;
+    changed = true;
   }
-  return added;
+  return changed;
+}
+
+bool dv_GUIPanel_SR_Topo::remove_surplus_layer_nodes(uint64_t layer_count) {
+  wxMyTreeCtrl* tree = find_tree();
+  if (tree == nullptr) return false;
+  std::vector<wxTreeItemId> surplus;
+  for (uint64_t c = 0; c < children.count; ++c) {
+    const auto* layer = dynamic_cast<const dv_GUIPanel_SR_TopoLayer*>(children.data[c]);
+    if (layer != nullptr && layer->layer_index >= 0 && static_cast<uint64_t>(layer->layer_index) >= layer_count &&
+        layer->tree_item.IsOk()) {
+      surplus.push_back(layer->tree_item);
+    }
+  }
+  // Gathered first: each deletion takes the node out of the children.
+  for (const wxTreeItemId& item : surplus) tree->delete_item_recursive(item);
+  return !surplus.empty();
 }
 
 bool ensure_topography_layer_nodes(BoxGUI* root) {

@@ -50,13 +50,21 @@ class dv_GUIPanel_SR_Topo : public dv_GUIPanel {
  public:
   using dv_GUIPanel::dv_GUIPanel;
   void build_panel() override;
+  // Keeps one layer node per layer when the table changes.
+  void update_view() override;
   void fill_context_menu(wxMenu& menu) override;
   void on_add_layer();
-  // Gives an empty table its first layer and every layer without a node
-  // its node; also when the root's table was replaced after this node was
-  // built. true when a layer or a node was added: the new nodes read their
-  // points only once the topography stamp is renewed.
+  // Gives an empty table its first layer, every layer without a node its
+  // node, and removes the nodes of layers the table no longer has; also when
+  // the root's table was replaced after this node was built. true when a
+  // layer or a node was added or removed.
   bool ensure_layer_nodes();
+
+  uint32_t layers_stamp = new_change_stamp();  // the table this node's children follow
+
+ private:
+  // Deletes the layer nodes whose index is not below layer_count.
+  bool remove_surplus_layer_nodes(uint64_t layer_count);
 };
 
 // The surface pipeline shared by the layer node and the surface node.

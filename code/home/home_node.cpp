@@ -393,7 +393,7 @@ void dv_GUIPanel_Root::create_job_scene() {
     // Planes across x, y and z, in this order.
     for (uint64_t axis = 0; axis < 3; ++axis) {
       SectionRequest request;
-      set_section_request_orientation(request, 2 - axis);
+      set_section_request_orientation(request, section_orientation_across(axis));
       create_scene_node(window, find_tree(), renderer, kSectionNodeType, globals->find_tree_item(), &request);
     }
   }

@@ -18,3 +18,6 @@ struct SectionRequest {
 // or " YZ" (the plane's two in-plane axes); any other value is stored and
 // leaves the name as it was.
 void set_section_request_orientation(SectionRequest& request, uint64_t orientation) noexcept;
+
+// The orientation of the plane across axis 0, 1 or 2 (x, y, z): YZ, ZX, XY.
+inline constexpr uint64_t section_orientation_across(uint64_t axis) noexcept { return 2 - axis; }

@@ -10,6 +10,7 @@
 #include "code/wxvtkpanel/dialog_service.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/wx_string.h"
+#include "core/number_format.h"
 #include "core/text_file.h"
 
 unsigned long long run_mesh_generation_step(wxWindow* parent, dv_GUIPanel_ErtRoot* root) {
@@ -28,6 +29,12 @@ unsigned long long run_mesh_generation_step(wxWindow* parent, dv_GUIPanel_ErtRoo
         read_text_file_lines(lines, from_wx_string(chosen_file_path(dialog)))) {
       const IntensificationPoints points = refinement_points_from_lines(lines, root->data.electrodes);
       refused = points.refused_lines;
+      // The mesh is generated from the other lines; the user learns how many did not count.
+      if (refused > 0) {
+        show_message_box(concat_wstring(catalogue_text(msg_refinement_lines_refused),
+                                        format_double(static_cast<double>(refused))),
+                         wstring_from_utf16(u"Message"), wxOK | wxCENTRE);
+      }
       if (keep_mesh_zones(settings, kept)) {
         intensify_mesh_settings(settings, points.points);
         intensified = true;

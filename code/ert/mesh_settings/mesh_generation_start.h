@@ -6,5 +6,6 @@ class dv_GUIPanel_ErtRoot;
 class wxWindow;
 
 // Returns the number of refinement lines of the chosen file that were
-// refused (0 without a file).
+// refused (0 without a file); a message tells the user that number before
+// the generation when it is not 0.
 unsigned long long run_mesh_generation_step(wxWindow* parent, dv_GUIPanel_ErtRoot* root);

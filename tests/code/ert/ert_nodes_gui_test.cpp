@@ -229,6 +229,89 @@ TEST_F(ErtNodes, TopographyGroupEnsuresALayerForAnEmptyTable) {
   EXPECT_FALSE(in_renderer(renderer, layer->surface.actor));
 }
 
+namespace {
+
+// The layer nodes below a root, by layer index.
+std::vector<int64_t> layer_indices(BoxGUI* root) {
+  std::vector<int64_t> indices;
+  for (auto* layer : nodes_below<dv_GUIPanel_SR_TopoLayer>(root)) indices.push_back(layer->layer_index);
+  return indices;
+}
+
+// Adds a layer of four points at depth z below the terrain.
+void add_layer(SurfaceSet& layers, double z) {
+  ASSERT_TRUE(layers.surface_x.push_back_copy(make_array<double>({0, 20, 0, 20})));
+  ASSERT_TRUE(layers.surface_y.push_back_copy(make_array<double>({0, 0, 10, 10})));
+  ASSERT_TRUE(layers.surface_z.push_back_copy(make_array<double>({z, z - 1, z - 2, z - 3})));
+  ASSERT_TRUE(layers.is_topography.push_back(0));
+}
+
+void keep_first_layer(SurfaceSet& layers) {
+  layers.surface_x.keep_first(1);
+  layers.surface_y.keep_first(1);
+  layers.surface_z.keep_first(1);
+  layers.is_topography.keep_first(1);
+}
+
+}  // namespace
+
+TEST_F(ErtNodes, LayerNodesFollowTheTableWhenItShrinksAndTheSceneAgrees) {
+  ErtDataset data;
+  fill_project(data);
+  add_layer(data.topography, -5);
+  add_layer(data.topography, -10);
+  dv_GUIPanel_ErtRoot* root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(layer_indices(root), (std::vector<int64_t>{0, 1, 2}));
+  std::vector<vtkSmartPointer<vtkActor>> gone;
+  for (auto* layer : nodes_below<dv_GUIPanel_SR_TopoLayer>(root)) {
+    update(layer);
+    if (layer->layer_index > 0) gone.push_back(layer->point_actor);
+  }
+  ASSERT_EQ(gone.size(), 2u);
+  for (auto& actor : gone) EXPECT_TRUE(in_renderer(renderer, actor));
+
+  // The table replaced by one of a single layer, as a reload or a tool does.
+  SurfaceSet terrain;
+  ASSERT_TRUE(terrain.assign(data.topography));
+  keep_first_layer(terrain);
+  ASSERT_TRUE(root->data.topography.assign(terrain));
+  take_change_stamp(root->data.topography_stamp);
+  update(root);
+  EXPECT_EQ(layer_indices(root), std::vector<int64_t>{0});
+  for (auto& actor : gone) EXPECT_FALSE(in_renderer(renderer, actor));
+  auto* terrain_node = first_node<dv_GUIPanel_SR_TopoLayer>(root);
+  ASSERT_NE(terrain_node, nullptr);
+  update(terrain_node);
+  EXPECT_EQ(terrain_node->points->GetNumberOfPoints(), 4);
+
+  // Growing again gives the new layer its node, which shows its points.
+  add_layer(root->data.topography, -7);
+  take_change_stamp(root->data.topography_stamp);
+  update(root);
+  ASSERT_EQ(layer_indices(root), (std::vector<int64_t>{0, 1}));
+  auto* added = nodes_below<dv_GUIPanel_SR_TopoLayer>(root)[1];
+  update(added);
+  EXPECT_EQ(added->points->GetNumberOfPoints(), 4);
+  EXPECT_TRUE(in_renderer(renderer, added->point_actor));
+
+  // Shrunk back to one layer, saved, and opened over a project of three.
+  keep_first_layer(root->data.topography);
+  take_change_stamp(root->data.topography_stamp);
+  update(root);
+  ASSERT_EQ(layer_indices(root), std::vector<int64_t>{0});
+  const WString document = wstring_from_narrow(dir.file("scene.json").c_str());
+  ASSERT_TRUE(save_subtree_to_file(root, document));
+  root->destroy_view();
+  dv_GUIPanel_ErtRoot* reopened = make_root(data);
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_EQ(layer_indices(reopened).size(), 3u);
+  ASSERT_TRUE(load_subtree_from_file(reopened, document));
+  update(reopened);
+  EXPECT_EQ(reopened->data.topography.surface_count(), 1u);
+  EXPECT_EQ(layer_indices(reopened), std::vector<int64_t>{0});
+}
+
 TEST_F(ErtNodes, MeshDrawsItsGridAsWireframeSurfaceOrOutline) {
   dv_GUIPanel_ErtRoot* root = make_project();
   auto* mesh = first_node<dv_GUIPanel_ER_Mesh>(root);

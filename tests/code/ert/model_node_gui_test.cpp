@@ -17,6 +17,7 @@
 #include "code/objects/dv_gui_panel_matrix3d.h"
 #include "code/objects/matrix3d_delimiter.h"
 #include "code/objects/matrix3d_section.h"
+#include "code/objects/section_request.h"
 #include "code/view3d/dv_gui_panel_color_bar.h"
 #include "code/widgets/dvt_edit_name.h"
 #include "code/wxvtkpanel/scene_files.h"
@@ -43,6 +44,9 @@ void fill_model_project(ErtDataset& data) {
   }
   mesh.entity_names.push_back_copy(wstring_from_utf16(u"Clay"));
 }
+
+// Section orientations of the section widget.
+constexpr uint64_t kPlaneXY = 0, kPlaneZX = 1, kPlaneYZ = 2;
 
 int model_tool_calls = 0;
 
@@ -112,15 +116,18 @@ TEST_F(ModelNode, ResistivityViewStartsHiddenWithItsChildrenAndFillsFromTheMesh)
   EXPECT_FALSE(model->visible_widget->get_value());
   EXPECT_FALSE(model->show_as_cell.get_value());
   EXPECT_TRUE(root->find_model_node(kModelResistivity, 0));
-  // Colour scale, delimiter and three named sections, in this order.
+  // Colour scale, delimiter and three named sections, in this order; the
+  // sections across x, y and z, as the global sections.
   ASSERT_EQ(model->children.count, 5u);
   EXPECT_NE(dynamic_cast<dv_GUIPanel_ColorBar*>(model->children.data[0]), nullptr);
   EXPECT_NE(dynamic_cast<dv_GUIPanel_Matrix3D_Delimiter*>(model->children.data[1]), nullptr);
-  const std::u16string sections[3] = {u"Section XY", u"Section ZX", u"Section YZ"};
+  const std::u16string sections[3] = {u"Section YZ", u"Section ZX", u"Section XY"};
+  const uint64_t planes[3] = {kPlaneYZ, kPlaneZX, kPlaneXY};
   for (int k = 0; k < 3; ++k) {
     auto* section = dynamic_cast<dvp_Matrix3D_Section*>(model->children.data[2 + k]);
     ASSERT_NE(section, nullptr) << k;
     EXPECT_EQ(name_of(section), sections[k]);
+    EXPECT_EQ(section->section_control.section.orientation, planes[k]) << k;
   }
   // Only the foreground is drawn and no cell is flagged: an empty model.
   EXPECT_EQ(model->model_values.count, 0u);
@@ -306,4 +313,54 @@ TEST_F(ModelNode, SceneDocumentRestoresEveryModelViewAndRenamedEntities) {
   // Each view keeps its own children: the saved sections joined the built ones.
   EXPECT_EQ(nodes_below<dvp_Matrix3D_Section>(ip).size(), 3u);
   EXPECT_FALSE(model_of_kind(root, kModelResistivity)->visible_widget->get_value());
+}
+
+TEST_F(ModelNode, ASceneSavedWithSectionsInTheOldOrderKeepsEachPlane) {
+  const WString document = wstring_from_narrow(dir.file("old_scene.json").c_str());
+  // Each plane's centre, by the section's name.
+  struct Plane {
+    std::u16string name;
+    uint64_t orientation;
+    double centre[3];
+  };
+  const Plane old_order[3] = {{u"Section XY", kPlaneXY, {2, 20, -150}},
+                              {u"Section ZX", kPlaneZX, {3, 30, -200}},
+                              {u"Section YZ", kPlaneYZ, {4, 15, -250}}};
+  {
+    dv_GUIPanel_ErtRoot* first = make_full_root();
+    ASSERT_NE(first, nullptr);
+    dv_GUIPanel_ER_Model* model = model_of_kind(first, kModelResistivity);
+    ASSERT_NE(model, nullptr);
+    const std::vector<dvp_Matrix3D_Section*> built = nodes_below<dvp_Matrix3D_Section>(model);
+    ASSERT_EQ(built.size(), 3u);
+    // Turned into the sections an older program built: XY, ZX, YZ.
+    for (int k = 0; k < 3; ++k) {
+      SectionRequest request;
+      set_section_request_orientation(request, old_order[k].orientation);
+      built[k]->set_source_data(&request);
+      std::copy(old_order[k].centre, old_order[k].centre + 3, built[k]->section_control.section.centre);
+      EXPECT_EQ(name_of(built[k]), old_order[k].name);
+    }
+    update(first);
+    ASSERT_TRUE(save_subtree_to_file(first, document));
+    first->destroy_view();
+  }
+  root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(load_subtree_from_file(root, document));
+  update(root);
+  dv_GUIPanel_ER_Model* model = model_of_kind(root, kModelResistivity);
+  ASSERT_NE(model, nullptr);
+  const std::vector<dvp_Matrix3D_Section*> loaded = nodes_below<dvp_Matrix3D_Section>(model);
+  ASSERT_EQ(loaded.size(), 3u);  // the saved sections took the built ones
+  for (const Plane& plane : old_order) {
+    int found = 0;
+    for (dvp_Matrix3D_Section* section : loaded) {
+      if (name_of(section) != plane.name) continue;
+      ++found;
+      EXPECT_EQ(section->section_control.section.orientation, plane.orientation);
+      for (int a = 0; a < 3; ++a) EXPECT_DOUBLE_EQ(section->section_control.section.centre[a], plane.centre[a]) << a;
+    }
+    EXPECT_EQ(found, 1) << plane.orientation;
+  }
 }

@@ -307,9 +307,12 @@ TEST_F(MeshPages, MeshGenerationWithAndWithoutAnIntensificationFile) {
     ScriptedDialogs dialogs;
     dialogs.answer(wxID_YES);
     dialogs.answer_file(wxString::FromUTF8(path));
-    dialogs.answer(wxID_OK);
+    dialogs.answer(wxID_OK);  // the refused lines
+    dialogs.answer(wxID_OK);  // the mesh report
     EXPECT_EQ(run_mesh_generation_step(host, root), 1u);  // the factor-1 line
-    ASSERT_EQ(dialogs.asked.size(), 3u);
+    ASSERT_EQ(dialogs.asked.size(), 4u);
+    EXPECT_EQ(dialogs.asked[2].message, "Refinement lines refused: 1");
+    EXPECT_TRUE(dialogs.asked[3].message.StartsWith("Mesh generated!")) << dialogs.asked[3].message;
   }
   EXPECT_GT(root->data.mesh.node_count_x, plain_x);
   // The project's own foreground is back, marked as set.
@@ -399,6 +402,41 @@ TEST_F(MeshStepWindow, AnIntensificationFileRefinesTheGeneratedMeshOnly) {
   EXPECT_EQ(root->data.settings.dim_grid_x.count, 1u);
   EXPECT_EQ(root->data.settings.dim_grid_x.get().data[0], 0.5);
   EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
+}
+
+TEST_F(MeshStepWindow, RefusedRefinementLinesAreCountedToTheUserBeforeTheGeneration) {
+  ErtAt_Cnfg_All* window = open_mesh_window();
+  ASSERT_NE(window, nullptr);
+  const std::string path = dir.file("lines.txt");
+  // A usable line, a size of 0, a factor of 1 and a segment far too fine.
+  testsupport::write_file_bytes(path, "* * 0.1 2\n5 0 -1 0 2\n5 0 -1 0.1 1\n0 0 0 1000 0 0 0.001 2\n");
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_YES);
+  dialogs.answer_file(wxString::FromUTF8(path));
+  dialogs.answer(wxID_OK);
+  dialogs.answer(wxID_OK);
+  click_button(window->run_button);
+  ASSERT_EQ(dialogs.asked.size(), 4u);
+  EXPECT_EQ(dialogs.asked[2].title, "Message");
+  EXPECT_EQ(dialogs.asked[2].message, "Refinement lines refused: 3");
+  EXPECT_TRUE(dialogs.asked[3].message.StartsWith("Mesh generated!"));
+  // The usable line still refines the mesh.
+  EXPECT_GT(root->data.mesh.node_count_x, 50u) << root->data.mesh.node_count_x;
+  // A file whose lines are all usable adds no message.
+  ErtAt_Cnfg_All* again = nullptr;
+  ASSERT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
+  open_processing_window(root, ProcessingStep::mesh_generation);
+  again = dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool);
+  ASSERT_NE(again, nullptr);
+  testsupport::write_file_bytes(path, "* * 0.1 2\n");
+  ScriptedDialogs quiet;
+  quiet.answer(wxID_YES);
+  quiet.answer_file(wxString::FromUTF8(path));
+  quiet.answer(wxID_OK);
+  click_button(again->run_button);
+  ASSERT_EQ(quiet.asked.size(), 3u);
+  EXPECT_TRUE(quiet.asked[2].message.StartsWith("Mesh generated!"));
+  EXPECT_EQ(quiet.unexpected, 0);
 }
 
 }  // namespace
