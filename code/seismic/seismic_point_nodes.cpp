@@ -128,13 +128,6 @@ void dv_GUIPanel_SR_RXTX::mark_points_modified() {
   changed_points();
 }
 
-Int64Array dv_GUIPanel_SR_RXTX::selected_table_rows() const {
-  Int64Array rows;
-  if (point_grid == nullptr) return rows;
-  for (int r : point_grid->GetSelectedRows()) rows.push_back(r);
-  return rows;
-}
-
 void dv_GUIPanel_SR_RXTX::select_table_rows(const Int64Array& rows) {
   if (point_grid == nullptr) return;
   point_grid->ClearSelection();
@@ -144,14 +137,14 @@ void dv_GUIPanel_SR_RXTX::select_table_rows(const Int64Array& rows) {
 void dv_GUIPanel_SR_RXTX::delete_selected_points() {
   SeismicPointSet* set = point_set();
   if (set == nullptr || point_grid == nullptr) return;
-  delete_points(*set, is_receivers, selected_table_rows());
+  delete_points(*set, is_receivers, selected_point_rows());
   changed_points();
 }
 
 void dv_GUIPanel_SR_RXTX::move_selected_points_up() {
   SeismicPointSet* set = point_set();
   if (set == nullptr || point_grid == nullptr) return;
-  const Int64Array moved = move_points_up(*set, is_receivers, selected_table_rows());
+  const Int64Array moved = move_points_up(*set, is_receivers, selected_point_rows());
   changed_points();
   select_table_rows(moved);
 }
@@ -159,7 +152,7 @@ void dv_GUIPanel_SR_RXTX::move_selected_points_up() {
 void dv_GUIPanel_SR_RXTX::move_selected_points_down() {
   SeismicPointSet* set = point_set();
   if (set == nullptr || point_grid == nullptr) return;
-  const Int64Array moved = move_points_down(*set, is_receivers, selected_table_rows());
+  const Int64Array moved = move_points_down(*set, is_receivers, selected_point_rows());
   changed_points();
   select_table_rows(moved);
 }

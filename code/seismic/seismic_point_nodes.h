@@ -69,7 +69,6 @@ class dv_GUIPanel_SR_RXTX : public SeismicPointNode {
 
  private:
   void changed_points();
-  Int64Array selected_table_rows() const;
   void select_table_rows(const Int64Array& rows);
 };
 

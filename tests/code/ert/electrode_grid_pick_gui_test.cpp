@@ -8,6 +8,8 @@
 
 #include <wx/grid.h>
 
+#include <vtkCellPicker.h>
+#include <vtkInteractorObserver.h>
 #include <vtkRenderWindowInteractor.h>
 
 #include "code/ert/electrode_node.h"
