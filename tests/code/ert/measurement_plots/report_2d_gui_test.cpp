@@ -293,11 +293,11 @@ TEST_F(Report2DModel, BothKindsTakeTheResistivityModelsColoursAndItsSections) {
     if (m->model_key.kind == 0) model = m;
   ASSERT_NE(model, nullptr);
   const std::vector<dvp_Matrix3D_Section*> sections = nodes_below<dvp_Matrix3D_Section>(model);
-  ASSERT_EQ(sections.size(), 3u);  // XY, ZX, YZ
+  ASSERT_EQ(sections.size(), 3u);  // YZ, ZX, XY
+  ASSERT_GT(sections[0]->actors_3d.count, 0u);
   ASSERT_GT(sections[1]->actors_3d.count, 0u);
-  ASSERT_GT(sections[2]->actors_3d.count, 0u);
   for (int kind : {0, 1}) {
-    const SeenModel seen = look_at_model_report(frame, root, model, sections[1], sections[2], kind);
+    const SeenModel seen = look_at_model_report(frame, root, model, sections[1], sections[0], kind);
     EXPECT_TRUE(seen.model_colours) << kind;
     // The model lends its second section; the vertical section whose normal
     // lies nearest the viewing direction (no wrapping) joins it.
@@ -314,9 +314,9 @@ TEST_F(Report2DModel, AModelWithFewerThanTwoSectionsLendsNone) {
   ASSERT_NE(model, nullptr);
   std::vector<dvp_Matrix3D_Section*> sections = nodes_below<dvp_Matrix3D_Section>(model);
   ASSERT_EQ(sections.size(), 3u);
-  dvp_Matrix3D_Section* yz = sections[2];
-  delete_node(sections[0]);
+  dvp_Matrix3D_Section* yz = sections[0];
   delete_node(sections[1]);
+  delete_node(sections[2]);
   pump_events(50);
   ASSERT_EQ(nodes_below<dvp_Matrix3D_Section>(model).size(), 1u);
   const SeenModel seen = look_at_model_report(frame, root, model, nullptr, yz, 0);
