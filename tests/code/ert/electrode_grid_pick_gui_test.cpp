@@ -63,19 +63,6 @@ class ElectrodePicking : public MainView {
     node->request_update(true, false);
     ASSERT_TRUE(wait_for_update(node));
   }
-  // The toolkit pixel showing world point (x, y, z).
-  wxPoint pixel_of(double x, double y, double z) {
-    renderer->SetWorldPoint(x, y, z, 1);
-    renderer->WorldToDisplay();
-    double d[3];
-    renderer->GetDisplayPoint(d);
-    return wxPoint(static_cast<int>(d[0] + 0.5), height() - 1 - static_cast<int>(d[1] + 0.5));
-  }
-  void left_click(wxPoint p) {
-    mouse(wxEVT_MOTION, p);
-    mouse(wxEVT_LEFT_DOWN, p);
-    mouse(wxEVT_LEFT_UP, p);
-  }
   const ElectrodeTable& table() const { return root->data.electrodes; }
 
   dv_GUIPanel_ErtRoot* root = nullptr;

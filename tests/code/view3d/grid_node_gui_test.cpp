@@ -32,20 +32,6 @@ class GridNode : public ViewNodeTest<dv_GUIPanel_Grid, kGridNodeType> {
     const double want[6] = {x0, x1, y0, y1, z0, z1};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(b[k], want[k], 1e-12) << k;
   }
-  // The toolkit pixel showing world point (x, y, z).
-  wxPoint pixel_of(double x, double y, double z) {
-    renderer->SetWorldPoint(x, y, z, 1);
-    renderer->WorldToDisplay();
-    double d[3];
-    renderer->GetDisplayPoint(d);
-    return wxPoint(static_cast<int>(d[0] + 0.5), height() - 1 - static_cast<int>(d[1] + 0.5));
-  }
-  void left_click(wxPoint p) {
-    mouse(wxEVT_MOTION, p);
-    mouse(wxEVT_LEFT_DOWN, p);
-    mouse(wxEVT_LEFT_UP, p);
-  }
-
 };
 
 TEST_F(GridNode, BoundsFollowOrientationCountsAndCentring) {

@@ -88,6 +88,20 @@ class MainView : public ::testing::Test {
     mouse(wxEVT_RIGHT_DOWN, p);
     mouse(wxEVT_RIGHT_UP, p);
   }
+  // A move onto p, then a left press and release there.
+  void left_click(wxPoint p) {
+    mouse(wxEVT_MOTION, p);
+    mouse(wxEVT_LEFT_DOWN, p);
+    mouse(wxEVT_LEFT_UP, p);
+  }
+  // The toolkit pixel showing world point (x, y, z).
+  wxPoint pixel_of(double x, double y, double z) {
+    renderer->SetWorldPoint(x, y, z, 1);
+    renderer->WorldToDisplay();
+    double d[3];
+    renderer->GetDisplayPoint(d);
+    return wxPoint(static_cast<int>(d[0] + 0.5), height() - 1 - static_cast<int>(d[1] + 0.5));
+  }
   // The first button or check box of the main window with this label.
   template <class Control>
   Control* find_control(const wxString& label, wxWindow* under = nullptr) {
