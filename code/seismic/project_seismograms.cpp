@@ -6,9 +6,12 @@
 #include "code/seismic/seg2_file.h"
 #include "core/path.h"
 #include "core/program_log.h"
+#include "core/stored_file_name.h"
 #include "core/text_table.h"
 
 namespace {
+
+constexpr char kNotABareNameText[] = "Error: A seismogram must be a file of the project's folder: ";
 
 bool fail(ProgressNode& progress, const char* message) noexcept {
   if (message != nullptr) program_log_error(wstring_from_narrow(message));
@@ -59,7 +62,13 @@ bool load_project_seismograms(ProgressNode& progress, const WString& project_pat
   bool have_reference = false;
   double reference = 0.0;
   for (uint64_t e = 0; e < seismograms.names.count; ++e) {
-    const WString path = normalize_path(concat_wstring(copy_wstring(folder), seismograms.names.data[e]));
+    const WString& name = seismograms.names.data[e];
+    // A project from elsewhere must not make the program read outside its folder.
+    if (!is_path_inside_folder(name)) {
+      program_log_error(concat_wstring(wstring_from_narrow(kNotABareNameText), name));
+      return fail(progress, nullptr);
+    }
+    const WString path = normalize_path(concat_wstring(copy_wstring(folder), name));
     program_log_message(concat_wstring(wstring_from_narrow("Importing: "), path));
     Matrix traces;
     double interval = settings.seism_default_sampling;

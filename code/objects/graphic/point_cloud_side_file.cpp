@@ -5,6 +5,7 @@
 #include "code/wxvtkpanel/unique_file_path.h"
 #include "core/number_format.h"
 #include "core/path.h"
+#include "core/stored_file_name.h"
 #include "core/text_file.h"
 #include "core/text_table.h"
 
@@ -60,12 +61,6 @@ bool save_point_cloud_side_file(const PointCloudData& cloud, const WString& fold
   if (!placed) return false;
   stored_name = name_and_extension(target);
   return true;
-}
-
-bool is_bare_file_name(const WString& stored) noexcept {
-  const std::u16string_view text = stored.view();
-  if (text.empty() || text == u"." || text == u"..") return false;
-  return text.find_first_of(u"/\\") == std::u16string_view::npos;
 }
 
 bool load_point_cloud_side_file(const WString& folder, const WString& stored_name, PointCloudData& cloud) noexcept {

@@ -24,10 +24,6 @@ WString point_cloud_side_text(const PointCloudData& cloud) noexcept;
 bool save_point_cloud_side_file(const PointCloudData& cloud, const WString& folder, const WString& node_name,
                                 WString& stored_name) noexcept;
 
-// A stored name is taken only as a bare file name: no '/' or '\', not
-// empty, "." or "..".
-bool is_bare_file_name(const WString& stored) noexcept;
-
 // Reads folder + stored_name: 4 columns load values, 6 load colours (NaN
 // and negatives as 0, others truncated, above 255 kept), any other count
 // of 3 or more the points only. false, cloud unchanged, for a name that is

@@ -2,6 +2,7 @@
 
 #include "code/i18n/scene_keys.h"
 #include "core/json_members.h"
+#include "core/stored_file_name.h"
 
 namespace {
 
@@ -12,6 +13,11 @@ WString key(const char16_t* text) { return wstring_from_utf16(text); }
 bool read_shape_record(JsonValue& record, const WString& folder, WString& type, TopoLayerSettings& settings) noexcept {
   WString word;
   if (!get_json_member_text_from_start(record, key(scene_key_type), word)) return false;
+  // A record from elsewhere must not name a file outside the scene's folder;
+  // checked first, so a refused record changes nothing.
+  WString stored;
+  get_json_member_text_from_start(record, key(scene_key_filename), stored);
+  if (!stored.is_empty_text() && !is_bare_file_name(stored)) return false;
   type = std::move(word);
 
   uint64_t at = 0;
@@ -32,8 +38,6 @@ bool read_shape_record(JsonValue& record, const WString& folder, WString& type, 
   get_json_member_number_list(record, key(scene_key_rototranslation), settings.rototranslation, at);
   at = 0;
   get_json_member_bool(record, key(scene_key_coloruselut), settings.colour_uses_lut, at);
-  WString stored;
-  get_json_member_text_from_start(record, key(scene_key_filename), stored);
   settings.file_name = concat_wstring(copy_wstring(folder), stored);
   return true;
 }

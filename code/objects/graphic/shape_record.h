@@ -11,4 +11,6 @@
 // "rototranslation", "coloruselut" and "filename" (folder + the stored
 // name; absent: the folder alone). Members of the wrong kind count as
 // absent; what the table leaves alone keeps the value the caller gave.
+// A stored name that is not a bare file name (is_bare_file_name) fails
+// the read the same way, before anything is changed.
 bool read_shape_record(JsonValue& record, const WString& folder, WString& type, TopoLayerSettings& settings) noexcept;

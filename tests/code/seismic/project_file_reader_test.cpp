@@ -354,6 +354,33 @@ TEST(ProjectSeismograms, UpperCaseSegTwoExtensionLoadsAsSegTwo) {
   EXPECT_EQ(s.sampling.data[0], 0.0005);
 }
 
+TEST(ProjectSeismograms, NamesLeadingOutOfTheFolderAreRefusedUnread) {
+  // A good seismogram waits outside the project's folder: any name that
+  // reached it would load.
+  TempDir outer;
+  write_sg2(outer, "x.sg2", 24, 0.0005);
+  const std::filesystem::path folder = outer.path() / "project";
+  std::filesystem::create_directories(folder);
+  const std::string project = (folder / "project.data").string();
+  for (const std::string& name : std::vector<std::string>{"../x.sg2", "..\\x.sg2", "sub/../../x.sg2", outer.file("x.sg2")}) {
+    testsupport::write_file_bytes(project, kPoints + receivers_block("G", 24) + "#seismograms_start\n" + name +
+                                               " Src1 1 G\n#seismograms_end\n");
+    SeismicProject p;
+    ProgressNode node;
+    LogRecorder log;
+    EXPECT_FALSE(load_seismic_project(node, W(project), p.settings, p.sources, p.receivers, p.seismograms,
+                                      p.arrival_times, p.surfaces, p.grid))
+        << name;
+    const std::vector<std::string> lines = log.taken();
+    const std::vector<std::string> expected = {"LOG: Loading project: " + project,
+                                               "ERR: Error: A seismogram must be a file of the project's folder: " + name,
+                                               "ERR: Error: Can not load the seismogram(s)"};
+    EXPECT_EQ(lines, expected) << name;
+    EXPECT_TRUE(progress_is_aborted(node)) << name;
+    EXPECT_EQ(p.seismograms.traces.count, 0u) << name;
+  }
+}
+
 TEST(ProjectSeismograms, FailuresNameTheirCause) {
   struct SeismogramCase {
     const char* name;

@@ -121,6 +121,22 @@ TEST(ShapeRecord, TransparencyIsClampedToZeroToOne) {
   }
 }
 
+TEST(ShapeRecord, FileNamesLeadingOutOfTheSceneFolderFailTheRead) {
+  const std::u16string refused[] = {u"../x.png", u"..\\\\x.png", u"/etc/x.png", u"sub/x.png", u"..", u"."};
+  for (const std::u16string& name : refused) {
+    JsonValue record =
+        parsed(u"{\"type\": \"image\", \"name\": \"Photo\", \"filename\": \"" + name + u"\"}");
+    TopoLayerSettings settings;
+    settings.name = wstring_from_utf16(u"before");
+    WString type = wstring_from_utf16(u"old");
+    EXPECT_FALSE(read_shape_record(record, wstring_from_utf16(u"/scene/"), type, settings))
+        << std::string(name.begin(), name.end());
+    EXPECT_EQ(str(settings.name), u"before");
+    EXPECT_TRUE(settings.file_name.is_empty_text());
+    EXPECT_EQ(str(type), u"old");
+  }
+}
+
 TEST(ShapeRecord, WithoutTypeNothingIsRead) {
   JsonValue record = parsed(u"{\"name\": \"x\", \"transparency\": 50}");
   TopoLayerSettings settings;
