@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/file_size.h"
 #include "core/number_parse.h"
 #include "core/path.h"
 #include "core/text_file.h"
@@ -72,8 +73,12 @@ bool read_number_lines(DoubleArray& values, const WString& path) noexcept {
 }
 
 bool is_acceptable_world_file(const DoubleArray& values) noexcept {
-  // An exact comparison: -0.0 passes, NaN and the smallest tilt do not.
-  return values.count == 6 && values.data[1] == 0.0 && values.data[2] == 0.0;
+  if (values.count != 6) return false;
+  for (uint64_t i = 0; i < values.count; ++i) {
+    if (!std::isfinite(values.data[i])) return false;
+  }
+  // An exact comparison: -0.0 passes, the smallest tilt does not.
+  return values.data[1] == 0.0 && values.data[2] == 0.0 && values.data[0] != 0.0 && values.data[3] != 0.0;
 }
 
 void find_world_file(const WString& picture_path, DoubleArray& world_placement) noexcept {
@@ -83,6 +88,8 @@ void find_world_file(const WString& picture_path, DoubleArray& world_placement) 
     WString path = copy_wstring(picture_path);
     change_file_extension(path, wstring_from_utf16(candidate));
     DoubleArray values;
+    const int64_t length = file_length(path);
+    if (length < 0 || length > kWorldFileMaxBytes) continue;
     if (read_number_lines(values, path) && is_acceptable_world_file(values)) {
       world_placement = std::move(values);
       return;
@@ -114,7 +121,13 @@ ImageExtent normalise_image_extent(int64_t width, int64_t height, int64_t depth,
       placement.data[2] = size;
       placement.data[3] = size;
     }
-    world_placement = std::move(placement);
+    const bool placeable = placement.count == 4 && size > 0 && std::isfinite(placement.data[0]) &&
+                           std::isfinite(placement.data[1]) && std::isfinite(size);
+    if (placeable) {
+      world_placement = std::move(placement);
+    } else {
+      world_placement.release();
+    }
   } else {
     world_placement.release();
   }

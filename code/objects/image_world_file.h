@@ -28,12 +28,18 @@ std::span<const std::u16string_view> world_file_extensions_for(std::u16string_vi
 // skipped). values is emptied first; false when the file does not open.
 bool read_number_lines(DoubleArray& values, const WString& path) noexcept;
 
-// Exactly six values whose two rotation terms (2nd and 3rd) are exactly 0.
+// A world file holds six short lines; a larger file is no world file and is
+// not read.
+inline constexpr int64_t kWorldFileMaxBytes = 64 * 1024;
+
+// Exactly six finite values whose two rotation terms (2nd and 3rd) are
+// exactly 0 and whose pixel sizes (1st and 4th) are not: anything else
+// would place the picture at infinity or shrink it to nothing.
 bool is_acceptable_world_file(const DoubleArray& values) noexcept;
 
 // The six values of the first acceptable world file beside the picture
 // (the picture's extension replaced by each of its world-file extensions in
-// turn); empty when there is none.
+// turn; files above kWorldFileMaxBytes skipped); empty when there is none.
 void find_world_file(const WString& picture_path, DoubleArray& world_placement) noexcept;
 
 // The scene size of a picture of W x H x D pixels.
@@ -47,7 +53,9 @@ struct ImageExtent {
 // extents times the spacing and the origin that centres the picture; when
 // world_placement holds a world file's six values they become its four
 // placement values (centre x, centre y, size, size), where the size is the
-// larger of the two real extents.
+// larger of the two real extents. A placement that is not finite or has no
+// size (a picture without pixels) is dropped: world_placement comes back
+// empty and the picture stays unplaced.
 ImageExtent normalise_image_extent(int64_t width, int64_t height, int64_t depth, DoubleArray& world_placement) noexcept;
 
 // The node transform (position, rotation, scale) of four placement values:

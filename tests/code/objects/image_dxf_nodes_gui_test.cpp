@@ -3,6 +3,7 @@
 // shows, and their records with the file copies beside the scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,6 +218,26 @@ TEST_F(ImageNodes, EveryFormatIsReadCentredWithItsLongestSideOne) {
     EXPECT_NEAR(b[2] - at[1], -0.25, 1e-9) << name;
     EXPECT_NEAR(b[3] - at[1], 0.25 - 1.0 / 40, 1e-9) << name;
     EXPECT_TRUE(node->world_placement.is_empty()) << name;
+  }
+}
+
+TEST_F(ImageNodes, AWorldFileThatCannotPlaceThePictureIsNotApplied) {
+  const char* const bad[] = {"1e308\n0\n0\n-1e308\n1e308\n1e308\n", "0\n0\n0\n0\n0\n0\n",
+                             "nan\n0\n0\n-0.5\ninf\n2000\n"};
+  for (const char* text : bad) {
+    write_picture(dir.file("map.png"), 40, 20);
+    testsupport::write_file_bytes(dir.file("map.pgw"), text);
+    TopoLayerSettings s = picture(dir.file("map.png"));
+    auto* node = add_node<dvp_Image>(kPictureNodeType, s);
+    ASSERT_NE(node, nullptr) << text;
+    // Placed as a picture without world file: unit size, finite bounds.
+    EXPECT_TRUE(node->world_placement.is_empty()) << text;
+    const std::vector<double> at = position_of(node->transform_widget);
+    EXPECT_EQ(std::vector<double>(at.begin() + 3, at.end()), (std::vector<double>{0, 0, 0, 1, 1, 1})) << text;
+    double b[6];
+    node->image_actor->GetBounds(b);
+    EXPECT_NEAR(b[1] - b[0], 1 - 1.0 / 40, 1e-9) << text;
+    for (double v : b) EXPECT_TRUE(std::isfinite(v)) << text;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +56,46 @@ TEST(WorldFile, ChosenByTheLowerCasedExtensionFirstAcceptableWins) {
       {"five values", "a.png", {{"a.pgw", "0.5\n0\n0\n-0.5\n1000\n"}}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(world_file_for(c.picture, c.files), c.want) << c.what;
+}
+
+TEST(WorldFile, ValuesThatCannotPlaceAPictureAreRefused) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"all zero", "0\n0\n0\n0\n0\n0\n"},
+      {"no pixel width", "0\n0\n0\n-0.5\n1000\n2000\n"},
+      {"no pixel height", "0.5\n0\n0\n-0\n1000\n2000\n"},
+      {"inf", "inf\n0\n0\n-0.5\n1000\n2000\n"},
+      {"nan", "0.5\n0\n0\n-0.5\nnan\n2000\n"},
+      {"beyond a double", "0.5\n0\n0\n-0.5\n1e309\n2000\n"},
+      {"larger than a world file", kGood + std::string(static_cast<size_t>(kWorldFileMaxBytes), '\n')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(world_file_for("a.png", {{"a.pgw", c.text}}), std::vector<double>{}) << c.what;
+}
+
+TEST(ImageExtent, APlacementBeyondDoublesLeavesThePictureUnplaced) {
+  struct Case {
+    const char* what;
+    std::vector<double> six;
+    int64_t width, height;
+  };
+  const Case cases[] = {
+      {"1e308 everywhere", {1e308, 0, 0, -1e308, 1e308, 1e308}, 400, 200},
+      {"pixel size times pixels", {1e306, 0, 0, -1, 0, 0}, 400, 200},
+      {"corner plus extent", {1e302, 0, 0, -1, 1.7e308, 0}, 1000000, 10},
+      {"a picture without pixels", {0.5, 0, 0, -0.5, 1000, 2000}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    DoubleArray placement;
+    for (double v : c.six) ASSERT_TRUE(placement.push_back(v));
+    const ImageExtent e = normalise_image_extent(c.width, c.height, 1, placement);
+    EXPECT_TRUE(placement.is_empty()) << c.what;
+    EXPECT_TRUE(std::isfinite(e.spacing)) << c.what;
+    DoubleArray transform;
+    EXPECT_FALSE(world_placement_transform(placement, transform)) << c.what;
+  }
 }
 
 TEST(WorldFile, ByteOrderMarksAreSkippedUtf16Included) {
