@@ -63,7 +63,8 @@ int64_t pick_control_point(const Int64Matrix& points, int64_t position) noexcept
 }
 
 int64_t insert_control_point(Int64Matrix& points, uint64_t k) noexcept {
-  if (k >= points.rows || points.cols < 4) return -1;
+  // A map of more points would be refused when read back.
+  if (k >= points.rows || points.cols < 4 || points.rows >= kColorMapMaxPoints) return -1;
   const int64_t p = points.at(k, 0);
   const std::vector<int64_t> positions = distinct_positions(points);
   bool after = true;

@@ -26,7 +26,8 @@ int64_t pick_control_point(const Int64Matrix& points, int64_t position) noexcept
 // Inserts a point beside point k, half-way to its neighbour (the next
 // distinct position above, else the one below that is above 0, else the
 // end 255 or 0 in k's own colour). Returns the new point's row, or -1 when
-// k is no row or memory runs out (points unchanged).
+// k is no row, the map already holds kColorMapMaxPoints points or memory
+// runs out (points unchanged).
 int64_t insert_control_point(Int64Matrix& points, uint64_t k) noexcept;
 
 // Removes point k when more than two remain; returns the new current point

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ascii_text.h"
+#include "core/file_size.h"
 #include "core/folder_files.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
@@ -56,51 +57,89 @@ Int64Matrix default_color_map() noexcept {
   return map;
 }
 
-bool read_int_matrix_file(const WString& path, Int64Matrix& out) noexcept {
+namespace {
+
+enum class RowsRead : uint8_t { kOk, kUnreadable, kBadLine, kTooManyRows };
+
+// Every non-blank line as a row of integers, at most max_rows of them:
+// reading stops at the row past the bound.
+RowsRead read_int_rows(const WString& path, uint64_t max_rows, Int64Matrix& out) noexcept {
   out.release();
   // Rows are gathered first: a file's size never decides an allocation.
   std::vector<int64_t> values;
   uint64_t cols = 0;
   uint64_t rows = 0;
-  bool bad = false;
+  RowsRead result = RowsRead::kOk;
   const bool opened = for_each_text_line(copy_wstring(path), LineEnds::kCrOrLf, [&](std::u16string_view line) noexcept {
     const std::u16string_view text = trimmed(line);
     if (text.empty()) return true;
+    if (rows == max_rows) {
+      result = RowsRead::kTooManyRows;
+      return false;
+    }
     Int64Array row;
     if (!parse_int_list(wstring_from_utf16(text), row) || (rows > 0 && row.count != cols)) {
-      bad = true;
+      result = RowsRead::kBadLine;
       return false;
     }
     if (rows == 0) cols = row.count;
     try {
       values.insert(values.end(), row.data, row.data + row.count);
     } catch (...) {
-      bad = true;
+      result = RowsRead::kBadLine;
       return false;
     }
     ++rows;
     return true;
   });
-  if (!opened || bad) return false;
-  if (rows == 0 || cols == 0) return true;
-  if (!out.resize(rows, cols)) return false;
+  if (!opened) return RowsRead::kUnreadable;
+  if (result != RowsRead::kOk) return result;
+  if (rows == 0 || cols == 0) return RowsRead::kOk;
+  if (!out.resize(rows, cols)) return RowsRead::kBadLine;
   for (uint64_t r = 0; r < rows; ++r) {
     for (uint64_t c = 0; c < cols; ++c) out.at(r, c) = values[r * cols + c];
+  }
+  return RowsRead::kOk;
+}
+
+bool is_valid_map(const Int64Matrix& map) noexcept {
+  if (map.cols != kLutColumns || map.rows < kLutMinRows) return false;
+  for (uint64_t i = 0; i < map.count; ++i) {
+    // Read as unsigned, so a negative value is refused too.
+    if (static_cast<uint64_t>(map.data[i]) > kColorMapMaxValue) return false;
+  }
+  for (uint64_t r = 1; r < map.rows; ++r) {
+    if (map.at(r, 0) < map.at(r - 1, 0)) return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool read_int_matrix_file(const WString& path, Int64Matrix& out) noexcept {
+  return read_int_rows(path, UINT64_MAX, out) == RowsRead::kOk;
+}
+
+LutFileStatus read_lut_file(const WString& path, Int64Matrix& map) noexcept {
+  map.release();
+  const int64_t length = file_length(path);
+  if (length < 0) return LutFileStatus::kUnreadable;
+  if (length > kColorMapMaxFileBytes) return LutFileStatus::kTooLarge;
+  Int64Matrix read;
+  switch (read_int_rows(path, kColorMapMaxPoints, read)) {
+    case RowsRead::kOk: break;
+    case RowsRead::kUnreadable: return LutFileStatus::kUnreadable;
+    case RowsRead::kBadLine: return LutFileStatus::kInvalid;
+    case RowsRead::kTooManyRows: return LutFileStatus::kTooManyPoints;
+  }
+  if (!is_valid_map(read)) return LutFileStatus::kInvalid;
+  map = std::move(read);
+  return LutFileStatus::kOk;
+}
+
 Int64Matrix read_lut_file(const WString& path) noexcept {
   Int64Matrix map;
-  if (!read_int_matrix_file(path, map)) return Int64Matrix();
-  if (map.cols != kLutColumns || map.rows < kLutMinRows) return Int64Matrix();
-  for (uint64_t i = 0; i < map.count; ++i) {
-    // Read as unsigned, so a negative value is refused too.
-    if (static_cast<uint64_t>(map.data[i]) > kColorMapMaxValue) return Int64Matrix();
-  }
-  for (uint64_t r = 1; r < map.rows; ++r) {
-    if (map.at(r, 0) < map.at(r - 1, 0)) return Int64Matrix();
-  }
+  read_lut_file(path, map);
   return map;
 }
 
@@ -180,27 +219,50 @@ bool lut_file_names(const WString& folder, WStringArray& names) noexcept {
   return folder_file_names(folder, ".lut", names);
 }
 
-void ColorMapList::load(const WString& folder) {
+bool ColorMapList::list_names(const WString& map_folder) {
   WStringArray names;
-  if (!lut_file_names(folder, names)) return;
+  if (!lut_file_names(map_folder, names)) return false;
   entries.clear();
+  folder = copy_wstring(map_folder);
   entries.push_back({wstring_from_utf16(kDefaultColorMapName), default_color_map()});
   for (uint64_t i = 0; i < names.count; ++i) {
-    Int64Matrix points = read_lut_file(folder_file(folder, names.data[i], kColorMapExtension));
-    if (points.is_empty()) continue;
-    entries.push_back({std::move(names.data[i]), std::move(points)});
+    ColorMapEntry entry{std::move(names.data[i]), Int64Matrix()};
+    entry.unread = true;
+    entries.push_back(std::move(entry));
   }
   loaded = true;
+  return true;
 }
 
-bool ColorMapList::reload_map(const WString& folder, const WString& name) {
+void ColorMapList::load(const WString& map_folder) {
+  if (!list_names(map_folder)) return;
+  std::vector<ColorMapEntry> valid;
+  for (uint64_t i = 0; i < entries.size(); ++i) {
+    if (read_entry(i) == LutFileStatus::kOk) valid.push_back(std::move(entries[i]));
+  }
+  entries = std::move(valid);
+}
+
+LutFileStatus ColorMapList::read_entry(uint64_t entry) {
+  if (entry >= entries.size()) return LutFileStatus::kUnreadable;
+  ColorMapEntry& e = entries[entry];
+  if (e.unread) {
+    e.status = read_lut_file(folder_file(folder, e.name, kColorMapExtension), e.points);
+    e.unread = false;
+  }
+  return e.status;
+}
+
+bool ColorMapList::reload_map(const WString& map_folder, const WString& name) {
   if (name.is_empty_text()) return false;
-  Int64Matrix points = read_lut_file(folder_file(folder, name, kColorMapExtension));
+  Int64Matrix points = read_lut_file(folder_file(map_folder, name, kColorMapExtension));
   if (points.is_empty()) return false;
   for (ColorMapEntry& entry : entries) {
     if (same_text_ignoring_case(entry.name.view(), name.view())) {
       entry.name = copy_wstring(name);
       entry.points = std::move(points);
+      entry.unread = false;
+      entry.status = LutFileStatus::kOk;
       return true;
     }
   }
@@ -213,7 +275,7 @@ int64_t ColorMapList::nearest_entry(const WString& name) const {
   int64_t best = -1;
   uint64_t best_distance = UINT64_MAX;
   for (uint64_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].name.is_empty_text()) continue;
+    if (entries[i].name.is_empty_text() || entries[i].is_refused()) continue;
     const uint64_t distance = edit_distance(folded(entries[i].name), copy_wstring(wanted));
     if (best < 0 || distance < best_distance) {
       best = static_cast<int64_t>(i);
@@ -221,6 +283,14 @@ int64_t ColorMapList::nearest_entry(const WString& name) const {
     }
   }
   return best;
+}
+
+int64_t ColorMapList::nearest_readable_entry(const WString& name) {
+  // Each pass refuses one more entry, so this ends.
+  for (;;) {
+    const int64_t entry = nearest_entry(name);
+    if (entry < 0 || read_entry(static_cast<uint64_t>(entry)) == LutFileStatus::kOk) return entry;
+  }
 }
 
 ColorMapList& color_map_list() {

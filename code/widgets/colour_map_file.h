@@ -20,6 +20,13 @@ inline constexpr char16_t kDefaultColorMapName[] = u"default";
 inline constexpr char16_t kColorMapExtension[] = u".lut";
 inline constexpr char16_t kColorMapBackupExtension[] = u".bak";
 inline constexpr uint64_t kColorMapMaxValue = 255;
+// A map needs at most one point per position 0..255; a file with more rows
+// is refused without being read to its end.
+inline constexpr uint64_t kColorMapMaxPoints = 256;
+// No map of at most 256 points comes near this size; a larger file is
+// refused before a byte of it is read, so one endless line cannot fill
+// memory either.
+inline constexpr int64_t kColorMapMaxFileBytes = 1 << 20;
 
 // The built-in map "default": purple, blue, cyan, green, yellow, red.
 Int64Matrix default_color_map() noexcept;
@@ -30,9 +37,21 @@ Int64Matrix default_color_map() noexcept;
 // matrix; a file that does not open gives false.
 bool read_int_matrix_file(const WString& path, Int64Matrix& out) noexcept;
 
-// The map of a ".lut" file: exactly 4 columns, at least 2 rows, values
-// 0..255, positions non-decreasing. Anything else (and a failed read) gives
-// an empty matrix.
+// Why a ".lut" file gave no map.
+enum class LutFileStatus : uint8_t {
+  kOk,
+  kUnreadable,     // does not open
+  kInvalid,        // breaks a rule of the format
+  kTooLarge,       // more than kColorMapMaxFileBytes
+  kTooManyPoints,  // more than kColorMapMaxPoints rows
+};
+
+// The map of a ".lut" file: exactly 4 columns, 2..kColorMapMaxPoints rows,
+// values 0..255, positions non-decreasing. map is emptied first and stays
+// empty unless the result is kOk. Reading stops at the first row past the
+// bound.
+LutFileStatus read_lut_file(const WString& path, Int64Matrix& map) noexcept;
+// The same, any refusal giving an empty matrix.
 Int64Matrix read_lut_file(const WString& path) noexcept;
 
 // The file text of a map.
@@ -58,29 +77,46 @@ RgbImage color_map_picture(const Int64Matrix& points, uint64_t width, uint64_t h
 // directly in the folder, sorted. false when the folder cannot be opened.
 bool lut_file_names(const WString& folder, WStringArray& names) noexcept;
 
+// An entry listed by name only holds no points until read_entry reads its
+// file; a refused file keeps its entry (indices stay valid) with its status.
 struct ColorMapEntry {
   WString name;
   Int64Matrix points;
+  bool unread = false;
+  LutFileStatus status = LutFileStatus::kOk;
+
+  bool is_refused() const noexcept { return !unread && status != LutFileStatus::kOk; }
 };
 
-// The maps every chooser offers: entry 0 the built-in "default", then every
-// valid map file of the folder. Entries are only appended or changed in
-// place, never removed, so an index stays valid for the whole run.
+// The maps every chooser offers: entry 0 the built-in "default", then the
+// map files of the folder. Entries are only appended or changed in place,
+// never removed, so an index stays valid for the whole run.
 struct ColorMapList {
   std::vector<ColorMapEntry> entries;
+  WString folder;  // where unread entries are read from
   bool loaded = false;
 
-  // Fills the list once; a folder that cannot be opened adds nothing and
-  // leaves loaded false, so the next chooser tries again.
-  void load(const WString& folder);
+  // Fills the list once with the names of the folder's map files, none of
+  // them read yet: a chooser opens without reading any map. A folder that
+  // cannot be opened adds nothing and leaves loaded false, so the next
+  // chooser tries again (false then).
+  bool list_names(const WString& map_folder);
+  // The same, then every map read at once; refused files get no entry.
+  void load(const WString& map_folder);
+  // Reads an unread entry's file (once); the entry's status after it.
+  // kUnreadable for an index past the end.
+  LutFileStatus read_entry(uint64_t entry);
   // Reads folder + name + ".lut" and replaces the entry of that name
   // ('A'..'Z' folded; the name takes the case passed) or appends a new one.
   // Nothing for an empty name or a file that is no valid map (false).
-  bool reload_map(const WString& folder, const WString& name);
+  bool reload_map(const WString& map_folder, const WString& name);
   // The entry whose folded name is nearest (edit distance) to the folded
-  // name, the earliest on a tie; entries without a name are never chosen.
-  // -1 when no entry can be chosen.
+  // name, the earliest on a tie; entries without a name or whose file was
+  // refused are never chosen. -1 when no entry can be chosen.
   int64_t nearest_entry(const WString& name) const;
+  // nearest_entry, reading the chosen entry; a refused one is passed over
+  // for the next nearest. -1 when none is left.
+  int64_t nearest_readable_entry(const WString& name);
 };
 
 // The one list of the program.

@@ -10,6 +10,7 @@
 #include "code/widgets/wx_color_bar_editor.h"
 #include "code/wxvtkpanel/dialog_service.h"
 #include "code/wxvtkpanel/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
 
@@ -26,6 +27,7 @@ bool same_points(const Int64Matrix& a, const Int64Matrix& b) {
   return true;
 }
 
+// An entry not read yet has no picture (an invalid bitmap).
 wxBitmap entry_bitmap(uint64_t entry) {
   const ColorMapList& list = color_map_list();
   if (entry >= list.entries.size()) return wxBitmap();
@@ -51,12 +53,14 @@ void dvt_LUT::build_controls() {
                                  wxDefaultSize, 0, nullptr, wxCB_READONLY);
   row_sizer->Add(chooser, expand_layout());
   bind_hover_help(chooser);
+  // Names only: a map's file is read when its picture is shown or it is
+  // chosen, so opening a chooser never waits for the whole folder.
   ColorMapList& list = color_map_list();
-  if (!list.loaded) list.load(color_map_folder());
+  if (!list.loaded) list.list_names(color_map_folder());
   item_entries.clear();
   for (uint64_t i = 0; i < list.entries.size(); ++i) {
     // A map file named only ".lut" has no name to offer.
-    if (list.entries[i].name.is_empty_text()) continue;
+    if (list.entries[i].name.is_empty_text() || list.entries[i].is_refused()) continue;
     chooser->Append(to_wx_string(copy_wstring(list.entries[i].name)), entry_bitmap(i));
     item_entries.push_back(i);
   }
@@ -65,6 +69,7 @@ void dvt_LUT::build_controls() {
     selected = static_cast<int64_t>(item_entries[0]);
   }
   bind_on_owner(wxEVT_COMBOBOX, &dvt_LUT::on_selection, chooser->GetId());
+  bind_on_owner(wxEVT_COMBOBOX_DROPDOWN, &dvt_LUT::on_dropdown, chooser->GetId());
   edit_button = new wxButton(parent_window, wxWindow::NewControlId(), to_wx_string(tr(msg_edit)));
   row_sizer->Add(edit_button, label_layout());
   bind_on_owner(wxEVT_BUTTON, &dvt_LUT::on_edit, edit_button->GetId());
@@ -73,10 +78,34 @@ void dvt_LUT::build_controls() {
 void dvt_LUT::on_selection(wxCommandEvent&) {
   const int item = chooser->GetSelection();
   if (item < 0 || static_cast<uint64_t>(item) >= item_entries.size()) return;
-  selected = static_cast<int64_t>(item_entries[static_cast<uint64_t>(item)]);
+  const uint64_t entry = item_entries[static_cast<uint64_t>(item)];
+  const LutFileStatus status = color_map_list().read_entry(entry);
+  if (status != LutFileStatus::kOk) {
+    // The choice goes back to the map in use.
+    for (uint64_t back = 0; back < item_entries.size(); ++back) {
+      if (static_cast<int64_t>(item_entries[back]) == selected) chooser->SetSelection(static_cast<int>(back));
+    }
+    show_message_box(lut_refusal_text(status).view(), u"Message", wxOK | wxCENTRE);
+    return;
+  }
+  refresh_item_picture(entry);
+  selected = static_cast<int64_t>(entry);
   applied.release();
   stamp();
   schedule_update(this);
+}
+
+void dvt_LUT::on_dropdown(wxCommandEvent&) { show_item_pictures(); }
+
+void dvt_LUT::show_item_pictures() {
+  if (chooser == nullptr) return;
+  ColorMapList& list = color_map_list();
+  for (uint64_t item = 0; item < item_entries.size(); ++item) {
+    // Another chooser may have read the map since this one was built.
+    const uint64_t entry = item_entries[item];
+    if (chooser->GetItemBitmap(static_cast<unsigned>(item)).IsOk()) continue;
+    if (list.read_entry(entry) == LutFileStatus::kOk) chooser->SetItemBitmap(static_cast<unsigned>(item), entry_bitmap(entry));
+  }
 }
 
 void dvt_LUT::refresh_item_picture(uint64_t entry) {
@@ -87,9 +116,9 @@ void dvt_LUT::refresh_item_picture(uint64_t entry) {
 }
 
 void dvt_LUT::select_by_name(const WString& name) {
-  const ColorMapList& list = color_map_list();
+  ColorMapList& list = color_map_list();
   if (chooser == nullptr || list.entries.empty()) return;
-  const int64_t entry = list.nearest_entry(name);
+  const int64_t entry = list.nearest_readable_entry(name);
   if (entry < 0) return;
   selected = entry;
   for (uint64_t item = 0; item < item_entries.size(); ++item) {
@@ -103,8 +132,10 @@ void dvt_LUT::select_by_name(const WString& name) {
 }
 
 bool dvt_LUT::apply_to_color_source(dv_GUIPanel_Color* source) {
-  const ColorMapList& list = color_map_list();
-  if (source == nullptr || selected < 0 || static_cast<uint64_t>(selected) >= list.entries.size()) return false;
+  ColorMapList& list = color_map_list();
+  if (source == nullptr || selected < 0 || list.read_entry(static_cast<uint64_t>(selected)) != LutFileStatus::kOk) {
+    return false;
+  }
   const Int64Matrix& points = list.entries[static_cast<uint64_t>(selected)].points;
   if (same_points(applied, points)) return false;
   applied.copy_construct(points);

@@ -1,6 +1,7 @@
 #pragma once
 // The colour-map chooser: "LUT: ", a combo box of every map of the
-// program's list with its picture, and "Edit", which opens the colour-map
+// program's list with its picture (drawn once the list is shown or the map
+// chosen: opening the chooser reads no map file), and "Edit", which opens the colour-map
 // editor on the chosen map. The owner (the colour scale) saves and loads the
 // chosen map by name under its own key and hands the chosen map to its
 // colour source through apply_to_color_source, which does the work only
@@ -34,6 +35,9 @@ class dvt_LUT : public dv_Tool {
   // The selected map's table becomes the source's colours when the choice
   // or the map's points changed since the last hand-over; true then.
   bool apply_to_color_source(dv_GUIPanel_Color* source);
+  // Reads the maps of the items not read yet and gives them their pictures
+  // (when the list drops down).
+  void show_item_pictures();
 
   int64_t selected = -1;  // entry of color_map_list(); -1 none
   Int64Matrix applied;    // the points last handed over
@@ -42,7 +46,10 @@ class dvt_LUT : public dv_Tool {
   std::vector<uint64_t> item_entries;  // list entry of each chooser item
 
  private:
+  // A map whose file is refused is not chosen: the choice stays and the
+  // reason is shown.
   void on_selection(wxCommandEvent& event);
+  void on_dropdown(wxCommandEvent& event);
   void on_edit(wxCommandEvent& event);
   void refresh_item_picture(uint64_t entry);
 };

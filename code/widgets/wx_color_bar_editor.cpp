@@ -32,6 +32,15 @@ void show_error(std::u16string_view message) {
 
 }  // namespace
 
+WString lut_refusal_text(LutFileStatus status) {
+  // A file too large to read can only be a map of too many points.
+  if (status != LutFileStatus::kTooManyPoints && status != LutFileStatus::kTooLarge) {
+    return wstring_from_utf16(tr(msg_error_invalid_file));
+  }
+  return concat_wstring(wstring_from_utf16(tr(msg_error_too_many_colour_map_points)),
+                        format_double(static_cast<double>(kColorMapMaxPoints)));
+}
+
 wxColorBarEditor::wxColorBarEditor(wxWindow* parent, dv_Tool* owner_in, WString name_in, Int64Matrix points_in)
     : wxDialog(parent, wxID_ANY,
                text(tr(msg_edit)) + " - " + to_wx_string(copy_wstring(name_in)), wxDefaultPosition, wxDefaultSize,
@@ -266,9 +275,10 @@ void wxColorBarEditor::import_map() {
   wxFileDialog dialog(this, text(tr(msg_choose_the_topography_file_name)), wxString(), wxString(), kLutWildcard,
                       wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
   if (show_modal_dialog(dialog) != wxID_OK) return;
-  Int64Matrix map = read_lut_file(normalize_path(from_wx_string(chosen_file_path(dialog))));
-  if (map.is_empty()) {
-    show_error(tr(msg_error_invalid_file));
+  Int64Matrix map;
+  const LutFileStatus status = read_lut_file(normalize_path(from_wx_string(chosen_file_path(dialog))), map);
+  if (status != LutFileStatus::kOk) {
+    show_error(lut_refusal_text(status).view());
     return;
   }
   points = std::move(map);

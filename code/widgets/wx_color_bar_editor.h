@@ -12,6 +12,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "code/widgets/colour_map_file.h"
 #include "core/matrix.h"
 #include "core/wstring.h"
 
@@ -59,3 +60,8 @@ class wxColorBarEditor : public wxDialog {
   bool write_map(const WString& map_name);
   void show_point(uint64_t k);
 };
+
+// The message that tells why a map file was refused: the point bound for
+// a map with too many points or a file too large, "Error: Invalid file "
+// for any other.
+WString lut_refusal_text(LutFileStatus status);

@@ -73,6 +73,15 @@ TEST(ColourMapEditor, InsertGoesHalfWayToTheNeighbour) {
   EXPECT_EQ(points.rows, 6u);
 }
 
+TEST(ColourMapEditor, InsertStopsAtThePointBoundAFileCanHold) {
+  // Inserting beside point 0 of a map at 0 and 1 adds another point at 0
+  // each time, so only the bound ends it.
+  Int64Matrix points = map_of({{0, 0, 0, 0}, {1, 9, 9, 9}});
+  while (points.rows < kColorMapMaxPoints) ASSERT_GE(insert_control_point(points, 0), 0);
+  EXPECT_EQ(insert_control_point(points, 0), -1);
+  EXPECT_EQ(points.rows, kColorMapMaxPoints);
+}
+
 TEST(ColourMapEditor, SortKeepsTheCurrentPoint) {
   // The built-in map after Insert on its last point: 229 sits at row 4.
   Int64Matrix points = default_color_map();

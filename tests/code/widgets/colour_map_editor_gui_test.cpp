@@ -188,4 +188,43 @@ TEST_F(Editor, ChooserRestoresNamesByCaseAndDistance) {
   EXPECT_EQ(narrow(name), "terrain");
 }
 
+TEST_F(Editor, ChooserOpensOnNamesAndRefusesAMapOfTooManyPoints) {
+  testsupport::write_file_bytes(map_file("Sea"), "0 0 0 255\n255 0 255 255");
+  std::string huge;
+  for (int i = 0; i < 300; ++i) huge += "0 0 0 0\n";
+  testsupport::write_file_bytes(map_file("huge"), huge);
+  make_source();
+  dvt_LUT& lut = scale->colour_map;
+  ASSERT_NE(lut.chooser, nullptr);
+  ASSERT_EQ(lut.chooser->GetCount(), 3u);
+  // Opening the chooser read no map file: no picture yet.
+  const ColorMapList& list = color_map_list();
+  ASSERT_EQ(list.entries.size(), 3u);
+  EXPECT_TRUE(list.entries[1].unread);
+  EXPECT_TRUE(list.entries[2].unread);
+  EXPECT_FALSE(lut.chooser->GetItemBitmap(1).IsOk());
+  // Shown as a list, the maps are read and drawn; the refused one is not.
+  lut.show_item_pictures();
+  EXPECT_TRUE(lut.chooser->GetItemBitmap(1).IsOk());
+  EXPECT_FALSE(lut.chooser->GetItemBitmap(2).IsOk());
+  EXPECT_EQ(list.entries[2].status, LutFileStatus::kTooManyPoints);
+
+  // Choosing it says why and keeps the map in use.
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);
+  lut.chooser->SetSelection(2);
+  wxCommandEvent chosen(wxEVT_COMBOBOX, lut.chooser->GetId());
+  chosen.SetEventObject(lut.chooser);
+  lut.chooser->GetEventHandler()->ProcessEvent(chosen);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked.back().message, "Error: too many colour map points, at most: 256");
+  EXPECT_EQ(lut.selected, 0);
+  EXPECT_EQ(lut.chooser->GetSelection(), 0);
+  // A good map is chosen as before.
+  lut.chooser->SetSelection(1);
+  lut.chooser->GetEventHandler()->ProcessEvent(chosen);
+  EXPECT_EQ(lut.selected, 1);
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+}
+
 }  // namespace

@@ -49,6 +49,52 @@ TEST(ColourMapFile, ReaderAcceptsOnlyWholeMaps) {
   EXPECT_TRUE(read_lut_file(w8(dir.file("missing.lut"))).is_empty());
 }
 
+std::string repeated(const std::string& line, int64_t n) {
+  std::string text;
+  for (int64_t i = 0; i < n; ++i) text += line;
+  return text;
+}
+
+// n rows at positions 0, 1, ... (255 once past it), a valid map up to the bound.
+std::string ramp_rows(uint64_t n) {
+  std::string text;
+  for (uint64_t i = 0; i < n; ++i) {
+    const std::string p = std::to_string(i < 255 ? i : 255);
+    text += p + " " + p + " 0 0\n";
+  }
+  return text;
+}
+
+TEST(ColourMapFile, FilesPastTheBoundsAreRefusedWithTheirReason) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    LutFileStatus status;
+    uint64_t rows;
+  };
+  const Case cases[] = {
+      {"256 points", ramp_rows(256), LutFileStatus::kOk, 256},
+      {"257 points", ramp_rows(257), LutFileStatus::kTooManyPoints, 0},
+      // Reading stops at the bound: the broken line after it is never seen.
+      {"257 points then text", ramp_rows(257) + "not a map\n", LutFileStatus::kTooManyPoints, 0},
+      {"broken before the bound", ramp_rows(10) + "not a map\n", LutFileStatus::kInvalid, 0},
+      // Refused by its size before a byte is read, as a 10^7-line map is.
+      {"a long map", repeated("0 0 0 0\n", kColorMapMaxFileBytes / 8 + 1), LutFileStatus::kTooLarge, 0},
+      {"one endless line", std::string(static_cast<size_t>(kColorMapMaxFileBytes) + 1, ' '), LutFileStatus::kTooLarge, 0},
+      {"blank lines count for nothing", ramp_rows(2) + std::string(1000, '\n'), LutFileStatus::kOk, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file("map.lut");
+    testsupport::write_file_bytes(path, c.bytes);
+    Int64Matrix map = default_color_map();
+    EXPECT_EQ(read_lut_file(w8(path), map), c.status) << c.name;
+    EXPECT_EQ(map.rows, c.rows) << c.name;
+  }
+  Int64Matrix map;
+  EXPECT_EQ(read_lut_file(w8(dir.file("missing.lut")), map), LutFileStatus::kUnreadable);
+}
+
 TEST(ColourMapFile, LineEndsBlanksAndMarksReadTheSame) {
   TempDir dir;
   const std::string plain = "0 10 20 30\n128 40 50 60\n255 70 80 90";
@@ -188,6 +234,41 @@ TEST(ColourMapList, LoadsValidMapsAfterTheBuiltInOne) {
   EXPECT_FALSE(list.reload_map(folder, w8("broken")));
   EXPECT_FALSE(list.reload_map(folder, WString()));  // never an entry without a name
   EXPECT_EQ(list.entries.size(), 3u);
+}
+
+TEST(ColourMapList, NamesComeFirstAndEachMapIsReadWhenAsked) {
+  TempDir dir;
+  const WString folder = w8(folder_of(dir));
+  testsupport::write_file_bytes(dir.file("Terrain.lut"), "0 0 0 0\n255 9 9 9");
+  testsupport::write_file_bytes(dir.file("broken.lut"), "0 0 0 0");
+  testsupport::write_file_bytes(dir.file("huge.lut"), ramp_rows(300));
+  ColorMapList list;
+  ASSERT_TRUE(list.list_names(folder));
+  ASSERT_EQ(list.entries.size(), 4u);
+  EXPECT_FALSE(list.entries[0].unread);  // the built-in map
+  for (uint64_t i = 1; i < 4; ++i) {
+    EXPECT_TRUE(list.entries[i].unread) << i;
+    EXPECT_TRUE(list.entries[i].points.is_empty()) << i;
+  }
+  // Listing read no map: a file changed after it is read as it is now.
+  testsupport::write_file_bytes(dir.file("Terrain.lut"), "0 0 0 0\n255 7 7 7");
+  EXPECT_EQ(list.read_entry(1), LutFileStatus::kOk);
+  EXPECT_EQ(list.entries[1].points.at(1, 1), 7);
+  // Read once: the entry keeps what it read.
+  testsupport::write_file_bytes(dir.file("Terrain.lut"), "0 0 0 0");
+  EXPECT_EQ(list.read_entry(1), LutFileStatus::kOk);
+  EXPECT_EQ(list.read_entry(2), LutFileStatus::kInvalid);
+  EXPECT_EQ(list.read_entry(3), LutFileStatus::kTooManyPoints);
+  EXPECT_EQ(list.read_entry(4), LutFileStatus::kUnreadable);
+  ASSERT_EQ(list.entries.size(), 4u);  // refused entries stay, indices hold
+  EXPECT_TRUE(list.entries[3].points.is_empty());
+  // Refused maps are never the nearest; unread ones are read on the way.
+  ColorMapList fresh;
+  ASSERT_TRUE(fresh.list_names(folder));
+  EXPECT_EQ(fresh.nearest_readable_entry(w8("huge")), 0);  // "huge" and "broken" refused
+  EXPECT_EQ(fresh.entries[3].status, LutFileStatus::kTooManyPoints);
+  EXPECT_EQ(fresh.nearest_entry(w8("huge")), 0);
+  EXPECT_FALSE(ColorMapList().list_names(w8(dir.file("no_folder") + "/")));
 }
 
 TEST(ColourMapList, NearestNameByFoldedEditDistance) {
