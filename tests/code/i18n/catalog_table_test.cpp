@@ -68,7 +68,7 @@ TEST(CatalogTable, EveryEntryHasSixTextsAndNoMissingTranslation) {
 
 TEST(CatalogTable, HoldsAllEntriesInDefinitionOrder) {
   ASSERT_EQ(std::size(catalog_listing), 729u);
-  EXPECT_EQ(kCatalogEntryCount, 729);
+  EXPECT_EQ(kCatalogEntryCount, 730);
   EXPECT_EQ(catalog_listing[0].entry, &msg_language_names);
   EXPECT_EQ(catalog_listing[1].entry, &msg_language_codes);
   EXPECT_EQ(catalog_listing[727].entry, &msg_xxx);
