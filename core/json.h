@@ -1,8 +1,12 @@
 #pragma once
-// Small JSON documents (settings masks, command parameter files). A
-// document is one object, held flat: each member keeps its name (escaped)
-// and its value already written as JSON text, so writing is concatenation
-// and a lookup parses the member's text again into a typed item.
+// Small JSON documents (settings masks, scene files, command parameter
+// files). A document is one object, held flat: each member keeps its name
+// (escaped) and its value already written as JSON text, so writing is
+// concatenation and a lookup parses the member's text again into a typed
+// item. An object member read by the parser is the exception: it is kept as
+// the parsed object (shared by the copies of the document, never changed
+// once stored) and its text is empty, so that reading a document costs one
+// pass however deep its objects nest.
 //
 // Layout written: "{}" for an object without members; otherwise "{" CR LF,
 // one line per member at the first column ("name": value, with "," after
@@ -15,13 +19,34 @@
 // (numbers, booleans and strings do not mix; objects, nulls and lists in a
 // list are skipped), no \u escapes (a backslash before any other character
 // gives that character). "[]" reads as null. A comma before "}" is
-// accepted and text after the closing brace is not looked at.
+// accepted and text after the closing brace is not looked at. Values nest
+// at most kMaxJsonDepth deep; deeper documents do not parse.
 #include <cstdint>
 
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 
 struct JsonItem;
+struct JsonSharedObject;
+
+inline constexpr int kMaxJsonDepth = 200;
+
+// One holder's share of a parsed object member; the object is freed with
+// its last share. Shares may be taken and dropped from several threads.
+struct JsonObjectRef {
+  JsonSharedObject* shared = nullptr;
+
+  JsonObjectRef() noexcept = default;
+  JsonObjectRef(JsonObjectRef&& other) noexcept : shared(other.shared) { other.shared = nullptr; }
+  JsonObjectRef& operator=(JsonObjectRef&& other) noexcept;
+  JsonObjectRef(const JsonObjectRef&) = delete;
+  JsonObjectRef& operator=(const JsonObjectRef&) = delete;
+  ~JsonObjectRef() { release(); }
+
+  // Shares other's object (never fails).
+  bool assign(const JsonObjectRef& other) noexcept;
+  void release() noexcept;
+};
 
 enum class JsonKind : int {
   kObject = 0,       // payload JsonValue
@@ -38,6 +63,9 @@ enum class JsonKind : int {
 struct JsonValue {
   WStringArray names;   // escaped, without quotes
   WStringArray values;  // JSON texts, same count as names
+  // Parsed object members by member index, for the members whose text is
+  // empty; shorter than names when the last members are texts.
+  DynArray<JsonObjectRef> objects;
   WString number_spec;  // ".15" by default
   WString number_type;  // "g" by default
 
@@ -52,8 +80,9 @@ struct JsonValue {
   static void init_text_buffers(JsonValue& v) noexcept;
   // Frees the members and the number format.
   static void destroy_text_buffers(JsonValue& v) noexcept;
-  // to becomes a copy of from (members and number format); false when
-  // memory runs out (to is then empty).
+  // to becomes a copy of from (members and number format; parsed object
+  // members are shared, they never change); false when memory runs out (to
+  // is then empty).
   static bool copy_construct(JsonValue& to, const JsonValue& from) noexcept;
   static bool assign(JsonValue& to, const JsonValue& from) noexcept;
   // The spec and type of the number conversion used by later number

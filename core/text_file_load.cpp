@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/message_table.h"
+#include "core/path.h"
+#include "core/report.h"
 #include "core/text_file.h"
 #include "core/utf8_text.h"
 
@@ -11,6 +14,10 @@ namespace {
 // Compared and decoded in blocks of this many bytes (even, so that 16-bit
 // units never straddle two blocks).
 constexpr uint64_t kBlockBytes = 64 * 1024;
+
+// The reason after the load error's file name; the figure is kMaxJsonFileBytes.
+constexpr std::u16string_view kTooLargeReason = u" (too large: more than 32 MB)";
+static_assert(kMaxJsonFileBytes == uint64_t{32} << 20);
 
 }  // namespace
 
@@ -37,12 +44,22 @@ bool files_equal(const WString& path_a, const WString& path_b) noexcept {
 
 namespace {
 
-bool load_whole_file(WString& text, WString path, uint64_t& unit, uint64_t& mark) noexcept {
+void report_too_large(const WString& path) noexcept {
+  WString named = concat_wstring(copy_wstring(message_table().error_load_file), normalize_path(path));
+  report_error(concat_wstring(std::move(named), wstring_from_utf16(kTooLargeReason)));
+}
+
+bool load_whole_file(WString& text, WString path, uint64_t max_bytes, uint64_t& unit, uint64_t& mark) noexcept {
   text.release();
   TextFile f;
+  const WString named = copy_wstring(path);
   if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
   const int64_t size = f.measure_size();
   if (size < 0) return false;
+  if (static_cast<uint64_t>(size) > max_bytes) {
+    report_too_large(named);
+    return false;
+  }
   const uint64_t chars = (static_cast<uint64_t>(size) - mark) / unit;
   if (chars == UINT64_MAX || !text.allocate(chars + 1)) return false;
   // Characters that a shrinking file no longer holds stay blanks.
@@ -71,12 +88,12 @@ bool load_whole_file(WString& text, WString path, uint64_t& unit, uint64_t& mark
 
 bool load_json_file(WString& text, WString path) noexcept {
   uint64_t unit = 1, mark = 0;
-  return load_whole_file(text, std::move(path), unit, mark);
+  return load_whole_file(text, std::move(path), kMaxJsonFileBytes, unit, mark);
 }
 
 bool load_command_json_file(WString& text, WString path) noexcept {
   uint64_t unit = 1, mark = 0;
-  if (!load_whole_file(text, std::move(path), unit, mark)) return false;
+  if (!load_whole_file(text, std::move(path), UINT64_MAX, unit, mark)) return false;
   if (unit == 1 && !decode_command_file_text(&text, 1, mark != 0)) {
     text.release();
     return false;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/json_members.h"
 #include "core/text_file.h"
 #include "support/test_support.h"
 
@@ -355,6 +356,175 @@ TEST(JsonItemPayloads, DestroyFreesAndResets) {
   destroy_json_value(kind, payload);  // harmless again
   EXPECT_EQ(bytes_of(json_bool_text(true)), "true");
   EXPECT_EQ(bytes_of(json_bool_text(false)), "false");
+}
+
+
+// ---- documents a hostile sender could make ----
+
+// levels objects nested through members "a", the innermost holding "v": 7.
+std::u16string nested_objects(int levels) {
+  std::u16string text;
+  for (int i = 1; i < levels; ++i) text += u"{\"a\": ";
+  text += u"{\"v\": 7}";
+  for (int i = 1; i < levels; ++i) text += u"}";
+  return text;
+}
+
+// The same document in the program's layout.
+std::string nested_objects_layout(int levels) {
+  std::string text;
+  for (int i = 1; i < levels; ++i) text += "{\r\n\"a\": ";
+  text += "{\r\n\"v\": 7\r\n}";
+  for (int i = 1; i < levels; ++i) text += "\r\n}";
+  return text;
+}
+
+// A value counts as a level: the innermost number of n nested objects is at
+// depth n, and depth kMaxJsonDepth is refused.
+TEST(JsonHostile, NestingUpToTheDepthLimitReadsAndDeeperIsRefused) {
+  struct Case {
+    int levels;
+    bool ok;
+  };
+  const Case cases[] = {{kMaxJsonDepth - 2, true}, {kMaxJsonDepth - 1, true}, {kMaxJsonDepth, false}, {5000, false}};
+  for (const Case& c : cases) {
+    JsonValue doc;
+    uint64_t pos = 0;
+    ASSERT_EQ(parse(nested_objects(c.levels), doc, pos), c.ok) << c.levels;
+    if (!c.ok) continue;
+    EXPECT_EQ(bytes_of(write_json_value(doc)), nested_objects_layout(c.levels)) << c.levels;
+    // Down level by level, as the scene reader goes.
+    JsonValue at;
+    ASSERT_TRUE(JsonValue::assign(at, doc));
+    for (int level = 1; level < c.levels; ++level) {
+      JsonValue inner;
+      uint64_t it = 0;
+      ASSERT_TRUE(get_json_member_object(at, W(u"a"), inner, it)) << level;
+      at = std::move(inner);
+    }
+    double v = 0;
+    ASSERT_TRUE(get_json_member_number_from_start(at, W(u"v"), v));
+    EXPECT_EQ(v, 7);
+  }
+  // The same limit for a value read on its own.
+  JsonValue context;
+  JsonItem item;
+  uint64_t pos = 0;
+  EXPECT_TRUE(parse_json_value(context, W(nested_objects(kMaxJsonDepth - 1) + u" "), pos, item.payload, item.kind));
+  pos = 0;
+  EXPECT_FALSE(parse_json_value(context, W(nested_objects(kMaxJsonDepth) + u" "), pos, item.payload, item.kind));
+}
+
+TEST(JsonHostile, LongStringsAndManyMembersReadWhole) {
+  // One string of eight million characters, escapes at both ends.
+  const size_t length = 8u << 20;
+  std::u16string body(length, u'x');
+  body.front() = u'\t';
+  body.back() = u'"';
+  std::u16string text = u"{\"s\": \"\\t";
+  text.append(length - 2, u'x');
+  text += u"\\\"\"}";
+  JsonValue doc;
+  uint64_t pos = 0;
+  ASSERT_TRUE(parse(text, doc, pos));
+  WString s;
+  ASSERT_TRUE(get_json_member_text_from_start(doc, W(u"s"), s));
+  EXPECT_TRUE(s.view() == body);
+
+  // 100 000 members, each a number, a text or an empty object, kept in order.
+  const int members = 100000;
+  std::u16string many = u"{";
+  for (int i = 0; i < members; ++i) {
+    std::string line = "\"m";
+    line.append(std::to_string(i)).append("\": ");
+    line.append(i % 3 == 0 ? std::to_string(i) : i % 3 == 1 ? "\"t\"" : "{}").append(",");
+    many.append(line.begin(), line.end());
+  }
+  many += u"}";
+  ASSERT_TRUE(parse(many, doc, pos));
+  ASSERT_EQ(doc.names.count, static_cast<uint64_t>(members));
+  WString name;
+  JsonItem item;
+  uint64_t it = 0;
+  for (int i = 0; i < members; ++i) {
+    ASSERT_TRUE(doc.next_member(name, item, it)) << i;
+    ASSERT_EQ(bytes_of(name), std::string(1, 'm').append(std::to_string(i)));
+    const JsonKind kind = i % 3 == 0 ? JsonKind::kNumber : i % 3 == 1 ? JsonKind::kString : JsonKind::kObject;
+    ASSERT_EQ(item.kind, kind) << i;
+  }
+  double last = 0;
+  ASSERT_TRUE(get_json_member_number_from_start(doc, W(u"m99999"), last));
+  EXPECT_EQ(last, 99999);
+}
+
+TEST(JsonSharedObjects, CopiesAndLookupsNeverChangeTheDocument) {
+  JsonValue doc;
+  uint64_t pos = 0;
+  ASSERT_TRUE(parse(u"{\"o\": {\"p\": {\"v\": 1}, \"w\": 2}, \"n\": 3}", doc, pos));
+  const std::string layout = bytes_of(write_json_value(doc));
+  EXPECT_EQ(layout, "{\r\n\"o\": {\r\n\"p\": {\r\n\"v\": 1\r\n},\r\n\"w\": 2\r\n},\r\n\"n\": 3\r\n}");
+
+  // A copy whose object member is replaced by a number.
+  JsonValue copy;
+  ASSERT_TRUE(JsonValue::assign(copy, doc));
+  ASSERT_TRUE(set_json_member_number(copy, W(u"o"), 5, true));
+  EXPECT_EQ(bytes_of(write_json_value(copy)), "{\r\n\"o\": 5,\r\n\"n\": 3\r\n}");
+
+  // An object taken out and changed.
+  JsonValue o;
+  uint64_t it = 0;
+  ASSERT_TRUE(get_json_member_object(doc, W(u"o"), o, it));
+  ASSERT_TRUE(set_json_member_number(o, W(u"w"), 9, true));
+  ASSERT_TRUE(set_json_member_null(o, W(u"p")));
+  EXPECT_EQ(bytes_of(write_json_value(doc)), layout);
+  JsonValue again;
+  it = 0;
+  ASSERT_TRUE(get_json_member_object(doc, W(u"o"), again, it));
+  double w = 0;
+  ASSERT_TRUE(get_json_member_number_from_start(again, W(u"w"), w));
+  EXPECT_EQ(w, 2);
+
+  // What was taken out outlives the document.
+  JsonValue::destroy_text_buffers(doc);
+  JsonValue p;
+  it = 0;
+  ASSERT_TRUE(get_json_member_object(again, W(u"p"), p, it));
+  double v = 0;
+  ASSERT_TRUE(get_json_member_number_from_start(p, W(u"v"), v));
+  EXPECT_EQ(v, 1);
+
+  // Written into another document, a parsed object keeps its layout.
+  JsonValue outer;
+  ASSERT_TRUE(set_json_member_object(outer, W(u"x"), again));
+  EXPECT_EQ(bytes_of(write_json_value(outer)), "{\r\n\"x\": {\r\n\"p\": {\r\n\"v\": 1\r\n},\r\n\"w\": 2\r\n}\r\n}");
+}
+
+TEST(JsonRead, AllocationFailureWhileParsingKeepsMembersInStep) {
+  const WString text = W(u"{\"a\": 1, \"o\": {\"p\": {\"v\": [1, 2]}, \"s\": \"t\"}, \"q\": {}, \"b\": true}");
+  std::string whole;
+  {
+    JsonValue doc;
+    uint64_t pos = 0;
+    ASSERT_TRUE(parse_json_document(doc, text, pos));
+    whole = bytes_of(write_json_value(doc));
+  }
+  bool finished = false;
+  for (int k = 1; k <= 400 && !finished; ++k) {
+    JsonValue doc;
+    uint64_t pos = 0;
+    alloc_fail_nth(k);
+    const uint64_t before = alloc_count();
+    const bool ok = parse_json_document(doc, text, pos);
+    finished = alloc_count() - before < static_cast<uint64_t>(k);  // the failure was never reached
+    alloc_fail_nth(0);
+    ASSERT_EQ(doc.names.count, doc.values.count) << k;
+    EXPECT_LE(doc.objects.count, doc.names.count) << k;
+    if (finished) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(bytes_of(write_json_value(doc)), whole);
+    }
+  }
+  EXPECT_TRUE(finished);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/report.h"
 #include "core/text_file.h"
 #include "core/text_file_load.h"
 #include "core/wstring.h"
@@ -135,6 +137,43 @@ TEST(ReadTextFileLines, Utf16FilesKeepWholeCharacters) {
   EXPECT_EQ(lines.data[0].view(), u"Профиль 1");
   EXPECT_EQ(lines.data[1].view(), u"Ċx");
   EXPECT_TRUE(lines.data[2].is_empty());
+}
+
+
+std::vector<std::u16string>& reported_errors() {
+  static std::vector<std::u16string> errors;
+  return errors;
+}
+void record_error(const WString& text) noexcept { reported_errors().emplace_back(text.view()); }
+
+TEST(LoadJsonFile, FileOverTheBoundIsRefusedUnreadWithTheLoadError) {
+  TempDir dir;
+  // Sparse files: their size is what counts, not what they hold.
+  const std::string at_bound = dir.file("at_bound.json");
+  const std::string over = dir.file("over.json");
+  write_file_bytes(at_bound, "");
+  write_file_bytes(over, "");
+  std::filesystem::resize_file(at_bound, kMaxJsonFileBytes);
+  std::filesystem::resize_file(over, kMaxJsonFileBytes + 1);
+
+  reported_errors().clear();
+  set_report_sink({record_error, nullptr, nullptr});
+  WString text = wpath("old");
+  const bool big_ok = load_json_file(text, wpath(over));
+  const uint64_t big_length = text.length();
+  const bool bound_ok = load_json_file(text, wpath(at_bound));
+  set_report_sink(message_channel_sink());
+
+  EXPECT_FALSE(big_ok);
+  EXPECT_EQ(big_length, 0u);
+  EXPECT_TRUE(bound_ok);
+  EXPECT_EQ(text.length(), kMaxJsonFileBytes);
+  const std::string expected = "Error: Can not load the file " + over + " (too large: more than 32 MB)";
+  ASSERT_EQ(reported_errors().size(), 1u);
+  EXPECT_EQ(reported_errors()[0], std::u16string(expected.begin(), expected.end()));
+
+  // A solver parameter file has no such bound.
+  EXPECT_TRUE(load_command_json_file(text, wpath(over)));
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "code/app/app_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "core/json_members.h"
+#include "core/text_file_load.h"
 #include "support/test_support.h"
+#include "tests/code/ert/report_capture.h"
 
 namespace {
 
@@ -148,6 +152,20 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFileAndLogsAnError) {
   set_log_file_path(WString());
   EXPECT_EQ(testsupport::read_file_bytes(target), "{\"Language\": \"ITA\"}");
   EXPECT_EQ(testsupport::read_file_bytes(dir.file("Log/test.log")), "ERR: Error: Can not save the file " + target + "\r\n");
+}
+
+
+TEST(SettingsFile, FileOverTheSizeBoundGivesAnEmptyDocumentAndTheLoadError) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("Tormeda.json");
+  testsupport::write_file_bytes(path, "{\"Language\": \"ITA\"}");
+  std::filesystem::resize_file(path, kMaxJsonFileBytes + 1);
+  JsonValue settings = parse("{\"Size3D\": 1}");
+  ReportCapture capture;
+  EXPECT_FALSE(load_settings_file(settings, w8(path)));
+  EXPECT_EQ(settings.names.count, 0u);
+  const std::string expected = "Error: Can not load the file " + path + " (too large: more than 32 MB)";
+  EXPECT_EQ(ReportCapture::errors(), std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
 }
 
 }  // namespace

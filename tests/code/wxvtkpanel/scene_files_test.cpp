@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/json_members.h"
+#include "core/text_file_load.h"
 #include "support/test_support.h"
+#include "tests/code/ert/report_capture.h"
 
 namespace {
 
@@ -192,6 +194,47 @@ TEST(SceneFiles, EmptyKeyAndBothSeparators) {
   ASSERT_EQ(loaded.children_.size(), 1u);
   EXPECT_EQ(loaded.children_[0]->value_, 4);
   EXPECT_EQ(loaded.seen_folder_, std::u16string(Wn(dir.file("sub/")).view()));
+}
+
+
+TEST(SceneFiles, DeeplyNestedSceneFromSomeoneElseLoadsWhole) {
+  // 190 nested nodes with 5 000 characters of text each: about 1 MB.
+  const int levels = 190;
+  const std::string pad(5000, 'p');
+  std::string text = "{\"scene\": {\"value\": 0";
+  for (int i = 1; i <= levels; ++i) text += ", \"pad\": \"" + pad + "\", \"n\": {\"value\": " + std::to_string(i);
+  text += std::string(levels + 2, '}');
+  TempDir dir;
+  write_file_bytes(dir.file("deep.json"), text);
+  TestNode root(u"scene", 42);
+  root.makes_children_ = true;
+  ASSERT_TRUE(load_subtree_from_file(&root, Wn(dir.file("deep.json"))));
+  const TestNode* node = &root;
+  for (int i = 0; i <= levels; ++i) {
+    EXPECT_EQ(node->value_, i);
+    EXPECT_EQ(node->loads_, 1);
+    if (i == levels) {
+      EXPECT_TRUE(node->children_.empty());
+      break;
+    }
+    ASSERT_EQ(node->children_.size(), 1u) << i;
+    node = node->children_[0];
+  }
+}
+
+TEST(SceneFiles, SceneOverTheSizeBoundIsRefusedWithTheLoadError) {
+  TempDir dir;
+  const std::string path = dir.file("huge.json");
+  write_file_bytes(path, "{\"scene\": {\"value\": 1}}");
+  std::filesystem::resize_file(path, kMaxJsonFileBytes + 1);
+  TestNode root(u"scene", 42);
+  root.makes_children_ = true;
+  ReportCapture capture;
+  EXPECT_FALSE(load_subtree_from_file(&root, Wn(path)));
+  EXPECT_EQ(root.value_, 42);
+  EXPECT_EQ(root.loads_, 0);
+  const std::string expected = "Error: Can not load the file " + path + " (too large: more than 32 MB)";
+  EXPECT_EQ(ReportCapture::errors(), std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
 }
 
 }  // namespace
