@@ -9,6 +9,7 @@
 #include "core/ascii_text.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
+#include "core/number_print.h"
 #include "core/text_buffer.h"
 #include "core/text_builder.h"
 
@@ -44,6 +45,20 @@ WString number_text(const JsonValue& object, double value) {
   if (!std::isfinite(value)) return text_of(u"null");
   WString s = format_number(value, object.number_spec.view(), object.number_type.view());
   return s.is_empty_text() ? text_of(u"null") : std::move(s);
+}
+
+// The same text added to b, printed in place (a list may hold millions).
+void add_number_text(TextBuilder& b, const JsonValue& object, double value) {
+  char buf[kPrintBufferSize];
+  const int n = std::isfinite(value) ? print_double(buf, value, object.number_spec.view().data(),
+                                                    object.number_spec.length(), object.number_type.view().data(),
+                                                    object.number_type.length())
+                                     : 0;
+  if (n > 0) {
+    b.add_narrow(buf, n);
+  } else {
+    b.add(u"null");
+  }
 }
 
 // The letter after the backslash that stands for c in a written string, or
@@ -112,17 +127,16 @@ WString escaped(const WString& text, bool quote) {
 
 WString quoted(const WString& text) { return escaped(text, true); }
 
-// "[]" or the tab-indented element lines; element(i) gives element i's text.
-template <class Element>
-WString list_text(uint64_t count, Element element) {
+// "[]" or the tab-indented element lines; add(i, b) adds element i's text
+// to b, false when it could not be made.
+template <class AddElement>
+WString list_text(uint64_t count, AddElement add) {
   if (count == 0) return text_of(u"[]");
   TextBuilder b;
   b.add(u'[');
   for (uint64_t i = 0; i < count; ++i) {
     b.add(u"\r\n\t");
-    const WString e = element(i);
-    if (e.is_empty_text()) return WString();
-    b.add(e.view());
+    if (!add(i, b)) return WString();
     if (i + 1 < count) b.add(u',');
   }
   b.add(u"\r\n\t]");
@@ -674,14 +688,23 @@ bool set_json_member_number(JsonValue& object, const WString& name, double value
 bool set_json_member_number_list(JsonValue& object, const WString& name, const DoubleArray& values,
                                  bool reuse) noexcept {
   const uint64_t n = values.has_data() ? values.count : 0;
-  return store_member(object, name, list_text(n, [&](uint64_t i) { return number_text(object, values.data[i]); }),
+  return store_member(object, name, list_text(n,
+                                                [&](uint64_t i, TextBuilder& b) {
+                                                  add_number_text(b, object, values.data[i]);
+                                                  return true;
+                                                }),
                       reuse);
 }
 
 bool set_json_member_text_list(JsonValue& object, const WString& name, const WStringArray& values,
                                bool reuse) noexcept {
   const uint64_t n = values.has_data() ? values.count : 0;
-  return store_member(object, name, list_text(n, [&](uint64_t i) { return quoted(values.data[i]); }), reuse);
+  return store_member(object, name, list_text(n,
+                                                [&](uint64_t i, TextBuilder& b) {
+                                                  const WString e = quoted(values.data[i]);
+                                                  b.add(e.view());
+                                                  return !e.is_empty_text();
+                                                }), reuse);
 }
 
 bool set_json_member_bool(JsonValue& object, const WString& name, uint8_t value, bool reuse) noexcept {
@@ -698,14 +721,23 @@ bool set_json_member_text(JsonValue& object, const WString& name, const WString&
 
 bool set_json_member_bool_list(JsonValue& object, const WString& name, const ByteArray& values, bool reuse) noexcept {
   const uint64_t n = values.has_data() ? values.count : 0;
-  return store_member(object, name, list_text(n, [&](uint64_t i) { return json_bool_text(values.data[i] != 0); }),
+  return store_member(object, name, list_text(n,
+                                                [&](uint64_t i, TextBuilder& b) {
+                                                  b.add(values.data[i] != 0 ? u"true" : u"false");
+                                                  return true;
+                                                }),
                       reuse);
 }
 
 bool set_json_member_uint64_list(JsonValue& object, const WString& name, const Int64Array& values,
                                  bool reuse) noexcept {
   const uint64_t n = values.has_data() ? values.count : 0;
-  return store_member(object, name, list_text(n, [&](uint64_t i) { return format_value(values.data[i], u"", u"I64u"); }),
+  return store_member(object, name, list_text(n,
+                                                [&](uint64_t i, TextBuilder& b) {
+                                                  const WString e = format_value(values.data[i], u"", u"I64u");
+                                                  b.add(e.view());
+                                                  return !e.is_empty_text();
+                                                }),
                       reuse);
 }
 
