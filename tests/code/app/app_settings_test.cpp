@@ -12,7 +12,7 @@
 #include "core/json_members.h"
 #include "core/text_file_load.h"
 #include "support/test_support.h"
-#include "tests/code/ert/report_capture.h"
+#include "tests/ert/error_capture.h"
 
 namespace {
 
@@ -161,11 +161,12 @@ TEST(SettingsFile, FileOverTheSizeBoundGivesAnEmptyDocumentAndTheLoadError) {
   testsupport::write_file_bytes(path, "{\"Language\": \"ITA\"}");
   std::filesystem::resize_file(path, kMaxJsonFileBytes + 1);
   JsonValue settings = parse("{\"Size3D\": 1}");
-  ReportCapture capture;
+  // Reported through the solver's channel here; the program's own sink shows it.
+  ErrorCapture channel;
   EXPECT_FALSE(load_settings_file(settings, w8(path)));
   EXPECT_EQ(settings.names.count, 0u);
   const std::string expected = "Error: Can not load the file " + path + " (too large: more than 32 MB)";
-  EXPECT_EQ(ReportCapture::errors(), std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
+  EXPECT_NE(channel.text().find(expected), std::string::npos) << channel.text();
 }
 
 }  // namespace
