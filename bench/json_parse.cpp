@@ -1,8 +1,10 @@
 // Reading JSON documents of about 10 MB already in memory: a scene-like one
 // (nodes nested four deep, each with numbers, texts, flags and a polyline of
 // coordinate lists), one nested to the depth limit with text at every
-// level, and one single long string. Each run parses the document and then
-// visits every object member level by level, as the scene reader does.
+// level, one single long string, and one of nothing but empty objects (the
+// most memory a text of that size can take). Each run parses the document
+// and then visits every object member level by level, as the scene reader
+// does.
 // Reports seconds per run and the peak heap above the text ("peak_MB").
 #include <benchmark/benchmark.h>
 
@@ -69,6 +71,13 @@ std::string deep_text() {
 
 std::string long_string_text() { return "{\"s\": \"" + std::string(kTargetChars, 's') + "\"}"; }
 
+// The most members a text of that size can hold: empty objects, unnamed.
+std::string empty_objects_text() {
+  std::string out = "{";
+  while (out.size() < kTargetChars) out += "\"\":{},";
+  return out + "}";
+}
+
 // Every object member at every level, each taken out as the scene reader does.
 int64_t visit_objects(JsonValue& object) {
   int64_t visited = 1;
@@ -105,10 +114,12 @@ void run_document(benchmark::State& state, const std::string& narrow) {
 void BM_ParseSceneDocument(benchmark::State& state) { run_document(state, scene_text()); }
 void BM_ParseDeepDocument(benchmark::State& state) { run_document(state, deep_text()); }
 void BM_ParseLongString(benchmark::State& state) { run_document(state, long_string_text()); }
+void BM_ParseEmptyObjects(benchmark::State& state) { run_document(state, empty_objects_text()); }
 
 BENCHMARK(BM_ParseSceneDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParseDeepDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParseLongString)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseEmptyObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

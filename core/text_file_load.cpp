@@ -16,8 +16,8 @@ namespace {
 constexpr uint64_t kBlockBytes = 64 * 1024;
 
 // The reason after the load error's file name; the figure is kMaxJsonFileBytes.
-constexpr std::u16string_view kTooLargeReason = u" (too large: more than 32 MB)";
-static_assert(kMaxJsonFileBytes == uint64_t{32} << 20);
+constexpr std::u16string_view kTooLargeReason = u" (too large: more than 16 MB)";
+static_assert(kMaxJsonFileBytes == uint64_t{16} << 20);
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 
 // Settings and scene documents are small; a larger file is refused unread
 // so that one received from someone else cannot hold up the program.
-inline constexpr uint64_t kMaxJsonFileBytes = uint64_t{32} << 20;
+inline constexpr uint64_t kMaxJsonFileBytes = uint64_t{16} << 20;
 
 // true when the two files hold the same bytes (two empty files included).
 // Equal path texts are equal files without opening anything (a missing file

@@ -168,7 +168,7 @@ TEST(LoadJsonFile, FileOverTheBoundIsRefusedUnreadWithTheLoadError) {
   EXPECT_EQ(big_length, 0u);
   EXPECT_TRUE(bound_ok);
   EXPECT_EQ(text.length(), kMaxJsonFileBytes);
-  const std::string expected = "Error: Can not load the file " + over + " (too large: more than 32 MB)";
+  const std::string expected = "Error: Can not load the file " + over + " (too large: more than 16 MB)";
   ASSERT_EQ(reported_errors().size(), 1u);
   EXPECT_EQ(reported_errors()[0], std::u16string(expected.begin(), expected.end()));
 

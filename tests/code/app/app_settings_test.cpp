@@ -165,7 +165,7 @@ TEST(SettingsFile, FileOverTheSizeBoundGivesAnEmptyDocumentAndTheLoadError) {
   ErrorCapture channel;
   EXPECT_FALSE(load_settings_file(settings, w8(path)));
   EXPECT_EQ(settings.names.count, 0u);
-  const std::string expected = "Error: Can not load the file " + path + " (too large: more than 32 MB)";
+  const std::string expected = "Error: Can not load the file " + path + " (too large: more than 16 MB)";
   EXPECT_NE(channel.text().find(expected), std::string::npos) << channel.text();
 }
 

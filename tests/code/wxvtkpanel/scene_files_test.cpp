@@ -233,7 +233,7 @@ TEST(SceneFiles, SceneOverTheSizeBoundIsRefusedWithTheLoadError) {
   EXPECT_FALSE(load_subtree_from_file(&root, Wn(path)));
   EXPECT_EQ(root.value_, 42);
   EXPECT_EQ(root.loads_, 0);
-  const std::string expected = "Error: Can not load the file " + path + " (too large: more than 32 MB)";
+  const std::string expected = "Error: Can not load the file " + path + " (too large: more than 16 MB)";
   EXPECT_EQ(ReportCapture::errors(), std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
 }
 
