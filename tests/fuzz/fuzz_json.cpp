@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,7 +16,6 @@
 #include "code/app/app_settings.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "core/json_members.h"
-#include "support/test_support.h"
 
 namespace {
 
@@ -98,12 +98,22 @@ std::string write_text(const JsonValue& object) {
   return out;
 }
 
+// In memory where there is a tmpfs: a disk file's flush on every run would
+// take most of the time.
 const std::string& scratch_file() {
   static const std::string path = [] {
-    char folder[] = "/tmp/fuzz_json_XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
+    char in_memory[] = "/dev/shm/fuzz_json_XXXXXX";
+    char on_disk[] = "/tmp/fuzz_json_XXXXXX";
+    const char* folder = mkdtemp(in_memory);
+    if (folder == nullptr) folder = mkdtemp(on_disk);
+    if (folder == nullptr) std::abort();
     return std::string(folder) + "/doc.json";
   }();
+  static const bool cleaned_at_exit = std::atexit([] {
+    std::remove(path.c_str());
+    std::remove(path.substr(0, path.rfind('/')).c_str());
+  }) == 0;
+  (void)cleaned_at_exit;
   return path;
 }
 
@@ -136,7 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The file readers (bytes one character each, or after a byte-order mark).
   const std::string& path = scratch_file();
-  testsupport::write_file_bytes(path, std::string(reinterpret_cast<const char*>(data), size));
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
   const WString wide_path = wstring_from_narrow(path.c_str());
   FuzzNode root;
   load_subtree_from_file(&root, wide_path);
