@@ -361,6 +361,20 @@ TEST(JsonItemPayloads, DestroyFreesAndResets) {
 
 // ---- documents a hostile sender could make ----
 
+// The first object member of that name, taken out as the getters do.
+JsonValue object_member(JsonValue& doc, std::u16string_view name) {
+  JsonValue out;
+  uint64_t it = 0;
+  EXPECT_TRUE(get_json_member_object(doc, W(name), out, it)) << bytes_of(W(name));
+  return out;
+}
+
+double number_member(JsonValue& doc, std::u16string_view name) {
+  double value = std::nan("");
+  EXPECT_TRUE(get_json_member_number_from_start(doc, W(name), value)) << bytes_of(W(name));
+  return value;
+}
+
 // levels objects nested through members "a", the innermost holding "v": 7.
 std::u16string nested_objects(int levels) {
   std::u16string text;
@@ -396,15 +410,8 @@ TEST(JsonHostile, NestingUpToTheDepthLimitReadsAndDeeperIsRefused) {
     // Down level by level, as the scene reader goes.
     JsonValue at;
     ASSERT_TRUE(JsonValue::assign(at, doc));
-    for (int level = 1; level < c.levels; ++level) {
-      JsonValue inner;
-      uint64_t it = 0;
-      ASSERT_TRUE(get_json_member_object(at, W(u"a"), inner, it)) << level;
-      at = std::move(inner);
-    }
-    double v = 0;
-    ASSERT_TRUE(get_json_member_number_from_start(at, W(u"v"), v));
-    EXPECT_EQ(v, 7);
+    for (int level = 1; level < c.levels; ++level) at = object_member(at, u"a");
+    EXPECT_EQ(number_member(at, u"v"), 7);
   }
   // The same limit for a value read on its own.
   JsonValue context;
@@ -471,27 +478,17 @@ TEST(JsonSharedObjects, CopiesAndLookupsNeverChangeTheDocument) {
   EXPECT_EQ(bytes_of(write_json_value(copy)), "{\r\n\"o\": 5,\r\n\"n\": 3\r\n}");
 
   // An object taken out and changed.
-  JsonValue o;
-  uint64_t it = 0;
-  ASSERT_TRUE(get_json_member_object(doc, W(u"o"), o, it));
+  JsonValue o = object_member(doc, u"o");
   ASSERT_TRUE(set_json_member_number(o, W(u"w"), 9, true));
   ASSERT_TRUE(set_json_member_null(o, W(u"p")));
   EXPECT_EQ(bytes_of(write_json_value(doc)), layout);
-  JsonValue again;
-  it = 0;
-  ASSERT_TRUE(get_json_member_object(doc, W(u"o"), again, it));
-  double w = 0;
-  ASSERT_TRUE(get_json_member_number_from_start(again, W(u"w"), w));
-  EXPECT_EQ(w, 2);
+  JsonValue again = object_member(doc, u"o");
+  EXPECT_EQ(number_member(again, u"w"), 2);
 
   // What was taken out outlives the document.
   JsonValue::destroy_text_buffers(doc);
-  JsonValue p;
-  it = 0;
-  ASSERT_TRUE(get_json_member_object(again, W(u"p"), p, it));
-  double v = 0;
-  ASSERT_TRUE(get_json_member_number_from_start(p, W(u"v"), v));
-  EXPECT_EQ(v, 1);
+  JsonValue p = object_member(again, u"p");
+  EXPECT_EQ(number_member(p, u"v"), 1);
 
   // Written into another document, a parsed object keeps its layout.
   JsonValue outer;
