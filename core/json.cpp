@@ -153,7 +153,6 @@ bool store_member(JsonValue& object, const WString& name, WString value, bool re
   if (index < 0) return false;
   object.names.data[index] = std::move(escaped);
   object.values.data[index] = std::move(value);
-  if (static_cast<uint64_t>(index) < object.objects.count) object.objects.data[index].release();
   return true;
 }
 
@@ -661,7 +660,10 @@ int64_t find_json_member_index(JsonValue& object, const WString& name, bool reus
   if (reuse) {
     const WString escaped = escape_json_string(name);
     for (uint64_t i = 0; i < object.names.count; ++i) {
-      if (object.names.data[i].equals(escaped)) return static_cast<int64_t>(i);
+      if (!object.names.data[i].equals(escaped)) continue;
+      // The caller stores a text there: a parsed object would hide it.
+      if (i < object.objects.count) object.objects.data[i].release();
+      return static_cast<int64_t>(i);
     }
   }
   // Names and values grow together: a failed second append undoes the first.

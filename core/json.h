@@ -129,7 +129,8 @@ void destroy_json_value(JsonKind& kind, void*& payload) noexcept;
 // ---- writing ----
 
 // With reuse, the index of the first member whose stored name equals the
-// escaped name; otherwise (or when there is none) a new empty member is
+// escaped name (a parsed object held there is dropped: the caller stores a
+// value text); otherwise (or when there is none) a new empty member is
 // appended and its index returned. -1 when appending fails.
 int64_t find_json_member_index(JsonValue& object, const WString& name, bool reuse) noexcept;
 

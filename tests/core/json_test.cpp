@@ -471,11 +471,21 @@ TEST(JsonSharedObjects, CopiesAndLookupsNeverChangeTheDocument) {
   const std::string layout = bytes_of(write_json_value(doc));
   EXPECT_EQ(layout, "{\r\n\"o\": {\r\n\"p\": {\r\n\"v\": 1\r\n},\r\n\"w\": 2\r\n},\r\n\"n\": 3\r\n}");
 
-  // A copy whose object member is replaced by a number.
+  // A copy whose object member is replaced by a number, by the setter and
+  // by a writer that stores its own text at the member's index.
   JsonValue copy;
   ASSERT_TRUE(JsonValue::assign(copy, doc));
   ASSERT_TRUE(set_json_member_number(copy, W(u"o"), 5, true));
   EXPECT_EQ(bytes_of(write_json_value(copy)), "{\r\n\"o\": 5,\r\n\"n\": 3\r\n}");
+  ASSERT_TRUE(JsonValue::assign(copy, doc));
+  const int64_t index = find_json_member_index(copy, W(u"o"), true);
+  ASSERT_EQ(index, 0);
+  copy.values.data[index] = W(u"[]");
+  EXPECT_EQ(bytes_of(write_json_value(copy)), "{\r\n\"o\": [],\r\n\"n\": 3\r\n}");
+  JsonItem item;
+  uint64_t start = 0;
+  ASSERT_TRUE(find_json_member(copy, W(u"o"), item, start));
+  EXPECT_EQ(item.kind, JsonKind::kNull);
 
   // An object taken out and changed.
   JsonValue o = object_member(doc, u"o");
