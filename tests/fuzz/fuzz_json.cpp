@@ -1,9 +1,10 @@
 // JSON documents (scene files, the settings file, solver parameter files):
 // any bytes must read without a crash or a sanitizer report. A document
-// that reads is written in the program's layout, and that text reads again
-// and writes the same; every member is visited through the typed getters
-// and every object member is taken out level by level. The same bytes as a
-// file go through the scene-file and settings-file readers.
+// that reads is written in the program's layout, that text reads again,
+// and from its second writing on it stays the same; every member is
+// visited through the typed getters and every object member is taken out
+// level by level. The same bytes as a file go through the scene-file and
+// settings-file readers.
 #include <unistd.h>
 
 #include <cstdint>
@@ -127,11 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t pos = 0;
   if (parse_json_document(doc, text, pos)) {
     if (pos > text.length()) std::abort();
-    const WString written = write_json_value(doc);
+    // A number without a JSON text is written as null, and a list of such
+    // reads back as null: the text is stable from its second writing on.
     JsonValue again;
     uint64_t again_pos = 0;
-    if (!parse_json_document(again, written, again_pos)) std::abort();
-    if (write_text(again) != write_text(doc)) std::abort();
+    if (!parse_json_document(again, write_json_value(doc), again_pos)) std::abort();
+    const WString second = write_json_value(again);
+    JsonValue third;
+    uint64_t third_pos = 0;
+    if (!parse_json_document(third, second, third_pos)) std::abort();
+    if (write_text(third) != write_text(again)) std::abort();
     visit(doc, 1);
   }
 
