@@ -109,6 +109,9 @@ constexpr KeyCheck kKeyChecks[] = {
     {u"model_entity_col", Check::positive_integer_list}, {u"rough_trials_iter", Check::positive_integer_list},
     {u"ips", Check::nonnegative_integer_list}, {u"model_entity_name", Check::word_list},
     {u"boundary_conds", Check::boundary}, {u"layer_ref", Check::reference_point},
+    {u"atinv_initializemodel", Check::on_off}, {u"atinv_usesourcedelay", Check::on_off},
+    {u"atinv_usefastevolution", Check::on_off}, {u"atinv_max_num_iterations", Check::count},
+    {u"atinv_smooth_factor", Check::count}, {u"atinv_therror", Check::nonnegative_real},
 };
 
 bool check_of(std::u16string_view key, Check& check) noexcept {
@@ -238,6 +241,8 @@ bool read_setting_key(SeismicSettings& s, const WString& key, const WString& val
   Check check{};
   if (!check_of(key.view(), check)) return true;
   known = true;
+  // An arrival-time key found in the file counts as set: a save keeps it.
+  if (bool* set = arrival_time_set_flag(s.atinv_set, key.view())) *set = true;
 #define SEISMIC_READ_MEMBER(type, name, ...) \
   if (same_text_ignoring_case(key.view(), u"" #name)) return read_setting(check, key, value, s.name);
   SEISMIC_SETTINGS_MEMBERS(SEISMIC_READ_MEMBER)

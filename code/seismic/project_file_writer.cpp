@@ -112,6 +112,7 @@ class ProjectWriter {
   bool write() noexcept {
     return header() && receiver_keys() && source_keys() && seismogram_keys() && time_keys() && topography_keys() &&
            mesh_keys() && model_keys() && solver_keys() && inversion_keys() && noise_keys() && private_keys() &&
+           arrival_time_keys() &&
            line(WString{}) && receiver_table() && source_table() && seismogram_table() && time_table() &&
            surface_tables() && mesh_table() && model_table();
   }
@@ -307,6 +308,22 @@ class ProjectWriter {
            real(u"misfit_perc_limit", s_.misfit_perc_limit) &&
            key(u"maximum_number_of_checkpoints", integer_text(s_.maximum_number_of_checkpoints)) &&
            key(u"maximum_checkpoints_buffer_dim", integer_text(s_.maximum_checkpoints_buffer_dim));
+  }
+
+  // Only the keys that were set: a project that never touched them is
+  // written as before.
+  bool arrival_time_keys() noexcept {
+    const ArrivalTimeKeysSet& set = s_.atinv_set;
+    const bool any = set.atinv_initializemodel || set.atinv_usesourcedelay || set.atinv_usefastevolution ||
+                     set.atinv_max_num_iterations || set.atinv_smooth_factor || set.atinv_therror;
+    if (!any) return true;
+    return comment(u"! Arrival-time inversion parameters") &&
+           (!set.atinv_initializemodel || on_off(u"atinv_initializemodel", s_.atinv_initializemodel)) &&
+           (!set.atinv_usesourcedelay || on_off(u"atinv_usesourcedelay", s_.atinv_usesourcedelay)) &&
+           (!set.atinv_usefastevolution || on_off(u"atinv_usefastevolution", s_.atinv_usefastevolution)) &&
+           (!set.atinv_max_num_iterations || count(u"atinv_max_num_iterations", s_.atinv_max_num_iterations)) &&
+           (!set.atinv_smooth_factor || count(u"atinv_smooth_factor", s_.atinv_smooth_factor)) &&
+           (!set.atinv_therror || real(u"atinv_therror", s_.atinv_therror));
   }
 
   // ---- tables: one row at a time in one reused line

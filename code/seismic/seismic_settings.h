@@ -11,6 +11,7 @@
 // every member by name walk it too.
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <type_traits>
 
 #include "core/dyn_array.h"
@@ -203,17 +204,36 @@ bool copy_member(T& target, const T& source) noexcept {
 
 }  // namespace seismic_settings_detail
 
+// Which of the arrival-time keys ("atinv_...") were set: by the user through
+// the arrival-time node, or by a project file that holds the key. The
+// project file holds only the keys that were set, so a project whose
+// arrival-time settings were never touched is written as before.
+struct ArrivalTimeKeysSet {
+  bool atinv_initializemodel = false;
+  bool atinv_usesourcedelay = false;
+  bool atinv_usefastevolution = false;
+  bool atinv_max_num_iterations = false;
+  bool atinv_smooth_factor = false;
+  bool atinv_therror = false;
+};
+
+// The set flag of an arrival-time key (its name in any case); null for
+// other keys.
+bool* arrival_time_set_flag(ArrivalTimeKeysSet& flags, std::u16string_view key) noexcept;
+
 struct SeismicSettings {
 #define SEISMIC_SETTINGS_DECLARE(type, name, ...) \
   type name = seismic_settings_detail::default_value<type>(__VA_ARGS__);
   SEISMIC_SETTINGS_MEMBERS(SEISMIC_SETTINGS_DECLARE)
 #undef SEISMIC_SETTINGS_DECLARE
+  ArrivalTimeKeysSet atinv_set;
 
   SeismicSettings() noexcept = default;
   SeismicSettings(const SeismicSettings&) = delete;
   SeismicSettings& operator=(const SeismicSettings&) = delete;
 
-  // Copies every member, lists, anomaly tables and name lists included.
+  // Copies every member, lists, anomaly tables, name lists and set flags
+  // included.
   // false when memory ran out (the members that could not be copied are
   // then empty).
   bool assign(const SeismicSettings& source) noexcept;

@@ -67,13 +67,20 @@ const FormField kPrivate[] = {
     swhole(u"maximum_checkpoints_buffer_dim", &S::maximum_checkpoints_buffer_dim, 10),
 };
 
+// A field of an arrival-time key, with its set flag.
+constexpr FormField keyed(FormField field, bool ArrivalTimeKeysSet::* set_flag) {
+  field.set_flag = set_flag;
+  return field;
+}
+
+using A = ArrivalTimeKeysSet;
 const FormField kArrivalTime[] = {
-    flag(u"atinv_initializemodel", &S::atinv_initializemodel),
-    flag(u"atinv_usesourcedelay", &S::atinv_usesourcedelay),
-    flag(u"atinv_usefastevolution", &S::atinv_usefastevolution),
-    uwhole(u"atinv_max_num_iterations", &S::atinv_max_num_iterations),
-    uwhole(u"atinv_smooth_factor", &S::atinv_smooth_factor),
-    real(u"atinv_therror", &S::atinv_therror),
+    keyed(flag(u"atinv_initializemodel", &S::atinv_initializemodel), &A::atinv_initializemodel),
+    keyed(flag(u"atinv_usesourcedelay", &S::atinv_usesourcedelay), &A::atinv_usesourcedelay),
+    keyed(flag(u"atinv_usefastevolution", &S::atinv_usefastevolution), &A::atinv_usefastevolution),
+    keyed(uwhole(u"atinv_max_num_iterations", &S::atinv_max_num_iterations), &A::atinv_max_num_iterations),
+    keyed(uwhole(u"atinv_smooth_factor", &S::atinv_smooth_factor), &A::atinv_smooth_factor),
+    keyed(real(u"atinv_therror", &S::atinv_therror), &A::atinv_therror),
 };
 const FormField kMeshChecks[] = {
     flag(u"Flat Grid", &S::flat_grid),
@@ -122,7 +129,9 @@ double read_form_field(const SeismicSettings& settings, const FormField& field) 
   return 0.0;
 }
 
-bool write_form_field(SeismicSettings& settings, const FormField& field, double value) noexcept {
+namespace {
+
+bool store_form_field(SeismicSettings& settings, const FormField& field, double value) noexcept {
   switch (field.kind) {
     case K::kReal:
       if (!std::isfinite(value)) return false;
@@ -133,6 +142,14 @@ bool write_form_field(SeismicSettings& settings, const FormField& field, double 
     case K::kFlag: settings.*field.flag = value != 0.0; return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool write_form_field(SeismicSettings& settings, const FormField& field, double value) noexcept {
+  if (!store_form_field(settings, field, value)) return false;
+  if (field.set_flag != nullptr) settings.atinv_set.*field.set_flag = true;
+  return true;
 }
 
 uint64_t absorbing_layers_from_slider(double value) noexcept {

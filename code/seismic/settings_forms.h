@@ -33,6 +33,9 @@ struct FormField {
   int64_t SeismicSettings::* signed_whole = nullptr;
   bool SeismicSettings::* flag = nullptr;
   int row = 0;
+  // The key's set flag, raised whenever the form writes the member (the
+  // arrival-time keys); null for the other forms.
+  bool ArrivalTimeKeysSet::* set_flag = nullptr;
 };
 
 // "Forward Model Configuration", "Inverse Model Configuration" (without its
@@ -49,9 +52,10 @@ std::span<const FormField> arrival_time_form_fields() noexcept;
 // a flag as 1 or 0.
 double read_form_field(const SeismicSettings& settings, const FormField& field) noexcept;
 // The widget's value into the member: reals as they are, whole numbers
-// truncated toward zero, flags non-zero. A value the member cannot hold (not
-// finite; negative for an unsigned member; beyond the member's range) is
-// refused: false, the member keeps its value.
+// truncated toward zero, flags non-zero; a written key's set flag is raised.
+// A value the member cannot hold (not finite; negative for an unsigned
+// member; beyond the member's range) is refused: false, the member keeps its
+// value and its flag.
 bool write_form_field(SeismicSettings& settings, const FormField& field, double value) noexcept;
 
 // The same conversion for a whole-number member on its own.

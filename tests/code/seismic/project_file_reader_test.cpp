@@ -134,8 +134,17 @@ TEST(ProjectFileReader, KeysValuesAndTheirChecks) {
       {"anomaly value", "#vp_anomaly= 0 1 0 1 0 1 -2\n", false,
        {"ERR: Error: Only positive or null values allowed for vp_anomaly"}, {}},
       {"ips below 0", "#ips= 1 -1\n", false, {"ERR: Error: Only positive or null values allowed for ips"}, {}},
-      {"no inversion settings in the file", "#atinv_therror= 5\n", true,
-       {"LOG: Warning: Skipped Unknown Tag atinv_therror"}, {}},
+      {"arrival-time keys a save wrote", "#atinv_therror= 5\n#ATINV_Smooth_Factor= 40\n", true, {},
+       [](const SeismicProject& p) {
+         EXPECT_EQ(p.settings.atinv_therror, 5.0);
+         EXPECT_EQ(p.settings.atinv_smooth_factor, 40u);
+         const ArrivalTimeKeysSet& set = p.settings.atinv_set;
+         EXPECT_TRUE(set.atinv_therror && set.atinv_smooth_factor);
+         EXPECT_FALSE(set.atinv_initializemodel || set.atinv_usesourcedelay || set.atinv_usefastevolution ||
+                      set.atinv_max_num_iterations);
+       }},
+      {"arrival-time switch 0", "#atinv_usesourcedelay= 0\n", false,
+       {"ERR: Error: Only 1 and 2 values allowed for atinv_usesourcedelay"}, {}},
   };
   for (const Case& c : cases) run(c);
 }

@@ -171,6 +171,43 @@ TEST_F(ProjectFileWriter, SaveLoadSaveGivesTheSameBytesAndParts) {
   EXPECT_EQ(back.grid.nodes.at(7, 2), -1.0);
 }
 
+// The arrival-time keys are not among the file's own: only the set ones are
+// written, after the private keys, and a file that holds them reads back
+// with the same keys set.
+TEST_F(ProjectFileWriter, OnlySetArrivalTimeKeysAreWrittenAndReadBackSet) {
+  TempDir dir;
+  SeismicProject project;
+  project.settings.atinv_smooth_factor = 70;  // changed but not set: not written
+  project.settings.atinv_usefastevolution = true;
+  project.settings.atinv_set.atinv_usefastevolution = true;
+  project.settings.atinv_therror = 0.75;
+  project.settings.atinv_set.atinv_therror = true;
+  ASSERT_TRUE(save(project, dir.file("set.data")));
+  std::string expected = testsupport::read_file_bytes(testsupport::data_path("seismic/empty_project.data"));
+  const std::string last = "#maximum_checkpoints_buffer_dim= 200\r\n";
+  const size_t at = expected.find(last);
+  ASSERT_NE(at, std::string::npos);
+  expected.insert(at + last.size(),
+                  "! Arrival-time inversion parameters\r\n#atinv_usefastevolution= 1\r\n#atinv_therror= 0.75\r\n");
+  EXPECT_EQ(testsupport::read_file_bytes(dir.file("set.data")), expected);
+
+  SeismicProject back;
+  ProgressNode node;
+  ASSERT_TRUE(load_seismic_project(node, W(dir.file("set.data")), back.settings, back.sources, back.receivers,
+                                   back.seismograms, back.arrival_times, back.surfaces, back.grid));
+  const ArrivalTimeKeysSet& set = back.settings.atinv_set;
+  EXPECT_TRUE(set.atinv_usefastevolution && set.atinv_therror);
+  EXPECT_FALSE(set.atinv_initializemodel || set.atinv_usesourcedelay || set.atinv_max_num_iterations ||
+               set.atinv_smooth_factor);
+  EXPECT_TRUE(back.settings.atinv_usefastevolution);
+  EXPECT_EQ(back.settings.atinv_therror, 0.75);
+  EXPECT_EQ(back.settings.atinv_smooth_factor, 30u);
+  // A copy keeps the flags.
+  SeismicSettings copy;
+  ASSERT_TRUE(copy.assign(back.settings));
+  EXPECT_TRUE(copy.atinv_set.atinv_therror && !copy.atinv_set.atinv_smooth_factor);
+}
+
 TEST_F(ProjectFileWriter, FailuresLeaveTheOlderFileAndAbortTheNode) {
   TempDir dir;
   const std::string path = dir.file("p.data");

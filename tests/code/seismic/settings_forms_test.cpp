@@ -163,6 +163,33 @@ TEST(SettingsForms, WholeNumbersTruncateAndRefuseWhatTheMemberCannotHold) {
   }
 }
 
+TEST(SettingsForms, ArrivalTimeFieldsRaiseTheirKeysSetFlagOnlyWhenWritten) {
+  struct Case {
+    size_t field;
+    double value;
+    bool written;
+  };
+  // The six keys in form order; a negative whole number is refused.
+  const Case cases[] = {{0, 1, true}, {1, 0, true}, {2, 1, true}, {3, 12.7, true}, {4, -3, false}, {5, 2.5, true}};
+  const std::span<const FormField> fields = arrival_time_form_fields();
+  ASSERT_EQ(fields.size(), 6u);
+  for (const Case& c : cases) {
+    SeismicSettings s;
+    EXPECT_EQ(write_form_field(s, fields[c.field], c.value), c.written) << c.field;
+    bool* flag = arrival_time_set_flag(s.atinv_set, fields[c.field].label);
+    ASSERT_NE(flag, nullptr) << c.field;
+    EXPECT_EQ(*flag, c.written) << c.field;
+    // No other key is set by it.
+    int raised = 0;
+    for (const FormField& f : fields) raised += *arrival_time_set_flag(s.atinv_set, f.label) ? 1 : 0;
+    EXPECT_EQ(raised, c.written ? 1 : 0) << c.field;
+  }
+  SeismicSettings s;
+  ASSERT_TRUE(write_form_field(s, inverse_form_fields()[0], 3));
+  for (const FormField& f : fields) EXPECT_FALSE(*arrival_time_set_flag(s.atinv_set, f.label));
+  EXPECT_EQ(arrival_time_set_flag(s.atinv_set, u"max_num_iterations"), nullptr);
+}
+
 TEST(SettingsForms, SliderConversions) {
   struct Case {
     double slider;
