@@ -49,8 +49,16 @@ struct SeismicRunOptions {
   SeismicThreadStarter start = start_std_thread;
 };
 
+// Runs call on the thread of the launcher whose run is in progress and
+// returns when it has run there: for windows a computation shows (the
+// dispersion image), which must live on the toolkit's thread. The launcher
+// serves it between two looks at the progress. Called on the launcher's
+// thread, or while no run is in progress, it runs call at once.
+void run_on_launcher_thread(const std::function<void()>& call) noexcept;
+
 // The whole run: open_progress; the worker started (else
-// thread_not_started); while it runs, show_progress every poll period;
+// thread_not_started); while it runs, show_progress every poll period and
+// serve the worker's run_on_launcher_thread calls;
 // once more with the final value; join; close_progress; every held error
 // (show_held_error, in order); show_terminated; stamp_results. Returns the
 // body's result, false when the thread did not start.

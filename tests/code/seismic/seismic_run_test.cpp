@@ -168,6 +168,46 @@ TEST(SeismicRun, AThreadThatCannotStartSaysSoAndEndsTheSameWay) {
   EXPECT_EQ(view.steps(), expected);
 }
 
+// A window a computation shows opens on the launcher's thread, and the
+// worker goes on only when it is closed; without a run the call runs where
+// it is made.
+TEST(SeismicRun, WorkerCallsRunOnTheLauncherThreadAndTheWorkerWaitsForThem) {
+  const std::thread::id launcher = std::this_thread::get_id();
+  std::vector<std::string> order;
+  std::mutex lock;
+  auto note = [&](const std::string& what) {
+    std::lock_guard<std::mutex> hold(lock);
+    order.push_back(what);
+  };
+  bool on_launcher = false;
+  RecordingView view;
+  SeismicRunOptions options;
+  options.poll_ms = 60000;  // a waiting call ends the wait, not the period
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(run_seismic_computation(
+      view,
+      [&](std::atomic<double>& p) {
+        note("before");
+        run_on_launcher_thread([&] {
+          on_launcher = std::this_thread::get_id() == launcher;
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          note("window");
+        });
+        note("after");
+        p = 100;
+        return true;
+      },
+      options));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_TRUE(on_launcher);
+  EXPECT_EQ(order, (std::vector<std::string>{"before", "window", "after"}));
+  EXPECT_EQ(view.steps(), kSteps);
+
+  bool ran_here = false;
+  run_on_launcher_thread([&] { ran_here = std::this_thread::get_id() == launcher; });
+  EXPECT_TRUE(ran_here);
+}
+
 TEST(SeismicRun, SurfaceWaveThreadCountLeavesOneProcessor) {
   struct Case {
     int64_t processors;
