@@ -39,6 +39,7 @@
 #include "code/objects/graphic/graphic_objects_node.h"
 #include "code/objects/dvp_dxf.h"
 #include "code/objects/dvp_image.h"
+#include "code/seismic/seismic_launchers.h"
 #include "code/seismic/seismic_nodes.h"
 #include "code/view3d/dv_gui_panel_color_bar.h"
 #include "code/widgets/colour_map_file.h"
@@ -79,6 +80,35 @@ void find_app_paths() {
 
 bool save_settings() { return save_settings_file(app_settings(), app_paths().settings_file); }
 
+void register_program_parts() {
+  register_auto_map_image_node();
+  register_image_nodes();
+  register_dxf_node();
+  register_ert_root_node();
+  register_ert_nodes();
+  register_model_tool();
+  register_electrode_tool();
+  register_topography_tool();
+  register_report_2d();
+  register_measurements_tool();
+  register_pseudosection();
+  register_measurement_filters();
+  register_processing_windows();
+  register_mesh_step_pages();
+  register_sequence_tools();
+  register_view_nodes();
+  register_color_bar_node();
+  register_model_view_nodes();
+  register_matrix_point_nodes();
+  register_graphic_object_nodes();
+  register_seismic_nodes();
+  // The surface-wave inversion shows its dispersion image in the program's
+  // image viewer and waits until the user closes it.
+  seismic_dispersion_viewer() = desktop_dispersion_viewer();
+  register_injection_job_nodes();
+  register_home_node();
+}
+
 bool MyApp::OnInit() {
   if (!view_display_supported()) {
     std::fprintf(stderr, "Tormeda needs a graphical display with OpenGL: the X display has no usable OpenGL (GLX).\n");
@@ -99,30 +129,8 @@ bool MyApp::OnInit() {
   current_language = language_from_settings(app_settings());
   check_decimal_separator();
 
-  register_auto_map_image_node();
-  register_image_nodes();
-  register_dxf_node();
-  register_ert_root_node();
-  register_ert_nodes();
-  register_model_tool();
-  register_electrode_tool();
-  register_topography_tool();
-  register_report_2d();
-  register_measurements_tool();
-  register_pseudosection();
-  register_measurement_filters();
-  register_processing_windows();
-  register_mesh_step_pages();
-  register_sequence_tools();
-  register_view_nodes();
-  register_color_bar_node();
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
-  register_model_view_nodes();
-  register_matrix_point_nodes();
-  register_graphic_object_nodes();
-  register_seismic_nodes();
-  register_injection_job_nodes();
-  register_home_node();
+  register_program_parts();
   connect_update_check();
   auto* frame = new TormedaFrame("Tormeda");
   frame->Show();

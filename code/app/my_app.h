@@ -17,6 +17,10 @@ class MyApp : public wxApp {
   wxTimer termination_watch_;
 };
 
+// Registers every node class, tool and window of the program with its
+// registry (the node factory and the others); OnInit calls it first.
+void register_program_parts();
+
 // The running executable and the settings file of this run; set by OnInit
 // (tests may set them before calling the operations below).
 struct AppPaths {

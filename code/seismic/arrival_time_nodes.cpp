@@ -49,7 +49,7 @@ void dv_GUIPanel_SR_ArrivalTime::build_panel() {
   });
   Layout();
   const wxTreeItemId item = find_tree_item();
-  for (int type : {kArrivalTimePickedNodeType, kArrivalTimeCalculatedNodeType}) {
+  for (int type : kArrivalTimeViewTypes) {
     create_scene_node(GetParent(), find_tree(), renderer, type, item, nullptr);
   }
 }

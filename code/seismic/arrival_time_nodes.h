@@ -10,6 +10,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/seismic/seismic_config_nodes.h"
+#include "code/seismic/seismic_node_types.h"
 #include "code/widgets/dvt_color.h"
 #include "code/widgets/dvt_slider.h"
 #include "code/wxvtkpanel/box_gui.h"
@@ -21,9 +22,6 @@ class vtkPoints;
 class vtkPolyData;
 class vtkPolyDataMapper;
 
-inline constexpr int kArrivalTimeNodeType = 47;
-inline constexpr int kArrivalTimePickedNodeType = 48;
-inline constexpr int kArrivalTimeCalculatedNodeType = 49;
 
 // The six "atinv_" settings follow the forms' takeover rule: re-read on a
 // newer settings stamp, only the user's changes written back.

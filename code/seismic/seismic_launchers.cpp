@@ -7,6 +7,7 @@
 #include "code/seismic/arrival_time_inversion.h"
 #include "code/seismic/seismic_root_node.h"
 #include "code/seismic/travel_time_pass.h"
+#include "code/view3d/image_viewer.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/message_box.h"
 #include "code/wxvtkpanel/wx_string.h"
@@ -60,8 +61,22 @@ class DesktopRunView : public SeismicRunView {
 
 }  // namespace
 
+DispersionImageViewer desktop_dispersion_viewer(ImageWindowRunner run) {
+  return [run = std::move(run)](const Matrix& image, const DoubleArray& frequencies, const DoubleArray& velocities) {
+    run_on_launcher_thread([&] {
+      ImageViewerParts parts;
+      if (!build_image_viewer(image, &frequencies, &velocities, parts)) return;
+      if (run) {
+        run(parts);
+      } else {
+        run_image_viewer(parts);
+      }
+    });
+  };
+}
+
 DispersionImageViewer& seismic_dispersion_viewer() {
-  static DispersionImageViewer viewer;
+  static DispersionImageViewer viewer = desktop_dispersion_viewer();
   return viewer;
 }
 

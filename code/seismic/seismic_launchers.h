@@ -3,12 +3,25 @@
 // dialog and message boxes of a run (seismic_run.h holds the sequence), the
 // thread starter and the viewer the surface-wave inversion shows its
 // dispersion image with.
+#include <functional>
+
 #include "code/seismic/sasw_inversion.h"
 #include "code/seismic/seismic_run.h"
 
-// The viewer handed to the surface-wave inversion; empty (nothing shown)
-// until a dispersion image window is installed here. It is called on the
-// worker thread and must run its window on the main thread.
+struct ImageViewerParts;
+
+// How the dispersion window runs once built: the image viewer's own event
+// loop until the user closes the window (run_image_viewer). Tests close it
+// themselves.
+using ImageWindowRunner = std::function<void(ImageViewerParts& parts)>;
+// The program's image viewer (show_image_viewer) for the dispersion image:
+// called on the worker thread, it opens the window on the launcher's thread
+// (run_on_launcher_thread) and returns when the window is closed, so the
+// inversion waits for it. An empty runner runs the viewer's own loop.
+DispersionImageViewer desktop_dispersion_viewer(ImageWindowRunner run = {});
+
+// The viewer handed to the surface-wave inversion: the desktop one from the
+// start (the program's start-up sets it too); tests replace it.
 DispersionImageViewer& seismic_dispersion_viewer();
 
 // The run options of the root's launchers: the 500 ms poll and the

@@ -1,5 +1,6 @@
 #include "code/seismic/seismic_mesh_nodes.h"
 
+#include <iterator>
 #include <utility>
 
 #include <wx/button.h>
@@ -179,23 +180,28 @@ void dv_GUIPanel_SR_Model::build_panel() {
   next_sizer_row(row);
   attach_tool(&show_as_cell, this, row);
   next_sizer_row(row);
-  add_button(this, row, wx_text(msg_add_section))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    add_child_node(this, kSectionNodeType, nullptr);
-  });
-  add_button(this, row, wx_text(msg_add_isosurface))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    add_child_node(this, kIsosurfacesNodeType, nullptr);
-  });
-  add_button(this, row, wx_text(msg_add_volume))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    add_child_node(this, kVolumeNodeType, nullptr);
-  });
+  // In the order of kSeismicModelButtonTypes.
+  static const MessageEntry* const kButtonLabels[] = {&msg_add_section, &msg_add_isosurface, &msg_add_volume};
+  static_assert(std::size(kButtonLabels) == std::size(kSeismicModelButtonTypes));
+  for (size_t b = 0; b < std::size(kButtonLabels); ++b) {
+    const int type = kSeismicModelButtonTypes[b];
+    add_button(this, row, wx_text(*kButtonLabels[b]))->Bind(wxEVT_BUTTON, [this, type](wxCommandEvent&) {
+      add_child_node(this, type, nullptr);
+    });
+  }
   Layout();
-  add_child_node(this, kColourScaleNodeType, nullptr);
-  add_child_node(this, kDelimiterNodeType, nullptr);
-  for (uint64_t orientation = 0; orientation < 3; ++orientation) {
-    SectionRequest request;
-    request.visible = true;
-    set_section_request_orientation(request, orientation);
-    add_child_node(this, kSectionNodeType, &request);
+  for (int type : kSeismicModelChildTypes) {
+    if (type != kSectionNodeType) {
+      add_child_node(this, type, nullptr);
+      continue;
+    }
+    // One section across each direction, shown.
+    for (uint64_t orientation = 0; orientation < 3; ++orientation) {
+      SectionRequest request;
+      request.visible = true;
+      set_section_request_orientation(request, orientation);
+      add_child_node(this, type, &request);
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The mesh and model of a seismic project in the scene. "Mesh and Model"
 // (node type 55) generates the mesh, exports it with its model as XYZ text,
-// adds the derived-property nodes and holds the settings forms and the
-// display nodes; "Mesh" (58) draws the root's node grid as a wireframe, its
+// adds the derived-property nodes and holds the settings forms (the
+// arrival-time settings among them) and the display nodes; "Mesh" (58) draws the root's node grid as a wireframe, its
 // outline or surfaces; the model nodes (59-67) show one quantity per cell
 // as a 3D model (seismic_model_view.h). All of them read the root's parts
 // on each use and keep none.
@@ -12,6 +12,7 @@
 
 #include "code/objects/dv_gui_panel_matrix3d_base.h"
 #include "code/seismic/seismic_model_view.h"
+#include "code/seismic/seismic_node_types.h"
 #include "code/widgets/dvt_check.h"
 #include "code/widgets/dvt_color.h"
 #include "code/widgets/dvt_slider.h"
@@ -22,13 +23,8 @@ class vtkActor;
 class vtkDataSetMapper;
 class vtkOutlineFilter;
 
-inline constexpr int kSeismicMeshModelNodeType = 55;
 inline constexpr int kSeismicMeshNodeType = 58;
 inline constexpr int kSeismicModelVsNodeType = 59;
-// The children of "Mesh and Model", in creation order.
-inline constexpr int kSeismicMeshModelChildTypes[] = {56, 57, 58, 59, 60, 68, 69, 70, 71};
-// What "Show Modulus" adds (Density, G, K, v, L, E, M).
-inline constexpr int kSeismicModulusNodeTypes[] = {61, 62, 63, 64, 65, 66, 67};
 
 class dv_GUIPanel_SR_MeshModel : public dv_GUIPanel {
  public:

@@ -202,7 +202,7 @@ dv_GUIPanel_STRoot::dv_GUIPanel_STRoot(wxWindow* parent_window) : dv_GUIPanel_Ro
 
 void dv_GUIPanel_STRoot::build_panel() {
   dv_GUIPanel_RootTemplate::build_panel();
-  for (int type : {kSeismicDataReceiversNodeType, kSeismicDataSourcesNodeType}) {
+  for (int type : kSeismicPointRootChildTypes) {
     create_scene_node(GetParent(), find_tree(), renderer, type, find_tree_item(), nullptr);
   }
 }

@@ -10,6 +10,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/ert/point_object_node.h"
+#include "code/seismic/seismic_node_types.h"
 #include "code/seismic/seismic_points.h"
 #include "code/wxvtkpanel/project_root.h"
 #include "core/change_stamp.h"
@@ -18,9 +19,6 @@ class vtkSphereSource;
 
 inline constexpr int kSeismicReceiversNodeType = 43;
 inline constexpr int kSeismicSourcesNodeType = 44;
-inline constexpr int kSeismicDataRootNodeType = 41;
-inline constexpr int kSeismicDataReceiversNodeType = 72;
-inline constexpr int kSeismicDataSourcesNodeType = 73;
 
 // What both kinds of point node share: labels, sphere markers and the
 // set-backed point data. Derived classes name the set and its stamp.

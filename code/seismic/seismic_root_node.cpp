@@ -16,6 +16,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
 #include "code/i18n/type_tags.h"
+#include "code/seismic/arrival_time_nodes.h"
 #include "code/seismic/project_file_reader.h"
 #include "code/seismic/project_file_writer.h"
 #include "code/seismic/seismic_model_view.h"
@@ -151,6 +152,9 @@ void dv_GUIPanel_SeismicRoot::build_panel() {
 
 void dv_GUIPanel_SeismicRoot::fill_context_menu(wxMenu& menu) {
   dv_GUIPanel_RootTemplate::fill_context_menu(menu);
+  const int arrival_times = wxWindow::NewControlId();
+  menu.Append(arrival_times, catalogue(msg_arrival_times));
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_show_arrival_times(); }, arrival_times);
   if (!beta_features) return;
   const int convert = wxWindow::NewControlId();
   menu.Append(convert, "Beta Convert to SEG2");
@@ -158,6 +162,23 @@ void dv_GUIPanel_SeismicRoot::fill_context_menu(wxMenu& menu) {
   const int stack = wxWindow::NewControlId();
   menu.Append(stack, "Beta Filter And Stack");
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_filter_and_stack(); }, stack);
+}
+
+namespace {
+
+BoxGUI* find_arrival_time_node(BoxGUI* node) {
+  if (dynamic_cast<dv_GUIPanel_SR_ArrivalTime*>(node) != nullptr) return node;
+  for (uint64_t i = 0; i < node->children.count; ++i) {
+    if (BoxGUI* found = find_arrival_time_node(node->children.data[i])) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void dv_GUIPanel_SeismicRoot::on_show_arrival_times() {
+  BoxGUI* node = find_arrival_time_node(this);
+  if (node != nullptr && tree != nullptr && node->tree_item.IsOk()) tree->SelectItem(node->tree_item);
 }
 
 namespace {
@@ -236,14 +257,14 @@ dv_GUIPanel_SeismicRoot* load_seismic_project_node(wxWindow* parent_window, wxMy
   }
   add_recent_file(wstring_from_utf16(settings_key_recent_seism), project.path);
   return dynamic_cast<dv_GUIPanel_SeismicRoot*>(
-      create_scene_node(parent_window, tree, renderer, kSeismicRootNodeType, parent_item, &project));
+      create_scene_node(parent_window, tree, renderer, kSeismicProjectTypes[0], parent_item, &project));
 }
 
 dv_GUIPanel_SeismicRoot* create_seismic_project_node(wxWindow* parent_window, wxMyTreeCtrl* tree,
                                                      vtkRenderer* renderer, wxTreeItemId parent_item) {
   SeismicProject project;
   return dynamic_cast<dv_GUIPanel_SeismicRoot*>(
-      create_scene_node(parent_window, tree, renderer, kSeismicRootNodeType, parent_item, &project));
+      create_scene_node(parent_window, tree, renderer, kSeismicProjectTypes[0], parent_item, &project));
 }
 
 void register_seismic_root_node() {

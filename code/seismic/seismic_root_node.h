@@ -14,13 +14,11 @@
 #include <cstdint>
 
 #include "code/ert/topography_nodes.h"
+#include "code/seismic/seismic_node_types.h"
 #include "code/seismic/seismic_project.h"
 #include "code/wxvtkpanel/project_root.h"
 #include "core/change_stamp.h"
 
-inline constexpr int kSeismicRootNodeType = 40;
-// The children the root creates, in this order.
-inline constexpr int kSeismicRootChildTypes[] = {43, 44, 45, 50, 55};
 
 class dv_GUIPanel_SeismicRoot : public dv_GUIPanel_RootTemplate, public TopographyLayerOwner {
  public:
@@ -42,8 +40,12 @@ class dv_GUIPanel_SeismicRoot : public dv_GUIPanel_RootTemplate, public Topograp
   SurfaceSet& topography_layers() override { return topography; }
   uint32_t topography_stamp() override { return topography_change_stamp; }
 
-  // "Save As...", and with the beta features the two folder tools.
+  // "Save As...", "Arrival Times", and with the beta features the two
+  // folder tools.
   void fill_context_menu(wxMenu& menu) override;
+  // "Arrival Times": selects the arrival-time settings node (under "Mesh and
+  // Model"), whose panel holds the forward-model and inversion buttons.
+  void on_show_arrival_times();
   // "Beta Convert to SEG2": every seismogram file of a chosen folder as
   // SEG-2 in its subfolder "ToSeg2".
   void on_convert_to_seg2();

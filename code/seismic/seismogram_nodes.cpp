@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/grid.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include <vtkActor2D.h>
@@ -32,6 +33,7 @@
 #include "code/seismic/seismic_root_node.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/layout_helpers.h"
+#include "code/wxvtkpanel/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_factory.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/progress_node.h"
@@ -78,6 +80,29 @@ void dv_GUIPanel_SR_Seism::build_panel() {
 }
 
 void dv_GUIPanel_SR_Seism::update_view() { fill_table(); }
+
+void dv_GUIPanel_SR_Seism::fill_context_menu(wxMenu& menu) {
+  const int id = wxWindow::NewControlId();
+  menu.Append(id, catalogue(msg_plot));
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_plot(); }, id);
+}
+
+void dv_GUIPanel_SR_Seism::on_plot() {
+  dv_GUIPanel_SR_SeismPlot* plot = nullptr;
+  for (uint64_t i = 0; i < children.count && plot == nullptr; ++i) {
+    plot = dynamic_cast<dv_GUIPanel_SR_SeismPlot*>(children.data[i]);
+  }
+  if (plot != nullptr) {
+    plot->build_plot();
+    plot->request_update(true, false);
+  } else {
+    for (int type : kSeismogramPlotTypes) {
+      plot = dynamic_cast<dv_GUIPanel_SR_SeismPlot*>(
+          create_scene_node(GetParent(), find_tree(), find_renderer(), type, find_tree_item(), nullptr));
+    }
+  }
+  if (plot != nullptr && tree != nullptr && plot->tree_item.IsOk()) tree->SelectItem(plot->tree_item);
+}
 
 void dv_GUIPanel_SR_Seism::on_load_files() {
   dv_GUIPanel_SeismicRoot* root = find_seismic_root(this);

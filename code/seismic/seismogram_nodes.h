@@ -10,6 +10,7 @@
 
 #include <vtkSmartPointer.h>
 
+#include "code/seismic/seismic_node_types.h"
 #include "code/widgets/dvt_check.h"
 #include "code/widgets/dvt_choice.h"
 #include "code/widgets/dvt_color.h"
@@ -28,8 +29,6 @@ class vtkTransform;
 class vtkTransformFilter;
 class vtkUnstructuredGrid;
 
-inline constexpr int kSeismogramListNodeType = 45;
-inline constexpr int kSeismogramPlotNodeType = 46;
 
 class dv_GUIPanel_SR_Seism : public dv_GUIPanel {
  public:
@@ -39,6 +38,13 @@ class dv_GUIPanel_SR_Seism : public dv_GUIPanel {
   // Refreshes the table when the list or the project folder changed since
   // it was filled (a reloaded project shows its own rows).
   void update_view() override;
+
+  // "Plot" of the tree menu.
+  void fill_context_menu(wxMenu& menu) override;
+  // The plot of the selected row: made the first time, redrawn with the
+  // row selected now afterwards (one plot per list), then selected in the
+  // tree so that its panel shows.
+  void on_plot();
 
   void on_load_files();
   void fill_table();

@@ -126,7 +126,11 @@ bool build_image_viewer(const Matrix& matrix, const DoubleArray* x_values, const
   return true;
 }
 
+void run_image_viewer(ImageViewerParts& parts) {
+  if (parts.interactor != nullptr) parts.interactor->Start();
+}
+
 void show_image_viewer(const Matrix& matrix, const DoubleArray* x_values, const DoubleArray* y_values) {
   ImageViewerParts parts;
-  if (build_image_viewer(matrix, x_values, y_values, parts)) parts.interactor->Start();
+  if (build_image_viewer(matrix, x_values, y_values, parts)) run_image_viewer(parts);
 }

@@ -40,5 +40,7 @@ struct ImageViewerParts {
 // per row and per column. False for an empty matrix or without memory.
 bool build_image_viewer(const Matrix& matrix, const DoubleArray* x_values, const DoubleArray* y_values,
                         ImageViewerParts& parts);
+// Runs a built viewer's event loop until its window closes.
+void run_image_viewer(ImageViewerParts& parts);
 // Builds the viewer and runs its event loop until the window closes.
 void show_image_viewer(const Matrix& matrix, const DoubleArray* x_values, const DoubleArray* y_values);

@@ -273,13 +273,14 @@ TEST_F(SeismicDataScene, ArrivalTimesHangBelowTheReceiversAndTheFormKeepsItsSett
 TEST_F(SeismicDataScene, BetaMenuToolsRunThroughTheScriptedChooserAndInputDialog) {
   wxMenu plain;
   root->fill_context_menu(plain);
-  EXPECT_EQ(plain.GetMenuItemCount(), 1u);
+  ASSERT_EQ(plain.GetMenuItemCount(), 2u);
+  EXPECT_EQ(N(plain.FindItemByPosition(1)->GetItemLabelText()), "Arrival Times");
   beta_features = true;
   wxMenu menu;
   root->fill_context_menu(menu);
-  ASSERT_EQ(menu.GetMenuItemCount(), 3u);
-  EXPECT_EQ(N(menu.FindItemByPosition(1)->GetItemLabelText()), "Beta Convert to SEG2");
-  EXPECT_EQ(N(menu.FindItemByPosition(2)->GetItemLabelText()), "Beta Filter And Stack");
+  ASSERT_EQ(menu.GetMenuItemCount(), 4u);
+  EXPECT_EQ(N(menu.FindItemByPosition(2)->GetItemLabelText()), "Beta Convert to SEG2");
+  EXPECT_EQ(N(menu.FindItemByPosition(3)->GetItemLabelText()), "Beta Filter And Stack");
 
   testsupport::TempDir field;
   Matrix traces;
@@ -293,13 +294,13 @@ TEST_F(SeismicDataScene, BetaMenuToolsRunThroughTheScriptedChooserAndInputDialog
   }
   ScriptedDialogs dialogs;
   dialogs.answer_file(wxString::FromUTF8(field.path().string()));
-  wxCommandEvent convert(wxEVT_MENU, menu.FindItemByPosition(1)->GetId());
+  wxCommandEvent convert(wxEVT_MENU, menu.FindItemByPosition(2)->GetId());
   menu.ProcessEvent(convert);
   EXPECT_TRUE(std::filesystem::exists(field.path() / "ToSeg2" / "L_1011_01.sg2"));
 
   dialogs.answer_file(wxString::FromUTF8(field.path().string()));
   dialogs.answer(wxID_OK);
-  wxCommandEvent stack(wxEVT_MENU, menu.FindItemByPosition(2)->GetId());
+  wxCommandEvent stack(wxEVT_MENU, menu.FindItemByPosition(3)->GetId());
   menu.ProcessEvent(stack);
   ASSERT_EQ(dialogs.asked.size(), 3u);
   EXPECT_EQ(N(dialogs.asked[2].title), "Filter Frequencies");

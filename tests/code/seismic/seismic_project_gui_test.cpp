@@ -244,8 +244,8 @@ TEST_F(SeismicProjectScene, LoadedProjectHasItsChildrenAndKeepsEverySettingThrou
   const std::vector<std::string> forms = {"Mesh Configuration",          "Model Configuration",
                                           "Mesh",                        "Model Vs",
                                           "Model Vp",                    "Forward Model Configuration",
-                                          "Inverse Model Configuration", "Private Configuration",
-                                          "Svshell Inversion"};
+                                          "Inverse Model Configuration", "Arrival Times",
+                                          "Private Configuration",       "Svshell Inversion"};
   EXPECT_EQ(child_captions(mesh_model), forms);
 
   // The forms show the loaded values, not the defaults they were built with.

@@ -1,0 +1,25 @@
+#pragma once
+// Who creates each node type: the main window at start-up, a parent node's
+// list of standing children, a node's menu entry or button, a tool window,
+// or a project loader. Each folder declares its creators in a table of
+// these records, and its creating code takes the types from the same table,
+// so a test can walk what the program offers and find the types nobody
+// creates.
+#include <cstdint>
+#include <span>
+
+enum class NodeCreatorKind : uint8_t {
+  kStartUp,     // the main window's own nodes
+  kChildList,   // the parent creates them when its panel is built
+  kMenuEntry,   // an entry of the parent's tree menu
+  kButton,      // a button of the parent's panel
+  kToolWindow,  // a tool window the parent opens
+  kLoader,      // a command that reads a file or makes a new project
+};
+
+struct NodeCreator {
+  NodeCreatorKind kind;
+  std::span<const int> parent_types;  // the nodes that offer it; empty: the program itself
+  const char* what;                   // the entry, button or list, for a test's report
+  std::span<const int> types;         // the types it creates
+};
