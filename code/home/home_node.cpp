@@ -63,7 +63,6 @@ constexpr int kSeismicRootType = 40;
 constexpr int kInjectionJobType = 80;
 constexpr int kGraphicObjectsType = 38;
 constexpr int kPenetrometerType = 82;
-constexpr int kFixedChildren[] = {1, 2, 3, 38};
 
 WString key(std::u16string_view text) { return wstring_from_utf16(text); }
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
@@ -160,7 +159,7 @@ void dv_GUIPanel_Root::build_panel() {
   pages.add_page(key(tr(msg_settings)), page, page_row, true);
   if (page != nullptr) build_settings_page(page, page_row);
   wxWindow* window = GetParent();
-  for (int type : kFixedChildren) create_scene_node(window, find_tree(), renderer, type, find_tree_item(), nullptr);
+  for (int type : kHomeChildTypes) create_scene_node(window, find_tree(), renderer, type, find_tree_item(), nullptr);
 }
 
 void dv_GUIPanel_Root::build_scene_page(BoxGUI* page, wxSizer* row) {

@@ -21,6 +21,9 @@ class dv_GUIPanel_ErtRoot;
 class wxTextCtrl;
 
 inline constexpr int kHomeNodeType = 0;
+// The Home node's standing children: camera, orientation tools, axes,
+// graphic objects.
+inline constexpr int kHomeChildTypes[] = {1, 2, 3, 38};
 inline constexpr int kLogViewerIntervalMs = 300;
 
 // Once per run: set at program start, cleared by the Home node's first view

@@ -1,4 +1,5 @@
 #include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/node_type_registry.h"
 
 #include <wx/imaglist.h>
 #include <wx/wupdlock.h>
@@ -55,6 +56,10 @@ bool register_node_type(int type, NodeConstructor constructor) {
 
 void unregister_node_type(int type) {
   if (type >= 0 && type < kNodeTypeCount) registry().constructors[type] = nullptr;
+}
+
+bool is_node_type_registered(int type) {
+  return type >= 0 && type < kNodeTypeCount && registry().constructors[type] != nullptr;
 }
 
 dv_GUIPanel* tree_item_node(wxTreeCtrl* tree, const wxTreeItemId& item) {
