@@ -96,11 +96,7 @@ void fill_project(SeismicProject& p, const testsupport::TempDir& dir) {
 class SeismicDataScene : public SeismicSceneTest {
  protected:
   void SetUp() override {
-    register_model_view_nodes();
-    register_color_bar_node();
-    register_seismic_nodes();
-    register_topography_nodes();
-    open_scene();
+    open_seismic_scene();
     if (HasFatalFailure()) return;
     fill_project(project, dir);
     root = dynamic_cast<dv_GUIPanel_SeismicRoot*>(add(kSeismicRootNodeType, home, &project));

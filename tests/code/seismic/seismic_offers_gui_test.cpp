@@ -7,9 +7,7 @@
 
 #include <cmath>
 #include <numbers>
-#include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <wx/button.h>
@@ -21,10 +19,8 @@
 #include <vtkImageData.h>
 #include <vtkImageViewer2.h>
 #include <vtkPolyData.h>
-#include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
-#include <vtkWindowToImageFilter.h>
 
 #include "code/ert/topography_nodes.h"
 #include "code/objects/dv_gui_panel_matrix3d.h"
@@ -44,6 +40,7 @@
 #include "code/wxvtkrenderwindowinteractor.h"
 #include "core/progress_node.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/render_picture.h"
 #include "gui_support/scripted_dialogs.h"
 #include "seismic_scene_test.h"
 #include "support/test_support.h"
@@ -133,53 +130,10 @@ void click(dvt_Check* check) {
   check->check_box->GetEventHandler()->ProcessEvent(event);
 }
 
-// The picture of a render window: its pixels, read back.
-struct Picture {
-  int width = 0, height = 0, comps = 0;
-  std::vector<unsigned char> pixels;
-
-  explicit Picture(vtkRenderWindow* window) {
-    auto grab = vtkSmartPointer<vtkWindowToImageFilter>::New();
-    grab->SetInput(window);
-    grab->ReadFrontBufferOff();
-    grab->Update();
-    vtkImageData* image = grab->GetOutput();
-    int dims[3];
-    image->GetDimensions(dims);
-    width = dims[0];
-    height = dims[1];
-    comps = image->GetNumberOfScalarComponents();
-    const auto* data = static_cast<const unsigned char*>(image->GetScalarPointer());
-    pixels.assign(data, data + static_cast<size_t>(width) * height * comps);
-  }
-  // Pixels farther than tolerance from the colour (0..255 per channel).
-  int count_other_than(const double rgb[3], int tolerance = 8) const {
-    int n = 0;
-    for (size_t p = 0; p + 2 < pixels.size(); p += comps) {
-      for (int c = 0; c < 3; ++c) {
-        if (std::abs(pixels[p + c] - static_cast<int>(std::lround(rgb[c] * 255))) > tolerance) {
-          ++n;
-          break;
-        }
-      }
-    }
-    return n;
-  }
-  size_t distinct_colours() const {
-    std::set<std::tuple<int, int, int>> seen;
-    for (size_t p = 0; p + 2 < pixels.size(); p += comps) seen.insert({pixels[p], pixels[p + 1], pixels[p + 2]});
-    return seen.size();
-  }
-};
-
 class SeismicOffers : public SeismicSceneTest {
  protected:
   void SetUp() override {
-    register_model_view_nodes();
-    register_color_bar_node();
-    register_seismic_nodes();
-    register_topography_nodes();
-    open_scene();
+    open_seismic_scene();
     if (HasFatalFailure()) return;
     seismic_run_options() = SeismicRunOptions();
     seismic_run_options().poll_ms = 20;
@@ -338,12 +292,12 @@ TEST_F(SeismicOffers, PlotEntryOfTheSeismogramListDrawsTheSelectedShot) {
   renderer->ResetCamera();
   frame->view()->Render();
   const double white[3] = {1, 1, 1};
-  const int shown = Picture(renderer->GetRenderWindow()).count_other_than(white);
+  const int shown = RenderPicture(renderer->GetRenderWindow()).count_other_than(white);
   plot->visible_widget->set_value(false);
   plot->request_update(true, false);
   settle(root);
   frame->view()->Render();
-  const int hidden = Picture(renderer->GetRenderWindow()).count_other_than(white);
+  const int hidden = RenderPicture(renderer->GetRenderWindow()).count_other_than(white);
   EXPECT_GT(shown, hidden + 50);
   plot->visible_widget->set_value(true);
 
@@ -426,7 +380,7 @@ TEST_F(SeismicOffers, SurfaceWaveInversionShowsItsDispersionImageAndWaitsForTheW
     seen.low = range[0];
     seen.high = range[1];
     parts.viewer->Render();
-    const Picture picture(parts.viewer->GetRenderWindow());
+    const RenderPicture picture(parts.viewer->GetRenderWindow());
     const double grey[3] = {0.4, 0.4, 0.4};
     seen.drawn = picture.count_other_than(grey);
     seen.colours = picture.distinct_colours();

@@ -176,11 +176,7 @@ void plain_mesh_settings(SeismicSettings& s) {
 class SeismicProjectScene : public SeismicSceneTest {
  protected:
   void SetUp() override {
-    register_model_view_nodes();
-    register_color_bar_node();
-    register_seismic_nodes();
-    register_topography_nodes();
-    open_scene();
+    open_seismic_scene();
     if (HasFatalFailure()) return;
     fixture_path = dir.file("Quarry seismic.data");
     SeismicProject fixture;

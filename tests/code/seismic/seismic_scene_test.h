@@ -5,12 +5,25 @@
 
 #include <wx/grid.h>
 
+#include "code/ert/topography_nodes.h"
+#include "code/objects/dv_gui_panel_matrix3d.h"
+#include "code/seismic/seismic_nodes.h"
+#include "code/view3d/dv_gui_panel_color_bar.h"
 #include "code/wxvtkpanel/box_gui.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
 
 class SeismicSceneTest : public SceneTest {
  protected:
+  // The node kinds of a seismic project and the views they add, then the
+  // scene.
+  void open_seismic_scene() {
+    register_model_view_nodes();
+    register_color_bar_node();
+    register_seismic_nodes();
+    register_topography_nodes();
+    open_scene();
+  }
   // Runs update cycles until no timer of the subtree is running (an update
   // may request the next one).
   void settle(BoxGUI* node) {
