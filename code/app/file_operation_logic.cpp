@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "code/app/app_settings.h"
+#include "code/ert/data_in/ert_data_loading.h"
 #include "code/ert/ert_project_data.h"
 #include "code/ert/model_tool/model_quantities.h"
-#include "core/ascii_text.h"
-#include "core/path.h"
-#include "core/progress_node.h"
-#include "ert/exchange/import_pipeline.h"
-#include "ert/mesh/mesh_file_reader.h"
 
 double file_operation_value(int operation, double f1, double f2) noexcept {
   if (f1 == -1.0 || f2 == -1.0) return -1.0;
@@ -82,28 +79,16 @@ FileOperationStatus append_operation_columns(MeshModel& model1, const MeshModel&
 }
 
 OperandReader operand_reader(const WString& path) noexcept {
-  std::u16string extension(file_extension(path).view());
-  for (char16_t& c : extension) c = fold_ascii(c);
-  if (extension == u"vwer") return OperandReader::mesh_file;
-  if (extension == u"bin" || extension == u"binx" || extension == u"rpp") return OperandReader::instrument_file;
+  switch (data_file_route(path, true)) {
+    case DataFileRoute::kViewerMesh: return OperandReader::mesh_file;
+    case DataFileRoute::kInstrument: return OperandReader::instrument_file;
+    case DataFileRoute::kProject: break;
+  }
   return OperandReader::project_file;
 }
 
 bool load_operand_file(const WString& path, ErtDataset& data) noexcept {
-  ProgressNode progress;
-  switch (operand_reader(path)) {
-    case OperandReader::mesh_file:
-      return load_mesh_file(progress, path, data.settings, data.electrodes, data.quadrupoles, data.mesh);
-    case OperandReader::instrument_file: {
-      ImportRequest request;
-      request.ConfigFilePath = copy_wstring(path);
-      request.ImportLevel = 3;
-      return import_dataset(progress, request, data.settings, data.electrodes, data.quadrupoles);
-    }
-    case OperandReader::project_file:
-      break;
-  }
-  return read_dataset_file(data, path);
+  return read_data_file_into(data, path, true, iris_ip_window(app_settings()));
 }
 
 FileOperationStatus run_file_operation(const FileOperationRequest& request, WString& failed_file) noexcept {

@@ -44,8 +44,10 @@ FileOperationStatus append_operation_columns(MeshModel& model1, const MeshModel&
 // The reader of an operand by its extension (A to Z without case).
 enum class OperandReader : uint8_t { mesh_file, instrument_file, project_file };
 OperandReader operand_reader(const WString& path) noexcept;
-// Reads one operand into a fresh data set with its reader; false when the
-// reader refused it (its messages are the reader's own).
+// Reads one operand into a fresh data set with its reader; instrument files
+// go through the ERT data import, so the "IrisIPWin" setting and the
+// conversion table beside the file apply as when a project loads them.
+// false when the reader refused it (its messages are the reader's own).
 bool load_operand_file(const WString& path, ErtDataset& data) noexcept;
 
 struct FileOperationRequest {

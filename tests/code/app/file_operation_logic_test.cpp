@@ -9,10 +9,14 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "code/app/app_settings.h"
+#include "code/ert/data_in/ert_data_loading.h"
 #include "code/ert/ert_project_data.h"
 #include "core/utf8_text.h"
 #include "support/test_support.h"
+#include "tests/ert/instrument_fixtures.h"
 
 namespace {
 
@@ -161,6 +165,64 @@ TEST(FileOperationRun, FailuresWriteNothing) {
   EXPECT_EQ(run_file_operation(junk, failed), FileOperationStatus::load_failed);
   EXPECT_EQ(failed.view(), wpath(dir.file("junk.data")).view());
   EXPECT_FALSE(std::filesystem::exists(dir.file("result.data")));
+}
+
+// An instrument file whose third IP window differs from the main
+// chargeability, as both operands of a file operation.
+std::string rpp_with_ip_windows() {
+  std::string bytes;
+  const double xs[3][4] = {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}};
+  for (int k = 0; k < 3; ++k) {
+    fixture::Measurement m;
+    for (int e = 0; e < 4; ++e) m.e[e].x = xs[k][e];
+    m.v = 100 + 10 * k;
+    m.m = 5 + k;
+    m.windows[2] = 40 + k;
+    m.dev1 = 2;
+    bytes += fixture::rpp_record(m, 10003);
+  }
+  return bytes;
+}
+
+TEST(FileOperationRun, InstrumentOperandFollowsTheIpWindowSetting) {
+  testsupport::TempDir dir;
+  const std::string rpp = dir.file("survey.rpp");
+  testsupport::write_file_bytes(rpp, rpp_with_ip_windows());
+  JsonValue::init_text_buffers(app_settings());
+  const WString key = w(u"IrisIPWin");
+
+  // The import with a given window, through the same writer and reader as
+  // the operation's output.
+  auto ip_after_import = [&](uint64_t window) {
+    ErtDataset direct, back;
+    EXPECT_TRUE(
+        load_ert_data_file(wpath(rpp), direct.settings, direct.electrodes, direct.quadrupoles, nullptr, window));
+    const WString path = wpath(dir.file("direct.data"));
+    EXPECT_TRUE(write_dataset_file(direct, path));
+    EXPECT_TRUE(read_dataset_file(back, path));
+    return std::vector<double>(back.quadrupoles.ip_voltage.data,
+                               back.quadrupoles.ip_voltage.data + back.quadrupoles.ip_voltage.count);
+  };
+  const std::vector<double> main_ip = ip_after_import(0), window_ip = ip_after_import(3);
+  ASSERT_EQ(main_ip.size(), 3u);
+  ASSERT_NE(main_ip, window_ip);
+
+  struct Case {
+    double setting;
+    const std::vector<double>& expected;
+  };
+  const Case cases[] = {{3, window_ip}, {0, main_ip}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(set_json_member_number(app_settings(), key, c.setting, true));
+    WString failed;
+    FileOperationRequest request{wpath(rpp), wpath(rpp), wpath(dir.file("out.data")), 0};
+    ASSERT_EQ(run_file_operation(request, failed), FileOperationStatus::done) << c.setting;
+    ErtDataset result;
+    ASSERT_TRUE(read_dataset_file(result, request.output));
+    ASSERT_EQ(result.quadrupoles.ip_voltage.count, c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_DOUBLE_EQ(result.quadrupoles.ip_voltage.data[i], c.expected[i]) << c.setting << " " << i;
+  }
 }
 
 }  // namespace
