@@ -86,6 +86,8 @@ WString trials_per_iteration_text(uint64_t t, const Int64Array& pattern, bool si
   if (!counts.empty() && !numbers.resize(counts.size())) return WString();
   for (uint64_t i = 0; i < counts.size(); ++i) numbers.data[i] = static_cast<double>(counts[i]);
   WString text = format_vector(numbers);
+  // The page writes every count followed by its separator, the last included.
+  if (!counts.empty()) text = concat_wstring(std::move(text), wstring_from_utf16(u"\t"));
   replace_all(text, u"\t", u" ");
   return text;
 }

@@ -30,7 +30,7 @@ bool fixed_preset_pattern(InversionType type, uint64_t t, Int64Array& pattern, b
 // each taken as a whole number, fraction dropped.
 Int64Array custom_trial_pattern(const DoubleArray& values) noexcept;
 
-// The trial counts of the first t iterations, blank-separated.
+// The trial counts of the first t iterations, each followed by a blank.
 WString trials_per_iteration_text(uint64_t t, const Int64Array& pattern, bool simple, bool simple_set) noexcept;
 
 // The smallest and the largest quadrupole ID (both 0 without quadrupoles).

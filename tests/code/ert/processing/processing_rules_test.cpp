@@ -98,12 +98,13 @@ TEST(InversionType, TrialTextCoversTheGivenIterations) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {5, {4, 1}, false, true, u"4 1 1 1 1"},
-      {3, {4, 1, 1, 1, 1, 4}, false, true, u"4 1 1"},
-      {8, {4, 1, 1, 1, 1, 4}, false, true, u"4 1 1 1 1 4 4 4"},
-      {3, {}, true, true, u"4 1 1"},
-      {3, {}, false, true, u"4 4 4"},
+      {5, {4, 1}, false, true, u"4 1 1 1 1 "},
+      {3, {4, 1, 1, 1, 1, 4}, false, true, u"4 1 1 "},
+      {8, {4, 1, 1, 1, 1, 4}, false, true, u"4 1 1 1 1 4 4 4 "},
+      {3, {}, true, true, u"4 1 1 "},
+      {3, {}, false, true, u"4 4 4 "},
       {0, {4}, false, true, u""},
+      {1, {4}, false, true, u"4 "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(str(trials_per_iteration_text(c.t, ints(c.pattern), c.simple, c.simple_set)), c.expected) << c.t;

@@ -328,7 +328,7 @@ TEST_F(ProcessingWindows, InversionPageAppliesThePresetAndTheRhoSwitch) {
   EXPECT_EQ(std::vector<int64_t>(s.rough_trials_iter.data, s.rough_trials_iter.data + s.rough_trials_iter.count),
             (std::vector<int64_t>{4, 1, 1, 1, 4}));
   EXPECT_FALSE(s.simple_inversion.value);
-  EXPECT_EQ(page->trials_per_iteration_text.control->GetValue(), "4 1 1 1 4");
+  EXPECT_EQ(page->trials_per_iteration_text.control->GetValue(), "4 1 1 1 4 ");
   // "Custom": the list text counts, numbers above 100 dropped.
   page->inversion_type_combo.set_selection(static_cast<uint64_t>(InversionType::custom));
   window->apply_pending_updates();
