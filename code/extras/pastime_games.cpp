@@ -252,7 +252,7 @@ wxFrame* open_random_game() {
     frame = new Minesweeper(to_wx_string(std::u16string_view(tr(msg_minesweeper))),
                             wxSize(kMinesweeperCallerWidth, kMinesweeperCallerHeight));
   } else {
-    frame = new Tetris(to_wx_string(std::u16string_view(tr(msg_tetris))));
+    frame = new Tetris(to_wx_string(std::u16string_view(tr(msg_falling_blocks))));
   }
   frame->Show();
   return frame;

@@ -123,7 +123,7 @@ TEST(Minesweeper, AWinShowsTheMessageUnderTheGameTitle) {
 
 TEST(FallingBlocks, FrameStartsTheGameAndDrawsTheFallingPiece) {
   seed_random_integer(11);
-  auto* frame = new Tetris("Tetris");
+  auto* frame = new Tetris("Falling Blocks");
   frame->Show();
   pump_events(50);
   Board* board = frame->board;
@@ -162,7 +162,7 @@ TEST(Games, TheGameButtonOpensOneOfTheTwo) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
     const bool mines = dynamic_cast<Minesweeper*>(frame) != nullptr;
-    EXPECT_EQ(frame->GetTitle(), mines ? "Minesweeper" : "Tetris");
+    EXPECT_EQ(frame->GetTitle(), mines ? "Minesweeper" : "Falling Blocks");
     frame->Close(true);
     pump_events(20);
   }
