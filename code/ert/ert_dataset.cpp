@@ -1,5 +1,7 @@
 #include "code/ert/ert_dataset.h"
 
+#include <utility>
+
 #include "core/report.h"
 #include "ert/model/model_record_copy.h"
 #include "ert/model/run_settings_ops.h"
@@ -45,8 +47,8 @@ bool assign_dataset_part(SolverWorkRecord& target, const SolverWorkRecord& sourc
   return settle(target.assign(source), target, [](SolverWorkRecord& r) { r.clear(); });
 }
 
-bool assign_dataset_part(InversionWorkArrays& target, const InversionWorkArrays& source) noexcept {
-  return settle(copy_model_extras(target, source), target, [](InversionWorkArrays& a) { a.clear(); });
+bool assign_dataset_part(ExtraColumns& target, const ExtraColumns& source) noexcept {
+  return settle(copy_model_extras(target, source), target, [](ExtraColumns& a) { a.clear(); });
 }
 
 bool assign_ert_dataset(ErtDataset& target, const ErtDataset& source) noexcept {
@@ -61,4 +63,8 @@ bool assign_ert_dataset(ErtDataset& target, const ErtDataset& source) noexcept {
   ok = assign_dataset_part(target.sequence, source.sequence) && ok;
   ok = assign_dataset_part(target.extra_columns, source.extra_columns) && ok;
   return ok;
+}
+
+void take_extra_columns(ExtraColumns& target, ExtraColumns& source) noexcept {
+  for (int a = 0; a < 3; ++a) target.axis_weights[a] = std::move(source.axis_weights[a]);
 }

@@ -17,6 +17,11 @@
 #include "ert/model/run_settings.h"
 #include "ert/model/solver_work_record.h"
 
+// The three arrays that the table and comma-separated project readers fill
+// and the project writer takes: the solver's inversion work arrays, which
+// the desktop carries and copies without looking into them.
+using ExtraColumns = InversionWorkArrays;
+
 struct ErtDataset {
   WString source_path;
   RunSettings settings;  // every key at its default
@@ -25,7 +30,7 @@ struct ErtDataset {
   SurfaceSet topography;              // the topography layer table
   MeshModel mesh;
   SolverWorkRecord sequence;          // carried and copied, never looked into
-  InversionWorkArrays extra_columns;  // carried and copied, never looked into
+  ExtraColumns extra_columns;         // carried and copied, never looked into
 
   ErtDataset() noexcept = default;
   ErtDataset(const ErtDataset&) = delete;
@@ -40,7 +45,9 @@ bool assign_dataset_part(QuadrupoleTable& target, const QuadrupoleTable& source)
 bool assign_dataset_part(SurfaceSet& target, const SurfaceSet& source) noexcept;
 bool assign_dataset_part(MeshModel& target, const MeshModel& source) noexcept;
 bool assign_dataset_part(SolverWorkRecord& target, const SolverWorkRecord& source) noexcept;
-bool assign_dataset_part(InversionWorkArrays& target, const InversionWorkArrays& source) noexcept;
+bool assign_dataset_part(ExtraColumns& target, const ExtraColumns& source) noexcept;
+// Moves every array of source into target; source is left empty.
+void take_extra_columns(ExtraColumns& target, ExtraColumns& source) noexcept;
 
 // Every part, in field order; false when one of them failed.
 bool assign_ert_dataset(ErtDataset& target, const ErtDataset& source) noexcept;

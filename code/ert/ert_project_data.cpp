@@ -60,7 +60,7 @@ void take_read_parts(ErtProjectData& project, ErtDataset& read) noexcept {
   project.topography.is_topography = std::move(read.topography.is_topography);
   project.mesh.take(read.mesh);
   assign_dataset_part(project.sequence, read.sequence);
-  for (int a = 0; a < 3; ++a) project.extra_columns.axis_weights[a] = std::move(read.extra_columns.axis_weights[a]);
+  take_extra_columns(project.extra_columns, read.extra_columns);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct ErtProjectData {
   MeshModel mesh;
   ForegroundBox foreground;
   SolverWorkRecord sequence;
-  InversionWorkArrays extra_columns;
+  ExtraColumns extra_columns;
   bool plot_only_foreground = true;  // the grid covers the foreground box only
   WString log;                       // dated entries; see project_log.h
 

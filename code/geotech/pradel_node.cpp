@@ -39,10 +39,10 @@ wxString catalogue(const MessageEntry& entry) { return to_wx_string(std::u16stri
 
 }  // namespace
 
-JobVehicleList current_job_vehicles() { return job_vehicles_from_settings(app_settings()); }
+JobVehicleList job_vehicles() { return job_vehicles_from_settings(app_settings()); }
 
 double operating_vehicle_factor(const dv_GUIPanel_Pradel& job) {
-  return current_job_vehicles().factor(job.parameters.pradel_param_MezzoOperativo);
+  return job_vehicles().factor(job.parameters.pradel_param_MezzoOperativo);
 }
 
 dv_GUIPanel_Pradel::dv_GUIPanel_Pradel(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
@@ -53,14 +53,14 @@ bool dv_GUIPanel_Pradel::save_record(WString& record_key, JsonValue& record, con
   record_key = key(scene_key_pradel_proj);
   if (name_widget != nullptr && !name_widget->save_value(key(scene_key_name), record)) return false;
   if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
-  return save_job_parameters(parameters, record, current_job_vehicles());
+  return save_job_parameters(parameters, record, job_vehicles());
 }
 
 bool dv_GUIPanel_Pradel::load_record(WString record_key, JsonValue& record, const WString& folder) {
   if (!is_key(record_key, scene_key_pradel_proj)) return false;
   if (name_widget != nullptr) name_widget->load_record(key(scene_key_name), record, folder);
   if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
-  load_job_parameters(parameters, record, current_job_vehicles());
+  load_job_parameters(parameters, record, job_vehicles());
   return true;
 }
 

@@ -52,7 +52,7 @@ extern PradelWindowOpener pradel_tool_opener;
 extern PradelWindowOpener pradel_parameter_table_opener;
 
 // The vehicle list of the program settings.
-JobVehicleList current_job_vehicles();
+JobVehicleList job_vehicles();
 // The Kg/Shots factor of the job's operating vehicle (0 for entry 0).
 double operating_vehicle_factor(const dv_GUIPanel_Pradel& job);
 

@@ -112,7 +112,7 @@ wxPradel_Table::wxPradel_Table(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
     : wxErtEditToolG(parent_window, parent, owner, slot), job(owner) {
   if (refused_by_slot || job == nullptr) return;
   const JobParameters& p = job->parameters;
-  const WStringArray vehicles = current_job_vehicles().names;
+  const WStringArray vehicles = job_vehicles().names;
   attach_tool(&tabs, this, row_sizer);
   BoxGUI* page = nullptr;
   wxSizer* row = nullptr;

@@ -51,12 +51,7 @@ constexpr Column kColumns[kColumnCount] = {
     {nullptr, u"Distance Factor (N)"},
 };
 
-enum ColumnNumber : uint32_t {
-  kRes, kAppRes, kIp, kK, kV, kI, kStdV, kStdRes, kStdVPerc, kStdResPerc, kStdIp, kStdIpPerc,
-  kCalcV, kCalcRes, kCalcAppRes, kCalcIp, kCalcStdV, kCalcStdVPerc, kCalcStdRes, kCalcStdResPerc,
-  kCalcStdIp, kCalcStdIpPerc, kId, kElA, kElB, kElM, kElN, kPosX, kPosY, kPosZ,
-  kDistTxRx, kWidthRx, kWidthTx, kDistanceFactor,
-};
+using enum QuadQuantity;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTinyMagnitude = 1e-30;
@@ -109,7 +104,7 @@ RowValues row_values(const QuadrupoleTable& q, uint64_t i) {
   return x;
 }
 
-double measured_column(uint32_t c, const QuadrupoleTable& q, uint64_t i, const RowValues& x, double scale) {
+double measured_column(QuadQuantity c, const QuadrupoleTable& q, uint64_t i, const RowValues& x, double scale) {
   switch (c) {
     case kRes:
       return x.r;
@@ -148,7 +143,7 @@ double measured_column(uint32_t c, const QuadrupoleTable& q, uint64_t i, const R
 }
 
 // Calc_StdDev_V and Calc_StdDev_IP hold reciprocals of the deviations.
-double calculated_column(uint32_t c, const QuadrupoleTable& q, uint64_t i, const RowValues& x, double scale) {
+double calculated_column(QuadQuantity c, const QuadrupoleTable& q, uint64_t i, const RowValues& x, double scale) {
   const bool in_std_v = i < length_of(q.calc_voltage_weight);
   const double t = in_std_v && is_set_value(x.current) && is_set_value(x.calc_std_v)
                        ? x.current * x.calc_std_v / 1000
@@ -197,7 +192,7 @@ double calculated_column(uint32_t c, const QuadrupoleTable& q, uint64_t i, const
   }
 }
 
-double derived_column(uint32_t c, const DerivedDataCache& d, uint64_t i) {
+double derived_column(QuadQuantity c, const DerivedDataCache& d, uint64_t i) {
   switch (c) {
     case kAppRes: return derived_at(d.app_res, i);
     case kStdVPerc: return derived_at(d.std_v_percent, i);
@@ -332,7 +327,9 @@ WString column_names(WString label, WString key, ColumnLabelLookup lookup) noexc
 double quadrupole_column_value_at(uint32_t column, const RunSettings& settings, const QuadrupoleTable& quadrupoles,
                                   const DerivedDataCache& derived, uint64_t i) noexcept {
   const QuadrupoleTable& q = quadrupoles;
-  switch (column) {
+  // A number past the columns names no quantity: every switch below ends in its default.
+  const QuadQuantity quantity = static_cast<QuadQuantity>(column);
+  switch (quantity) {
     case kId:
       return i < length_of(q.quadrupole_id) ? static_cast<double>(static_cast<uint64_t>(q.quadrupole_id.data[i]))
                                             : kNaN;
@@ -344,9 +341,9 @@ double quadrupole_column_value_at(uint32_t column, const RunSettings& settings, 
   }
   const RowValues x = row_values(q, i);
   const double scale = settings.data_ip_scale;
-  double v = measured_column(column, q, i, x, scale);
-  if (std::isnan(v)) v = calculated_column(column, q, i, x, scale);
-  if (std::isnan(v)) v = derived_column(column, derived, i);
+  double v = measured_column(quantity, q, i, x, scale);
+  if (std::isnan(v)) v = calculated_column(quantity, q, i, x, scale);
+  if (std::isnan(v)) v = derived_column(quantity, derived, i);
   return v;
 }
 

@@ -16,10 +16,20 @@
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
 
-
 // Columns with a key (the first 30) and the four label-only columns.
 inline constexpr uint32_t kKeyedColumnCount = 30;
 inline constexpr uint32_t kColumnCount = 34;
+
+// The named per-quadrupole quantities, one per column in column order: the
+// values the measurement table, the filters and the presets pick by name.
+enum class QuadQuantity : uint32_t {
+  kRes, kAppRes, kIp, kK, kV, kI, kStdV, kStdRes, kStdVPerc, kStdResPerc, kStdIp, kStdIpPerc,
+  kCalcV, kCalcRes, kCalcAppRes, kCalcIp, kCalcStdV, kCalcStdVPerc, kCalcStdRes, kCalcStdResPerc,
+  kCalcStdIp, kCalcStdIpPerc, kId, kElA, kElB, kElM, kElN, kPosX, kPosY, kPosZ,
+  kDistTxRx, kWidthRx, kWidthTx, kDistanceFactor,
+};
+static_assert(static_cast<uint32_t>(QuadQuantity::kDistanceFactor) + 1 == kColumnCount);
+constexpr uint32_t column_of(QuadQuantity q) noexcept { return static_cast<uint32_t>(q); }
 
 // Key (null for the label-only columns) and English label of column c.
 const char16_t* quadrupole_column_key(uint32_t c) noexcept;

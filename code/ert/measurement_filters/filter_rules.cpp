@@ -19,11 +19,19 @@ namespace {
 constexpr double kTiny = 1e-30;
 constexpr int kDigits = 4;
 
-// Column numbers of the named quantities, in the order the windows list them.
-constexpr uint32_t kHistogramColumns[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 12,
-                                          15, 18, 19, 16, 17, 20, 21, 27, 28, 29, 30, 31, 32, 33};
-constexpr uint32_t kScatterColumns[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 12, 15, 18,
-                                        19, 16, 17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+using enum QuadQuantity;
+
+// The quantities in the order the windows list them; the scatter plot adds
+// the measurement and electrode IDs.
+constexpr QuadQuantity kHistogramQuantities[] = {
+    kRes, kAppRes, kIp, kK, kV, kI, kStdV, kStdRes, kStdVPerc, kStdResPerc, kStdIp, kStdIpPerc,
+    kCalcRes, kCalcAppRes, kCalcV, kCalcIp, kCalcStdRes, kCalcStdResPerc, kCalcStdV, kCalcStdVPerc,
+    kCalcStdIp, kCalcStdIpPerc, kPosX, kPosY, kPosZ, kDistTxRx, kWidthRx, kWidthTx, kDistanceFactor};
+constexpr QuadQuantity kScatterQuantities[] = {
+    kRes, kAppRes, kIp, kK, kV, kI, kStdV, kStdRes, kStdVPerc, kStdResPerc, kStdIp, kStdIpPerc,
+    kCalcRes, kCalcAppRes, kCalcV, kCalcIp, kCalcStdRes, kCalcStdResPerc, kCalcStdV, kCalcStdVPerc,
+    kCalcStdIp, kCalcStdIpPerc, kId, kElA, kElB, kElM, kElN,
+    kPosX, kPosY, kPosZ, kDistTxRx, kWidthRx, kWidthTx, kDistanceFactor};
 
 double round4(double x) noexcept { return x == 0.0 ? 0.0 : round_to_significant_digits(x, kDigits); }
 
@@ -71,11 +79,12 @@ void append_totals(std::u16string& t, int64_t total, int64_t skipped) {
 }  // namespace
 
 WStringArray filter_quantity_list(const ErtProjectData& project, FilterWindow window) noexcept {
-  const uint32_t* columns = window == FilterWindow::kHistogram ? kHistogramColumns : kScatterColumns;
-  const size_t n = window == FilterWindow::kHistogram ? std::size(kHistogramColumns) : std::size(kScatterColumns);
+  const bool histogram = window == FilterWindow::kHistogram;
+  const QuadQuantity* quantities = histogram ? kHistogramQuantities : kScatterQuantities;
+  const size_t n = histogram ? std::size(kHistogramQuantities) : std::size(kScatterQuantities);
   WStringArray list;
   for (size_t k = 0; k < n; ++k) {
-    WString name = translated_column_label(quadrupole_column_english_label(columns[k]));
+    WString name = translated_column_label(quadrupole_column_english_label(column_of(quantities[k])));
     DoubleArray values;
     column_values_by_label(copy_wstring(name), project.settings, project.electrodes, project.quadrupoles,
                            project.derived, values, translated_column_label);

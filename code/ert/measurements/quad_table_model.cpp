@@ -16,12 +16,9 @@ namespace {
 
 using F = QuadCellFormat;
 
-// Columns of the named quantities (ert/editing/quadrupole_columns.h).
-enum Quantity : int {
-  kQRes = 0, kQAppRes, kQIp, kQK, kQV, kQI, kQStdV, kQStdRes, kQStdVPerc, kQStdResPerc, kQStdIp, kQStdIpPerc,
-  kQCalcV, kQCalcRes, kQCalcAppRes, kQCalcIp, kQCalcStdV, kQCalcStdVPerc, kQCalcStdRes, kQCalcStdResPerc,
-  kQCalcStdIp, kQCalcStdIpPerc, kQPosX = 27, kQPosY, kQPosZ,
-};
+using enum QuadQuantity;
+// The quantity of a value column as the column table holds it (-1: none).
+constexpr int quantity_of(QuadQuantity q) { return static_cast<int>(column_of(q)); }
 
 constexpr int kGeometricFactorColumn = 12;
 
@@ -35,31 +32,31 @@ constexpr QuadTableColumn kColumns[kQuadTableColumnCount] = {
     {u"El_M", true, false, F::kInteger, true, -1, 2},
     {u"N", true, true, F::kName, true, -1, 3},
     {u"El_N", true, false, F::kInteger, true, -1, 3},
-    {u"X [m]", true, false, F::kDecimals3, false, kQPosX, -1},
-    {u"Y [m]", true, false, F::kDecimals3, false, kQPosY, -1},
-    {u"Z [m]", true, false, F::kDecimals3, false, kQPosZ, -1},
+    {u"X [m]", true, false, F::kDecimals3, false, quantity_of(kPosX), -1},
+    {u"Y [m]", true, false, F::kDecimals3, false, quantity_of(kPosY), -1},
+    {u"Z [m]", true, false, F::kDecimals3, false, quantity_of(kPosZ), -1},
     {u"K [m]", true, false, F::kSignificant4, true, -1, -1},
-    {u"V [mV]", true, false, F::kFull, true, kQV, -1},
-    {u"V/I [Ohm]", false, false, F::kFull, true, kQRes, -1},
-    {u"App Res [Ohm*m]", false, false, F::kDecimals2, true, kQAppRes, -1},
-    {u"Current [mA]", true, false, F::kDecimals3, true, kQI, -1},
-    {u"IP [mV/V]", false, false, F::kFull, true, kQIp, -1},
-    {u"StdDev V [mV]", false, false, F::kSignificant4, true, kQStdV, -1},
-    {u"StdDev V [%]", false, false, F::kDecimals2, false, kQStdVPerc, -1},
-    {u"StdDev V/I [Ohm]", false, false, F::kSignificant4, true, kQStdRes, -1},
-    {u"StdDev V/I [%]", false, false, F::kDecimals2, false, kQStdResPerc, -1},
-    {u"StdDev IP [mV/V]", false, false, F::kSignificant4, false, kQStdIp, -1},
-    {u"StdDev IP [%]", false, false, F::kDecimals2, false, kQStdIpPerc, -1},
-    {u"Calc V [mV]", false, false, F::kFull, false, kQCalcV, -1},
-    {u"Calc V/I [Ohm]", false, false, F::kFull, false, kQCalcRes, -1},
-    {u"Calc App Res [Ohm*m]", false, false, F::kDecimals2, false, kQCalcAppRes, -1},
-    {u"Calc IP [mV/V]", false, false, F::kFull, false, kQCalcIp, -1},
-    {u"Calc StdDev V [mV]", false, false, F::kSignificant4, false, kQCalcStdV, -1},
-    {u"Calc StdDev V/I [Ohm]", false, false, F::kSignificant4, false, kQCalcStdRes, -1},
-    {u"Calc StdDev V [%]", false, false, F::kDecimals2, false, kQCalcStdVPerc, -1},
-    {u"Calc StdDev V/I [%]", false, false, F::kDecimals2, false, kQCalcStdResPerc, -1},
-    {u"Calc StdDev IP [mV/V]", false, false, F::kSignificant4, false, kQCalcStdIp, -1},
-    {u"Calc StdDev IP [%]", false, false, F::kDecimals2, false, kQCalcStdIpPerc, -1},
+    {u"V [mV]", true, false, F::kFull, true, quantity_of(kV), -1},
+    {u"V/I [Ohm]", false, false, F::kFull, true, quantity_of(kRes), -1},
+    {u"App Res [Ohm*m]", false, false, F::kDecimals2, true, quantity_of(kAppRes), -1},
+    {u"Current [mA]", true, false, F::kDecimals3, true, quantity_of(kI), -1},
+    {u"IP [mV/V]", false, false, F::kFull, true, quantity_of(kIp), -1},
+    {u"StdDev V [mV]", false, false, F::kSignificant4, true, quantity_of(kStdV), -1},
+    {u"StdDev V [%]", false, false, F::kDecimals2, false, quantity_of(kStdVPerc), -1},
+    {u"StdDev V/I [Ohm]", false, false, F::kSignificant4, true, quantity_of(kStdRes), -1},
+    {u"StdDev V/I [%]", false, false, F::kDecimals2, false, quantity_of(kStdResPerc), -1},
+    {u"StdDev IP [mV/V]", false, false, F::kSignificant4, false, quantity_of(kStdIp), -1},
+    {u"StdDev IP [%]", false, false, F::kDecimals2, false, quantity_of(kStdIpPerc), -1},
+    {u"Calc V [mV]", false, false, F::kFull, false, quantity_of(kCalcV), -1},
+    {u"Calc V/I [Ohm]", false, false, F::kFull, false, quantity_of(kCalcRes), -1},
+    {u"Calc App Res [Ohm*m]", false, false, F::kDecimals2, false, quantity_of(kCalcAppRes), -1},
+    {u"Calc IP [mV/V]", false, false, F::kFull, false, quantity_of(kCalcIp), -1},
+    {u"Calc StdDev V [mV]", false, false, F::kSignificant4, false, quantity_of(kCalcStdV), -1},
+    {u"Calc StdDev V/I [Ohm]", false, false, F::kSignificant4, false, quantity_of(kCalcStdRes), -1},
+    {u"Calc StdDev V [%]", false, false, F::kDecimals2, false, quantity_of(kCalcStdVPerc), -1},
+    {u"Calc StdDev V/I [%]", false, false, F::kDecimals2, false, quantity_of(kCalcStdResPerc), -1},
+    {u"Calc StdDev IP [mV/V]", false, false, F::kSignificant4, false, quantity_of(kCalcStdIp), -1},
+    {u"Calc StdDev IP [%]", false, false, F::kDecimals2, false, quantity_of(kCalcStdIpPerc), -1},
     {u"Skip", true, false, F::kSkip, true, -1, -1},
 };
 

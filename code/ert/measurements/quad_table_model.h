@@ -39,7 +39,7 @@ struct QuadTableColumn {
   bool grouped;  // the label follows the group prefix ("Box_" or "Gr_")
   QuadCellFormat format;
   bool shown;    // when the table first fills
-  int quantity;  // column of the named quantities (ert/editing/quadrupole_columns.h), -1: none
+  int quantity;  // the QuadQuantity of a value column (ert/editing/quadrupole_columns.h), -1: none
   int role;      // electrode role 0..3 of the group and electrode columns, else -1
 };
 // The column table; c outside 0..34 gives an empty column description.

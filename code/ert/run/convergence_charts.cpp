@@ -289,7 +289,7 @@ void save_chart_png(wxVTKRenderWindowInteractor* window, const WString& folder, 
   capture->Update();
   auto writer = vtkSmartPointer<vtkPNGWriter>::New();
   writer->SetInputConnection(capture->GetOutputPort());
-  const WString bar_name = chart_file_name(folder, voltage_mode, 0, it, tr);
+  const WString bar_name = make_chart_file_name(folder, voltage_mode, 0, it, tr);
   if (bar_chart) {
     writer->SetFileName(utf8_of(bar_name).c_str());
     writer->Write();
@@ -312,7 +312,7 @@ void save_chart_png(wxVTKRenderWindowInteractor* window, const WString& folder, 
   combined.SetRGB(wxRect(0, 0, 2 * width, height), 255, 255, 255);
   combined.Paste(bar_picture, 0, 0);
   combined.Paste(data_picture, width, 0);
-  if (combined.SaveFile(to_wx_string(chart_file_name(folder, voltage_mode, 2, it, tr)), wxBITMAP_TYPE_PNG)) {
+  if (combined.SaveFile(to_wx_string(make_chart_file_name(folder, voltage_mode, 2, it, tr)), wxBITMAP_TYPE_PNG)) {
     remove_file(bar_name);
   }
 }

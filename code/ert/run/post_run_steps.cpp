@@ -149,7 +149,8 @@ uint64_t apply_difference_models(MeshModel& mesh, const ModelList& models, doubl
   return written;
 }
 
-WString chart_file_name(const WString& folder, bool voltage_mode, int kind, double iteration, double trial) noexcept {
+WString make_chart_file_name(const WString& folder, bool voltage_mode, int kind, double iteration,
+                             double trial) noexcept {
   TextBuilder b;
   b.add(folder.view());
   b.add(voltage_mode ? u"RES " : u"IP ");
@@ -205,7 +206,7 @@ WStringArray iteration_cleanup_files(const WString& folder, uint64_t iterations,
     WString previous;
     for (uint64_t it = 1; it <= iterations; ++it) {
       for (uint64_t tr = 1; tr <= trials; ++tr) {
-        WString name = chart_file_name(folder, voltage, 2, static_cast<double>(it), static_cast<double>(tr));
+        WString name = make_chart_file_name(folder, voltage, 2, static_cast<double>(it), static_cast<double>(tr));
         if (!path_exists(name)) continue;
         if (!previous.is_empty_text()) files.push_back_copy(std::move(previous));
         previous = std::move(name);

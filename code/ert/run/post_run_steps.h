@@ -46,7 +46,8 @@ uint64_t apply_difference_models(MeshModel& mesh, const ModelList& models, doubl
 
 // The name of a chart image of an inversion (kind 0 bar chart, 1 data
 // chart, 2 both side by side) for iteration and trial.
-WString chart_file_name(const WString& folder, bool voltage_mode, int kind, double iteration, double trial) noexcept;
+WString make_chart_file_name(const WString& folder, bool voltage_mode, int kind, double iteration,
+                             double trial) noexcept;
 
 // The files "Iterations only" deletes from a run folder (ending with '/'):
 // the iteration files, "Progress.txt" and "Script.txt", and every chart

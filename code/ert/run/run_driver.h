@@ -25,7 +25,7 @@ struct RunRequest {
   SurfaceSet* topography = nullptr;
   MeshModel* mesh_model = nullptr;
   SolverWorkRecord* model_block = nullptr;
-  InversionWorkArrays* model_extras = nullptr;
+  ExtraColumns* model_extras = nullptr;
   // The root that owns them; null in batch processing (no "info.json").
   dv_GUIPanel_ErtRoot* project_root = nullptr;
 

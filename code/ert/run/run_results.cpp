@@ -64,7 +64,7 @@ RunResultOutcome apply_run_result(const RunResultTarget& target, ErtDataset& rea
   target.quadrupoles.calc_ip_weight = std::move(q.calc_ip_weight);
   if (reader_fills_model_records(reader)) {
     target.model_block.assign(read.sequence);
-    for (int a = 0; a < 3; ++a) target.model_extras.axis_weights[a] = std::move(read.extra_columns.axis_weights[a]);
+    take_extra_columns(target.model_extras, read.extra_columns);
     changes.model_records = true;
   }
   return RunResultOutcome::applied;

@@ -17,7 +17,7 @@ struct RunResultTarget {
   QuadrupoleTable& quadrupoles;
   MeshModel& mesh;
   SolverWorkRecord& model_block;
-  InversionWorkArrays& model_extras;
+  ExtraColumns& model_extras;
 };
 
 enum class RunResultOutcome { applied, unreadable, mesh_mismatch, quadrupole_mismatch };

@@ -171,7 +171,7 @@ TEST(PostRunSteps, ChartFileNamesPerModeAndKind) {
                         {true, 2, "F/RES Iter 3 Trial 2.png"},
                         {false, 2, "F/IP Iter 3 Trial 2.png"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(std::u16string(chart_file_name(w8("F/"), c.voltage, c.kind, 3, 2).view()),
+    EXPECT_EQ(std::u16string(make_chart_file_name(w8("F/"), c.voltage, c.kind, 3, 2).view()),
               std::u16string(w8(c.name).view()));
   }
 }
