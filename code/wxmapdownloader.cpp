@@ -76,7 +76,7 @@ WString downloader_program_path() {
 
 // ---- wxImagePanel ----
 
-wxImagePanel::wxImagePanel(wxWindow* parent, MapViewParams* params, const MapList& list, WString cache_folder)
+wxImagePanel::wxImagePanel(wxWindow* parent, MapViewSettings* params, const MapList& list, WString cache_folder)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(kPreviewWindow, kPreviewWindow),
               wxSUNKEN_BORDER | wxTAB_TRAVERSAL),
       params_(params),
@@ -111,7 +111,7 @@ void wxImagePanel::set_text_fields(wxTextCtrl* latitude, wxTextCtrl* longitude, 
 }
 
 void wxImagePanel::rebuild_tile_grid() {
-  const WString type = from_wx_string(params_->map_type);
+  const WString type = wstring_from_utf16(params_->map_type);
   int64_t index = -1;
   for (uint64_t i = 0; i < list_.map_type_names.count; ++i) {
     if (list_.map_type_names.data[i].equals(type)) {
@@ -276,7 +276,7 @@ void wxImagePanel::on_left_up(wxMouseEvent& event) {
 
 // ---- wxMapDownloader ----
 
-wxMapDownloader::wxMapDownloader(const MapViewParams& initial) : params(initial) { build(); }
+wxMapDownloader::wxMapDownloader(const MapViewSettings& initial) : params(initial) { build(); }
 
 wxMapDownloader::wxMapDownloader() {
   load_settings(app_settings());
@@ -296,12 +296,13 @@ void wxMapDownloader::load_settings(JsonValue& settings) {
     params.zoom = static_cast<int>(number);
   WString text;
   if (get_json_member_text_from_start(settings, wstring_from_utf16(scene_key_gmap_maptype), text))
-    params.map_type = to_wx_string(std::move(text));
+    params.map_type = std::u16string(text.view());
   uint8_t flag = 0;
   uint64_t it = 0;
-  if (get_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_larger), flag, it)) params.larger = flag;
+  if (get_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_larger), flag, it)) params.larger = flag != 0;
   it = 0;
-  if (get_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_highres), flag, it)) params.highres = flag;
+  if (get_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_highres), flag, it))
+    params.high_resolution = flag != 0;
   if (get_json_member_number_from_start(settings, wstring_from_utf16(scene_key_gmap_definition), number) &&
       number > 0 && number < 1e9)
     params.definition = static_cast<int>(number);
@@ -311,9 +312,9 @@ void wxMapDownloader::save_settings(JsonValue& settings) const {
   set_json_member_number(settings, wstring_from_utf16(scene_key_gmap_latitude), params.latitude, true);
   set_json_member_number(settings, wstring_from_utf16(scene_key_gmap_longitude), params.longitude, true);
   set_json_member_number(settings, wstring_from_utf16(scene_key_gmap_zoom), params.zoom, true);
-  set_json_member_text(settings, wstring_from_utf16(scene_key_gmap_maptype), from_wx_string(params.map_type), true);
+  set_json_member_text(settings, wstring_from_utf16(scene_key_gmap_maptype), wstring_from_utf16(params.map_type), true);
   set_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_larger), params.larger, true);
-  set_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_highres), params.highres, true);
+  set_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_highres), params.high_resolution, true);
   set_json_member_number(settings, wstring_from_utf16(scene_key_gmap_definition), params.definition, true);
 }
 
@@ -334,8 +335,8 @@ void wxMapDownloader::build() {
   const MapListResult read = read_map_list(concat_wstring(copy_wstring(folder), wstring_from_utf16(u"Map.txt")), list);
   if (read == MapListResult::kBadFile) show_message(kBadMapListMessage);
   if (read != MapListResult::kOk) return;
-  const int64_t chosen = nearest_map_type(list, from_wx_string(params.map_type));
-  params.map_type = to_wx_string(copy_wstring(list.map_type_names.data[chosen]));
+  const int64_t chosen = nearest_map_type(list, wstring_from_utf16(params.map_type));
+  params.map_type = std::u16string(list.map_type_names.data[chosen].view());
   panel = new wxImagePanel(this, &params, list, copy_wstring(cache_folder));
   lay_out();
   panel->set_text_fields(latitude_field, longitude_field, utm_field);
@@ -366,7 +367,7 @@ void wxMapDownloader::lay_out() {
   for (uint64_t i = 0; i < list.map_type_names.count; ++i)
     names.Add(to_wx_string(list.map_type_names.data[i].view()));
   map_type_list = new wxChoice(row_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
-  map_type_list->SetStringSelection(params.map_type);
+  map_type_list->SetStringSelection(to_wx_string(params.map_type));
   add_row({new wxStaticText(row_panel, wxID_ANY, "Map Type"), map_type_list});
 
   latitude_field = new wxTextCtrl(row_panel, wxID_ANY, to_wx_string(degrees_field_text(params.latitude)),
@@ -395,7 +396,7 @@ void wxMapDownloader::lay_out() {
                                    kMinDefinition, kMaxDefinition, wxDefaultPosition, wxSize(200, -1));
   auto* definition_plus = new wxButton(row_panel, wxID_ANY, "+", wxDefaultPosition, wxSize(30, -1));
   add_row({definition_label, definition_minus, definition_slider, definition_plus});
-  if (params.browse_only) {
+  if (params.embedded) {
     for (wxWindow* w : {static_cast<wxWindow*>(definition_label), static_cast<wxWindow*>(definition_minus),
                         static_cast<wxWindow*>(definition_slider), static_cast<wxWindow*>(definition_plus)})
       w->Hide();
@@ -426,7 +427,7 @@ void wxMapDownloader::lay_out() {
 }
 
 void wxMapDownloader::on_map_type_changed(const wxString& text) {
-  params.map_type = text;
+  params.map_type = std::u16string(from_wx_string(text).view());
   panel->rebuild_tile_grid();
   panel->Refresh();
 }
@@ -505,23 +506,22 @@ void wxMapDownloader::on_definition_slider() {
 }
 
 void wxMapDownloader::on_ok() {
-  if (params.browse_only) {
+  if (params.embedded) {
     finish(wxID_OK);
     return;
   }
-  if (params.output_file.empty()) {
+  if (params.image_path.empty()) {
     wxFileDialog chooser(this, to_wx_string(std::u16string_view(tr(msg_choose_the_file_name))), wxEmptyString,
                          wxEmptyString, "PNG file (*.png)|*.png", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (show_modal_dialog(chooser) != wxID_OK) return;
-    params.output_file = chooser.GetPath();
+    wxString chosen = chooser.GetPath();
     // The native chooser reports its path only once it was shown; the path
     // set on it (as an answering dialog service does) is kept by the base.
-    if (params.output_file.empty()) params.output_file = chooser.wxFileDialogBase::GetPath();
-    if (params.output_file.empty()) return;
+    if (chosen.empty()) chosen = chooser.wxFileDialogBase::GetPath();
+    if (chosen.empty()) return;
+    params.image_path = std::u16string(from_wx_string(chosen).view());
   }
-  // Written beside the target and renamed onto it, so a failed save never
-  // damages a picture that was there; a failure keeps the dialog open.
-  const WString target = normalize_path(from_wx_string(params.output_file));
+  const WString target = normalize_path(wstring_from_utf16(params.image_path));
   const WString temporary = concat_wstring(copy_wstring(target), wstring_from_utf16(u".tmp"));
   bool saved = false;
   {

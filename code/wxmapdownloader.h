@@ -24,6 +24,7 @@
 
 #include "code/objects/map_list.h"
 #include "code/objects/tile_download_slots.h"
+#include "code/wxvtkpanel/map_view_settings.h"
 #include "core/json.h"
 #include "core/wstring.h"
 
@@ -33,19 +34,6 @@ class wxTextCtrl;
 class wxButton;
 class wxStaticText;
 
-// The map-view record that the dialog edits and its callers fill and read.
-struct MapViewParams {
-  double latitude = 0;
-  double longitude = 0;
-  int zoom = 2;
-  wxString map_type;
-  uint8_t larger = 0;   // kept for the callers; the dialog does not use it
-  uint8_t highres = 0;  // kept for the callers; the dialog does not use it
-  int definition = 1;   // output side in tiles
-  wxString output_file;  // PNG written by "Ok"; empty: asked for
-  uint8_t browse_only = 0;  // no Definition row, "Ok" writes nothing
-};
-
 // The folder of "Map.txt", "MapCache/", "Map.html" and "MapImageDownload/"
 // (the program's data folder, ending with '/'), and the downloader program.
 WString map_files_folder();
@@ -53,7 +41,7 @@ WString downloader_program_path();
 
 class wxImagePanel : public wxPanel {
  public:
-  wxImagePanel(wxWindow* parent, MapViewParams* params, const MapList& list, WString cache_folder);
+  wxImagePanel(wxWindow* parent, MapViewSettings* params, const MapList& list, WString cache_folder);
   ~wxImagePanel() override;
 
   void set_text_fields(wxTextCtrl* latitude, wxTextCtrl* longitude, wxTextCtrl* utm);
@@ -87,7 +75,7 @@ class wxImagePanel : public wxPanel {
   void on_motion(wxMouseEvent& event);
   void on_left_up(wxMouseEvent& event);
 
-  MapViewParams* params_;  // the dialog's record; not owned
+  MapViewSettings* params_;  // the dialog's record; not owned
   MapList list_;
   WString cache_folder_;
   std::vector<TilePlace> tiles_;
@@ -108,7 +96,7 @@ class wxImagePanel : public wxPanel {
 
 class wxMapDownloader : public wxDialog {
  public:
-  explicit wxMapDownloader(const MapViewParams& initial);
+  explicit wxMapDownloader(const MapViewSettings& initial);
   // Defaults and the saved settings.
   wxMapDownloader();
   ~wxMapDownloader() override;
@@ -117,7 +105,7 @@ class wxMapDownloader : public wxDialog {
   void load_settings(JsonValue& settings);
   void save_settings(JsonValue& settings) const;
 
-  MapViewParams params;
+  MapViewSettings params;
   MapList list;
   wxImagePanel* panel = nullptr;  // null when the dialog was built without controls
 

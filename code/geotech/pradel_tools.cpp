@@ -387,15 +387,15 @@ void wxPradel_Table::update_view() {
 void wxPradel_Table::open_job_map() {
   if (job == nullptr) return;
   JobParameters& p = job->parameters;
-  MapViewParams view;
+  MapViewSettings view;
   view.latitude = p.pradel_param_Latitudine;
   view.longitude = p.pradel_param_Longitudine;
   view.zoom = static_cast<int>(p.pradel_param_LatLonZoom);
-  view.map_type = to_wx_string(copy_wstring(p.pradel_param_LatLonMapType));
-  view.larger = 0;
-  view.highres = 0;
+  view.map_type = std::u16string(p.pradel_param_LatLonMapType.view());
+  view.larger = false;
+  view.high_resolution = false;
   view.definition = kMapDefinition;
-  view.browse_only = 1;
+  view.embedded = true;
   wxMapDownloader dialog(view);
   if (show_modal_dialog(dialog) == wxID_CANCEL) return;
   dialog.save_settings(app_settings());
@@ -404,7 +404,7 @@ void wxPradel_Table::open_job_map() {
   p.pradel_param_Latitudine = dialog.params.latitude;
   p.pradel_param_Longitudine = dialog.params.longitude;
   p.pradel_param_LatLonZoom = dialog.params.zoom > 0 ? static_cast<uint64_t>(dialog.params.zoom) : 0;
-  p.pradel_param_LatLonMapType = from_wx_string(dialog.params.map_type);
+  p.pradel_param_LatLonMapType = wstring_from_utf16(dialog.params.map_type);
   job->request_update(true, false);
 }
 

@@ -381,26 +381,26 @@ bool dvp_Image_Base::load_record(WString key, JsonValue& record, const WString& 
   return true;
 }
 
-void dvp_Image_Base::fill_map_params(MapViewParams& params) const {
+void dvp_Image_Base::fill_map_params(MapViewSettings& params) const {
   params.latitude = latitude;
   params.longitude = longitude;
   params.zoom = static_cast<int>(std::min<uint32_t>(zoom, INT32_MAX));
-  params.map_type = to_wx_string(map_type.view());
-  params.larger = larger ? 1 : 0;
-  params.highres = highres ? 1 : 0;
+  params.map_type = std::u16string(map_type.view());
+  params.larger = larger;
+  params.high_resolution = highres;
   params.definition = static_cast<int>(std::min<uint32_t>(definition, INT32_MAX));
-  params.output_file = to_wx_string(image_path.view());
+  params.image_path = std::u16string(image_path.view());
 }
 
 void dvp_Image_Base::on_edit() {
   if (!is_map_image) return;
-  MapViewParams initial;
+  MapViewSettings initial;
   fill_map_params(initial);
   wxMapDownloader dialog(initial);
   if (show_modal_dialog(dialog) != wxID_OK) return;
   dialog.save_settings(app_settings());
-  const MapViewParams& done = dialog.params;
-  image_path = normalize_path(from_wx_string(done.output_file));
+  const MapViewSettings& done = dialog.params;
+  image_path = normalize_path(wstring_from_utf16(done.image_path));
   const std::array<double, 9> placement =
       dialog.panel != nullptr ? dialog.panel->compute_map_placement()
                               : compute_map_placement(done.latitude, done.longitude, done.zoom, done.definition);
@@ -412,9 +412,9 @@ void dvp_Image_Base::on_edit() {
   latitude = done.latitude;
   longitude = done.longitude;
   zoom = static_cast<uint32_t>(std::max(0, done.zoom));
-  map_type = from_wx_string(done.map_type);
-  larger = done.larger != 0;
-  highres = done.highres != 0;
+  map_type = wstring_from_utf16(done.map_type);
+  larger = done.larger;
+  highres = done.high_resolution;
   definition = static_cast<uint32_t>(std::max(0, done.definition));
   load_image_by_extension();
   if (textured) connect_texture();

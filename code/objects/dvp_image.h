@@ -32,7 +32,7 @@ class vtkPolyDataMapper;
 class vtkTIFFReader;
 class vtkTexture;
 class vtkTextureMapToPlane;
-struct MapViewParams;
+struct MapViewSettings;
 
 inline constexpr int kPictureNodeType = 26;
 inline constexpr int kMapPictureNodeType = 27;
@@ -104,7 +104,7 @@ class dvp_Image_Base : public dv_GUIPanel {
   void load_with_world_file(vtkImageReader2* reader);
   void connect_texture();
   void set_texture_plane(const double origin[3], const double point1[3], const double point2[3]);
-  void fill_map_params(MapViewParams& params) const;
+  void fill_map_params(MapViewSettings& params) const;
 };
 
 class dvp_Image : public dvp_Image_Base {

@@ -43,9 +43,9 @@ void import_map_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surfa
   wxMapDownloader dialog;
   if (show_modal_dialog(dialog) != wxID_OK) return;
   dialog.save_settings(app_settings());
-  const MapViewParams& map = dialog.params;
+  const MapViewSettings& map = dialog.params;
   TopoLayerSettings settings;
-  settings.file_name = normalize_path(from_wx_string(map.output_file));
+  settings.file_name = normalize_path(wstring_from_utf16(map.image_path));
   settings.name = file_name(settings.file_name);
   if (draped) settings.geometry = surface;
   const std::array<double, 9> placement =
@@ -55,9 +55,9 @@ void import_map_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surfa
   settings.latitude = map.latitude;
   settings.longitude = map.longitude;
   settings.count = map.zoom;
-  settings.kind = from_wx_string(map.map_type);
+  settings.kind = wstring_from_utf16(map.map_type);
   settings.larger = map.larger;
-  settings.highres = map.highres;
+  settings.highres = map.high_resolution;
   settings.flag = static_cast<uint8_t>(std::clamp(map.definition, 0, 255));
   create_picture_node(node, draped ? kDrapedMapPictureNodeType : kMapPictureNodeType, settings);
 }

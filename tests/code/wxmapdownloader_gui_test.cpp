@@ -19,6 +19,7 @@
 #include "code/wxmapdownloader.h"
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
+#include "core/utf8_text.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_http_server.h"
@@ -27,6 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::u16string utf16_of(const std::string& path) { return std::u16string(wstring_from_utf8(path).view()); }
 using testsupport::HttpTestResponse;
 using testsupport::TestHttpServer;
 
@@ -73,13 +76,13 @@ class MapDownloader : public ::testing::Test {
     pump_events(20);
   }
 
-  MapViewParams centre_params() {
-    MapViewParams p;
+  MapViewSettings centre_params() {
+    MapViewSettings p;
     p.latitude = 45.3;
     p.longitude = 9.2;
     p.zoom = 10;
-    p.map_type = "test map";  // the nearest listed type is taken
-    p.output_file = wxString::FromUTF8(dir.file("out.png"));
+    p.map_type = u"test map";  // the nearest listed type is taken
+    p.image_path = utf16_of(dir.file("out.png"));
     return p;
   }
 
@@ -89,7 +92,7 @@ class MapDownloader : public ::testing::Test {
     int x, y;
     wxColour colour;
   };
-  static std::vector<Expected> visible_tiles(const MapViewParams& p) {
+  static std::vector<Expected> visible_tiles(const MapViewSettings& p) {
     const TileOfLatLon t = tile_of_latlon(p.latitude, p.longitude, p.zoom);
     const int n = grid_size(p.definition);
     std::vector<Expected> out;
@@ -117,11 +120,11 @@ class MapDownloader : public ::testing::Test {
 };
 
 TEST_F(MapDownloader, TilesArriveAtTheirMosaicPixelsWithOneRequestPerServerAtATime) {
-  MapViewParams p = centre_params();
+  MapViewSettings p = centre_params();
   wxMapDownloader dialog(p);
   ASSERT_NE(dialog.panel, nullptr);
   EXPECT_EQ(dialog.GetTitle(), "Map Downloader");
-  EXPECT_EQ(dialog.params.map_type, "Test Map");
+  EXPECT_EQ(dialog.params.map_type, u"Test Map");
   dialog.Show();
   const std::vector<Expected> tiles = visible_tiles(dialog.params);
   EXPECT_TRUE(pump_events_until([&] { return shows(dialog.panel->mosaic_image(), tiles); }, 30000));
@@ -147,7 +150,7 @@ TEST_F(MapDownloader, TilesArriveAtTheirMosaicPixelsWithOneRequestPerServerAtATi
 }
 
 TEST_F(MapDownloader, CachedTilesStartNoProcessAndOkWritesTheCentralSquare) {
-  MapViewParams p = centre_params();
+  MapViewSettings p = centre_params();
   {
     wxMapDownloader first(p);
     first.Show();
@@ -162,7 +165,7 @@ TEST_F(MapDownloader, CachedTilesStartNoProcessAndOkWritesTheCentralSquare) {
   EXPECT_EQ(server_a.request_count() + server_b.request_count(), fetched);
   ScriptedDialogs dialogs;
   dialog.on_ok();
-  EXPECT_TRUE(dialogs.asked.empty());  // output_file set: no question
+  EXPECT_TRUE(dialogs.asked.empty());  // image_path set: no question
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
   wxImage out;
   ASSERT_TRUE(out.LoadFile(wxString::FromUTF8(dir.file("out.png")), wxBITMAP_TYPE_PNG));
@@ -175,8 +178,8 @@ TEST_F(MapDownloader, CachedTilesStartNoProcessAndOkWritesTheCentralSquare) {
 }
 
 TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
-  MapViewParams p = centre_params();
-  p.output_file.clear();
+  MapViewSettings p = centre_params();
+  p.image_path.clear();
   wxMapDownloader dialog(p);
   dialog.Show();
   ScriptedDialogs dialogs;
@@ -185,10 +188,10 @@ TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].class_name, "wxFileDialog");
   EXPECT_TRUE(dialog.IsShown());
-  EXPECT_TRUE(dialog.params.output_file.empty());
+  EXPECT_TRUE(dialog.params.image_path.empty());
 
   const std::string unwritable = dir.file("no such folder") + "/out.png";
-  dialog.params.output_file = wxString::FromUTF8(unwritable);
+  dialog.params.image_path = utf16_of(unwritable);
   dialogs.answer(wxID_OK);
   dialog.on_ok();
   ASSERT_EQ(dialogs.asked.size(), 2u);
@@ -201,11 +204,11 @@ TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
   // a path only when the file exists).
   const std::string chosen = dir.file("chosen.png");
   testsupport::write_file_bytes(chosen, "old");
-  dialog.params.output_file.clear();
+  dialog.params.image_path.clear();
   dialogs.answer(wxID_OK, [&](wxDialog& d) { static_cast<wxFileDialog&>(d).SetPath(wxString::FromUTF8(chosen)); });
   dialog.on_ok();
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
-  EXPECT_EQ(dialog.params.output_file, wxString::FromUTF8(chosen));
+  EXPECT_EQ(dialog.params.image_path, utf16_of(chosen));
   wxImage written;
   EXPECT_TRUE(written.LoadFile(wxString::FromUTF8(chosen), wxBITMAP_TYPE_PNG));
   EXPECT_EQ(written.GetWidth(), 256);
@@ -213,8 +216,8 @@ TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
 }
 
 TEST_F(MapDownloader, BrowseOnlyOkEndsAtOnceWithoutAFile) {
-  MapViewParams p = centre_params();
-  p.browse_only = 1;
+  MapViewSettings p = centre_params();
+  p.embedded = true;
   wxMapDownloader dialog(p);
   dialog.Show();
   EXPECT_FALSE(dialog.definition_slider->IsShown());
@@ -233,7 +236,7 @@ TEST_F(MapDownloader, ZoomAndDefinitionButtonsStopAtTheirLimits) {
   };
   for (const Case& c : {Case{19, 10, true, 19, 10}, Case{0, 1, false, 0, 1}, Case{5, 3, true, 6, 4},
                         Case{5, 3, false, 4, 2}}) {
-    MapViewParams p = centre_params();
+    MapViewSettings p = centre_params();
     p.zoom = c.zoom;
     p.definition = c.definition;
     wxMapDownloader dialog(p);
@@ -282,7 +285,7 @@ TEST_F(MapDownloader, TypedCoordinatesAndTheDrag) {
 
 TEST_F(MapDownloader, NoControlsWithoutDownloaderOrMapList) {
   {
-    MapViewParams p = centre_params();
+    MapViewSettings p = centre_params();
     const WString real = copy_wstring(app_paths().executable);
     app_paths().executable = wstring_from_narrow(dir.file("Tormeda").c_str());
     wxMapDownloader dialog(p);
@@ -304,13 +307,13 @@ TEST_F(MapDownloader, SettingsKeysLoadWithTheirRules) {
   set_json_member_text(settings, wstring_from_utf16(u"gmap_maptype"), wstring_from_utf16(u"Test Map"), true);
   set_json_member_bool(settings, wstring_from_utf16(u"gmap_highres"), 1, true);
   wxMapDownloader dialog(centre_params());
-  dialog.params = MapViewParams();
+  dialog.params = MapViewSettings();
   dialog.load_settings(settings);
   EXPECT_EQ(dialog.params.zoom, 2);          // 0 leaves the default
   EXPECT_EQ(dialog.params.definition, 14);   // truncated, not clamped
   EXPECT_DOUBLE_EQ(dialog.params.latitude, 12.5);
-  EXPECT_EQ(dialog.params.map_type, "Test Map");
-  EXPECT_EQ(dialog.params.highres, 1);
+  EXPECT_EQ(dialog.params.map_type, u"Test Map");
+  EXPECT_TRUE(dialog.params.high_resolution);
   JsonValue saved;
   JsonValue::init_text_buffers(saved);
   dialog.save_settings(saved);

@@ -257,7 +257,7 @@ TEST_F(JobTools, EditStoresTheMapPositionUnlessCancelled) {
   auto* form = tool_in<wxPradel_Table>(frame);
   ASSERT_NE(form, nullptr);
   bool hidden = false;
-  dialogs.answer(wxID_CANCEL, [&](wxDialog& d) { hidden = static_cast<wxMapDownloader&>(d).params.browse_only != 0; });
+  dialogs.answer(wxID_CANCEL, [&](wxDialog& d) { hidden = static_cast<wxMapDownloader&>(d).params.embedded; });
   form->open_job_map();
   EXPECT_TRUE(hidden);
   EXPECT_EQ(job->parameters.pradel_param_Latitudine, 45);
@@ -266,7 +266,7 @@ TEST_F(JobTools, EditStoresTheMapPositionUnlessCancelled) {
     map.params.latitude = 44.5;
     map.params.longitude = 11.25;
     map.params.zoom = 12;
-    map.params.map_type = "Satellite";
+    map.params.map_type = u"Satellite";
   });
   form->open_job_map();
   EXPECT_EQ(job->parameters.pradel_param_Latitudine, 44.5);

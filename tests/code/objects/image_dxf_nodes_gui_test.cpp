@@ -507,7 +507,7 @@ TEST_F(MapEdit, CancelChangesNothingAndOkPlacesTheNewMap) {
   dialogs.answer(wxID_OK, [this](wxDialog& d) {
     auto& downloader = dynamic_cast<wxMapDownloader&>(d);
     EXPECT_EQ(downloader.params.zoom, 10);
-    EXPECT_EQ(downloader.params.output_file, wxString::FromUTF8(dir.file("map.png")));
+    EXPECT_EQ(to_wx_string(downloader.params.image_path), wxString::FromUTF8(dir.file("map.png")));
     downloader.params.latitude = 46;
     downloader.params.zoom = 11;
     downloader.params.definition = 2;

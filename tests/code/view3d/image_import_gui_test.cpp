@@ -16,6 +16,7 @@
 #include "code/widgets/dvt_edit_name.h"
 #include "code/widgets/dvt_pos_rot_scal.h"
 #include "code/wxmapdownloader.h"
+#include "core/utf8_text.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
@@ -100,7 +101,7 @@ TEST_F(ImageImport, SavedMapBecomesAMapPictureAtItsPlacement) {
     downloader.params.zoom = 12;
     downloader.params.definition = 1;
     if (downloader.panel != nullptr) downloader.panel->set_definition(1);
-    downloader.params.output_file = wxString::FromUTF8(out);
+    downloader.params.image_path = std::u16string(wstring_from_utf8(out).view());
     write_png(out, 256, 256);
   });
   import_map_image_node_dialog(home, false, nullptr);
