@@ -20,6 +20,9 @@ bool prepare_intermediate_dataset(ErtDataset& out, const ErtProjectData* source,
     mesh.entity_values.release();
     mesh.entity_names.release();
     const uint64_t cells = mesh.conductivity.has_data() ? mesh.conductivity.count : 0;
+    // Entity names are file tokens: spelt from the start as the model views
+    // and the project file keep them, blanks as '_'.
+    const WString base = underscore_blanks(copy_wstring(model_name));
     DoubleArray reference;
     DoubleArray variation;
     ok = reference.resize(cells) && variation.resize(cells);
@@ -31,8 +34,8 @@ bool prepare_intermediate_dataset(ErtDataset& out, const ErtProjectData* source,
       variation.fill(0.0);
       ok = mesh.entity_values.append_column(std::move(reference)) &&
            mesh.entity_values.append_column(std::move(variation)) &&
-           mesh.entity_names.append(concat_wstring(copy_wstring(model_name), wstring_from_utf16(reference_suffix))) &&
-           mesh.entity_names.append(concat_wstring(copy_wstring(model_name), wstring_from_utf16(variation_suffix)));
+           mesh.entity_names.append(concat_wstring(copy_wstring(base), wstring_from_utf16(reference_suffix))) &&
+           mesh.entity_names.append(concat_wstring(copy_wstring(base), wstring_from_utf16(variation_suffix)));
       if (!ok) {
         mesh.entity_values.release();
         mesh.entity_names.release();

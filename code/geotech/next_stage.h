@@ -20,7 +20,8 @@ inline constexpr char16_t variation_suffix[] = u"_VAR";
 // first ERT project, null when it has none (out then holds only the source
 // path). model_name is the current language's "Resistivity Model". With a
 // mesh of three non-zero axis counts, the copied entity table and names are
-// replaced by the two columns "<model_name>_REF" and "<model_name>_VAR";
+// replaced by the two columns "<model_name>_REF" and "<model_name>_VAR",
+// the blanks of model_name written '_' as in every entity name;
 // the model values become 1 / the first background resistivity when that
 // value is finite and not 0, else they stay as copied. false when memory
 // ran out (reported; the part concerned is empty).

@@ -112,14 +112,16 @@ DoubleArray model_values(const MeshModel& mesh, const ModelList& models, uint64_
   }
 }
 
+// Entity names keep a model's blanks as '_' (they are file tokens), so the
+// pair of "Resistivity Model" is "Resistivity_Model_REF": both sides are
+// compared with their blanks written '_'.
 bool entity_named(const ModelList& models, uint64_t skip, const WString& base, std::u16string_view suffix,
                   int64_t& entity) noexcept {
+  const WString wanted = concat_wstring(underscore_blanks(copy_wstring(base)), wstring_from_utf16(suffix));
   bool found = false;
   for (uint64_t j = 5; j < models.count; ++j) {
     if (j == skip) continue;
-    const std::u16string_view name = models.data[j].name.view();
-    if (name.size() == base.length() + suffix.size() && name.substr(0, base.length()) == base.view() &&
-        name.substr(base.length()) == suffix) {
+    if (underscore_blanks(copy_wstring(models.data[j].name)).equals(wanted)) {
       entity = models.data[j].entity;
       found = true;
     }

@@ -38,8 +38,9 @@ using ModelList = DynArray<ModelListEntry>;
 // The five fixed entries with their default names, in kind order.
 ModelList default_model_list() noexcept;
 
-// For every entry with both an entity "<name>_REF" and "<name>_VAR" (exact
-// names, the last match wins): the _VAR entity becomes (value - ref) / ref
+// For every entry with both an entity "<name>_REF" and "<name>_VAR" (names
+// compared with case, a blank of either side taken as '_' as entity names
+// keep it; the last match wins): the _VAR entity becomes (value - ref) / ref
 // x 100 per element, 0 where ref is 0 or no value is there. Returns how many
 // entities were written.
 uint64_t apply_difference_models(MeshModel& mesh, const ModelList& models, double ip_scale) noexcept;

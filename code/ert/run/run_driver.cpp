@@ -207,27 +207,6 @@ void forward_model_steps(dv_GUIPanel_ErtRoot& root) {
   take_change_stamp(data.quadrupole_stamp);
 }
 
-void inversion_steps(dv_GUIPanel_ErtRoot& root) {
-  ModelList models = default_model_list();
-  const DynArray<BoxGUI*> nodes = root.find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_Model));
-  const WString blanks = wstring_from_utf16(u" \t\r\n");
-  for (uint64_t i = 0; i < nodes.count; ++i) {
-    auto* view = dynamic_cast<ErtModelView*>(nodes.data[i]);
-    if (view == nullptr || nodes.data[i]->name_widget == nullptr) continue;
-    WString name = copy_wstring(nodes.data[i]->name_widget->name);
-    name.trim_left_set(blanks);
-    name.trim_right_set(blanks);
-    const int kind = view->model_key.kind;
-    if (kind >= 0 && kind < 5) {
-      models.data[kind].name = std::move(name);
-    } else if (kind == kModelEntity) {
-      models.push_back_copy(ModelListEntry{std::move(name), view->model_key.index});
-    }
-  }
-  if (apply_difference_models(root.data.mesh, models, root.data.settings.data_ip_scale.value) > 0) {
-    take_change_stamp(root.data.mesh_stamp);
-  }
-}
 
 void clean_up(const WString& folder, uint64_t mode, const RunSettings& settings) {
   InputFieldValue choice;
@@ -257,6 +236,28 @@ void clean_up(const WString& folder, uint64_t mode, const RunSettings& settings)
 
 }  // namespace
 
+uint64_t apply_difference_step(dv_GUIPanel_ErtRoot& root) {
+  ModelList models = default_model_list();
+  const DynArray<BoxGUI*> nodes = root.find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_Model));
+  const WString blanks = wstring_from_utf16(u" \t\r\n");
+  for (uint64_t i = 0; i < nodes.count; ++i) {
+    auto* view = dynamic_cast<ErtModelView*>(nodes.data[i]);
+    if (view == nullptr || nodes.data[i]->name_widget == nullptr) continue;
+    WString name = copy_wstring(nodes.data[i]->name_widget->name);
+    name.trim_left_set(blanks);
+    name.trim_right_set(blanks);
+    const int kind = view->model_key.kind;
+    if (kind >= 0 && kind < 5) {
+      models.data[kind].name = std::move(name);
+    } else if (kind == kModelEntity) {
+      models.push_back_copy(ModelListEntry{std::move(name), view->model_key.index});
+    }
+  }
+  const uint64_t written = apply_difference_models(root.data.mesh, models, root.data.settings.data_ip_scale.value);
+  if (written > 0) take_change_stamp(root.data.mesh_stamp);
+  return written;
+}
+
 void run_processing_step(dv_GUIPanel_ErtRoot* root, uint64_t mode, wxWindow* window) {
   if (root == nullptr) return;
   if (mode == inversion && !root->run_options.invert_rho) root->data.settings.max_num_iterations_rho.store(0);
@@ -265,7 +266,7 @@ void run_processing_step(dv_GUIPanel_ErtRoot* root, uint64_t mode, wxWindow* win
   // Steps on the results only when results arrived.
   if (request.results_applied()) {
     if (mode == forward_model) forward_model_steps(*root);
-    if (mode == inversion) inversion_steps(*root);
+    if (mode == inversion) apply_difference_step(*root);
   }
   root->request_update(true, false);
   if (window != nullptr) {

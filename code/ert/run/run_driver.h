@@ -46,6 +46,11 @@ RunRequest run_request_for(dv_GUIPanel_ErtRoot& root, uint64_t mode);
 // folder is made in output_folder).
 RunRequest run_request_for(ErtDataset& data, uint64_t mode, const WString& output_folder);
 
+// The difference models of an inversion: the model list from the root's
+// model views (their names, trimmed) and apply_difference_models on the
+// project's mesh. Returns how many "_VAR" entities were written.
+uint64_t apply_difference_step(dv_GUIPanel_ErtRoot& root);
+
 // The run of a processing window: prepares the request, runs the solver,
 // then for a run that brought results the noise and make-real steps
 // (forward model) or the difference models (inversion); requests the

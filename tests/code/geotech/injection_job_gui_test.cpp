@@ -30,6 +30,7 @@
 #include "code/app/app_settings.h"
 #include "code/ert/ert_nodes.h"
 #include "code/ert/ert_root_node.h"
+#include "code/ert/run/run_driver.h"
 #include "code/geotech/injection_node.h"
 #include "code/geotech/injection_tools.h"
 #include "code/geotech/pradel_node.h"
@@ -227,6 +228,58 @@ TEST_F(InjectionJob, NextBuildsNumberedStagesFromTheFirstProject) {
       ++stage_folders;
   }
   EXPECT_EQ(stage_folders, 2);
+}
+
+TEST_F(InjectionJob, ANextStageSavedAndReopenedStillFindsItsDifferencePairs) {
+  ScriptedDialogs dialogs;
+  dv_GUIPanel_Pradel* job = make_job();
+  ErtDataset data;
+  fill_box_mesh(data.mesh, 6, 5, 5);  // conductivity 0.01: reference resistivity 100
+  data.settings.background_res.release();
+  data.settings.background_res.push_back(50);
+  fill_line_electrodes(data.electrodes, 4);
+  ASSERT_NE(create_scene_node(main, tree, renderer, kErtRootNodeType, job->tree_item, &data), nullptr);
+  pump_events(200);
+  job->build_intermediate_ert_model();
+  pump_events(300);  // the model views have run their updates
+
+  const std::string path = dir.file("job.json");
+  dialogs.answer_file(wxString::FromUTF8(path));
+  job->export_job_json();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  dv_GUIPanel_Pradel* reopened = make_job();
+  ASSERT_TRUE(load_subtree_from_file(reopened, w(std::u16string(path.begin(), path.end()).c_str())));
+  pump_events(300);
+
+  const DynArray<BoxGUI*> roots = reopened->find_children_with_tag(w(tag_dv_GUIPanel_ErtRoot));
+  ASSERT_EQ(roots.count, 2u);
+  auto* stage = dynamic_cast<dv_GUIPanel_ErtRoot*>(roots.data[1]);
+  ASSERT_NE(stage, nullptr);
+  const MeshModel& mesh = stage->data.mesh;
+  ASSERT_EQ(mesh.entity_names.count, 2u);
+  EXPECT_EQ(std::u16string(mesh.entity_names.data[0].view()), u"Resistivity_Model_REF");
+  EXPECT_EQ(std::u16string(mesh.entity_names.data[1].view()), u"Resistivity_Model_VAR");
+  // The model after the stage's inversion is the background, 50 ohm m:
+  // (50 - 100) / 100 in percent in every cell.
+  EXPECT_EQ(apply_difference_step(*stage), 1u);
+  ASSERT_GT(mesh.entity_values.rows, 0u);
+  for (uint64_t r = 0; r < mesh.entity_values.rows; ++r) {
+    ASSERT_DOUBLE_EQ(mesh.entity_values.at(r, 0), 100) << r;
+    ASSERT_DOUBLE_EQ(mesh.entity_values.at(r, 1), -50) << r;
+  }
+
+  // The stage's data file opened as a project of its own: its model views
+  // take their names from the entities.
+  ErtDataset reread;
+  ASSERT_TRUE(read_dataset_file(reread, stage->data.source_path));
+  auto* project = dynamic_cast<dv_GUIPanel_ErtRoot*>(
+      create_scene_node(main, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &reread));
+  ASSERT_NE(project, nullptr);
+  project->ensure_model_nodes();
+  pump_events(300);
+  EXPECT_EQ(apply_difference_step(*project), 1u);
+  EXPECT_DOUBLE_EQ(project->data.mesh.entity_values.at(0, 1), -50);
+  EXPECT_EQ(dialogs.unexpected, 0);
 }
 
 TEST_F(InjectionJob, BulbsPipesAndLabelsFollowThePoints) {

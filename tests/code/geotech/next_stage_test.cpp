@@ -64,8 +64,8 @@ TEST(NextStage, TheModelBecomesReferenceAndVariationColumnsAndIsReset) {
     EXPECT_EQ(s(out.source_path), u"C:/");
     EXPECT_EQ(out.quadrupoles.count, 0u) << c.what;
     ASSERT_EQ(out.mesh.entity_names.count, 2u) << c.what;
-    EXPECT_EQ(s(out.mesh.entity_names.data[0]), u"Resistivity Model_REF");
-    EXPECT_EQ(s(out.mesh.entity_names.data[1]), u"Resistivity Model_VAR");
+    EXPECT_EQ(s(out.mesh.entity_names.data[0]), u"Resistivity_Model_REF");
+    EXPECT_EQ(s(out.mesh.entity_names.data[1]), u"Resistivity_Model_VAR");
     ASSERT_EQ(out.mesh.entity_values.cols, 2u);
     EXPECT_EQ(column(out.mesh.entity_values, 0), (std::vector<double>{100, 0, 2}));
     EXPECT_EQ(column(out.mesh.entity_values, 1), (std::vector<double>{0, 0, 0}));
@@ -92,7 +92,7 @@ TEST(NextStage, ALanguagesModelNameAndAMeshWithoutAxesAndNoSource) {
   project.mesh.node_count_z = 4;
   ErtDataset italian;
   ASSERT_TRUE(prepare_intermediate_dataset(italian, &project, w(u"Modello di resistivit\u00e0")));
-  EXPECT_EQ(s(italian.mesh.entity_names.data[1]), u"Modello di resistivit\u00e0_VAR");
+  EXPECT_EQ(s(italian.mesh.entity_names.data[1]), u"Modello_di_resistivit\u00e0_VAR");
 
   ErtDataset empty;
   ASSERT_TRUE(prepare_intermediate_dataset(empty, nullptr, w(u"Resistivity Model")));

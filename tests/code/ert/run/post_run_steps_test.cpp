@@ -132,6 +132,36 @@ TEST(PostRunSteps, DifferenceModelsFillVarEntitiesFromRefPairsOnly) {
   EXPECT_NEAR(short_mesh.entity_values.at(2, 1), (0.01 - 20.0) / 20.0 * 100.0, 1e-9);
 }
 
+TEST(PostRunSteps, DifferencePairsMatchEntityNamesWrittenWithUnderscores) {
+  // Entity names keep a model's blanks as '_': "Resistivity Model" pairs
+  // with "Resistivity_Model_REF"; case and the letters still count.
+  struct Case {
+    const char* ref;
+    const char* var;
+    uint64_t written;
+  };
+  const Case cases[] = {
+      {"Resistivity_Model_REF", "Resistivity_Model_VAR", 1},
+      {"Resistivity Model_REF", "Resistivity_Model_VAR", 1},
+      {"resistivity_model_REF", "resistivity_model_VAR", 0},
+      {"ResistivityModel_REF", "ResistivityModel_VAR", 0},
+  };
+  for (const Case& c : cases) {
+    MeshModel mesh;
+    fill_box_mesh(mesh, 5, 5, 5);  // 100 ohm·m
+    ASSERT_TRUE(mesh.entity_values.resize(mesh.conductivity.count, 2));
+    for (uint64_t r = 0; r < mesh.conductivity.count; ++r) {
+      mesh.entity_values.at(r, 0) = 50.0;
+      mesh.entity_values.at(r, 1) = -9.0;
+    }
+    ModelList models = default_model_list();
+    models.push_back_copy(ModelListEntry{w8(c.ref), 0});
+    models.push_back_copy(ModelListEntry{w8(c.var), 1});
+    EXPECT_EQ(apply_difference_models(mesh, models, 1000.0), c.written) << c.ref;
+    EXPECT_NEAR(mesh.entity_values.at(1, 1), c.written == 1 ? 100.0 : -9.0, 1e-9) << c.ref;
+  }
+}
+
 TEST(PostRunSteps, IterationsOnlyKeepsInputsOutputsLogAndLastChartOfEachFamily) {
   testsupport::TempDir dir;
   const char* files[] = {"Input.data", "Output.data", "ProcessingLog.txt", "info.json", "Progress.txt",
