@@ -190,6 +190,13 @@ bool path_to_utf8(const WString& path, CharArray& out) noexcept {
   return true;
 }
 
+bool path_names_non_regular_file(const WString& path) noexcept {
+  CharArray utf8;
+  if (!path_to_utf8(path, utf8)) return false;
+  struct stat64 st {};
+  return stat64(utf8.data, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool path_exists(const WString& path) noexcept {
   CharArray utf8;
   if (!path_to_utf8(path, utf8)) return false;

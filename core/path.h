@@ -31,6 +31,10 @@ bool create_directory_path(const WString& path) noexcept;
 bool rename_file(const WString& from, const WString& to) noexcept;
 // Deletes the file; false when it cannot be deleted (or does not exist).
 bool remove_file(const WString& path) noexcept;
+// true when the name leads (through links) to something other than a
+// regular file: a folder, a device, a pipe, a socket. false when nothing is
+// there.
+bool path_names_non_regular_file(const WString& path) noexcept;
 // true when an entry of any kind (file, folder, link) has that name.
 bool path_exists(const WString& path) noexcept;
 

@@ -235,10 +235,10 @@ bool open_text_for_reading(TextFile& f, WString path, uint64_t& unit, uint64_t& 
   return true;
 }
 
-bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* context) noexcept {
-  TextFile f;
-  uint64_t unit = 1, mark = 0;
-  if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
+namespace {
+
+// read_text_lines on a file already opened by open_text_for_reading.
+bool read_open_text_lines(TextFile& f, uint64_t unit, LineEnds ends, TextLineVisitor visit, void* context) noexcept {
   unsigned char* block = alloc_array_uninit<unsigned char>(kReadBlock);
   if (block == nullptr) return false;
 
@@ -285,6 +285,15 @@ bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* c
   free_array(line);
   free_array(block);
   return !short_of_memory;
+}
+
+}  // namespace
+
+bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* context) noexcept {
+  TextFile f;
+  uint64_t unit = 1, mark = 0;
+  if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
+  return read_open_text_lines(f, unit, ends, visit, context);
 }
 
 bool read_text_file_lines(WStringArray& lines, WString path) noexcept {
@@ -347,6 +356,32 @@ bool read_text_file_lines(WStringArray& lines, WString path, TextDecoding decodi
   // LF is never part of a longer UTF-8 sequence: the file is valid UTF-8
   // exactly when each of its lines is.
   if (ok && decoding == TextDecoding::kCommandFile && unit == 1) ok = decode_command_file_text(lines.data, stored, mark != 0);
+  if (!ok) lines.release();
+  return ok;
+}
+
+bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, TextLineVisitor is_last,
+                                void* context) noexcept {
+  lines.release();
+  TextFile f;
+  uint64_t unit = 1, mark = 0;
+  if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
+  struct Collect {
+    WStringArray& lines;
+    TextLineVisitor is_last;
+    void* context;
+    bool stored = true;
+  } collect{lines, is_last, context};
+  const TextLineVisitor keep = [](void* c, std::u16string_view line) noexcept {
+    Collect& k = *static_cast<Collect*>(c);
+    WString text = wstring_from_utf16(line);
+    if ((!line.empty() && !text.has_data()) || !k.lines.append(std::move(text))) return k.stored = false;
+    return !k.is_last(k.context, line);
+  };
+  bool ok = read_open_text_lines(f, unit, LineEnds::kLf, keep, &collect) && collect.stored;
+  if (ok && decoding == TextDecoding::kCommandFile && unit == 1) {
+    ok = decode_command_file_text(lines.data, lines.count, mark != 0);
+  }
   if (!ok) lines.release();
   return ok;
 }

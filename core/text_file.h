@@ -137,6 +137,24 @@ enum class TextDecoding {
 // read_text_file_lines with the given decoding.
 bool read_text_file_lines(WStringArray& lines, WString path, TextDecoding decoding) noexcept;
 
+// read_text_file_lines that reads no further than it must: is_last(context,
+// line) sees every line as it is read (before decoding; a line's words are
+// the same either way) and, when it returns true, that line is the last one
+// kept and the rest of the file is never read. The decoding then applies to
+// the lines kept.
+bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, TextLineVisitor is_last,
+                                void* context) noexcept;
+
+// The same with any callable bool(std::u16string_view) that does not throw.
+template <class IsLast>
+bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, IsLast&& is_last) noexcept {
+  using V = std::remove_reference_t<IsLast>;
+  return read_text_file_lines_until(
+      lines, std::move(path), decoding,
+      [](void* context, std::u16string_view line) noexcept -> bool { return (*static_cast<V*>(context))(line); },
+      &is_last);
+}
+
 // The text as the whole content of the file (one byte per character),
 // written in blocks of 1000 bytes after creating the missing folders, through
 // a temporary file that replaces path only when whole. true only when every

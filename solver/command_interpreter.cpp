@@ -12,6 +12,7 @@
 #include "solver/command_support.h"
 #include "solver/command_table.h"
 #include "solver/command_words.h"
+#include "solver/script_reader.h"
 #include "solver/shell_text.h"
 #include "solver/solver_startup.h"
 #include "solver/solver_texts.h"
@@ -63,8 +64,7 @@ bool run_command(WStringArray& words, ProgressNode& node) noexcept {
   }
   print_message(words_with_blanks(words));
   WString& word = words[0];
-  word.to_upper_ascii();
-  if (!trim_blanks(word)) return fail_with_memory_error(node);
+  if (!normalize_command_word(word)) return fail_with_memory_error(node);
   if (!word.is_empty_text() && word.data[0] == u'#') return true;
 
   const CommandSpec& spec = find_command(word);
@@ -97,8 +97,16 @@ bool run_script(const WString& path, ProgressNode& node) noexcept {
   }
   ScriptDepthGuard depth;
 
+  // A device or a pipe never ends: it is refused before it is read. A
+  // missing file fails without a message.
+  if (path_names_non_regular_file(path)) {
+    print_error(prefixed_text(kTextNotARegularFile, path));
+    return false;
+  }
+  // Reading stops at the first line that cannot run, so a long file of
+  // such lines costs nothing; the lines before it still run first.
   WStringArray lines;
-  if (!read_text_file_lines(lines, copy_wstring(path), TextDecoding::kCommandFile)) return false;
+  if (!read_script_lines(path, lines)) return false;
 
   ProgressNode* line_nodes = nullptr;
   if (lines.count != 0) {

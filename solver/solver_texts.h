@@ -17,6 +17,9 @@ inline constexpr std::u16string_view kTextDone = u"Done";
 inline constexpr std::u16string_view kTextScriptFinishedError = u"Script Finished (error)";
 // Goes with kMaxScriptDepth (command_interpreter.h).
 inline constexpr std::u16string_view kTextScriptsNestedTooDeep = u"Error: Scripts nested deeper than 32 levels";
+// Followed by the path: a script or file name that leads to a device, a
+// folder or a pipe.
+inline constexpr std::u16string_view kTextNotARegularFile = u"Error: Not a regular file (a device, folder or pipe): ";
 inline constexpr std::u16string_view kTextBadOptionWord = u"Warning: Bad command parameter, ignored";
 inline constexpr std::u16string_view kTextUnknownSettingType = u"Error: Unknown setting type";
 inline constexpr std::u16string_view kTextUnknownMaskType = u"Error: Unknown mask type";

@@ -64,6 +64,46 @@ TEST(ReadTextFileLines, LineEndsMarksAndEmptyFiles) {
   }
 }
 
+// Without a stop the lines are those of read_text_file_lines in both
+// decodings; with one, the lines up to the stopping line and nothing after.
+TEST(ReadTextFileLinesUntil, SameLinesAsTheWholeReadUpToTheStoppingLine) {
+  const std::string bom8 = "\xEF\xBB\xBF";
+  const std::string cases[] = {
+      "a\nb\n", "a\r\r\nSTOP\r\nb", "", "STOP", "x\ry\nSTOP\n\xFF\n", "\xC3\xA9\nSTOP\n\xC3\xA9",
+      bom8 + "\xC3\xA9\r\nSTOP\nz", std::string("\xFF\xFE" "a\0\n\0S\0T\0O\0P\0\n\0\xE9\x01", 18),
+      "\xE9\nSTOP\n" + std::string(70000, 'x') + "\nSTOP\n",
+  };
+  TempDir dir;
+  const std::string path = dir.file("in.txt");
+  for (const std::string& bytes : cases) {
+    write_file_bytes(path, bytes);
+    for (const TextDecoding decoding : {TextDecoding::kOneCharPerByte, TextDecoding::kCommandFile}) {
+      WStringArray whole, all, head;
+      ASSERT_TRUE(read_text_file_lines(whole, Wn(path), decoding)) << bytes;
+      ASSERT_TRUE(read_text_file_lines_until(all, Wn(path), decoding, [](std::u16string_view) { return false; }));
+      ASSERT_EQ(all.count, whole.count) << bytes;
+      for (uint64_t k = 0; k < whole.count; ++k) EXPECT_EQ(all.data[k].view(), whole.data[k].view()) << bytes;
+      uint64_t seen = 0;
+      ASSERT_TRUE(read_text_file_lines_until(head, Wn(path), decoding, [&](std::u16string_view line) {
+        ++seen;
+        return line == u"STOP";
+      }));
+      uint64_t stop = 0;
+      while (stop < whole.count && whole.data[stop].view() != u"STOP") ++stop;
+      const uint64_t kept = stop < whole.count ? stop + 1 : whole.count;
+      EXPECT_EQ(seen, kept) << bytes;
+      ASSERT_EQ(head.count, kept) << bytes;
+      // Decoded alone, the kept lines may read as UTF-8 where the whole file did not.
+      if (decoding == TextDecoding::kOneCharPerByte) {
+        for (uint64_t k = 0; k < kept; ++k) EXPECT_EQ(head.data[k].view(), whole.data[k].view()) << bytes;
+      }
+    }
+  }
+  WStringArray lines;
+  EXPECT_FALSE(read_text_file_lines_until(lines, Wn(dir.file("missing")), TextDecoding::kOneCharPerByte,
+                                          [](std::u16string_view) { return false; }));
+}
+
 TEST(ReadTextFileLines, MissingFilesFoldersAndEmptyPaths) {
   TempDir dir;
   WStringArray lines;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "core/message_log.h"
 #include "core/utf8_text.h"
+#include "core/ascii_text.h"
+#include "solver/command_words.h"
+#include "solver/script_reader.h"
 #include "solver/shell_text.h"
 #include "solver_test_text.h"
 #include "support/test_support.h"
@@ -105,6 +109,102 @@ TEST_F(InterpreterTest, MemoryFailureForTheLineNodesAbortsTheNode) {
     }
   }
   EXPECT_TRUE(seen);
+}
+
+TEST_F(InterpreterTest, ScriptThatIsNotARegularFileIsRefusedByName) {
+  testsupport::TempDir dir;
+  struct Case {
+    std::string path;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "ERR: Error: Not a regular file (a device, folder or pipe): /dev/zero\n"},
+      {dir.path().string(), "ERR: Error: Not a regular file (a device, folder or pipe): " + dir.path().string() + "\n"},
+      // A missing script stays silent.
+      {dir.file("missing.txt"), ""},
+  };
+  for (const Case& c : cases) {
+    ProgressNode node;
+    EXPECT_FALSE(run_script(wstring_from_utf8(c.path), node)) << c.path;
+    EXPECT_EQ(console_text(), c.console) << c.path;
+    TearDown();
+    SetUp();
+  }
+}
+
+// A script is read only up to its first line that cannot run: a long tail
+// after it costs no memory (a few allocations, not one per line).
+TEST_F(InterpreterTest, ScriptIsReadNoFurtherThanItsFirstRefusedLine) {
+  testsupport::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"unknown word", "TESTCOMMAND 1\nFROBNICATE\n",
+       "LOG: TESTCOMMAND 1 \nLOG: Done\nLOG: FROBNICATE \nLOG: FROBNICATE\nLOG: Unknown command\n"
+       "ERR: Script Finished (error)\n"},
+      {"too few parameters", "# c\n\n  loadmesh\n",
+       "LOG: loadmesh \nLOG: Error: Not Enough Parameter\nERR: Script Finished (error)\n"},
+      {"quoted blank word", "\" \" x\n", "LOG:   x \nLOG: \nLOG: Unknown command\nERR: Script Finished (error)\n"},
+  };
+  constexpr int kTailLines = 200000;
+  for (const Case& c : cases) {
+    std::string text = c.head;
+    for (int i = 0; i < kTailLines; ++i) text += "UNKNOWNCOMMAND\n";
+    testsupport::write_file_bytes(dir.file("s.txt"), text);
+    const WString path = wstring_from_utf8(dir.file("s.txt"));
+    ProgressNode node;
+    const uint64_t before = alloc_count();
+    EXPECT_FALSE(run_script(path, node)) << c.name;
+    EXPECT_LT(alloc_count() - before, 1000u) << c.name;
+    EXPECT_EQ(console_text(), c.console) << c.name;
+    TearDown();
+    SetUp();
+  }
+}
+
+// The reader stops at a line it calls refused: it must be exactly a line
+// that run_command turns down before running anything.
+TEST_F(InterpreterTest, ReaderRefusesExactlyTheLinesTheInterpreterRefuses) {
+  struct Case {
+    const char16_t* line;
+    bool refused;
+  };
+  const Case cases[] = {
+      {u"TESTCOMMAND", false},         {u"  testcommand a b c\t", false}, {u"\"TestCommand\"", false},
+      {u"#FROBNICATE", false},         {u"  # x", false},                 {u"\"#x\" y", false},
+      {u"", false},                    {u" \t ", false},                  {u"FROBNICATE", true},
+      {u"TEST COMMAND", true},         {u"\" \" x", true},                {u"\"\"", true},
+      {u"RUNSCRIPT", true},            {u"loadmesh", true},               {u"OVERSAMPLEMESH 2 2", true},
+      {u"SAVEDIALOGMASK MESH", true},  {u"TESTCOMMAND\u00e9", true},      {u"\u00e9", true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(script_line_is_refused(c.line), c.refused) << "case " << i;
+    WString line = wtext(c.line);
+    ASSERT_TRUE(trim_blanks(line));
+    if (line.is_empty_text() || line.data[0] == u'#') continue;
+    WStringArray words;
+    ASSERT_TRUE(split_command_words(line, words));
+    ProgressNode node;
+    EXPECT_EQ(run_command(words, node), !c.refused) << "case " << i;
+    const std::string text = console_text();
+    const bool turned_down = text.find("Unknown command") != std::string::npos ||
+                             text.find("Error: Not Enough Parameter") != std::string::npos;
+    EXPECT_EQ(turned_down, c.refused) << "case " << i << ": " << text;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(InterpreterTest, ScriptLinesAfterACommentWordStillRun) {
+  testsupport::TempDir dir;
+  testsupport::write_file_bytes(dir.file("s.txt"), "#FROBNICATE\n  # x\n\"#x\" y\nTESTCOMMAND\n");
+  ProgressNode node;
+  EXPECT_TRUE(run_script(wstring_from_utf8(dir.file("s.txt")), node));
+  EXPECT_EQ(console_text(), "LOG: #x y \nLOG: TESTCOMMAND \nLOG: Done\n");
 }
 
 }  // namespace
