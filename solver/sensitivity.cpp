@@ -222,12 +222,14 @@ void write_potential_file(const MeshModel& mesh, const ElectrodeTable& e, Forwar
   write_text_file(format_matrix(m), beside_output(kNodePotentialFile));
 }
 
-// One value per model cell: (nx - 3)(ny - 3)(nz - 3). false when an axis
-// has fewer than three stored nodes (no grid: a negative count) or the
-// product does not fit, so that nothing is sized from a wrapped value.
+// One value per model cell: (nx - 3)(ny - 3)(nz - 3). An axis of fewer
+// than three stored nodes (no grid) holds no cell: 0, which the model test
+// then refuses by name. false when the product does not fit, so that nothing
+// is sized from a wrapped value.
 bool sensitivity_size(const MeshModel& mesh, uint64_t& size) {
   const uint64_t nx = mesh.node_count_x, ny = mesh.node_count_y, nz = mesh.node_count_z;
-  if (nx < 3 || ny < 3 || nz < 3) return false;
+  size = 0;
+  if (nx < 3 || ny < 3 || nz < 3) return true;
   uint64_t xy = 0;
   return checked_element_count(nx - 3, ny - 3, xy) && checked_element_count(xy, nz - 3, size);
 }
@@ -258,7 +260,7 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
   mesh.sensitivity.fill(0.0);
   IdSelection sel;
   if (!scan_requested_ids(options, quadrupoles, sel)) return fail_with_memory_error(failure_node);
-  if (mesh.node_count_x == 0 || !mesh.conductivity.has_data()) {
+  if (cells == 0 || mesh.node_count_x == 0 || !mesh.conductivity.has_data()) {
     return fail_with_error(failure_node, msg_error_model_needed);
   }
   Int64Array rows, map;

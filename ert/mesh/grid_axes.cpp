@@ -257,7 +257,7 @@ uint64_t grid_bytes_estimate(const GridEstimate& estimate) noexcept {
 bool check_grid_estimate(const MeshRegion& region, const RunSettings& settings) noexcept {
   const uint64_t bytes = grid_bytes_estimate(estimate_grid_nodes(region, settings));
   if (bytes <= static_cast<uint64_t>(SIZE_MAX) && bytes <= physical_memory_bytes()) return true;
-  report_memory_error();
+  report_error(kTextNodeSizeBeyondMemory);
   return false;
 }
 

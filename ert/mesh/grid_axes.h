@@ -5,6 +5,7 @@
 // cells. The z axis is built upward from the foreground bottom (flat bottom)
 // or downward from its top through the depth of investigation.
 #include <cstdint>
+#include <string_view>
 
 #include "core/dyn_array.h"
 #include "core/matrix.h"
@@ -81,8 +82,13 @@ GridEstimate estimate_grid_nodes(const MeshRegion& region, const RunSettings& se
 // count itself does not fit.
 uint64_t grid_bytes_estimate(const GridEstimate& estimate) noexcept;
 
-// Before any axis is built: false, with "Error: Memory", when the grid that
-// the settings ask for cannot be held in this machine's memory (or address
-// space), so that such a request fails at once instead of after minutes of
-// building axes.
+// The refusal of check_grid_estimate: the cause is the node sizes, which
+// the user can change, not a momentary lack of memory.
+inline constexpr std::u16string_view kTextNodeSizeBeyondMemory =
+    u"Error: Node size too small, the mesh would not fit in memory";
+
+// Before any axis is built: false, with kTextNodeSizeBeyondMemory, when the
+// grid that the settings ask for cannot be held in this machine's memory (or
+// address space), so that such a request fails at once instead of after
+// minutes of building axes.
 bool check_grid_estimate(const MeshRegion& region, const RunSettings& settings) noexcept;

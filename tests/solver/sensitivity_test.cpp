@@ -173,7 +173,7 @@ TEST(Sensitivity, ResultsAreTheSameBitsForAnyThreadCount) {
   }
 }
 
-TEST(Sensitivity, WithoutAModelNothingIsSizedFromANegativeCount) {
+TEST(Sensitivity, WithoutAModelTheModelIsNamedAndNothingIsSizedFromANegativeCount) {
   struct Case {
     const char* name;
     uint64_t nx, ny, nz;
@@ -181,9 +181,9 @@ TEST(Sensitivity, WithoutAModelNothingIsSizedFromANegativeCount) {
     const char* error;
   };
   const Case cases[] = {
-      {"no grid", 0, 0, 0, false, "ERR: Error: Memory\r\n"},
-      {"two negative axes", 1, 1, 9, false, "ERR: Error: Memory\r\n"},
-      {"one node short", 2, 5, 5, false, "ERR: Error: Memory\r\n"},
+      {"no grid", 0, 0, 0, false, "ERR: Error: A model is needed to proceed\r\n"},
+      {"two negative axes", 1, 1, 9, false, "ERR: Error: A model is needed to proceed\r\n"},
+      {"one node short", 2, 5, 5, false, "ERR: Error: A model is needed to proceed\r\n"},
       {"no cells", 3, 3, 3, false, "ERR: Error: A model is needed to proceed\r\n"},
       {"grid without model", 6, 6, 6, false, "ERR: Error: A model is needed to proceed\r\n"},
   };
@@ -194,6 +194,7 @@ TEST(Sensitivity, WithoutAModelNothingIsSizedFromANegativeCount) {
     });
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.console.find(c.error), std::string::npos) << c.name << ": " << r.console;
+    EXPECT_EQ(r.console.find("Error: Memory"), std::string::npos) << c.name << ": " << r.console;
     const uint64_t expected = c.nx >= 3 && c.ny >= 3 && c.nz >= 3 ? (c.nx - 3) * (c.ny - 3) * (c.nz - 3) : 0;
     EXPECT_EQ(r.s.size(), expected) << c.name;
   }

@@ -261,7 +261,7 @@ TEST(GridEstimate, GridBeyondMemoryIsRefusedBeforeAnyAxisIsBuilt) {
   EXPECT_GT(bytes, uint64_t{1} << 40);
   ErrorCapture capture;
   EXPECT_FALSE(check_grid_estimate(region, settings));
-  EXPECT_EQ(capture.text(), "ERR: Error: Memory\r\n");
+  EXPECT_EQ(capture.text(), "ERR: Error: Node size too small, the mesh would not fit in memory\r\n");
 
   GridEstimate huge;
   huge.nodes[0] = huge.nodes[1] = huge.nodes[2] = UINT64_MAX;
