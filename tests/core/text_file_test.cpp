@@ -68,11 +68,14 @@ TEST(ReadTextFileLines, LineEndsMarksAndEmptyFiles) {
 // decodings; with one, the lines up to the stopping line and nothing after.
 TEST(ReadTextFileLinesUntil, SameLinesAsTheWholeReadUpToTheStoppingLine) {
   const std::string bom8 = "\xEF\xBB\xBF";
-  const std::string cases[] = {
+  std::vector<std::string> cases = {
       "a\nb\n", "a\r\r\nSTOP\r\nb", "", "STOP", "x\ry\nSTOP\n\xFF\n", "\xC3\xA9\nSTOP\n\xC3\xA9",
       bom8 + "\xC3\xA9\r\nSTOP\nz", std::string("\xFF\xFE" "a\0\n\0S\0T\0O\0P\0\n\0\xE9\x01", 18),
-      "\xE9\nSTOP\n" + std::string(70000, 'x') + "\nSTOP\n",
   };
+  // A line longer than a read block between two stopping lines.
+  std::string long_line = "\xE9\nSTOP\n";
+  long_line.append(70000, 'x').append("\nSTOP\n");
+  cases.push_back(long_line);
   TempDir dir;
   const std::string path = dir.file("in.txt");
   for (const std::string& bytes : cases) {
@@ -183,7 +186,7 @@ TEST(ForEachTextLine, LineEndsOfBothKinds) {
       {"last\n", LineEnds::kLf, {u"last", u""}},
       {std::string("\xFF\xFE" "a\0\x31\x01\n\0b\0", 10), LineEnds::kLf, {u"a\u0131", u"b"}},
       {"\xEF\xBB\xBF" "x\r\r\n", LineEnds::kLf, {u"x", u""}},
-      {std::string(70000, 'w') + "\nz", LineEnds::kLf, {std::u16string(70000, u'w'), u"z"}},
+      {std::string(70000, 'w').append("\nz"), LineEnds::kLf, {std::u16string(70000, u'w'), u"z"}},
   };
   for (const auto& c : cases) {
     write_file_bytes(dir.file("r.txt"), c.bytes);

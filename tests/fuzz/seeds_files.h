@@ -14,7 +14,7 @@ namespace seeds {
 
 // The root of the source tree.
 inline std::filesystem::path source_root() {
-  return std::filesystem::path(BRELITH_TEST_DATA_DIR).parent_path().parent_path();
+  return std::filesystem::path(testsupport::data_path("../..")).lexically_normal();
 }
 
 // Copies every regular file of at most max_bytes under root/folder whose
