@@ -61,4 +61,27 @@ inline void check_quadrupoles(const QuadrupoleTable& q, const ElectrodeTable& e)
   }
 }
 
+// Eight electrodes 2 m apart on one cable and five dipole-dipole
+// quadrupoles (ids 1 to 5) with these currents in mA and voltages of
+// 0.01 V to 0.05 V: the project a read-back or a filter lands in.
+inline bool line_survey(ElectrodeTable& e, QuadrupoleTable& q, const double (&currents)[5]) {
+  if (!e.cable_names.append(wstring_from_narrow("Line"))) return false;
+  for (int64_t i = 0; i < 8; ++i) {
+    ElectrodeRow row;
+    row.x = 2.0 * static_cast<double>(i);
+    row.electrode_id = i;
+    if (!add_electrode(e, row)) return false;
+  }
+  for (int64_t i = 0; i < 5; ++i) {
+    QuadrupoleRow row;
+    row.id = i + 1;
+    row.a = i, row.b = i + 1, row.m = i + 2, row.n = i + 3;
+    row.current = currents[i];
+    row.voltage = 0.01 * static_cast<double>(i + 1);
+    row.ip_voltage = -0.001 * static_cast<double>(i);
+    if (!add_quadrupole(q, row)) return false;
+  }
+  return true;
+}
+
 }  // namespace fuzz_file

@@ -14,23 +14,7 @@ namespace {
 int one_processor() { return 1; }
 
 bool small_project(ErtProjectData& p) {
-  if (!p.electrodes.cable_names.append(wstring_from_narrow("Line"))) return false;
-  for (int64_t i = 0; i < 8; ++i) {
-    ElectrodeRow row;
-    row.x = 2.0 * static_cast<double>(i);
-    row.electrode_id = i;
-    if (!add_electrode(p.electrodes, row)) return false;
-  }
-  const double currents[] = {1, 5, 50, 500, 3};
-  for (int64_t i = 0; i < 5; ++i) {
-    QuadrupoleRow row;
-    row.id = i + 1;
-    row.a = i, row.b = i + 1, row.m = i + 2, row.n = i + 3;
-    row.current = currents[i];
-    row.voltage = 0.01 * static_cast<double>(i + 1);
-    row.ip_voltage = -0.001 * static_cast<double>(i);
-    if (!add_quadrupole(p.quadrupoles, row)) return false;
-  }
+  if (!fuzz_file::line_survey(p.electrodes, p.quadrupoles, {1, 5, 50, 500, 3})) return false;
   update_geometric_factors(p.quadrupoles, p.electrodes);
   refresh_quad_derived_values(p, one_processor);
   return true;

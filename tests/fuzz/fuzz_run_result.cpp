@@ -14,26 +14,6 @@
 
 namespace {
 
-// Eight electrodes on a line, five dipole-dipole quadrupoles.
-bool small_project(ErtDataset& p) {
-  if (!p.electrodes.cable_names.append(wstring_from_narrow("Line"))) return false;
-  for (int64_t i = 0; i < 8; ++i) {
-    ElectrodeRow row;
-    row.x = 2.0 * static_cast<double>(i);
-    row.electrode_id = i;
-    if (!add_electrode(p.electrodes, row)) return false;
-  }
-  for (int64_t i = 0; i < 5; ++i) {
-    QuadrupoleRow row;
-    row.id = i + 1;
-    row.a = i, row.b = i + 1, row.m = i + 2, row.n = i + 3;
-    row.current = 100;
-    row.voltage = 0.01;
-    if (!add_quadrupole(p.quadrupoles, row)) return false;
-  }
-  return true;
-}
-
 void result_file(const uint8_t* data, size_t size, uint64_t mode) {
   const WString path = fuzz_file::write("run_result", ".data", data, size);
   ErtDataset read;
@@ -42,7 +22,7 @@ void result_file(const uint8_t* data, size_t size, uint64_t mode) {
   fuzz_file::check_electrodes(read.electrodes);
   fuzz_file::check_quadrupoles(read.quadrupoles, read.electrodes);
   ErtDataset project;
-  if (!small_project(project)) return;
+  if (!fuzz_file::line_survey(project.electrodes, project.quadrupoles, {100, 100, 100, 100, 100})) return;
   RunResultTarget target{project.electrodes, project.quadrupoles, project.mesh, project.sequence,
                          project.extra_columns};
   RunResultChanges changes;
