@@ -65,39 +65,64 @@ WString update_server() {
   return copy_wstring(*item.string());
 }
 
-bool connection_failure(HttpGetStatus s) {
-  return s == HttpGetStatus::kResolveFailed || s == HttpGetStatus::kConnectFailed || s == HttpGetStatus::kTimedOut;
-}
-
-// One request with up to three connection attempts, 1 s apart.
-HttpGetResult fetch(const WString& address, const std::string& path, int transfer_ms, uint64_t max_bytes) {
-  HttpGetResult r;
+// The connection step of every request: up to three attempts of 5 s each,
+// with a pause of 1 s after every failed one (the last included). The
+// socket, or -1 with result set.
+int connect_update_server(const HttpUrl& url, HttpGetResult& result) {
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-    r = http_get_to_file(utf8(address), path, kRequestMs, transfer_ms, max_bytes);
-    if (!connection_failure(r.status)) return r;
+    const int fd = http_connect(url, HttpClock::now() + std::chrono::milliseconds(kRequestMs), result);
+    if (fd >= 0) return fd;
     std::this_thread::sleep_for(std::chrono::milliseconds(kConnectPauseMs));
   }
-  return r;
+  return -1;
 }
+
+// One request: the body stored at path, at most max_bytes of it; observer
+// sees the body's bytes on their way to the file.
+HttpGetResult fetch(const WString& address, const std::string& path, int transfer_ms, uint64_t max_bytes,
+                    HttpBodySink* observer = nullptr) {
+  HttpUrl url;
+  HttpGetResult r = parse_http_url(utf8(address), url);
+  if (r.status != HttpGetStatus::kOk) return r;
+  const int fd = connect_update_server(url, r);
+  if (fd < 0) return r;
+  return http_fetch_to_file(fd, url, path, HttpClock::now() + std::chrono::milliseconds(transfer_ms), max_bytes,
+                            observer);
+}
+
+// The archive's digest, taken as its bytes stream to the file.
+class DigestSink : public HttpBodySink {
+ public:
+  explicit DigestSink(ArchiveDigest& digest) : digest_(digest) {}
+  bool write(const char* bytes, size_t n) override {
+    digest_.add(bytes, n);
+    return true;
+  }
+
+ private:
+  ArchiveDigest& digest_;
+};
 
 std::string read_small_file(const std::string& path) {
   std::string bytes;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     char buffer[512];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() <= kMaxVersionBodyBytes) bytes.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() <= kMaxUpdateManifestBytes)
+      bytes.append(buffer, n);
     std::fclose(f);
   }
   return bytes;
 }
 
-// The version file's body, read into a private temporary folder.
+// The version file's body (the signed manifest), read into a private
+// temporary folder.
 enum class VersionRead { ok, unreachable, too_long };
 VersionRead read_version_body(const WString& address, std::string& body) {
   std::string folder = (std::filesystem::temp_directory_path() / "tormeda-update-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) return VersionRead::unreachable;
   const std::string path = folder + "/version.txt";
-  const HttpGetResult r = fetch(address, path, kRequestMs, kMaxVersionBodyBytes);
+  const HttpGetResult r = fetch(address, path, kRequestMs, kMaxUpdateManifestBytes);
   VersionRead result = VersionRead::unreachable;
   if (r.status == HttpGetStatus::kOk) {
     body = read_small_file(path);
@@ -202,15 +227,27 @@ bool upgrade_channel(bool silent, bool nightly) {
   }
   // Stored before any comparison: a declined offer is not repeated that day.
   store_last_update_check();
-  WString version;
-  if (read == VersionRead::too_long || !version_text_from_body(body, version)) return false;
-  const VersionOrder order = compare_versions(version, text(program_version));
-  if (order == VersionOrder::malformed) return false;
-  if (order == VersionOrder::not_newer) {
-    if (!silent) show_message(tr(msg_tormeda_is_up_to_date));
-    return false;
+  if (read == VersionRead::too_long) return false;
+  // Nothing is offered that the publisher did not sign for this channel,
+  // and never a version below the running one.
+  UpdateManifest manifest;
+  switch (check_update_manifest(body, nightly, text(program_version), update_public_key(), manifest)) {
+    case ManifestVerdict::offer:
+      break;
+    case ManifestVerdict::not_newer:
+      if (!silent) show_message(tr(msg_tormeda_is_up_to_date));
+      return false;
+    case ManifestVerdict::malformed:
+      return false;
+    case ManifestVerdict::bad_signature:
+      if (!silent) show_message(u"No update is offered: the server's version file does not carry a valid signature.");
+      return false;
+    case ManifestVerdict::other_channel:
+      if (!silent) show_message(u"No update is offered: the server's version file is signed for another channel.");
+      return false;
   }
-  if (show_message_box(update_offer_text(version, nightly).view(), u"Message", wxYES_NO | wxCENTRE) != wxYES) return false;
+  if (show_message_box(update_offer_text(manifest.version, nightly).view(), u"Message", wxYES_NO | wxCENTRE) != wxYES)
+    return false;
 
   const WString program_folder = file_folder(app_paths().executable);
   const WString update_folder = joined({app_paths().data_folder.view(), u"Updates/"});
@@ -219,32 +256,30 @@ bool upgrade_channel(bool silent, bool nightly) {
     return false;
   }
   const WString archive = joined({update_folder.view(), update_archive_file});
-  const WString signature = joined({archive.view(), u".sig"});
-  const WString archive_address = update_address(server, nightly, true);
+  const char16_t* refused = u"The update cannot be installed: its signature does not verify.";
+  ArchiveDigest digest;
   {
     wxBusyInfo notice(to_wx_string(std::u16string_view(tr(msg_please_wait_working))));
-    const HttpGetResult r = fetch(archive_address, utf8(archive), kArchiveTransferMs, kMaxUpdateArchiveBytes);
+    // Never more than the signed length; hashed on its way to the file.
+    DigestSink sink(digest);
+    const HttpGetResult r =
+        fetch(update_address(server, nightly, true), utf8(archive), kArchiveTransferMs, manifest.archive_size, &sink);
     if (r.status == HttpGetStatus::kWriteFailed) {
       show_message(tr(msg_unable_to_save));
+      return false;
+    }
+    if (r.status == HttpGetStatus::kTooLarge) {
+      show_message(refused);
       return false;
     }
     if (r.status != HttpGetStatus::kOk) {
       show_message(tr(msg_unable_to_connect));
       return false;
     }
-    // A signature that does not arrive is refused by the verification below.
-    const HttpGetResult s =
-        fetch(joined({archive_address.view(), u".sig"}), utf8(signature), kRequestMs, kUpdateSignatureBytes);
-    if (s.status == HttpGetStatus::kWriteFailed) {
-      show_message(tr(msg_unable_to_save));
-      return false;
-    }
   }
-  const bool verified = verify_update_signature(archive, signature, update_public_key());
-  remove_file(signature);
-  if (!verified) {
+  if (!digest.matches(manifest)) {
     remove_file(archive);
-    show_message(u"The update cannot be installed: its signature does not verify.");
+    show_message(refused);
     return false;
   }
   wxString extract_folder = to_wx_string(copy_wstring(update_folder));

@@ -1,10 +1,12 @@
 #pragma once
 // The update check: the silent daily check of the main window and the
 // interactive one of the Home node. Each channel (release, then nightly
-// while beta features are on) compares the server's version with the
-// program's, offers a newer one, downloads the archive with its signature,
-// verifies it, extracts it, installs its files over the program's own (the
-// replaced ones kept as ".old") and restarts the program.
+// while beta features are on) reads the server's signed manifest, offers a
+// newer version only when the signature verifies and the manifest names
+// this channel, downloads the archive (no longer than the manifest says,
+// hashed as it streams to disk), checks it against the manifest's digest,
+// extracts it, installs its files over the program's own (the replaced
+// ones kept as ".old") and restarts the program.
 //
 // The server is the settings value "UpdateServer" (empty by default: the
 // silent check then does nothing, the interactive one says that no server

@@ -1,24 +1,18 @@
 #pragma once
-// What the update check computes without a window: version texts as number
-// lists and their order, the server addresses of a channel, the offer text,
-// which archive entries may be written, the installation of the extracted
-// files over the program's own (each replaced file kept as ".old", every
-// step undone when one fails) and the archive's signature. Toolkit-free.
+// What the update check computes without a window: the server addresses of
+// a channel, the offer text, the signed manifest's verdict, the archive's
+// digest, which archive entries may be written, and the installation of the
+// extracted files over the program's own (each replaced file kept as
+// ".old", every step undone when one fails). Toolkit-free.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "code/app/update_manifest.h"
+#include "code/app/zip_directory.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
-
-// "3.0.1" gives 3, 0, 1: every '.' becomes a blank, then parse_int_list.
-// false when a token does not convert (the list is then empty).
-bool version_numbers(const WString& text, Int64Array& numbers) noexcept;
-
-enum class VersionOrder : uint8_t { newer, not_newer, malformed };
-// The shorter list is padded with zeros; components compare as unsigned
-// numbers from the first.
-VersionOrder compare_versions(const WString& server_version, const WString& program_version_text) noexcept;
 
 // The settings key of the update server ("http://host[:port]"); empty or
 // missing: no server configured.
@@ -31,22 +25,10 @@ WString update_address(const WString& server, bool nightly, bool archive) noexce
 // available!\r\n" + "Do you want to update?".
 WString update_offer_text(const WString& version, bool nightly) noexcept;
 
-// The version file's body: at most this many bytes; a longer body is no
-// version.
-inline constexpr uint64_t kMaxVersionBodyBytes = 256;
-// The trimmed text of a body no longer than the bound; false otherwise.
-bool version_text_from_body(std::string_view body, WString& version) noexcept;
-
 // An archive entry may be written below the update folder: not empty, not
 // absolute (no leading '/' or '\', no drive letter), no "." or ".." part,
 // no NUL. Both separators count.
 bool archive_entry_name_safe(const WString& name) noexcept;
-
-// The entry names of a zip archive as its central directory stores them
-// (one character per byte), before any reader tidies them. false for a file
-// that is not a zip archive this reader understands (ZIP64 included), or
-// whose directory runs past its end.
-bool read_zip_entry_names(const WString& archive_path, WStringArray& names) noexcept;
 
 // Installs files (each a path in the update folder) into program_folder
 // (ending with '/'): the file of the same name there becomes name + ".old"
@@ -57,16 +39,36 @@ bool read_zip_entry_names(const WString& archive_path, WStringArray& names) noex
 // file that could not be installed. Returns true when every file is in.
 bool install_update_files(const WString& program_folder, const WStringArray& files, WString* failed_file = nullptr) noexcept;
 
-// Ed25519 detached signatures over the whole archive (the signature file:
-// the 64 signature bytes). The public key the program carries, and a seam
+// The key the published manifests are signed with (Ed25519), and a seam
 // through which tests put their own in its place (nullptr restores it).
-inline constexpr size_t kUpdateKeyBytes = 32;
-inline constexpr size_t kUpdateSignatureBytes = 64;
 const unsigned char* update_public_key() noexcept;
 void set_update_public_key_for_tests(const unsigned char* key) noexcept;
-// Archives larger than this are refused unread.
-inline constexpr uint64_t kMaxUpdateArchiveBytes = uint64_t{1} << 31;
-// true only when the signature file holds exactly one signature and it
-// verifies the archive's bytes with the key.
-bool verify_update_signature(const WString& archive_path, const WString& signature_path,
-                             const unsigned char* public_key) noexcept;
+
+// What a channel's version file allows, checked before any offer.
+enum class ManifestVerdict : uint8_t {
+  offer,          // signed, for this channel, newer than the running program
+  not_newer,      // signed and for this channel, but not newer: never a rollback
+  malformed,      // not a manifest, or a version text that does not convert
+  bad_signature,  // not signed with the key
+  other_channel,  // signed for the other channel
+};
+ManifestVerdict check_update_manifest(std::string_view body, bool nightly, const WString& running_version,
+                                      const unsigned char* public_key, UpdateManifest& manifest) noexcept;
+
+// The archive's SHA-256, taken piece by piece as the archive streams to
+// disk, and its length.
+class ArchiveDigest {
+ public:
+  ArchiveDigest() noexcept;
+  ~ArchiveDigest();
+  ArchiveDigest(const ArchiveDigest&) = delete;
+  ArchiveDigest& operator=(const ArchiveDigest&) = delete;
+  void add(const char* bytes, size_t n) noexcept;
+  // true when the bytes added are exactly the manifest's archive; once only.
+  bool matches(const UpdateManifest& manifest) noexcept;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  uint64_t size_ = 0;
+};

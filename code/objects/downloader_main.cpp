@@ -6,7 +6,8 @@
 // 200 response (through a temporary file beside PATH that is renamed onto
 // it), so the map window, which polls for PATH, never reads a partial tile.
 // On any failure PATH is left as it was, one line goes to standard error and
-// the exit code is not 0. Only http:// addresses are supported.
+// the exit code is not 0. Only http:// addresses are supported; a tile
+// larger than kMaxTileBytes is refused.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   const char* url = argv[i];
   const std::string path = argv[i + 1];
   if (path.empty()) return usage();
-  const HttpGetResult r = http_get_to_file(url, path, connect_ms, total_ms);
+  const HttpGetResult r = http_get_to_file(url, path, connect_ms, total_ms, kMaxTileBytes);
   if (r.status == HttpGetStatus::kOk) return 0;
   std::fprintf(stderr, "downloader: %s: %s\n", url, r.message.c_str());
   return 1;

@@ -13,6 +13,7 @@
 #include "code/app/app_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/objects/http_get.h"
+#include "code/objects/map_download_limits.h"
 #include "code/wxmapdownloader.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/message_box.h"
@@ -20,6 +21,7 @@
 #include "code/wxvtkpanel/wx_string.h"
 #include "core/json_members.h"
 #include "core/path.h"
+#include "core/utf8_text.h"
 
 namespace {
 
@@ -89,11 +91,14 @@ void dvp_AutoMapImage::download_test_tile() {
   }
   {
     wxBusyInfo notice(to_wx_string(std::u16string_view(tr(msg_please_wait_working))));
-    result = http_fetch_to_file(fd, url, tile, HttpClock::now() + std::chrono::milliseconds(kAutoMapTransferTimeoutMs));
+    result = http_fetch_to_file(fd, url, tile, HttpClock::now() + std::chrono::milliseconds(kAutoMapTransferTimeoutMs),
+                                kMaxTileBytes);
   }
   if (result.status == HttpGetStatus::kWriteFailed) {
     show_message(tr(msg_unable_to_save));
   } else if (result.status != HttpGetStatus::kOk) {
+    // The box's text is fixed; the log says why (an oversized tile among others).
+    log_message(wstring_from_utf8("The map tile was not stored: " + result.message));
     show_message(tr(msg_unable_to_connect));
   }
 }

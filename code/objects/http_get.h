@@ -14,30 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "code/objects/http_response.h"
+
 struct HttpUrl {
   std::string host;    // name or address; an IPv6 address without brackets
   uint16_t port = 80;
   std::string target;  // path and query, starting with '/'
   std::string host_header;  // host[:port] as the Host header carries it
-};
-
-enum class HttpGetStatus : uint8_t {
-  kOk,
-  kBadUrl,             // not an address this client can send safely
-  kUnsupportedScheme,  // anything but http://
-  kResolveFailed,
-  kConnectFailed,      // refused or unreachable
-  kTimedOut,           // connect or whole transfer over its time
-  kHttpError,          // a status other than 200
-  kBadResponse,        // not HTTP, or a body cut short
-  kWriteFailed,        // the file could not be written or renamed
-  kTooLarge,           // the body is longer than the caller's bound
-};
-
-struct HttpGetResult {
-  HttpGetStatus status = HttpGetStatus::kOk;
-  int http_status = 0;  // the response's status code when one arrived
-  std::string message;  // one line for people, empty on success
 };
 
 using HttpClock = std::chrono::steady_clock;
@@ -53,10 +36,12 @@ int http_connect(const HttpUrl& url, HttpClock::time_point deadline, HttpGetResu
 
 // Sends the GET on the connected socket fd (closed on return) and stores the
 // body at path (UTF-8) as described above, everything before deadline. A
-// body longer than max_body_bytes is not stored (kTooLarge).
+// body longer than max_body_bytes is not stored (kTooLarge); neither is one
+// longer than its announced length (kBadResponse). observer, when given,
+// sees every byte of the body as it is written (a digest taken on the way).
 HttpGetResult http_fetch_to_file(int fd, const HttpUrl& url, const std::string& path, HttpClock::time_point deadline,
-                                 uint64_t max_body_bytes = UINT64_MAX);
+                                 uint64_t max_body_bytes, HttpBodySink* observer = nullptr);
 
 // Both steps: connect within connect_ms, the whole transfer within total_ms.
 HttpGetResult http_get_to_file(std::string_view url, const std::string& path, int connect_ms, int total_ms,
-                               uint64_t max_body_bytes = UINT64_MAX);
+                               uint64_t max_body_bytes);

@@ -13,6 +13,7 @@ set(OBJECTS_LOGIC_SOURCES
   graphic/point_cloud_side_file.cpp
   graphic/shape_record.cpp
   http_get.cpp
+  http_response.cpp
   kml_export.cpp
   map_list.cpp
   map_test_page.cpp

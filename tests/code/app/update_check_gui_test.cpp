@@ -1,5 +1,6 @@
 // The update check against a server on 127.0.0.1: the offer, the answers
-// of both modes, both channels, the download with its signature, the
+// of both modes, both channels, the signed manifest, the download checked
+// against the manifest's digest, the
 // installation into a scratch program folder and the restart recorded
 // through the seam instead of starting anything.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "code/app/my_app.h"
 #include "code/app/update_check.h"
 #include "code/app/update_logic.h"
+#include "code/app/update_manifest_fixture.h"
 #include "code/app/zip_test_archive.h"
 #include "code/tormedaframe.h"
 #include "core/json.h"
@@ -42,9 +44,7 @@ std::string restarted;
 class UpdateCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_GE(sodium_init(), 0);
-    crypto_sign_keypair(public_key, secret_key);
-    set_update_public_key_for_tests(public_key);
+    set_update_public_key_for_tests(key.public_key);
     JsonValue::init_text_buffers(app_settings());
     beta_features = false;
     close_confirmation = true;
@@ -74,12 +74,6 @@ class UpdateCheck : public ::testing::Test {
   }
 
   std::string program_folder() const { return dir.path().string() + "/"; }
-  std::string sign(const std::string& bytes) const {
-    std::string sig(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), secret_key);
-    return sig;
-  }
   // The server becomes the update server of the settings.
   void serve(TestHttpServer& server) {
     set_json_member_text(app_settings(), w(settings_key_update_server), wpath(server.url("")), true);
@@ -92,10 +86,20 @@ class UpdateCheck : public ::testing::Test {
       return HttpTestResponse{200, it->second};
     };
   }
+  // The channel's manifest signed with the test's key, and its archive.
   void publish(const std::string& channel, const std::string& version, const std::string& archive) {
-    served["/Tormeda/Updates/" + channel + "version_x64.txt"] = version;
+    served[version_file(channel)] = manifesttest::signed_manifest(
+        key, manifesttest::manifest_lines(version, channel.empty() ? "release" : "nightly", archive));
     served["/Tormeda/Updates/" + channel + "Tormeda_x64.zip"] = archive;
-    served["/Tormeda/Updates/" + channel + "Tormeda_x64.zip.sig"] = sign(archive);
+  }
+  static std::string version_file(const std::string& channel) {
+    return "/Tormeda/Updates/" + channel + "version_x64.txt";
+  }
+  bool archive_requested(const TestHttpServer& server) const {
+    for (const std::string& t : server.targets()) {
+      if (t.find(".zip") != std::string::npos) return true;
+    }
+    return false;
   }
   static std::string stored_last_check() {
     const WString v = read_last_update_check(app_settings());
@@ -104,14 +108,13 @@ class UpdateCheck : public ::testing::Test {
   static std::string today() { return std::string(wxDateTime::Now().Format("%Y-%m-%d").utf8_str()); }
 
   testsupport::TempDir dir;
-  unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-  unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
+  manifesttest::SigningKey key;
   std::map<std::string, std::string> served;
   AppPaths saved_paths;
 };
 
 TEST_F(UpdateCheck, ANewerVersionInstallsWithBackupsAndAsksForTheRestart) {
-  publish("", " 3.0.1\r\n", ziptest::stored_zip({{"lib/", ""}, {"Tormeda", "program 3.0.1"}, {"New.txt", "new"}}));
+  publish("", "3.0.1", ziptest::stored_zip({{"lib/", ""}, {"Tormeda", "program 3.0.1"}, {"New.txt", "new"}}));
   TestHttpServer server(files());
   serve(server);
   ScriptedDialogs dialogs;
@@ -223,7 +226,7 @@ TEST_F(UpdateCheck, NoServerOrAServerThatIsDownAndAnUnreadableVersion) {
     EXPECT_EQ(stored_last_check(), "");
   }
   // A version body beyond the bound is read, but is no version.
-  publish("", std::string(1000, '9'), "");
+  served[version_file("")] = std::string(kMaxUpdateManifestBytes + 1, '9');
   TestHttpServer server(files());
   serve(server);
   ScriptedDialogs dialogs;
@@ -233,27 +236,28 @@ TEST_F(UpdateCheck, NoServerOrAServerThatIsDownAndAnUnreadableVersion) {
 }
 
 TEST_F(UpdateCheck, ArchivesThatFailTheirChecksLeaveTheProgramFolderAlone) {
-  enum class Signature { good, other_bytes, missing };
+  enum class Served { as_signed, altered, longer };
   struct Case {
     const char* what;
     std::string archive;
-    Signature signature;
+    Served served_archive;
     const char* message;
   };
   const char* refused = "The update cannot be installed: its signature does not verify.";
   const Case cases[] = {
-      {"parent", ziptest::stored_zip({{"Tormeda", "evil"}, {"../escaped", "x"}}), Signature::good, "Unable to save!"},
-      {"absolute", ziptest::stored_zip({{"/tmp/escaped", "x"}, {"Tormeda", "evil"}}), Signature::good,
+      {"parent", ziptest::stored_zip({{"Tormeda", "evil"}, {"../escaped", "x"}}), Served::as_signed, "Unable to save!"},
+      {"absolute", ziptest::stored_zip({{"/tmp/escaped", "x"}, {"Tormeda", "evil"}}), Served::as_signed,
        "Unable to save!"},
-      {"no folder", ziptest::stored_zip({{"Tormeda", "new"}, {"sub/file", "x"}}), Signature::good, "Unable to save!"},
-      {"altered", ziptest::stored_zip({{"Tormeda", "evil"}}), Signature::other_bytes, refused},
-      {"unsigned", ziptest::stored_zip({{"Tormeda", "evil"}}), Signature::missing, refused},
+      {"no folder", ziptest::stored_zip({{"Tormeda", "new"}, {"sub/file", "x"}}), Served::as_signed, "Unable to save!"},
+      {"altered", ziptest::stored_zip({{"Tormeda", "evil"}}), Served::altered, refused},
+      {"longer than signed", ziptest::stored_zip({{"Tormeda", "evil"}}), Served::longer, refused},
   };
   for (const Case& c : cases) {
     served.clear();
     publish("", "4.0", c.archive);
-    if (c.signature == Signature::other_bytes) served["/Tormeda/Updates/Tormeda_x64.zip.sig"] = sign(c.archive + "x");
-    if (c.signature == Signature::missing) served.erase("/Tormeda/Updates/Tormeda_x64.zip.sig");
+    std::string& archive = served["/Tormeda/Updates/Tormeda_x64.zip"];
+    if (c.served_archive == Served::altered) archive[archive.size() / 2] ^= 1;
+    if (c.served_archive == Served::longer) archive += std::string(100000, 'x');
     TestHttpServer server(files());
     serve(server);
     ScriptedDialogs dialogs;
@@ -267,8 +271,80 @@ TEST_F(UpdateCheck, ArchivesThatFailTheirChecksLeaveTheProgramFolderAlone) {
     EXPECT_FALSE(fs::exists(program_folder() + "escaped")) << c.what;
     EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escaped")) << c.what;
     EXPECT_EQ(restarts, 0) << c.what;
+    if (c.served_archive != Served::as_signed) {
+      // Neither the archive nor a part of it stays behind.
+      EXPECT_TRUE(fs::is_empty(program_folder() + "Updates")) << c.what;
+    }
   }
   EXPECT_FALSE(fs::exists("/tmp/escaped"));
+}
+
+TEST_F(UpdateCheck, ManifestsThatFailTheirChecksOfferNothing) {
+  const std::string archive = ziptest::stored_zip({{"Tormeda", "evil"}});
+  manifesttest::SigningKey other;
+  const char* unsigned_message = "No update is offered: the server's version file does not carry a valid signature.";
+  const char* channel_message = "No update is offered: the server's version file is signed for another channel.";
+  struct Case {
+    const char* what;
+    std::string manifest;
+    const char* interactive_message;  // null: none
+  };
+  const Case cases[] = {
+      {"unsigned", manifesttest::manifest_lines("4.0", "release", archive), nullptr},
+      {"a plain version file", "4.0\r\n", nullptr},
+      {"signed with another key",
+       manifesttest::signed_manifest(other, manifesttest::manifest_lines("4.0", "release", archive)), unsigned_message},
+      {"the version changed after signing",
+       [&] {
+         std::string m = manifesttest::signed_manifest(key, manifesttest::manifest_lines("2.0", "release", archive));
+         return m.replace(m.find("version 2.0"), 11, "version 9.0");
+       }(),
+       unsigned_message},
+      {"an older signed release",
+       manifesttest::signed_manifest(key, manifesttest::manifest_lines("2.9", "release", archive)),
+       "Tormeda is up to date"},
+      {"the nightly on the release channel",
+       manifesttest::signed_manifest(key, manifesttest::manifest_lines("4.0", "nightly", archive)), channel_message},
+  };
+  for (const Case& c : cases) {
+    served.clear();
+    served[version_file("")] = c.manifest;
+    served["/Tormeda/Updates/Tormeda_x64.zip"] = archive;
+    TestHttpServer server(files());
+    serve(server);
+    {
+      ScriptedDialogs dialogs;
+      check_for_updates(true);
+      EXPECT_TRUE(dialogs.asked.empty()) << c.what;
+    }
+    ScriptedDialogs dialogs;
+    if (c.interactive_message) dialogs.answer(wxID_OK);
+    check_for_updates(false);
+    ASSERT_EQ(dialogs.asked.size(), c.interactive_message ? 1u : 0u) << c.what;
+    if (c.interactive_message) {
+      EXPECT_EQ(dialogs.asked[0].message, c.interactive_message) << c.what;
+    }
+    EXPECT_FALSE(archive_requested(server)) << c.what;
+    EXPECT_FALSE(fs::exists(program_folder() + "Updates")) << c.what;
+    EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda"), "program 3.0") << c.what;
+    EXPECT_EQ(restarts, 0) << c.what;
+  }
+  // A signed release manifest served on the nightly channel.
+  served.clear();
+  publish("", "3.0", archive);
+  served[version_file("Nightly/")] =
+      manifesttest::signed_manifest(key, manifesttest::manifest_lines("4.0", "release", archive));
+  beta_features = true;
+  TestHttpServer server(files());
+  serve(server);
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);
+  dialogs.answer(wxID_OK);
+  check_for_updates(false);
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(dialogs.asked[0].message, "Tormeda is up to date");
+  EXPECT_EQ(dialogs.asked[1].message, channel_message);
+  EXPECT_FALSE(archive_requested(server));
 }
 
 TEST_F(UpdateCheck, TheMainWindowsDailyCheckRunsTheUpdateCheck) {

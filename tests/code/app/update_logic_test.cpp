@@ -1,6 +1,6 @@
 // The update check's toolkit-free steps: version order, addresses, offer,
-// archive entry names, installation with backups and its rollback, and the
-// archive signature.
+// archive entry names, installation with backups and its rollback, the
+// signed manifest and the archive's digest.
 #include "code/app/update_logic.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "code/app/update_manifest_fixture.h"
 #include "code/app/zip_test_archive.h"
 #include "core/utf8_text.h"
 #include "support/test_support.h"
@@ -117,6 +118,46 @@ TEST(UpdateArchiveEntries, NamesAreReadAsStoredOrNotAtAll) {
   EXPECT_FALSE(read_zip_entry_names(wpath(dir.file("missing.zip")), names));
 }
 
+// An archive's bytes in memory, counting what the reader asks for.
+class MemoryZip : public ZipBytes {
+ public:
+  explicit MemoryZip(std::string bytes) : bytes_(std::move(bytes)) {}
+  uint64_t size() const override { return bytes_.size(); }
+  bool read_at(uint64_t offset, unsigned char* out, size_t n) override {
+    if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
+    std::copy_n(bytes_.data() + offset, n, out);
+    read += n;
+    return true;
+  }
+  uint64_t read = 0;
+
+ private:
+  std::string bytes_;
+};
+
+TEST(UpdateArchiveEntries, CountsInTheEndRecordNeitherSizeMemoryNorReachPastTheEnd) {
+  const std::string whole = ziptest::stored_zip({{"Tormeda", "x"}, {"lib/a.so", "yy"}});
+  WStringArray names;
+  MemoryZip good(whole);
+  ASSERT_TRUE(read_zip_entry_names(good, names));
+  ASSERT_EQ(names.count, 2u);
+  EXPECT_EQ(names.data[1].view(), u"lib/a.so");
+  // The end record's entry count, directory size and offset, each at its
+  // largest short of the ZIP64 markers.
+  const size_t eocd = whole.size() - 22;
+  auto patched = [&](size_t at, std::string bytes) {
+    std::string z = whole;
+    z.replace(eocd + at, bytes.size(), bytes);
+    return z;
+  };
+  for (const std::string& bad : {patched(10, "\xfe\xff"), patched(8, "\xfe\xff"), patched(12, "\xfe\xff\xff\xff"),
+                                 patched(16, "\xfe\xff\xff\xff"), patched(16, std::string("\0\0\0\0", 4))}) {
+    MemoryZip zip(bad);
+    EXPECT_FALSE(read_zip_entry_names(zip, names) && names.count > 2);
+    EXPECT_LE(zip.read, 2 * whole.size());
+  }
+}
+
 // A program folder with its update folder inside.
 struct ProgramFolder {
   testsupport::TempDir dir;
@@ -167,40 +208,126 @@ TEST(UpdateInstall, AFailureHalfwayLeavesTheProgramFolderAsItWas) {
   EXPECT_EQ(entries, 4u);  // a, a.old, b, Updates/
 }
 
-struct SigningKey {
-  unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-  unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-  SigningKey() {
-    EXPECT_GE(sodium_init(), 0);
-    crypto_sign_keypair(public_key, secret_key);
-  }
-  std::string sign(const std::string& bytes) const {
-    std::string sig(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), secret_key);
-    return sig;
-  }
-};
+using manifesttest::manifest_lines;
+using manifesttest::signed_manifest;
+using manifesttest::SigningKey;
 
-TEST(UpdateSignature, OnlyAnUnalteredArchiveWithItsSignatureVerifies) {
-  testsupport::TempDir dir;
+TEST(UpdateManifest, OnlyTheExactFormatIsRead) {
+  SigningKey key;
+  const std::string archive = "PK\x03\x04 archive bytes";
+  const std::string lines = manifest_lines("3.0.1", "nightly", archive);
+  const std::string good = signed_manifest(key, lines);
+  UpdateManifest m;
+  ASSERT_TRUE(parse_update_manifest(good, m));
+  EXPECT_EQ(m.version.view(), u"3.0.1");
+  EXPECT_TRUE(m.nightly);
+  EXPECT_EQ(m.archive_size, archive.size());
+  EXPECT_EQ(manifesttest::hex(m.archive_sha256, sizeof m.archive_sha256), manifesttest::sha256_hex(archive));
+  EXPECT_EQ(m.signed_length, lines.size());
+  // CR LF line ends are read too, and signed as sent.
+  const std::string crlf_lines = manifest_lines("3.0.1", "release", archive, "\r\n");
+  ASSERT_TRUE(parse_update_manifest(signed_manifest(key, crlf_lines, "\r\n"), m));
+  EXPECT_FALSE(m.nightly);
+  EXPECT_EQ(m.signed_length, crlf_lines.size());
+
+  const std::string digest = manifesttest::sha256_hex(archive);
+  const std::string signature = "signature " + std::string(128, 'a') + "\n";
+  auto with = [&](const std::string& head, const std::string& size, const std::string& sha) {
+    return head + "size " + size + "\nsha256 " + sha + "\n" + signature;
+  };
+  const std::string head = "Tormeda update manifest 1\nversion 3.1\nchannel release\n";
+  ASSERT_TRUE(parse_update_manifest(with(head, "7", digest), m));
+  const std::string refused[] = {
+      "",
+      "3.0.1",
+      "3.0.1\n" + good,
+      good + "\n",
+      good + "x",
+      good.substr(0, good.size() - 1),  // the signature line without its end
+      lines,                             // unsigned
+      with("Tormeda update manifest 2\nversion 3.1\nchannel release\n", "7", digest),
+      with("Tormeda update manifest 1\nchannel release\nversion 3.1\n", "7", digest),
+      with("Tormeda update manifest 1\nversion 3 1\nchannel release\n", "7", digest),
+      with("Tormeda update manifest 1\nversion \nchannel release\n", "7", digest),
+      with("Tormeda update manifest 1\nversion " + std::string(33, '3') + "\nchannel release\n", "7", digest),
+      with("Tormeda update manifest 1\nversion 3.1\nchannel Nightly/\n", "7", digest),
+      with("Tormeda update manifest 1\nversion 3.1\nchannel  release\n", "7", digest),
+      with(head, "-7", digest),
+      with(head, "2147483649", digest),
+      with(head, "99999999999999999999", digest),
+      with(head, "7", digest.substr(2)),
+      with(head, "7", "zz" + digest.substr(2)),
+      head + "size 7\nsha256 " + digest + "\nsignature " + std::string(127, 'a') + "\n",
+      good + std::string(kMaxUpdateManifestBytes, ' '),
+  };
+  for (const std::string& body : refused) EXPECT_FALSE(parse_update_manifest(body, m)) << body;
+}
+
+TEST(UpdateManifest, OnlyASignedNewerManifestOfTheChannelIsOffered) {
   SigningKey key, other;
   const std::string archive = "PK\x03\x04 archive bytes";
-  const std::string zip = dir.file("Tormeda_x64.zip"), sig = zip + ".sig";
-  write_file_bytes(zip, archive);
-  write_file_bytes(sig, key.sign(archive));
-  EXPECT_TRUE(verify_update_signature(wpath(zip), wpath(sig), key.public_key));
-  EXPECT_FALSE(verify_update_signature(wpath(zip), wpath(sig), other.public_key));
-  // The program's own key did not make this signature.
-  EXPECT_FALSE(verify_update_signature(wpath(zip), wpath(sig), update_public_key()));
+  const std::string lines = manifest_lines("3.0.1", "release", archive);
+  std::string altered = signed_manifest(key, lines);
+  altered.replace(altered.find("3.0.1"), 5, "9.0.1");
+  std::string bad_signature = signed_manifest(key, lines);
+  bad_signature[bad_signature.size() - 2] = bad_signature[bad_signature.size() - 2] == '0' ? '1' : '0';
+  struct Case {
+    const char* what;
+    std::string body;
+    bool nightly;
+    const unsigned char* key;
+    ManifestVerdict verdict;
+  };
+  const Case cases[] = {
+      {"signed, newer", signed_manifest(key, lines), false, key.public_key, ManifestVerdict::offer},
+      {"nightly on its channel", signed_manifest(key, manifest_lines("3.0.7", "nightly", archive)), true,
+       key.public_key, ManifestVerdict::offer},
+      {"another key", signed_manifest(key, lines), false, other.public_key, ManifestVerdict::bad_signature},
+      // The program's own key did not make this signature.
+      {"the program's key", signed_manifest(key, lines), false, update_public_key(), ManifestVerdict::bad_signature},
+      {"version altered", altered, false, key.public_key, ManifestVerdict::bad_signature},
+      {"signature altered", bad_signature, false, key.public_key, ManifestVerdict::bad_signature},
+      {"unsigned", lines, false, key.public_key, ManifestVerdict::malformed},
+      {"nightly offered on the release channel", signed_manifest(key, manifest_lines("9.0", "nightly", archive)),
+       false, key.public_key, ManifestVerdict::other_channel},
+      {"release offered on the nightly channel", signed_manifest(key, lines), true, key.public_key,
+       ManifestVerdict::other_channel},
+      {"the same version", signed_manifest(key, manifest_lines("3.0", "release", archive)), false, key.public_key,
+       ManifestVerdict::not_newer},
+      {"an older release", signed_manifest(key, manifest_lines("2.39.5", "release", archive)), false, key.public_key,
+       ManifestVerdict::not_newer},
+      {"a version that does not convert", signed_manifest(key, manifest_lines("4.0-beta", "release", archive)), false,
+       key.public_key, ManifestVerdict::malformed},
+      {"no key", signed_manifest(key, lines), false, nullptr, ManifestVerdict::bad_signature},
+  };
+  for (const Case& c : cases) {
+    UpdateManifest m;
+    EXPECT_EQ(check_update_manifest(c.body, c.nightly, w(u"3.0"), c.key, m), c.verdict) << c.what;
+  }
+}
 
-  write_file_bytes(zip, archive + "x");
-  EXPECT_FALSE(verify_update_signature(wpath(zip), wpath(sig), key.public_key));
-  write_file_bytes(zip, archive);
-  write_file_bytes(sig, key.sign(archive) + "\n");
-  EXPECT_FALSE(verify_update_signature(wpath(zip), wpath(sig), key.public_key));
-  fs::remove(sig);
-  EXPECT_FALSE(verify_update_signature(wpath(zip), wpath(sig), key.public_key));
+TEST(UpdateManifest, TheArchiveDigestTakenInPiecesMatchesOnlyTheSignedArchive) {
+  SigningKey key;
+  std::string archive;
+  for (int i = 0; i < 100000; ++i) archive.push_back(static_cast<char>(i * 31 + 7));
+  UpdateManifest m;
+  ASSERT_TRUE(parse_update_manifest(signed_manifest(key, manifest_lines("3.1", "release", archive)), m));
+  auto digest_of = [&](const std::string& bytes, size_t piece) {
+    ArchiveDigest d;
+    for (size_t at = 0; at < bytes.size(); at += piece) d.add(bytes.data() + at, std::min(piece, bytes.size() - at));
+    return d.matches(m);
+  };
+  EXPECT_TRUE(digest_of(archive, 1 << 14));
+  EXPECT_TRUE(digest_of(archive, 999));
+  std::string altered = archive;
+  altered[50000] ^= 1;
+  EXPECT_FALSE(digest_of(altered, 1 << 14));
+  EXPECT_FALSE(digest_of(archive.substr(0, archive.size() - 1), 1 << 14));
+  EXPECT_FALSE(digest_of(archive + "x", 1 << 14));
+  ArchiveDigest once;
+  once.add(archive.data(), archive.size());
+  EXPECT_TRUE(once.matches(m));
+  EXPECT_FALSE(once.matches(m));
 }
 
 TEST(UpdateSignature, TheTestSeamReplacesTheKeyUntilReset) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "code/objects/http_get.h"
+#include "code/objects/map_download_limits.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/test_support.h"
 
@@ -116,6 +117,48 @@ TEST(Downloader, FailuresWriteNoFileOneErrorLineAndANonZeroExit) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << c.what;
     EXPECT_LT(run.seconds, 10) << c.what;
   }
+}
+
+TEST(Downloader, OversizedTilesLeaveNoFileAndSayWhy) {
+  // A server announcing 10 GB, one streaming past the tile bound without a
+  // length or in chunks, and one sending more than it announced.
+  HttpTestResponse announced{200, tile_bytes(1000)};
+  announced.claimed_length = int64_t{10} << 30;
+  const std::string beyond = tile_bytes(static_cast<int>(kMaxTileBytes) + 1);
+  HttpTestResponse to_close{200, beyond};
+  to_close.send_length = false;
+  HttpTestResponse chunked{200, beyond};
+  chunked.chunked = true;
+  HttpTestResponse more{200, tile_bytes(9000)};
+  more.claimed_length = 4000;
+  struct Case {
+    const char* what;
+    HttpTestResponse response;
+    const char* says;
+  };
+  for (const Case& c : {Case{"announced", announced, "announced a body of 10737418240 bytes, more than the limit"},
+                        Case{"to the end", to_close, "runs past the limit of 4194304 bytes"},
+                        Case{"chunked", chunked, "runs past the limit of 4194304 bytes"},
+                        Case{"more than announced", more, "sent more than the 4000 bytes it announced"}}) {
+    TestHttpServer server([&](const std::string&) { return c.response; });
+    testsupport::TempDir dir;
+    const std::string path = dir.file("tile");
+    testsupport::write_file_bytes(path, "old tile");
+    const ProgramRun run = run_downloader({server.url("/9/1/1.png"), path}, dir.file("err"));
+    EXPECT_EQ(run.exit_code, 1) << c.what;
+    EXPECT_EQ(line_count(run.error_output), 1) << c.what;
+    EXPECT_NE(run.error_output.find(c.says), std::string::npos) << c.what << ": " << run.error_output;
+    EXPECT_EQ(testsupport::read_file_bytes(path), "old tile") << c.what;
+    // No temporary file is left beside the tile.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << c.what;
+    EXPECT_LT(run.seconds, 10) << c.what;
+  }
+  // A tile just at the bound is stored.
+  HttpTestResponse at_bound{200, tile_bytes(static_cast<int>(kMaxTileBytes))};
+  TestHttpServer server([&](const std::string&) { return at_bound; });
+  testsupport::TempDir dir;
+  EXPECT_EQ(run_downloader({server.url("/9/1/1.png"), dir.file("tile")}, dir.file("err")).exit_code, 0);
+  EXPECT_EQ(fs::file_size(dir.file("tile")), kMaxTileBytes);
 }
 
 TEST(Downloader, RefusedConnectionAndUnsupportedAddressesLeaveAnOldFileAlone) {
