@@ -117,7 +117,7 @@ bool parse_update_manifest(std::string_view body, UpdateManifest& manifest) noex
   if (!lines.field("size", size) || !lines.field("sha256", digest)) return false;
   UpdateManifest m;
   m.signed_length = lines.position();
-  if (!decimal(size, m.archive_size) || m.archive_size == 0 || m.archive_size > kMaxUpdateArchiveBytes) return false;
+  if (!decimal(size, m.archive_size) || m.archive_size > kMaxUpdateArchiveBytes) return false;
   if (!hex_bytes(digest, m.archive_sha256, kUpdateDigestBytes)) return false;
   if (!lines.field("signature", signature) || !hex_bytes(signature, m.signature, kUpdateSignatureBytes)) return false;
   if (lines.position() != body.size()) return false;

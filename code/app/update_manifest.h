@@ -10,7 +10,7 @@
 //   Tormeda update manifest 1
 //   version <version text: 1 to 32 printable characters, no blank>
 //   channel <release|nightly>
-//   size <the archive's length in bytes, decimal, 1 to kMaxUpdateArchiveBytes>
+//   size <the archive's length in bytes, decimal, at most kMaxUpdateArchiveBytes>
 //   sha256 <the archive's SHA-256, 64 hex digits>
 //   signature <Ed25519 signature, 128 hex digits>
 //
