@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ascii_decimal.h"
 #include "core/ascii_text.h"
 #include "core/number_parse.h"
 
@@ -87,16 +88,6 @@ bool hex_bytes(std::string_view text, unsigned char* out, size_t n) {
   return true;
 }
 
-bool decimal(std::string_view text, uint64_t& out) {
-  if (text.empty() || text.size() > 12) return false;
-  out = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return true;
-}
-
 bool version_field(std::string_view text) {
   if (text.empty() || text.size() > kMaxManifestVersionBytes) return false;
   for (char c : text) {
@@ -117,7 +108,7 @@ bool parse_update_manifest(std::string_view body, UpdateManifest& manifest) noex
   if (!lines.field("size", size) || !lines.field("sha256", digest)) return false;
   UpdateManifest m;
   m.signed_length = lines.position();
-  if (!decimal(size, m.archive_size) || m.archive_size > kMaxUpdateArchiveBytes) return false;
+  if (!parse_ascii_decimal(size, m.archive_size) || m.archive_size > kMaxUpdateArchiveBytes) return false;
   if (!hex_bytes(digest, m.archive_sha256, kUpdateDigestBytes)) return false;
   if (!lines.field("signature", signature) || !hex_bytes(signature, m.signature, kUpdateSignatureBytes)) return false;
   if (lines.position() != body.size()) return false;

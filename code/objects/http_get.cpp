@@ -16,6 +16,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ascii_decimal.h"
+
 namespace {
 
 constexpr size_t kReadBlock = 16 * 1024;
@@ -206,7 +208,7 @@ HttpGetResult parse_http_url(std::string_view url, HttpUrl& out) {
   }
   if (host.empty()) return http_failure(HttpGetStatus::kBadUrl, "the address has no host");
   uint64_t port = 80;
-  if (!port_text.empty() && (!http_parse_decimal(port_text, port) || port == 0 || port > 65535))
+  if (!port_text.empty() && (!parse_ascii_decimal(port_text, port) || port == 0 || port > 65535))
     return http_failure(HttpGetStatus::kBadUrl, "bad port");
   out.host.assign(host);
   out.port = static_cast<uint16_t>(port);

@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/ascii_decimal.h"
+
 char http_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool http_equals_ignoring_case(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (http_lower(a[i]) != http_lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool http_parse_decimal(std::string_view s, uint64_t& out) noexcept {
-  if (s.empty() || s.size() > 18) return false;
-  out = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + static_cast<uint64_t>(c - '0');
   }
   return true;
 }
@@ -34,7 +26,6 @@ HttpGetResult http_failure(HttpGetStatus status, std::string message, int http_s
 namespace {
 
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
-
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -54,7 +45,7 @@ bool parse_head(std::string_view head, ResponseHead& out) {
   const std::string_view status_line = trim(head.substr(0, line_end));
   if (status_line.size() < 12 || status_line.substr(0, 7) != "HTTP/1.") return false;
   uint64_t status = 0;
-  if (!http_parse_decimal(status_line.substr(9, 3), status)) return false;
+  if (!parse_ascii_decimal(status_line.substr(9, 3), status)) return false;
   out.status = static_cast<int>(status);
   size_t pos = line_end == std::string_view::npos ? head.size() : line_end + 1;
   while (pos < head.size()) {
@@ -69,7 +60,7 @@ bool parse_head(std::string_view head, ResponseHead& out) {
     if (http_equals_ignoring_case(name, "content-length")) {
       uint64_t length = 0;
       // Two different lengths leave the body's end in doubt.
-      if (!http_parse_decimal(value, length) || (out.has_length && length != out.length)) return false;
+      if (!parse_ascii_decimal(value, length) || (out.has_length && length != out.length)) return false;
       out.length = length;
       out.has_length = true;
     } else if (http_equals_ignoring_case(name, "transfer-encoding")) {

@@ -65,8 +65,6 @@ HttpGetResult read_http_response(HttpByteSource& source, HttpBodySink& sink, uin
 // A failed result with its line for people.
 HttpGetResult http_failure(HttpGetStatus status, std::string message, int http_status = 0);
 
-// Small text steps shared with the address parser: ASCII case folding and
-// unsigned decimals of at most 18 digits (no sign, no blanks).
+// Small text steps shared with the address parser: ASCII case folding.
 char http_lower(char c) noexcept;
 bool http_equals_ignoring_case(std::string_view a, std::string_view b) noexcept;
-bool http_parse_decimal(std::string_view s, uint64_t& out) noexcept;
