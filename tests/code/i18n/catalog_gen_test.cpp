@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -16,12 +17,23 @@ struct GenResult {
   std::string message;
 };
 
+// The generator's command line with every word quoted; built by appending
+// (GCC 12 warns falsely on some chains of string +).
+std::string generator_command(const std::vector<std::string>& words) {
+  std::string command;
+  command.append("'").append(testsupport::bin_path("catalog_gen")).append("'");
+  for (const std::string& w : words) command.append(" '").append(w).append("'");
+  return command;
+}
+
 // Runs the generator on table text; outputs land in dir.
 GenResult run_generator(const testsupport::TempDir& dir, const std::string& table) {
   testsupport::write_file_bytes(dir.file("table.txt"), table);
-  const std::string command = "'" + testsupport::bin_path("catalog_gen") + "' '" + dir.file("table.txt") + "' '" +
-                              dir.file("entries.h") + "' '" + dir.file("entries.inc") + "' '" + dir.file("listing.h") +
-                              "' 2>'" + dir.file("errors.txt") + "'";
+  const std::string command =
+      generator_command({dir.file("table.txt"), dir.file("entries.h"), dir.file("entries.inc"), dir.file("listing.h")})
+          .append(" 2>'")
+          .append(dir.file("errors.txt"))
+          .append("'");
   const int status = std::system(command.c_str());
   return {status, testsupport::read_file_bytes(dir.file("errors.txt"))};
 }
