@@ -48,6 +48,14 @@ bool report_cant_load(const WString& path) noexcept {
   return false;
 }
 
+// An input file that is a device, a folder or a pipe is refused by name
+// before any reader opens it: "can not load" would not say why.
+bool refuse_non_regular_input(const WString& path) noexcept {
+  if (!path_names_non_regular_file(path)) return false;
+  print_error(prefixed_text(kTextNotARegularFile, path));
+  return true;
+}
+
 bool run_set_message_path(const WStringArray& words) noexcept {
   set_message_paths_body(normalize_path(words[1]), normalize_path(words[2]), normalize_path(words[3]));
   g_message_paths_set = true;
@@ -57,6 +65,7 @@ bool run_set_message_path(const WStringArray& words) noexcept {
 bool run_generate_sequence(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   JsonValue doc;
+  if (refuse_non_regular_input(path)) return false;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   SequenceParameters p;
   const bool ok = read_sequence_parameters(doc, p);
@@ -148,6 +157,7 @@ bool run_oversample_mesh(const WStringArray& words, ProgressNode& node) noexcept
 bool run_generate_sensitivity(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   JsonValue doc;
+  if (refuse_non_regular_input(path)) return false;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   SensitivityOptions o;
   return read_sensitivity_options(doc, o) && generate_sensitivity_body(node, o);
@@ -174,6 +184,7 @@ bool run_save_dialog_mask(const WStringArray& words, ProgressNode& node) noexcep
 bool run_import(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   JsonValue doc;
+  if (refuse_non_regular_input(path)) return false;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   ImportRequest r;
   const bool done = read_import_request(doc, r) && import_body(node, r);
@@ -184,6 +195,7 @@ bool run_import(const WStringArray& words, ProgressNode& node) noexcept {
 bool run_export(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   JsonValue doc;
+  if (refuse_non_regular_input(path)) return false;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   ExportRequest r;
   const bool done = read_export_request(doc, r) && export_body(node, r);
@@ -219,20 +231,26 @@ bool execute_command(CommandId id, const WStringArray& words, ProgressNode& node
       return run_set_message_path(words);
     case CommandId::ExportElectrodes:
       return export_electrodes(normalize_path(words[1]), normalize_path(words[2]));
-    case CommandId::LoadElectrodes:
-      return load_electrodes_body(node, normalize_path(words[1]));
+    case CommandId::LoadElectrodes: {
+      const WString path = normalize_path(words[1]);
+      return !refuse_non_regular_input(path) && load_electrodes_body(node, path);
+    }
     case CommandId::GenerateSequence:
       return run_generate_sequence(words, node);
     case CommandId::SpatialFilterSequence:
       return run_spatial_filter_sequence(words, node);
     case CommandId::SaveSequence:
       return run_save_sequence(words, node);
-    case CommandId::LoadConfiguration:
-      return load_configuration_body(node, normalize_path(words[1]));
+    case CommandId::LoadConfiguration: {
+      const WString path = normalize_path(words[1]);
+      return !refuse_non_regular_input(path) && load_configuration_body(node, path);
+    }
     case CommandId::SaveConfiguration:
       return run_save_configuration(words, node);
-    case CommandId::LoadMesh:
-      return load_mesh_body(node, normalize_path(words[1]));
+    case CommandId::LoadMesh: {
+      const WString path = normalize_path(words[1]);
+      return !refuse_non_regular_input(path) && load_mesh_body(node, path);
+    }
     case CommandId::SaveMesh:
       return run_save_mesh(words, node);
     case CommandId::GenerateMesh:

@@ -132,6 +132,32 @@ TEST_F(InterpreterTest, ScriptThatIsNotARegularFileIsRefusedByName) {
   }
 }
 
+// Commands that read an input file refuse a device or a folder by name,
+// once, instead of a repeated "can not load".
+TEST_F(InterpreterTest, InputFileThatIsNotARegularFileIsRefusedByName) {
+  testsupport::TempDir dir;
+  const char16_t* commands[] = {u"LOADCONFIGURATION", u"LOADMESH", u"LOADELECTRODES", u"IMPORT", u"EXPORT"};
+  for (const std::string& path : {std::string("/dev/zero"), dir.path().string()}) {
+    for (const char16_t* command : commands) {
+      WStringArray words;
+      ASSERT_TRUE(words.append(wtext(command)));
+      ASSERT_TRUE(words.append(wstring_from_utf8(path)));
+      ProgressNode node;
+      EXPECT_FALSE(run_command(words, node));
+      const std::string console = console_text();
+      const std::string refusal = "ERR: Error: Not a regular file (a device, folder or pipe): " + path + "\n";
+      const size_t at = console.find(refusal);
+      EXPECT_NE(at, std::string::npos) << path << console;
+      if (at != std::string::npos) {
+        EXPECT_EQ(console.find(refusal, at + 1), std::string::npos) << console;
+      }
+      EXPECT_EQ(console.find("load the file"), std::string::npos) << console;
+      TearDown();
+      SetUp();
+    }
+  }
+}
+
 // A script is read only up to its first line that cannot run: a long tail
 // after it costs no memory (a few allocations, not one per line).
 TEST_F(InterpreterTest, ScriptIsReadNoFurtherThanItsFirstRefusedLine) {
