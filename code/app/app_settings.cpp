@@ -72,6 +72,15 @@ bool load_settings_file(JsonValue& settings, const WString& path) {
   return false;
 }
 
+bool load_settings_at_start(JsonValue& settings, const WString& path) {
+  if (load_settings_file(settings, path)) return true;
+  if (!path_exists(path) || path_names_non_regular_file(path)) return false;
+  const WString kept = concat_wstring(copy_wstring(path), text(u".unreadable"));
+  log_error(concat_wstring(text(tr(msg_error_can_not_load_the_file)), path));
+  if (!rename_file(path, kept)) log_error(concat_wstring(text(tr(msg_error_can_not_save_the_file)), kept));
+  return false;
+}
+
 bool save_settings_file(const JsonValue& settings, const WString& path) {
   if (write_utf16_text_file(write_json_value(settings), copy_wstring(path))) return true;
   log_error(concat_wstring(text(tr(msg_error_can_not_save_the_file)), path));

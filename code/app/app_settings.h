@@ -44,6 +44,12 @@ WString settings_file_path(const WString& executable_path, const WString& data_f
 // Replaces settings with the document in the file; a missing, unreadable or
 // malformed file leaves it empty (false).
 bool load_settings_file(JsonValue& settings, const WString& path);
+// Start-up's reading: a file that is there but refused (malformed, too
+// large, unreadable) is first kept as <path>.unreadable, replacing an older
+// such copy, so the defaults saved on exit never overwrite the user's only
+// copy; an ERR log line names the file. false when the file was refused or
+// missing (settings then empty).
+bool load_settings_at_start(JsonValue& settings, const WString& path);
 // Writes settings to the file through a temporary file that replaces it only
 // when whole; a failure leaves the old file and writes an ERR log line.
 bool save_settings_file(const JsonValue& settings, const WString& path);

@@ -125,7 +125,7 @@ bool MyApp::OnInit() {
   find_app_paths();
   set_log_file_path(next_desktop_log_path(app_paths().data_folder));
   install_desktop_report_sink();
-  load_settings_file(app_settings(), app_paths().settings_file);
+  load_settings_at_start(app_settings(), app_paths().settings_file);
   current_language = language_from_settings(app_settings());
   check_decimal_separator();
 

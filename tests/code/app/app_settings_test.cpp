@@ -169,4 +169,39 @@ TEST(SettingsFile, FileOverTheSizeBoundGivesAnEmptyDocumentAndTheLoadError) {
   EXPECT_NE(channel.text().find(expected), std::string::npos) << channel.text();
 }
 
+// A refused settings file is kept aside at start-up, so the defaults the
+// program writes on exit do not replace the user's only copy.
+TEST(SettingsFile, RefusedFileIsKeptAsideBeforeTheDefaultsAreSaved) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("Tormeda.json");
+  const std::string kept = path + ".unreadable";
+  set_log_file_path(w8(dir.file("Log/test.log")));
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no file
+    bool loads;
+    bool kept_aside;
+  };
+  const Case cases[] = {
+      {"good", "{\"Language\": \"ITA\"}", true, false},
+      {"malformed", "{\"Language\": ", false, true},
+      {"missing", "", false, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(kept);
+    if (!c.content.empty()) testsupport::write_file_bytes(path, c.content);
+    JsonValue settings;
+    EXPECT_EQ(load_settings_at_start(settings, w8(path)), c.loads) << c.name;
+    EXPECT_EQ(std::filesystem::exists(kept), c.kept_aside) << c.name;
+    if (c.kept_aside) {
+      EXPECT_EQ(testsupport::read_file_bytes(kept), c.content) << c.name;
+      EXPECT_TRUE(save_settings_file(settings, w8(path))) << c.name;
+      EXPECT_EQ(testsupport::read_file_bytes(kept), c.content) << c.name;
+    }
+  }
+  set_log_file_path(WString());
+  EXPECT_EQ(testsupport::read_file_bytes(dir.file("Log/test.log")), "ERR: Error: Can not load the file " + path + "\r\n");
+}
+
 }  // namespace
