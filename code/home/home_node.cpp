@@ -410,9 +410,18 @@ void dv_GUIPanel_Root::create_job_scene() {
 void dv_GUIPanel_Root::import_section() {
   const wxArrayString paths = choose_files(this, msg_choose_the_file_name, kJsonFileFilter, false);
   if (paths.empty()) return;
+  const WString path = normalize_path(from_wx_string(paths[0]));
   dv_GUIPanel* job =
       create_scene_node(GetParent(), find_tree(), renderer, kInjectionJobType, find_tree_item(), nullptr);
-  if (job != nullptr) load_subtree_from_file(job, normalize_path(from_wx_string(paths[0])));
+  // A refused file leaves no empty job behind.
+  if (job != nullptr && !load_subtree_from_file(job, path)) {
+    // A job is not user-deletable, so it goes here directly; the home item is
+    // selected first so no panel of the job stays shown.
+    wxMyTreeCtrl* tree = find_tree();
+    tree->SelectItem(find_tree_item());
+    tree->delete_item_recursive(job->find_tree_item());
+    show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_load_the_file)), path));
+  }
   schedule_own_update();
 }
 

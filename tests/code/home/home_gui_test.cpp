@@ -403,6 +403,23 @@ TEST_F(HomeScene, CancelledChoosersChangeNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// A section file that cannot be read adds no empty job to the scene and
+// names the file.
+TEST_F(HomeScene, RefusedSectionFileLeavesTheSceneAsItWas) {
+  open_scene();
+  const uint64_t children = home->children.count;
+  const std::string bad = dir.file("section.json");
+  testsupport::write_file_bytes(bad, "{\"Job\": {");
+  ScriptedDialogs dialogs;
+  dialogs.answer_file(bad);
+  dialogs.answer(wxID_OK);
+  home->import_section();
+  pump_events(20);
+  EXPECT_EQ(home->children.count, children);
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(dialogs.asked[1].message, "Error: Can not load the file " + bad);
+}
+
 TEST_F(HomeScene, AJobSceneHasItsSectionsObjectsAndBlankErtProject) {
   open_scene();
   home->create_job_scene();
