@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "code/objects/solid_geometry.h"
+#include "code/objects/surfaces/solid_geometry.h"
 #include "full_size_flag.h"
 #include "heap_counter.h"
 

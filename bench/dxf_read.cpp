@@ -13,7 +13,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "code/objects/dxf_reader.h"
+#include "code/objects/dxf/dxf_reader.h"
 #include "core/text_file.h"
 #include "heap_counter.h"
 

@@ -5,7 +5,7 @@
 #include <wx/grid.h>
 
 #include "bench/ert_bench_scene.h"
-#include "code/ert/electrode_table_tool.h"
+#include "code/ert/ui/electrode_table_tool.h"
 #include "ert/model/electrode_table.h"
 
 namespace {

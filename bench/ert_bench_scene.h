@@ -15,9 +15,9 @@
 #include <vtkNew.h>
 #include <vtkRenderer.h>
 
-#include "code/ert/ert_root_node.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
 
 struct ErtBenchScene {
   wxFrame* frame = nullptr;

@@ -7,10 +7,10 @@
 #include <vtkPoints.h>
 
 #include "bench/ert_bench_scene.h"
-#include "code/ert/electrode_node.h"
-#include "code/ert/ert_topography_node.h"
-#include "code/ert/mesh_nodes.h"
-#include "code/ert/topography_nodes.h"
+#include "code/ert/ui/electrode_node.h"
+#include "code/ert/ui/ert_topography_node.h"
+#include "code/ert/ui/mesh_nodes.h"
+#include "code/ert/ui/topography_nodes.h"
 #include "ert/model/electrode_table.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vtkPoints.h>
 
 #include "bench/ert_bench_scene.h"
-#include "code/ert/quadrupole_node.h"
+#include "code/ert/ui/quadrupole_node.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "code/seismic/seg2_file.h"
+#include "code/seismic/engine/seg2_file.h"
 #include "code/seismic/trace_batch.h"
 
 namespace {

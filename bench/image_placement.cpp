@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "code/objects/image_world_file.h"
+#include "code/objects/images/image_world_file.h"
 #include "core/text_file.h"
 
 namespace {

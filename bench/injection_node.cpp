@@ -5,9 +5,9 @@
 #include <wx/grid.h>
 
 #include "bench/ert_bench_scene.h"
-#include "code/geotech/injection_node.h"
-#include "code/geotech/injection_tools.h"
-#include "code/geotech/pradel_node.h"
+#include "code/geotech/ui/injection_node.h"
+#include "code/geotech/ui/injection_tools.h"
+#include "code/geotech/ui/pradel_node.h"
 
 namespace {
 

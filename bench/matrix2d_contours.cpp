@@ -15,9 +15,9 @@
 
 #include "bench/full_size_flag.h"
 #include "bench/step_timing.h"
-#include "code/objects/contour_pipeline.h"
-#include "code/objects/matrix2d_grids.h"
-#include "code/objects/matrix2d_model.h"
+#include "code/objects/matrix/ui/contour_pipeline.h"
+#include "code/objects/matrix/ui/matrix2d_grids.h"
+#include "code/objects/matrix/matrix2d_model.h"
 
 #include <vtkBandedPolyDataContourFilter.h>
 #include <vtkContourFilter.h>

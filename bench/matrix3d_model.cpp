@@ -15,8 +15,8 @@
 
 #include "bench/full_size_flag.h"
 #include "bench/step_timing.h"
-#include "code/objects/matrix3d_model.h"
-#include "code/objects/matrix3d_pipeline.h"
+#include "code/objects/matrix/matrix3d_model.h"
+#include "code/objects/matrix/ui/matrix3d_pipeline.h"
 
 #include <vtkContourFilter.h>
 #include <vtkCutter.h>

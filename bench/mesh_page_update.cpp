@@ -4,7 +4,7 @@
 // of 1000 x nodes and 1000 electrodes, on the main thread. The program
 // needs an X display (./dev bench runs it under its own server).
 #include "bench/ert_bench_scene.h"
-#include "code/ert/mesh_settings/mesh_settings_page.h"
+#include "code/ert/mesh_settings/ui/mesh_settings_page.h"
 #include "ert/model/electrode_table.h"
 
 namespace {

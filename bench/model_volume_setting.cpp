@@ -11,7 +11,7 @@
 
 #include "box_model.h"
 #include "code/ert/model_tool/model_volume_setting.h"
-#include "code/objects/solid_geometry.h"
+#include "code/objects/surfaces/solid_geometry.h"
 #include "full_size_flag.h"
 
 int main(int argc, char** argv) {

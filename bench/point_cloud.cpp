@@ -25,13 +25,13 @@
 #include "bench/full_size_flag.h"
 #include "bench/step_timing.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
-#include "code/objects/graphic/graphic_objects_node.h"
-#include "code/objects/graphic/point_cloud_node.h"
-#include "code/objects/graphic/point_cloud_side_file.h"
-#include "code/objects/graphic/point_cloud_tools.h"
-#include "code/view3d/dv_gui_panel_color_bar.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
+#include "code/objects/graphic/ui/graphic_objects_node.h"
+#include "code/objects/point_cloud/ui/point_cloud_node.h"
+#include "code/objects/point_cloud/point_cloud_side_file.h"
+#include "code/objects/point_cloud/ui/point_cloud_tools.h"
+#include "code/view3d/ui/dv_gui_panel_color_bar.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "bench/full_size_flag.h"
 #include "bench/step_timing.h"
-#include "code/objects/point_set_pipeline.h"
+#include "code/objects/point_sets/ui/point_set_pipeline.h"
 
 #include <vtkCellArray.h>
 #include <vtkColorTransferFunction.h>

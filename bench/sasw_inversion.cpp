@@ -8,7 +8,7 @@
 #include <numbers>
 #include <thread>
 
-#include "code/seismic/sasw_inversion.h"
+#include "code/seismic/engine/sasw_inversion.h"
 #include "core/program_log.h"
 
 namespace {

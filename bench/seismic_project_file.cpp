@@ -14,9 +14,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "code/seismic/project_file_reader.h"
-#include "code/seismic/project_file_writer.h"
-#include "code/seismic/seismic_project.h"
+#include "code/seismic/engine/project_file_reader.h"
+#include "code/seismic/engine/project_file_writer.h"
+#include "code/seismic/engine/seismic_project.h"
 #include "core/program_log.h"
 #include "core/text_file.h"
 #include "heap_counter.h"

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "bench/full_size_flag.h"
-#include "code/seismic/travel_time_graph.h"
-#include "code/seismic/travel_time_pass.h"
+#include "code/seismic/engine/travel_time_graph.h"
+#include "code/seismic/engine/travel_time_pass.h"
 #include "core/random_normal.h"
-#include "tests/code/seismic/travel_time_reference.h"
+#include "tests/code/seismic/engine/travel_time_reference.h"
 
 namespace {
 

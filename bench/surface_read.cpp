@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "code/objects/obj_reader.h"
-#include "code/objects/ply_reader.h"
-#include "code/objects/stl_reader.h"
+#include "code/objects/surfaces/obj_reader.h"
+#include "code/objects/surfaces/ply_reader.h"
+#include "code/objects/surfaces/stl_reader.h"
 #include "full_size_flag.h"
 #include "heap_counter.h"
 

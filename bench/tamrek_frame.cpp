@@ -14,7 +14,7 @@
 #include <wx/init.h>
 
 #include "code/extras/tamrek_table.h"
-#include "code/extras/wx_tamrek.h"
+#include "code/extras/ui/wx_tamrek.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <vtkSmartPointer.h>
 #include <vtkTriangleFilter.h>
 
-#include "code/view3d/camera_interaction_style.h"
+#include "code/view3d/ui/camera_interaction_style.h"
 
 namespace {
 

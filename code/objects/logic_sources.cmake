@@ -1,34 +1,34 @@
 # The toolkit-free sources of code/objects, shared by objects_logic and the
 # fuzz build (which compiles them with its own instrumentation).
 set(OBJECTS_LOGIC_SOURCES
-  aci_colour_table.cpp
-  dxf_entities.cpp
-  dxf_layer_table.cpp
-  dxf_reader.cpp
-  image_world_file.cpp
-  fence_geometry.cpp
+  dxf/aci_colour_table.cpp
+  dxf/dxf_entities.cpp
+  dxf/dxf_layer_table.cpp
+  dxf/dxf_reader.cpp
+  images/image_world_file.cpp
+  matrix/fence_geometry.cpp
   graphic/graphic_objects_folder.cpp
-  graphic/point_cloud_data.cpp
-  graphic/point_cloud_import.cpp
-  graphic/point_cloud_side_file.cpp
+  point_cloud/point_cloud_data.cpp
+  point_cloud/point_cloud_import.cpp
+  point_cloud/point_cloud_side_file.cpp
   graphic/shape_record.cpp
-  http_get.cpp
-  http_response.cpp
-  kml_export.cpp
-  map_list.cpp
-  map_test_page.cpp
-  map_tiles.cpp
-  matrix2d_model.cpp
-  matrix3d_model.cpp
-  obj_reader.cpp
-  plane_geometry.cpp
-  ply_reader.cpp
-  point_set_values.cpp
-  polyline_record.cpp
-  section_geometry.cpp
-  section_request.cpp
-  solid_geometry.cpp
-  stl_reader.cpp
-  tile_cache.cpp
-  tile_download_slots.cpp
-  tri_surface.cpp)
+  maps/http_get.cpp
+  maps/http_response.cpp
+  kml/kml_export.cpp
+  maps/map_list.cpp
+  maps/map_test_page.cpp
+  maps/map_tiles.cpp
+  matrix/matrix2d_model.cpp
+  matrix/matrix3d_model.cpp
+  surfaces/obj_reader.cpp
+  surfaces/plane_geometry.cpp
+  surfaces/ply_reader.cpp
+  point_sets/point_set_values.cpp
+  matrix/polyline_record.cpp
+  matrix/section_geometry.cpp
+  matrix/section_request.cpp
+  surfaces/solid_geometry.cpp
+  surfaces/stl_reader.cpp
+  maps/tile_cache.cpp
+  maps/tile_download_slots.cpp
+  surfaces/tri_surface.cpp)

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "code/seismic/seismic_settings.h"
+#include "code/seismic/engine/seismic_settings.h"
 #include "core/matrix.h"
 #include "core/wstring.h"
 

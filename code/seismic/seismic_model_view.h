@@ -12,7 +12,7 @@
 // centre and its corners always belong to the same cell.
 #include <cstdint>
 
-#include "code/seismic/seismic_grid.h"
+#include "code/seismic/engine/seismic_grid.h"
 #include "core/dyn_array.h"
 #include "core/matrix.h"
 #include "core/wstring.h"

@@ -9,8 +9,8 @@
 // sample), the zero line and the wiggle line.
 #include <cstdint>
 
-#include "code/seismic/seismic_points.h"
-#include "code/seismic/seismic_project.h"
+#include "code/seismic/engine/seismic_points.h"
+#include "code/seismic/engine/seismic_project.h"
 #include "core/dyn_array.h"
 #include "core/matrix.h"
 

@@ -4,8 +4,8 @@
 // operations, and the seismogram list's choice lists and edit rules.
 #include <cstdint>
 
-#include "code/seismic/seismic_points.h"
-#include "code/seismic/seismic_project.h"
+#include "code/seismic/engine/seismic_points.h"
+#include "code/seismic/engine/seismic_project.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <span>
 
-#include "code/seismic/seismic_settings.h"
+#include "code/seismic/engine/seismic_settings.h"
 #include "core/wstring.h"
 
 enum class FormFieldKind : uint8_t {

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "code/seismic/engine_texts.h"
-#include "code/seismic/seismogram_files.h"
-#include "code/seismic/trace_filters.h"
+#include "code/seismic/engine/engine_texts.h"
+#include "code/seismic/engine/seismogram_files.h"
+#include "code/seismic/engine/trace_filters.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
 #include "core/path.h"

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "code/seismic/sasw_inversion.h"
-#include "code/seismic/value_range.h"
+#include "code/seismic/engine/sasw_inversion.h"
+#include "code/seismic/engine/value_range.h"
 
 namespace {
 

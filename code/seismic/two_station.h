@@ -10,9 +10,9 @@
 // pair there.
 #include <cstdint>
 
-#include "code/seismic/seismic_grid.h"
-#include "code/seismic/seismic_points.h"
-#include "code/seismic/seismic_project.h"
+#include "code/seismic/engine/seismic_grid.h"
+#include "code/seismic/engine/seismic_points.h"
+#include "code/seismic/engine/seismic_project.h"
 #include "core/dyn_array.h"
 
 struct TwoStationSettings {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "code/app/my_app.h"
-#include "code/ert/ert_root_node.h"
-#include "code/home/home_node.h"
+#include "code/app/ui/my_app.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/home/ui/home_node.h"
 #include "code/seismic/seismic_node_types.h"
 #include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/node_type_registry.h"
 #include "code/wxvtkpanel/node_types.h"
 

@@ -13,11 +13,11 @@
 #include <wx/webview.h>
 
 #include "code/app/app_settings.h"
-#include "code/app/my_app.h"
-#include "code/objects/map_test_page.h"
-#include "code/objects/map_tiles.h"
-#include "code/wxmapdownloader.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/app/ui/my_app.h"
+#include "code/objects/maps/map_test_page.h"
+#include "code/objects/maps/map_tiles.h"
+#include "code/ui/wxmapdownloader.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "core/utf8_text.h"
 #include "gui_support/gui_test.h"

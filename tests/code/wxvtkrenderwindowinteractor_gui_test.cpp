@@ -19,7 +19,7 @@
 #include <vtkSmartPointer.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/wxvtkrenderwindowinteractor.h"
+#include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/gui_test.h"
 
 namespace {

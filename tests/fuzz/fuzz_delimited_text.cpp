@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "code/ert/geometry_tools/topography_edits.h"
-#include "code/objects/graphic/point_cloud_import.h"
+#include "code/objects/point_cloud/point_cloud_import.h"
 #include "code/wxvtkpanel/delimited_text_import.h"
 #include "core/text_file.h"
 #include "tests/fuzz/fuzz_file.h"

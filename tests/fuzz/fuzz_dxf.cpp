@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "code/objects/dxf_reader.h"
+#include "code/objects/dxf/dxf_reader.h"
 
 namespace {
 

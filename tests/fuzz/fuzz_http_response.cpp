@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "code/objects/http_response.h"
+#include "code/objects/maps/http_response.h"
 
 namespace {
 

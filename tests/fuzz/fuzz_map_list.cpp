@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/objects/map_list.h"
+#include "code/objects/maps/map_list.h"
 #include "tests/fuzz/seismic_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

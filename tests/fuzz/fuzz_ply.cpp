@@ -1,6 +1,6 @@
 // ASCII PLY surfaces: any bytes give a clean surface or a refusal; nothing
 // is sized from a declared count or list length.
-#include "code/objects/ply_reader.h"
+#include "code/objects/surfaces/ply_reader.h"
 #include "surface_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

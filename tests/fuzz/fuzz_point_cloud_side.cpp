@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/objects/graphic/point_cloud_side_file.h"
+#include "code/objects/point_cloud/point_cloud_side_file.h"
 #include "tests/fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

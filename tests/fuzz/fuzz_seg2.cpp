@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/seismic/seg2_file.h"
+#include "code/seismic/engine/seg2_file.h"
 #include "tests/fuzz/seismic_fuzz.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/seismic/segy_reader.h"
-#include "code/seismic/seismogram_files.h"
+#include "code/seismic/engine/segy_reader.h"
+#include "code/seismic/engine/seismogram_files.h"
 #include "tests/fuzz/seismic_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

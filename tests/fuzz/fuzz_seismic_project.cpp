@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/seismic/project_file_reader.h"
-#include "code/seismic/seg2_file.h"
+#include "code/seismic/engine/project_file_reader.h"
+#include "code/seismic/engine/seg2_file.h"
 #include "core/stored_file_name.h"
 #include "core/text_file.h"
 #include "tests/fuzz/seismic_fuzz.h"

@@ -1,5 +1,5 @@
 // ASCII STL surfaces: any bytes give clean surfaces or a refusal.
-#include "code/objects/stl_reader.h"
+#include "code/objects/surfaces/stl_reader.h"
 #include "surface_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/seismic/project_file_reader.h"
+#include "code/seismic/engine/project_file_reader.h"
 #include "tests/fuzz/seismic_fuzz.h"
 
 namespace {

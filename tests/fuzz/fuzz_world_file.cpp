@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/objects/image_world_file.h"
+#include "code/objects/images/image_world_file.h"
 #include "tests/fuzz/seismic_fuzz.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Start inputs for fuzz_dxf: the edge-case drawings of the reader tests.
-#include "tests/code/objects/dxf_test_drawings.h"
+#include "tests/code/objects/dxf/dxf_test_drawings.h"
 #include "tests/support/test_support.h"
 
 int main(int argc, char** argv) {

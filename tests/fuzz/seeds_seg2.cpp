@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "code/seismic/seg2_file.h"
-#include "tests/code/seismic/seismic_test_support.h"
+#include "code/seismic/engine/seg2_file.h"
+#include "tests/code/seismic/engine/seismic_test_support.h"
 #include "tests/support/test_support.h"
 
 using namespace seismic_test;

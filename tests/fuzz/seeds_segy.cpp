@@ -2,7 +2,7 @@
 // with extended headers and a cut last trace.
 #include <string>
 
-#include "tests/code/seismic/seismic_test_support.h"
+#include "tests/code/seismic/engine/seismic_test_support.h"
 #include "tests/support/test_support.h"
 
 using namespace seismic_test;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/objects/solid_geometry.h"
+#include "code/objects/surfaces/solid_geometry.h"
 #include "core/point_groups.h"
 
 namespace surface_fuzz {

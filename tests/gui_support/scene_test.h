@@ -7,11 +7,11 @@
 
 #include "code/app/app_settings.h"
 #include "code/i18n/type_tags.h"
-#include "code/tormedaframe.h"
-#include "code/wxvtkpanel/box_gui.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
-#include "code/wxvtkrenderwindowinteractor.h"
+#include "code/ui/tormedaframe.h"
+#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"
 

@@ -14,7 +14,7 @@
 
 #include <wx/dialog.h>
 
-#include "code/wxvtkpanel/dialog_service.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
 
 struct AskedDialog {
   wxString class_name;  // the dialog's class, e.g. "wxMessageDialog"

@@ -9,6 +9,6 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/quad_filters.cpp)
 if(TARGET tormeda_ui)
   target_sources(tormeda_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/ert_root_menu.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/run_checks.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ui/ert_root_menu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/run_checks.cpp)
 endif()

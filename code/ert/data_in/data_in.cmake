@@ -11,5 +11,5 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rototranslation.cpp)
 target_link_libraries(ert_logic PUBLIC app_logic)
 if(TARGET tormeda_ui)
-  target_sources(tormeda_ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ert_data_dialogs.cpp)
+  target_sources(tormeda_ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ui/ert_data_dialogs.cpp)
 endif()

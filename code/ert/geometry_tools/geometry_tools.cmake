@@ -5,6 +5,6 @@ list(TRANSFORM GEOMETRY_TOOLS_LOGIC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 target_sources(ert_logic PRIVATE ${GEOMETRY_TOOLS_LOGIC_SOURCES})
 if(TARGET tormeda_ui)
   target_sources(tormeda_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/electrode_edit_tool.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/topography_edit_tool.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ui/electrode_edit_tool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/topography_edit_tool.cpp)
 endif()

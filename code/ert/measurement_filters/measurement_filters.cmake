@@ -8,7 +8,7 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/filter_rules.cpp)
 if(TARGET tormeda_ui)
   target_sources(tormeda_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/filter_pictures.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/histogram_filter.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/scatter_filter.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ui/filter_pictures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/histogram_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/scatter_filter.cpp)
 endif()

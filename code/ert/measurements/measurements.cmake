@@ -8,6 +8,6 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/quad_table_model.cpp)
 if(TARGET tormeda_ui)
   target_sources(tormeda_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/quad_edit_tool.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/quad_table.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ui/quad_edit_tool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/quad_table.cpp)
 endif()

@@ -10,9 +10,9 @@ target_sources(ert_logic PRIVATE
 target_link_libraries(ert_logic PUBLIC widgets_logic)
 if(TARGET tormeda_ui)
   target_sources(tormeda_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/mesh_generation_start.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mesh_page_pictures.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mesh_settings_page.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mesh_step_pages.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/model_settings_page.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ui/mesh_generation_start.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/mesh_page_pictures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/mesh_settings_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/mesh_step_pages.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/model_settings_page.cpp)
 endif()

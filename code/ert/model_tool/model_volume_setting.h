@@ -6,7 +6,7 @@
 // hull of a point table.
 #include <cstdint>
 
-#include "code/objects/tri_surface.h"
+#include "code/objects/surfaces/tri_surface.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 #include "ert/model/mesh_model.h"

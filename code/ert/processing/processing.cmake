@@ -5,6 +5,6 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/processing_rules.cpp)
 if(TARGET tormeda_ui)
   target_sources(tormeda_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/processing_window.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/run_settings_pages.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ui/processing_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/run_settings_pages.cpp)
 endif()

@@ -9,6 +9,6 @@ target_sources(ert_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sequence_wizard.cpp)
 if(TARGET tormeda_ui)
   target_sources(tormeda_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/sequence_export_dialogs.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sequence_page.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ui/sequence_export_dialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/sequence_page.cpp)
 endif()

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "code/app/app_settings.h"
-#include "code/tormedaframe.h"
-#include "code/widgets/dvt_check.h"
-#include "code/wxvtkpanel/box_gui.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
+#include "code/ui/tormedaframe.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
 #include "gui_support/gui_test.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include <wx/textctrl.h>
 
 #include "code/app/app_settings.h"
-#include "code/app/batch_dialog.h"
-#include "code/app/converter_plugins.h"
-#include "code/app/file_operation_dialog.h"
-#include "code/app/my_app.h"
+#include "code/app/ui/batch_dialog.h"
+#include "code/app/ui/converter_plugins.h"
+#include "code/app/ui/file_operation_dialog.h"
+#include "code/app/ui/my_app.h"
 #include "code/ert/ert_project_data.h"
-#include "code/wxvtkpanel/input_dialog.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
 #include "core/json.h"
 #include "core/utf8_text.h"
 #include "gui_support/gui_test.h"

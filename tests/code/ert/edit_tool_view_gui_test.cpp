@@ -6,8 +6,8 @@
 #include <wx/frame.h>
 #include <wx/settings.h>
 
-#include "code/ert/edit_tool_view.h"
-#include "code/wxvtkpanel/glob_ed_act_tool.h"
+#include "code/ert/ui/edit_tool_view.h"
+#include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
 #include "gui_support/gui_test.h"
 
 namespace {

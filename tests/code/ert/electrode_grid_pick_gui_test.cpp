@@ -12,15 +12,15 @@
 #include <vtkInteractorObserver.h>
 #include <vtkRenderWindowInteractor.h>
 
-#include "code/ert/electrode_node.h"
+#include "code/ert/ui/electrode_node.h"
 #include "code/ert/electrode_point_grid.h"
 #include "code/ert/electrode_table_edits.h"
-#include "code/ert/ert_root_node.h"
-#include "code/view3d/grid_node.h"
-#include "code/view3d/grid_pick.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/view3d/ui/grid_node.h"
+#include "code/view3d/ui/grid_pick.h"
 #include "code/view3d/main_view_fixture.h"
-#include "code/view3d/view_helpers.h"
-#include "code/view3d/view_nodes.h"
+#include "code/view3d/ui/view_helpers.h"
+#include "code/view3d/ui/view_nodes.h"
 #include "gui_support/scripted_dialogs.h"
 #include "tests/code/ert/electrode_edit_fixture.h"
 #include "tests/code/ert/ert_scene_fixture.h"

@@ -32,15 +32,15 @@
 #include <vtkUnsignedCharArray.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/ert/electrode_node.h"
-#include "code/ert/ert_root_node.h"
-#include "code/ert/ert_topography_node.h"
-#include "code/ert/mesh_nodes.h"
-#include "code/ert/topography_nodes.h"
+#include "code/ert/ui/electrode_node.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/ert/ui/ert_topography_node.h"
+#include "code/ert/ui/mesh_nodes.h"
+#include "code/ert/ui/topography_nodes.h"
 #include "code/i18n/type_tags.h"
-#include "code/objects/dvp_image.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
+#include "code/objects/images/ui/dvp_image.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"

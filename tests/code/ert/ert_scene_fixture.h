@@ -17,9 +17,9 @@
 #include <vtkRenderer.h>
 
 #include "code/ert/ert_dataset.h"
-#include "code/ert/ert_root_node.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
 #include "gui_support/gui_test.h"
 
 // Every node of type Node below root, depth first.

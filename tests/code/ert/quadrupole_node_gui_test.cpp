@@ -20,12 +20,12 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
-#include "code/ert/ert_root_node.h"
-#include "code/ert/mesh_nodes.h"
-#include "code/ert/quadrupole_node.h"
-#include "code/widgets/dvt_edit_name.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/ert/ui/mesh_nodes.h"
+#include "code/ert/ui/quadrupole_node.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
 #include "gui_support/gui_test.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"

@@ -8,14 +8,14 @@
 #include <vtkImageData.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/extras/polyline_editor.h"
+#include "code/extras/ui/polyline_editor.h"
 #include "code/view3d/main_view_fixture.h"
 #include "code/view3d/pick_geometry.h"
-#include "code/widgets/dvt_check.h"
-#include "code/widgets/dvt_color.h"
-#include "code/widgets/dvt_pos_rot_scal.h"
-#include "code/widgets/dvt_slider.h"
-#include "code/wxvtkpanel/import_file_data.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_color.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/widgets/ui/dvt_slider.h"
+#include "code/wxvtkpanel/ui/import_file_data.h"
 #include "gui_support/scripted_dialogs.h"
 #include "core/change_stamp.h"
 #include "support/test_support.h"

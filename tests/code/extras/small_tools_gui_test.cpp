@@ -12,10 +12,10 @@
 #include <vtkVariant.h>
 
 #include "code/app/app_settings.h"
-#include "code/extras/basic_draw_pane.h"
-#include "code/extras/pastime_games.h"
-#include "code/extras/wx_tamrek.h"
-#include "code/wxvtkrenderwindowinteractor.h"
+#include "code/extras/ui/basic_draw_pane.h"
+#include "code/extras/ui/pastime_games.h"
+#include "code/extras/ui/wx_tamrek.h"
+#include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "code/i18n/settings_keys.h"
 #include "core/json_members.h"
 #include "core/random_normal.h"

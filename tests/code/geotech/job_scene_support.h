@@ -6,17 +6,17 @@
 
 #include <wx/frame.h>
 
-#include "code/ert/ert_nodes.h"
-#include "code/ert/ert_root_node.h"
-#include "code/geotech/core_sample_node.h"
-#include "code/geotech/injection_node.h"
-#include "code/geotech/penetrometer_node.h"
-#include "code/geotech/pradel_node.h"
+#include "code/ert/ui/ert_nodes.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/geotech/ui/core_sample_node.h"
+#include "code/geotech/ui/injection_node.h"
+#include "code/geotech/ui/penetrometer_node.h"
+#include "code/geotech/ui/pradel_node.h"
 #include "code/i18n/scene_keys.h"
-#include "code/objects/graphic/graphic_objects_node.h"
-#include "code/wxvtkpanel/box_gui.h"
-#include "code/wxvtkpanel/node_factory.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/objects/graphic/ui/graphic_objects_node.h"
+#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 
 // The node kinds of a job's scene: the job with its injection,
 // penetrometer and core-sample nodes, the ERT project nodes and the

@@ -34,23 +34,23 @@
 #include <vtkTextureMapToPlane.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/app/my_app.h"
-#include "code/ert/topography_nodes.h"
-#include "code/objects/dvp_dxf.h"
-#include "code/objects/dvp_image.h"
-#include "code/objects/map_tiles.h"
-#include "code/tormedaframe.h"
-#include "code/widgets/dvt_edit_name.h"
-#include "code/widgets/dvt_pos_rot_scal.h"
-#include "code/wxmapdownloader.h"
-#include "code/wxvtkpanel/wx_string.h"
-#include "code/wxvtkrenderwindowinteractor.h"
+#include "code/app/ui/my_app.h"
+#include "code/ert/ui/topography_nodes.h"
+#include "code/objects/dxf/ui/dvp_dxf.h"
+#include "code/objects/images/ui/dvp_image.h"
+#include "code/objects/maps/map_tiles.h"
+#include "code/ui/tormedaframe.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/ui/wxmapdownloader.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
-#include "tests/code/objects/dxf_test_drawings.h"
+#include "tests/code/objects/dxf/dxf_test_drawings.h"
 
 namespace {
 

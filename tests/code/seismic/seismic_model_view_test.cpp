@@ -9,7 +9,7 @@
 
 #include "code/seismic/seismic_model_view.h"
 #include "support/test_support.h"
-#include "tests/code/seismic/seismic_test_support.h"
+#include "tests/code/seismic/engine/seismic_test_support.h"
 
 namespace {
 

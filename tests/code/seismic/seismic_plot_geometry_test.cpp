@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "code/seismic/seismic_plot_geometry.h"
-#include "seismic_test_support.h"
+#include "tests/code/seismic/engine/seismic_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "code/seismic/seismic_point_table.h"
-#include "seismic_test_support.h"
+#include "tests/code/seismic/engine/seismic_test_support.h"
 
 using namespace seismic_test;
 using testsupport::TempDir;

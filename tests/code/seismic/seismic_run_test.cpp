@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "code/seismic/seismic_run.h"
-#include "code/seismic/travel_time_pass.h"
+#include "code/seismic/engine/travel_time_pass.h"
 #include "core/report.h"
-#include "tests/code/seismic/seismic_test_support.h"
+#include "tests/code/seismic/engine/seismic_test_support.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <wx/grid.h>
 
-#include "code/ert/topography_nodes.h"
-#include "code/objects/dv_gui_panel_matrix3d.h"
-#include "code/seismic/seismic_nodes.h"
-#include "code/view3d/dv_gui_panel_color_bar.h"
-#include "code/wxvtkpanel/box_gui.h"
+#include "code/ert/ui/topography_nodes.h"
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/seismic/ui/seismic_nodes.h"
+#include "code/view3d/ui/dv_gui_panel_color_bar.h"
+#include "code/wxvtkpanel/ui/box_gui.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
 

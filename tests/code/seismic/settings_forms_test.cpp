@@ -12,7 +12,7 @@
 #include "code/seismic/settings_forms.h"
 #include "core/change_stamp.h"
 #include "core/number_format.h"
-#include "tests/code/seismic/seismic_test_support.h"
+#include "tests/code/seismic/engine/seismic_test_support.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "code/seismic/seg2_file.h"
-#include "code/seismic/seismogram_files.h"
+#include "code/seismic/engine/seg2_file.h"
+#include "code/seismic/engine/seismogram_files.h"
 #include "code/seismic/trace_batch.h"
-#include "seismic_test_support.h"
+#include "tests/code/seismic/engine/seismic_test_support.h"
 
 using namespace seismic_test;
 using testsupport::TempDir;

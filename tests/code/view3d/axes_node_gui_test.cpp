@@ -6,9 +6,9 @@
 #include <vtkPropCollection.h>
 
 #include "code/i18n/type_tags.h"
-#include "code/view3d/axes_node.h"
-#include "code/vtk/cube_axes_actor.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/view3d/ui/axes_node.h"
+#include "code/vtk/ui/cube_axes_actor.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "code/view3d/view_node_fixture.h"
 #include "ert/wide_text.h"

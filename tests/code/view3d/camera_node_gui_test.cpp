@@ -11,10 +11,10 @@
 #include <vtkCallbackCommand.h>
 
 #include "code/i18n/message_catalog.h"
-#include "code/view3d/camera_node.h"
+#include "code/view3d/ui/camera_node.h"
 #include "code/wxvtkpanel/node_types.h"
-#include "code/wxvtkpanel/wx_string.h"
-#include "code/wxvtkpanel/input_dialog.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/view3d/view_node_fixture.h"
 #include "ert/wide_text.h"
 #include "gui_support/scripted_dialogs.h"

@@ -13,12 +13,12 @@
 #include <vtkWindowToImageFilter.h>
 
 #include "code/app/app_settings.h"
-#include "code/tormedaframe.h"
-#include "code/view3d/dv_gui_panel_color_bar.h"
+#include "code/ui/tormedaframe.h"
+#include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/widgets/colour_map_file.h"
-#include "code/wxvtkpanel/dv_gui_panel_color.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
+#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
 #include "ert/wide_text.h"
 #include "gui_support/gui_test.h"
 #include "support/test_support.h"

@@ -9,10 +9,10 @@
 #include <vtkSphereSource.h>
 #include <vtkRenderWindowInteractor.h>
 
-#include "code/view3d/grid_node.h"
-#include "code/view3d/grid_pick.h"
-#include "code/view3d/view_helpers.h"
-#include "code/widgets/dvt_pos_rot_scal.h"
+#include "code/view3d/ui/grid_node.h"
+#include "code/view3d/ui/grid_pick.h"
+#include "code/view3d/ui/view_helpers.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/view3d/view_node_fixture.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <vtkPNGWriter.h>
 #include <vtkPlaneSource.h>
 
-#include "code/app/my_app.h"
-#include "code/objects/dvp_image.h"
-#include "code/objects/map_tiles.h"
-#include "code/view3d/image_import.h"
-#include "code/widgets/dvt_edit_name.h"
-#include "code/widgets/dvt_pos_rot_scal.h"
-#include "code/wxmapdownloader.h"
+#include "code/app/ui/my_app.h"
+#include "code/objects/images/ui/dvp_image.h"
+#include "code/objects/maps/map_tiles.h"
+#include "code/view3d/ui/image_import.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/ui/wxmapdownloader.h"
 #include "core/utf8_text.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"

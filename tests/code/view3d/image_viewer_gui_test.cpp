@@ -13,7 +13,7 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
-#include "code/view3d/image_viewer.h"
+#include "code/view3d/ui/image_viewer.h"
 #include "gui_support/gui_test.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <vtkSmartPointer.h>
 
 #include "code/app/app_settings.h"
-#include "code/tormedaframe.h"
-#include "code/view3d/camera_interaction_style.h"
+#include "code/ui/tormedaframe.h"
+#include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/view_settings.h"
-#include "code/wxvtkpanel/box_gui.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
-#include "code/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/gui_test.h"
 
 class PlainHomeNode : public dv_GUIPanel {

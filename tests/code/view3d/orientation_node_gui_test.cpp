@@ -7,9 +7,9 @@
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
 
-#include "code/view3d/view_helpers.h"
+#include "code/view3d/ui/view_helpers.h"
 
-#include "code/view3d/orientation_node.h"
+#include "code/view3d/ui/orientation_node.h"
 #include "code/view3d/view_node_fixture.h"
 
 namespace {

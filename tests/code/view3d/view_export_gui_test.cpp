@@ -16,8 +16,8 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/view3d/main_view_fixture.h"
-#include "code/view3d/view_export.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/view3d/ui/view_export.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "ert/wide_text.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"

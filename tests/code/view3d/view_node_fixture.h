@@ -3,7 +3,7 @@
 // main_view_fixture.h with the view nodes registered and one node of the
 // tested type made by the factory below the Home node.
 #include "code/view3d/main_view_fixture.h"
-#include "code/view3d/view_nodes.h"
+#include "code/view3d/ui/view_nodes.h"
 
 template <class Node, int Type>
 class ViewNodeTest : public MainView {

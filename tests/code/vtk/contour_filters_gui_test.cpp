@@ -30,12 +30,12 @@
 #include <vtkStructuredGrid.h>
 #include <vtkStructuredGridGeometryFilter.h>
 
-#include "code/objects/contour_pipeline.h"
-#include "code/objects/matrix2d_grids.h"
-#include "code/vtk/band_contour_filter.h"
-#include "code/vtk/grid_cell_to_point_filter.h"
-#include "code/vtk/grid_contour_filter.h"
-#include "code/vtk/grid_geometry_filter.h"
+#include "code/objects/matrix/ui/contour_pipeline.h"
+#include "code/objects/matrix/ui/matrix2d_grids.h"
+#include "code/vtk/ui/band_contour_filter.h"
+#include "code/vtk/ui/grid_cell_to_point_filter.h"
+#include "code/vtk/ui/grid_contour_filter.h"
+#include "code/vtk/ui/grid_geometry_filter.h"
 
 namespace {
 

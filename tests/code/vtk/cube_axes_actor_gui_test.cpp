@@ -19,7 +19,7 @@
 #include <vtkRenderer.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/vtk/cube_axes_actor.h"
+#include "code/vtk/ui/cube_axes_actor.h"
 
 namespace {
 

@@ -33,13 +33,13 @@
 #include <vtkTransform2D.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/vtk/fast_color_transfer_function.h"
-#include "code/vtk/plot_quads.h"
+#include "code/vtk/ui/fast_color_transfer_function.h"
+#include "code/vtk/ui/plot_quads.h"
 #include "code/wxvtkpanel/colour_transfer.h"
-#include "code/wxvtkpanel/dv_gui_panel_color.h"
-#include "code/vtk/pyramid_source.h"
-#include "code/vtk/range_charts.h"
-#include "code/widgets/dvt_entry.h"
+#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/vtk/ui/pyramid_source.h"
+#include "code/vtk/ui/range_charts.h"
+#include "code/widgets/ui/dvt_entry.h"
 
 namespace {
 

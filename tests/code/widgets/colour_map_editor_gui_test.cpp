@@ -9,10 +9,10 @@
 
 #include "code/view3d/colour_source_fixture.h"
 #include "code/widgets/colour_map_editing.h"
-#include "code/widgets/dvt_lut.h"
-#include "code/widgets/wx_color_bar_editor.h"
-#include "code/wxvtkpanel/input_dialog.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/widgets/ui/dvt_lut.h"
+#include "code/widgets/ui/wx_color_bar_editor.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "gui_support/scripted_dialogs.h"
 

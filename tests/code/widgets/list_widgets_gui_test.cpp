@@ -6,11 +6,11 @@
 
 #include <wx/frame.h>
 
-#include "code/widgets/dvt_check.h"
-#include "code/widgets/dvt_group.h"
-#include "code/widgets/dvt_value_list.h"
-#include "code/wxvtkpanel/layout_helpers.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_group.h"
+#include "code/widgets/ui/dvt_value_list.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "tests/code/widgets/widget_test_node.h"
 #include "gui_support/gui_test.h"

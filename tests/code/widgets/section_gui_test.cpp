@@ -14,9 +14,9 @@
 #include <vtkPointData.h>
 
 #include "code/view3d/main_view_fixture.h"
-#include "code/widgets/dvt_section.h"
+#include "code/widgets/ui/dvt_section.h"
 #include "code/widgets/widget_test_node.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json.h"
 #include "core/json_members.h"
 #include "gui_support/scripted_dialogs.h"

@@ -14,10 +14,10 @@
 #include <vtkProperty.h>
 #include <vtkTextProperty.h>
 
-#include "code/widgets/dvt_color.h"
-#include "code/widgets/dvt_entry.h"
-#include "code/widgets/dvt_slider.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/widgets/ui/dvt_color.h"
+#include "code/widgets/ui/dvt_entry.h"
+#include "code/widgets/ui/dvt_slider.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"

@@ -14,8 +14,8 @@
 #include <vtkPropCollection.h>
 
 #include "code/view3d/main_view_fixture.h"
-#include "code/widgets/dvt_pos_rot_scal.h"
-#include "code/widgets/transform_gizmo.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/widgets/ui/transform_gizmo.h"
 #include "code/widgets/widget_test_node.h"
 
 namespace {

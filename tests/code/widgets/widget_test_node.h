@@ -6,9 +6,9 @@
 
 #include <wx/frame.h>
 
-#include "code/widgets/dv_tool.h"
-#include "code/wxvtkpanel/box_gui.h"
-#include "code/wxvtkpanel/layout_helpers.h"
+#include "code/widgets/ui/dv_tool.h"
+#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "gui_support/gui_test.h"
 
 class CountingNode : public dv_GUIPanel {

@@ -6,7 +6,7 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 
-#include "code/wxvtkpanel/my_bool_renderer.h"
+#include "code/wxvtkpanel/ui/my_bool_renderer.h"
 #include "gui_support/gui_test.h"
 
 namespace {

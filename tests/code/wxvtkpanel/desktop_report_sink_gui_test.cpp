@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "code/wxvtkpanel/desktop_log.h"
-#include "code/wxvtkpanel/desktop_report_sink.h"
+#include "code/wxvtkpanel/ui/desktop_report_sink.h"
 #include "core/program_log.h"
 #include "core/report.h"
 #include "gui_support/gui_test.h"

@@ -10,8 +10,8 @@
 #include <wx/textctrl.h>
 
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/input_dialog.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "ert/wide_text.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"

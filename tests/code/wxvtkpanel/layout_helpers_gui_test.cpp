@@ -4,8 +4,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
-#include "code/wxvtkpanel/layout_helpers.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <wx/msgdlg.h>
 
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/message_box.h"
+#include "code/wxvtkpanel/ui/message_box.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 

@@ -8,8 +8,8 @@
 #include <wx/colordlg.h>
 #include <wx/frame.h>
 
-#include "code/wxvtkpanel/palette_dialog.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkpanel/ui/palette_dialog.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 

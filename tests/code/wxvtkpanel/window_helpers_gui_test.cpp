@@ -8,8 +8,8 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
-#include "code/wxvtkpanel/show_log_dialog.h"
-#include "code/wxvtkpanel/window_helpers.h"
+#include "code/wxvtkpanel/ui/show_log_dialog.h"
+#include "code/wxvtkpanel/ui/window_helpers.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 

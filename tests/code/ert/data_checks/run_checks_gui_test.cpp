@@ -10,11 +10,11 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 
-#include "code/ert/data_checks/run_checks.h"
-#include "code/ert/ert_root_node.h"
+#include "code/ert/data_checks/ui/run_checks.h"
+#include "code/ert/ui/ert_root_node.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/input_dialog.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"

@@ -6,8 +6,8 @@
 
 #include <wx/frame.h>
 
-#include "code/ert/data_in/ert_data_dialogs.h"
-#include "code/wxvtkpanel/desktop_report_sink.h"
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
+#include "code/wxvtkpanel/ui/desktop_report_sink.h"
 #include "core/report.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"

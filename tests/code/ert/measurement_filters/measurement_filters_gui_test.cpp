@@ -25,12 +25,12 @@
 #include <vtkTable.h>
 
 #include "code/ert/data_checks/quad_filters.h"
-#include "code/ert/measurement_filters/histogram_filter.h"
-#include "code/ert/measurement_filters/scatter_filter.h"
+#include "code/ert/measurement_filters/ui/histogram_filter.h"
+#include "code/ert/measurement_filters/ui/scatter_filter.h"
 #include "code/ert/measurements/measurement_view_openers.h"
-#include "code/vtk/range_charts.h"
-#include "code/wxvtkpanel/box_into_frame.h"
-#include "code/wxvtkpanel/input_dialog.h"
+#include "code/vtk/ui/range_charts.h"
+#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
 #include "core/utf8_text.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"

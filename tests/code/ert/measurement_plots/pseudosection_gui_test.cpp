@@ -17,13 +17,13 @@
 #include <vtkTable.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/ert/electrode_node.h"
-#include "code/ert/measurement_plots/pseudosection_view.h"
+#include "code/ert/ui/electrode_node.h"
+#include "code/ert/measurement_plots/ui/pseudosection_view.h"
 #include "code/ert/measurements/measurement_view_openers.h"
-#include "code/ert/measurements/quad_edit_tool.h"
-#include "code/ert/quadrupole_node.h"
-#include "code/vtk/plot_quads.h"
-#include "code/wxvtkpanel/box_into_frame.h"
+#include "code/ert/measurements/ui/quad_edit_tool.h"
+#include "code/ert/ui/quadrupole_node.h"
+#include "code/vtk/ui/plot_quads.h"
+#include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"

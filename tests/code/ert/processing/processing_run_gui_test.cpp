@@ -10,13 +10,13 @@
 #include <wx/button.h>
 #include <wx/timer.h>
 
-#include "code/ert/processing/processing_window.h"
-#include "code/ert/run/progress_dialog.h"
+#include "code/ert/processing/ui/processing_window.h"
+#include "code/ert/run/ui/progress_dialog.h"
 #include "code/ert/run/run_folder.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
-#include "code/wxvtkpanel/node_factory.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/utf8_text.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"

@@ -14,13 +14,13 @@
 #include <wx/thread.h>
 
 #include "code/app/app_settings.h"
-#include "code/ert/data_checks/run_checks.h"
+#include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/processing/processing_pages.h"
 #include "code/ert/processing/processing_rules.h"
-#include "code/ert/processing/processing_window.h"
+#include "code/ert/processing/ui/processing_window.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/box_into_frame.h"
-#include "code/wxvtkpanel/wx_string.h"
+#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"

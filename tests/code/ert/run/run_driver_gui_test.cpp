@@ -26,15 +26,15 @@
 #include <vtkTable.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/ert/ert_root_node.h"
-#include "code/ert/run/convergence_charts.h"
-#include "code/ert/run/progress_dialog.h"
-#include "code/ert/run/run_driver.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/ert/run/ui/convergence_charts.h"
+#include "code/ert/run/ui/progress_dialog.h"
+#include "code/ert/run/ui/run_driver.h"
 #include "code/i18n/type_tags.h"
-#include "code/wxvtkpanel/my_tree_ctrl.h"
-#include "code/wxvtkpanel/node_factory.h"
-#include "code/wxvtkpanel/wx_string.h"
-#include "code/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "core/path.h"
 #include "core/utf8_text.h"
 #include "gui_support/gui_test.h"

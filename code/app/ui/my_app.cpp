@@ -1,0 +1,164 @@
+#include "code/app/ui/my_app.h"
+
+#include <atomic>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+#include "code/app/app_settings.h"
+#include "code/app/restart.h"
+#include "code/app/ui/update_check.h"
+#include "code/app/ui/splash_screen.h"
+#include "code/ert/ui/ert_nodes.h"
+#include "code/ert/measurement_filters/ui/scatter_filter.h"
+#include "code/ert/measurement_plots/ui/pseudosection_view.h"
+#include "code/ert/measurement_plots/ui/report_2d.h"
+#include "code/ert/measurements/ui/quad_edit_tool.h"
+#include "code/ert/geometry_tools/ui/electrode_edit_tool.h"
+#include "code/ert/geometry_tools/ui/topography_edit_tool.h"
+#include "code/ert/model_tool/ui/model_edit_tool.h"
+#include "code/ert/mesh_settings/ui/mesh_step_pages.h"
+#include "code/ert/sequences/ui/sequence_page.h"
+#include "code/ert/processing/ui/processing_window.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/geotech/ui/pradel_node.h"
+#include "code/home/ui/home_node.h"
+#include "code/i18n/message_catalog.h"
+#include "code/ui/tormedaframe.h"
+#include "code/view3d/ui/view_nodes.h"
+#include "code/wxvtkpanel/desktop_log.h"
+#include "code/objects/matrix/ui/dv_gui_panel_matrix2d.h"
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/objects/maps/ui/dvp_auto_map_image.h"
+#include "code/objects/graphic/ui/graphic_objects_node.h"
+#include "code/objects/dxf/ui/dvp_dxf.h"
+#include "code/objects/images/ui/dvp_image.h"
+#include "code/seismic/ui/seismic_launchers.h"
+#include "code/seismic/ui/seismic_nodes.h"
+#include "code/view3d/ui/dv_gui_panel_color_bar.h"
+#include "code/widgets/colour_map_file.h"
+#include "code/wxvtkpanel/ui/desktop_report_sink.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "core/number_format.h"
+#include "core/random_normal.h"
+
+namespace {
+
+constexpr int kTerminationWatchMs = 200;
+
+std::atomic<bool> termination_requested{false};
+
+void on_terminate_signal(int) { termination_requested.store(true); }
+
+void check_decimal_separator() {
+  const WString text = format_number(3.14, u".5", u"g");
+  if (text.length() < 2 || text.data[1] != u'.')
+    show_message_box(tr(msg_warning_check_international_settings_the_decimal_separator), u"Message", wxOK);
+}
+
+}  // namespace
+
+AppPaths& app_paths() {
+  static AppPaths paths;
+  return paths;
+}
+
+void find_app_paths() {
+  AppPaths& paths = app_paths();
+  paths.executable = from_wx_string(wxStandardPaths::Get().GetExecutablePath());
+  paths.data_folder = program_data_folder_now(paths.executable);
+  paths.settings_file = settings_file_path(paths.executable, paths.data_folder);
+}
+
+bool save_settings() { return save_settings_file(app_settings(), app_paths().settings_file); }
+
+void register_program_parts() {
+  register_auto_map_image_node();
+  register_image_nodes();
+  register_dxf_node();
+  register_ert_root_node();
+  register_ert_nodes();
+  register_model_tool();
+  register_electrode_tool();
+  register_topography_tool();
+  register_report_2d();
+  register_measurements_tool();
+  register_pseudosection();
+  register_measurement_filters();
+  register_processing_windows();
+  register_mesh_step_pages();
+  register_sequence_tools();
+  register_view_nodes();
+  register_color_bar_node();
+  register_model_view_nodes();
+  register_matrix_point_nodes();
+  register_graphic_object_nodes();
+  register_seismic_nodes();
+  // The surface-wave inversion shows its dispersion image in the program's
+  // image viewer and waits until the user closes it.
+  seismic_dispersion_viewer() = desktop_dispersion_viewer();
+  register_injection_job_nodes();
+  register_home_node();
+}
+
+bool MyApp::OnInit() {
+  if (!view_display_supported()) {
+    std::fprintf(stderr, "Tormeda needs a graphical display with OpenGL: the X display has no usable OpenGL (GLX).\n");
+    return false;
+  }
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // The program's own generator (the games' boards and pieces) too.
+  seed_random_integer(static_cast<uint32_t>(std::time(nullptr)));
+  wxInitAllImageHandlers();
+  // Numbers are read and written in the C locale whatever the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  new wxMySplashScreen(make_splash_bitmap());
+
+  find_app_paths();
+  set_log_file_path(next_desktop_log_path(app_paths().data_folder));
+  install_desktop_report_sink();
+  load_settings_at_start(app_settings(), app_paths().settings_file);
+  current_language = language_from_settings(app_settings());
+  check_decimal_separator();
+
+  set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
+  register_program_parts();
+  connect_update_check();
+  auto* frame = new TormedaFrame("Tormeda");
+  frame->Show();
+  SetTopWindow(frame);
+  std::signal(SIGTERM, on_terminate_signal);
+  std::signal(SIGHUP, on_terminate_signal);
+  termination_watch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (!termination_requested.exchange(false)) return;
+    if (wxWindow* top = GetTopWindow()) top->Close(false);
+  });
+  termination_watch_.Start(kTerminationWatchMs);
+  return true;
+}
+
+int MyApp::OnExit() {
+  termination_watch_.Stop();
+  save_settings();
+  return 1;
+}
+
+void set_language(unsigned index) {
+  if (index >= kLanguageCount || index == current_language) return;
+  if (show_message_box(tr(msg_to_apply_the_new_setting_the_application), u"Message", wxYES_NO) != wxYES) return;
+  current_language = index;
+  store_language(app_settings(), index);
+  save_settings();
+  if (!start_program_again(app_paths().executable))
+    show_message_box(tr(msg_unable_to_restart), u"Message", wxOK);
+  close_confirmation = false;
+  if (wxTheApp && wxTheApp->GetTopWindow()) wxTheApp->GetTopWindow()->Close(false);
+}

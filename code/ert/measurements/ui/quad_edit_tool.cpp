@@ -1,0 +1,176 @@
+#include "code/ert/measurements/ui/quad_edit_tool.h"
+
+#include <wx/artprov.h>
+#include <wx/frame.h>
+
+#include "code/ert/data_checks/ui/run_checks.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/ert/ert_tool_openers.h"
+#include "code/ert/measurements/measurement_edits.h"
+#include "code/ert/measurements/measurement_view_openers.h"
+#include "code/ert/measurements/ui/quad_table.h"
+#include "code/i18n/catalogue_text.h"
+#include "code/i18n/type_tags.h"
+#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/change_stamp.h"
+
+namespace {
+
+struct ButtonLook {
+  const MessageEntry* label;  // null: the fixed "Pseudosection"
+  const char* art;
+  const char16_t* tag;  // a window of this tag open at construction disables the button
+};
+
+const ButtonLook kButtons[wxErtQuadEditTool::kButtonCount] = {
+    {&msg_table, wxART_REPORT_VIEW, tag_wxErtET_QuadTable},
+    {&msg_remove_duplicated, wxART_CROSS_MARK, nullptr},
+    {&msg_histogram, wxART_LIST_VIEW, tag_wxErtET_QuadHist},
+    {&msg_scatter_plot, wxART_FIND, tag_wxErtET_QuadScatter},
+    {nullptr, wxART_GO_DOWN, nullptr},
+    {&msg_delete, wxART_DELETE, nullptr},
+    {&msg_export, wxART_FILE_SAVE_AS, nullptr},
+};
+
+}  // namespace
+
+wxErtQuadEditTool::wxErtQuadEditTool(wxWindow* parent_window, BoxGUI* owner, dv_GUIPanel_ErtRoot* root,
+                                     ToolSlot* slot)
+    : wxErtEditTool_(parent_window, owner, root, slot) {
+  if (refused_by_slot) return;
+  wxSizer* row = get_current_sizer(this);
+  for (int b = 0; b < kButtonCount; ++b) {
+    add_button(row, static_cast<Button>(b));
+    // An empty row between the views and the two edits.
+    if (b == kPseudosection) next_sizer_row(row);
+  }
+  Layout();
+}
+
+dv_GUIPanel_ErtRoot* wxErtQuadEditTool::ert_root() const {
+  // The owner's destruction cuts the parent link before its frame closes.
+  return parent != nullptr ? static_cast<dv_GUIPanel_ErtRoot*>(root_node) : nullptr;
+}
+
+void wxErtQuadEditTool::add_button(wxSizer*& row, Button which) {
+  const ButtonLook& look = kButtons[which];
+  const wxString label = look.label != nullptr ? to_wx_string(catalogue_text(*look.label)) : wxString("Pseudosection");
+  auto* b = new wxButton(this, wxWindow::NewControlId(), label, wxDefaultPosition, wxDefaultSize, 0,
+                         wxDefaultValidator, "button");
+  b->SetBitmap(wxArtProvider::GetBitmap(look.art, wxART_BUTTON, wxSize(16, 16)), wxLEFT);
+  row->Add(b, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  next_sizer_row(row);
+  buttons_[which] = b;
+  dv_GUIPanel_ErtRoot* root = ert_root();
+  if (look.tag != nullptr && root != nullptr &&
+      root->find_descendants_with_tag(wstring_from_utf16(look.tag)).count > 0) {
+    b->Enable(false);
+  }
+  b->Bind(wxEVT_BUTTON, [this, which](wxCommandEvent&) {
+    switch (which) {
+      case kTable: on_table(); break;
+      case kRemoveDuplicated: on_remove_duplicated(); break;
+      case kHistogram: on_histogram(); break;
+      case kScatterPlot: on_scatter_plot(); break;
+      case kPseudosection: on_pseudosection(); break;
+      case kDelete: on_delete(); break;
+      case kExport: on_export(); break;
+      default: break;
+    }
+  });
+}
+
+void wxErtQuadEditTool::close_launcher() { close_own_frame(this); }
+
+void wxErtQuadEditTool::measurements_changed() {
+  dv_GUIPanel_ErtRoot* root = ert_root();
+  take_change_stamp(root->data.quadrupole_stamp);
+  root->request_update(true, false);
+}
+
+void wxErtQuadEditTool::on_table() {
+  dv_GUIPanel_ErtRoot* root = ert_root();
+  if (root == nullptr) return;
+  open_quad_table(root);
+  close_launcher();
+}
+
+namespace {
+
+// A view another part of the program builds: nothing while its opener is
+// not installed.
+bool open_view(void (*opener)(dv_GUIPanel_ErtRoot*), dv_GUIPanel_ErtRoot* root) {
+  if (root == nullptr || opener == nullptr) return false;
+  opener(root);
+  return true;
+}
+
+}  // namespace
+
+void wxErtQuadEditTool::on_histogram() {
+  if (open_view(measurement_view_openers().histogram, ert_root())) close_launcher();
+}
+
+void wxErtQuadEditTool::on_scatter_plot() {
+  if (open_view(measurement_view_openers().scatter_plot, ert_root())) close_launcher();
+}
+
+void wxErtQuadEditTool::on_pseudosection() {
+  if (open_view(measurement_view_openers().pseudosection, ert_root())) close_launcher();
+}
+
+void wxErtQuadEditTool::on_export() {
+  dv_GUIPanel_ErtRoot* root = ert_root();
+  auto exporter = measurement_view_openers().export_sequence;
+  if (root == nullptr || exporter == nullptr) return;
+  if (exporter(this, root)) close_launcher();
+}
+
+void wxErtQuadEditTool::on_remove_duplicated() {
+  dv_GUIPanel_ErtRoot* root = ert_root();
+  if (root == nullptr) return;
+  ErtProjectData& data = root->data;
+  const DerivedDataCache& derived = refresh_quad_derived_values(root);
+  analyse_duplicates_reciprocals(this, data.settings, data.electrodes, data.quadrupoles, derived, 0);
+  // Renewed whether or not the analysis changed anything.
+  measurements_changed();
+  close_launcher();
+}
+
+void wxErtQuadEditTool::on_delete() {
+  dv_GUIPanel_ErtRoot* root = ert_root();
+  if (root == nullptr) return;
+  QuadrupoleTable& quadrupoles = root->data.quadrupoles;
+  const MeasurementCounts counts = count_measurements(quadrupoles);
+  InputFieldArray fields;
+  if (counts.skipped > 0) {
+    InputFieldValue only_skipped;
+    only_skipped.set_text(catalogue_text(msg_delete_only_skipped_measurement));
+    only_skipped.set_kind_bool();
+    only_skipped.set_bool(false);
+    fields.push_back_copy(std::move(only_skipped));
+  }
+  wxInputDialog dialog(this, to_wx_string(catalogue_text(msg_delete)), &fields, delete_counts_text(counts), false);
+  if (show_modal_dialog(dialog) != wxID_OK) return;
+  const bool only_skipped = fields.count > 0 && fields.data[0].get_bool();
+  if (counts.measurements == 0) return;
+  if (!delete_measurements(quadrupoles, only_skipped)) return;
+  measurements_changed();
+  close_launcher();
+}
+
+void open_measurements_tool(dv_GUIPanel*, dv_GUIPanel_ErtRoot* root) {
+  if (root == nullptr) return;
+  WString title = catalogue_text(msg_measurements);
+  title.append(wstring_from_utf16(u" - "));
+  title.append(catalogue_text(msg_tools));
+  auto* frame = new BoxIntoFrame<wxErtQuadEditTool, dv_GUIPanel_ErtRoot>(root, root, std::move(title),
+                                                                         &root->measurements_tool_slot);
+  show_tool_frame(frame, ScrollBarChoice::kDefault);
+}
+
+void register_measurements_tool() { ert_tool_openers().measurements_tool = &open_measurements_tool; }

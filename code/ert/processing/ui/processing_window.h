@@ -1,0 +1,102 @@
+#pragma once
+// The processing-step window: the settings pages of one step of an ERT
+// project's processing chain in a notebook, with the step's buttons below.
+// One window class and seven step classes; each window is hosted in a tool
+// frame owned by the project root, on the root's processing slot.
+#include <cstdint>
+
+#include <wx/button.h>
+#include <wx/notebook.h>
+
+#include "code/ert/processing/ui/run_settings_pages.h"
+#include "code/i18n/message_entry.h"
+#include "core/dyn_array.h"
+
+// The steps (modes) of the windows.
+enum ProcessingMode : int32_t {
+  kStepSequence = 1,
+  kStepMultisourceSequence = 2,
+  kStepMesh = 3,
+  kStepForwardModel = 4,
+  kStepSensitivity = 5,
+  kStepInversionSimple = 6,
+  kStepInversionAdvanced = 7,
+};
+
+class ErtAt_Cnfg_All : public ErtAt_CnfgPan_Common {
+ public:
+  ErtAt_Cnfg_All(wxWindow* parent_window, BoxGUI* owner, dv_GUIPanel_ErtRoot* root, ToolSlot* slot, int32_t mode);
+  ~ErtAt_Cnfg_All() override;
+
+  void on_cancel(wxCommandEvent& event);
+  void on_compute_optimal_values(wxCommandEvent& event);
+  void on_run_mesh_generation(wxCommandEvent& event);
+  void on_run_forward_model(wxCommandEvent& event);
+  void on_run_sensitivity(wxCommandEvent& event);
+  void on_run_inversion(wxCommandEvent& event);
+  void on_toggle_advanced(wxCommandEvent& event);
+
+  // The pages write their settings one update cycle after a change: a
+  // handler that reads the settings runs that update first.
+  void apply_pending_updates();
+
+  const int32_t mode;
+  wxNotebook* notebook = nullptr;
+  DynArray<BoxGUI*> pages;  // toolkit children of the notebook, in tab order
+  wxButton* cancel_button = nullptr;
+  wxButton* optimal_values_button = nullptr;
+  wxButton* run_button = nullptr;
+  wxButton* toggle_button = nullptr;  // "Show advanced" / "Show simple"
+
+ private:
+  void add_page(BoxGUI* page, const MessageEntry& title);
+  void build_pages();
+  void build_buttons();
+  wxButton* add_button(wxSizer* row, const MessageEntry& label, const wxBitmap& icon,
+                       void (ErtAt_Cnfg_All::*handler)(wxCommandEvent&));
+  // Forward model and sensitivity: the warning, the folder, the run.
+  void run_without_questions(uint64_t run_mode);
+  // A fresh window of step on the same root and slot; this one's frame closes.
+  void replace_by(int32_t step);
+};
+
+class ErtAt_Cnfg_GenSeq : public ErtAt_Cnfg_All {
+ public:
+  ErtAt_Cnfg_GenSeq(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s) : ErtAt_Cnfg_All(p, o, r, s, 1) {}
+};
+class ErtAt_Cnfg_GenSeqMulti : public ErtAt_Cnfg_All {
+ public:
+  ErtAt_Cnfg_GenSeqMulti(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s)
+      : ErtAt_Cnfg_All(p, o, r, s, 2) {}
+};
+class ErtAt_Cnfg_GenMesh : public ErtAt_Cnfg_All {
+ public:
+  ErtAt_Cnfg_GenMesh(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s) : ErtAt_Cnfg_All(p, o, r, s, 3) {}
+};
+class ErtAt_Cnfg_RunForwMod : public ErtAt_Cnfg_All {
+ public:
+  ErtAt_Cnfg_RunForwMod(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s)
+      : ErtAt_Cnfg_All(p, o, r, s, 4) {}
+};
+class ErtAt_Cnfg_RunSens : public ErtAt_Cnfg_All {
+ public:
+  ErtAt_Cnfg_RunSens(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s) : ErtAt_Cnfg_All(p, o, r, s, 5) {}
+};
+class ErtAt_Cnfg_RunInv_Simple : public ErtAt_Cnfg_All {
+ public:
+  ErtAt_Cnfg_RunInv_Simple(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s)
+      : ErtAt_Cnfg_All(p, o, r, s, 6) {}
+};
+class ErtAt_Cnfg_RunInv_Advanced : public ErtAt_Cnfg_All {
+ public:
+  ErtAt_Cnfg_RunInv_Advanced(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s)
+      : ErtAt_Cnfg_All(p, o, r, s, 7) {}
+};
+
+// Opens the window of step (1..7) on the root's processing slot, titled
+// with the step's menu text; the frame, or null when the slot was taken
+// (the open window is raised instead).
+wxFrame* open_processing_step(dv_GUIPanel_ErtRoot* root, int32_t step);
+
+// Installs the windows as the project menu's processing-window opener.
+void register_processing_windows();

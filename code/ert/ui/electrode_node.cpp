@@ -1,0 +1,279 @@
+#include "code/ert/ui/electrode_node.h"
+
+#include <wx/grid.h>
+
+#include <vtkAlgorithmOutput.h>
+#include <vtkSphereSource.h>
+
+#include "code/ert/electrode_point_grid.h"
+#include "code/ert/electrode_table_edits.h"
+#include "code/ert/ui/electrode_table_tool.h"
+#include "code/ert/electrode_view.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/ert/ert_tool_openers.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/json_members.h"
+#include "ert/editing/electrode_editing.h"
+#include "ert/model/electrode_table.h"
+
+namespace {
+
+WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+const ElectrodeTable* table_of(dv_GUIPanel_ErtRoot* root) { return root != nullptr ? &root->data.electrodes : nullptr; }
+
+}  // namespace
+
+ErtToolOpeners& ert_tool_openers() {
+  static ErtToolOpeners openers;
+  return openers;
+}
+
+dv_GUIPanel_ER_Elec::dv_GUIPanel_ER_Elec(wxWindow* parent_window) : dv_GUIPanel_SR_Obj(parent_window) {
+  add_type_tag(key(tag_dv_GUIPanel_ER_Elec));
+  point_table_editable = false;
+  show_remote_poles.setup(key(tr(msg_show_remote_poles)), false);
+}
+
+void dv_GUIPanel_ER_Elec::define_properties() {
+  colour.setup(key(tr(msg_colour)), wxColour(255, 0, 0));
+  use_palette.setup(key(tr(msg_use_colour_palette)), false);
+  show_remote_poles.setup(key(tr(msg_show_remote_poles)), false);
+}
+
+bool dv_GUIPanel_ER_Elec::save_record(WString& record_key, JsonValue& record, const WString&) {
+  record_key = key(scene_key_electrodes);
+  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
+  if (!transparency.save_value(key(scene_key_transparency), record)) return false;
+  if (!colour.save_value(key(scene_key_color), record)) return false;
+  if (!use_palette.save_value(key(scene_key_usepalette), record)) return false;
+  if (!write_number_array_text(record, key(scene_key_palette), palette_to_list(palette))) return false;
+  const struct {
+    const char16_t* name;
+    dv_Tool* widget;
+  } members[] = {{scene_key_showmarker, &show_marker}, {scene_key_showlabel, &label_mode},
+                 {scene_key_plane, &plane},            {scene_key_angle, &angle},
+                 {scene_key_showline, &show_line},     {scene_key_size, &size},
+                 {scene_key_autosize, &auto_size},     {scene_key_showremotepole, &show_remote_poles}};
+  for (const auto& member : members) {
+    if (!member.widget->save_value(key(member.name), record)) return false;
+  }
+  return true;
+}
+
+bool dv_GUIPanel_ER_Elec::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  if (record_key.view() != std::u16string_view(scene_key_electrodes)) return false;
+  if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
+  transparency.load_record(key(scene_key_transparency), record, folder);
+  colour.load_record(key(scene_key_color), record, folder);
+  use_palette.load_record(key(scene_key_usepalette), record, folder);
+  DoubleArray list;
+  uint64_t at = 0;
+  palette.resize(0, 0);
+  if (get_json_member_number_list(record, key(scene_key_palette), list, at)) palette_from_list(list, palette);
+  show_marker.load_record(key(scene_key_showmarker), record, folder);
+  label_mode.load_record(key(scene_key_showlabel), record, folder);
+  plane.load_record(key(scene_key_plane), record, folder);
+  angle.load_record(key(scene_key_angle), record, folder);
+  show_line.load_record(key(scene_key_showline), record, folder);
+  size.load_record(key(scene_key_size), record, folder);
+  auto_size.load_record(key(scene_key_autosize), record, folder);
+  show_remote_poles.load_record(key(scene_key_showremotepole), record, folder);
+  return true;
+}
+
+void dv_GUIPanel_ER_Elec::add_extra_widgets(wxWindow* panel, wxSizer*& row) {
+  attach_tool(&show_remote_poles, panel, row);
+  next_sizer_row(row);
+}
+
+void dv_GUIPanel_ER_Elec::fill_context_menu(wxMenu&) { open_electrode_tool(); }
+
+void dv_GUIPanel_ER_Elec::open_electrode_tool() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (root != nullptr && ert_tool_openers().electrode_tool != nullptr) ert_tool_openers().electrode_tool(this, root);
+}
+
+Int64Array dv_GUIPanel_ER_Elec::shown_rows() {
+  const ElectrodeTable* table = table_of(find_ert_root(this));
+  return table != nullptr ? shown_electrodes(*table, show_remote_poles.get_value()) : Int64Array();
+}
+
+void dv_GUIPanel_ER_Elec::set_last_point(double x, double y, double z) {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (root == nullptr) return;
+  ElectrodeTable& table = root->data.electrodes;
+  if (!append_copy_of_last(table) || table.count == 0) return;
+  const uint64_t last = table.count - 1;
+  if (last < table.x.count) table.x.data[last] = x;
+  if (last < table.y.count) table.y.data[last] = y;
+  if (last < table.z.count) table.z.data[last] = z;
+}
+
+void dv_GUIPanel_ER_Elec::mark_points_modified() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (root == nullptr) return;
+  append_copy_of_last(root->data.electrodes);
+  take_change_stamp(root->data.electrode_stamp);
+  root->request_update(true, false);
+}
+
+void dv_GUIPanel_ER_Elec::on_table_cell_changed(wxGridEvent& event) {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  const int r = event.GetRow(), c = event.GetCol();
+  if (point_grid == nullptr || root == nullptr || r < 0 || c < 0) return;
+  const WString text = from_wx_string(point_grid->GetCellValue(r, c));
+  const EditOutcome outcome = edit_project_tables(root->data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
+    return set_point_grid_cell(copy.electrodes, static_cast<uint64_t>(r), c, text, parts);
+  });
+  point_grid->SetCellBackgroundColour(r, c, wxColour(outcome == EditOutcome::kDone ? "#FFFFFF" : "#FFAAAA"));
+  root->request_update(true, false);
+}
+
+void dv_GUIPanel_ER_Elec::delete_selected_points() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (point_grid == nullptr || root == nullptr) return;
+  const Int64Array selected = selected_point_rows();
+  Int64Array rows;
+  for (uint64_t i = 0; i < selected.count; ++i) {
+    // The empty row below the electrodes holds nothing to delete.
+    if (static_cast<uint64_t>(selected.data[i]) < root->data.electrodes.count) rows.push_back(selected.data[i]);
+  }
+  if (delete_electrodes_asking(root->data, std::move(rows)) == EditOutcome::kDone) root->request_update(true, false);
+}
+
+void dv_GUIPanel_ER_Elec::move_selected_points(bool up) {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (point_grid == nullptr || root == nullptr) return;
+  Int64Array order = moved_rows_order(root->data.electrodes.count, selected_point_rows(), up);
+  if (order.count == 0) return;
+  // The measurements follow their electrodes to the new rows.
+  const EditOutcome outcome = edit_project_tables(root->data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
+    return freeze_row_order(copy.electrodes, copy.quadrupoles, std::move(order), parts);
+  });
+  if (outcome == EditOutcome::kDone) root->request_update(true, false);
+}
+
+void dv_GUIPanel_ER_Elec::move_selected_points_up() { move_selected_points(true); }
+void dv_GUIPanel_ER_Elec::move_selected_points_down() { move_selected_points(false); }
+
+void dv_GUIPanel_ER_Elec::fill_point_table() {
+  const ElectrodeTable* t = table_of(find_ert_root(this));
+  if (point_grid == nullptr || t == nullptr) return;
+  wxGrid& grid = *point_grid;
+  // One row per electrode and an empty one for a new electrode.
+  const int rows = static_cast<int>(t->count + 1);
+  if (grid.GetTable() == nullptr) grid.CreateGrid(0, 0);
+  grid.SetSelectionMode(wxGrid::wxGridSelectRows);
+  if (grid.GetNumberCols() < kPointGridColumnCount) grid.AppendCols(kPointGridColumnCount - grid.GetNumberCols());
+  if (grid.GetNumberRows() < rows) grid.AppendRows(rows - grid.GetNumberRows());
+  if (grid.GetNumberRows() > rows) grid.DeleteRows(rows, grid.GetNumberRows() - rows);
+  for (int c = 0; c < kPointGridColumnCount; ++c) grid.SetColLabelValue(c, to_wx_string(point_grid_heading(c)));
+  const wxString flag_choices[] = {"false", "true"};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < kPointGridColumnCount; ++c) {
+      grid.SetCellValue(r, c, to_wx_string(electrode_cell_text(*t, static_cast<uint64_t>(r), c)));
+      grid.SetReadOnly(r, c, !point_table_editable || c == kColId);
+      if (is_flag_column(c)) grid.SetCellEditor(r, c, new wxGridCellChoiceEditor(2, flag_choices));
+    }
+  }
+}
+
+void dv_GUIPanel_ER_Elec::get_x_values(DoubleArray& out) {
+  const ElectrodeTable* t = table_of(find_ert_root(this));
+  out = t != nullptr ? values_at_rows(t->x, shown_rows()) : DoubleArray();
+}
+
+void dv_GUIPanel_ER_Elec::get_y_values(DoubleArray& out) {
+  const ElectrodeTable* t = table_of(find_ert_root(this));
+  out = t != nullptr ? values_at_rows(t->y, shown_rows()) : DoubleArray();
+}
+
+void dv_GUIPanel_ER_Elec::get_z_values(DoubleArray& out) {
+  const ElectrodeTable* t = table_of(find_ert_root(this));
+  out = t != nullptr ? values_at_rows(t->z, shown_rows()) : DoubleArray();
+}
+
+uint32_t dv_GUIPanel_ER_Elec::get_data_tick() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (root == nullptr) return 0;
+  // Showing or hiding the remote poles changes the shown points for every view.
+  if (static_cast<int32_t>(show_remote_poles.change_stamp - root->data.electrode_stamp) > 0) {
+    take_change_stamp(root->data.electrode_stamp);
+    highlight.clear();
+    quadrupole_highlight = false;
+  }
+  return root->data.electrode_stamp;
+}
+
+void dv_GUIPanel_ER_Elec::get_point_groups(Int64Array& out) {
+  const ElectrodeTable* t = table_of(find_ert_root(this));
+  out = t != nullptr ? values_at_rows(t->cable_index, shown_rows()) : Int64Array();
+}
+
+void dv_GUIPanel_ER_Elec::get_point_labels(WStringArray& out) {
+  const ElectrodeTable* t = table_of(find_ert_root(this));
+  out = t != nullptr ? electrode_labels(*t, shown_rows(), static_cast<int>(label_mode.selection)) : WStringArray();
+}
+
+void dv_GUIPanel_ER_Elec::get_point_names(WStringArray& out) {
+  out.clear();
+  const ElectrodeTable* t = table_of(find_ert_root(this));
+  if (t == nullptr) return;
+  for (uint64_t i = 0; i < t->cable_names.count; ++i) out.push_back_copy(copy_wstring(t->cable_names.data[i]));
+}
+
+void dv_GUIPanel_ER_Elec::read_marker_centres() {
+  get_x_values(centre_x);
+  get_y_values(centre_y);
+  get_z_values(centre_z);
+}
+
+bool dv_GUIPanel_ER_Elec::marker_centre(uint64_t i, double centre[3]) const {
+  if (i >= centre_x.count || i >= centre_y.count || i >= centre_z.count) return false;
+  centre[0] = centre_x.data[i];
+  centre[1] = centre_y.data[i];
+  centre[2] = centre_z.data[i];
+  return true;
+}
+
+void dv_GUIPanel_ER_Elec::resize_markers(uint64_t n) {
+  spheres.assign(n, nullptr);
+  read_marker_centres();
+}
+
+vtkAlgorithmOutput* dv_GUIPanel_ER_Elec::create_marker_source(uint64_t i) {
+  auto sphere = vtkSmartPointer<vtkSphereSource>::New();
+  double centre[3];
+  if (marker_centre(i, centre)) sphere->SetCenter(centre);
+  sphere->SetRadius(1);
+  sphere->Update();
+  spheres[i] = sphere;
+  return sphere->GetOutputPort();
+}
+
+void dv_GUIPanel_ER_Elec::update_marker(uint64_t i) {
+  if (i >= spheres.size()) return;
+  // The markers move in one sweep from the first: the coordinates are read once.
+  if (i == 0) read_marker_centres();
+  double centre[3];
+  if (marker_centre(i, centre)) spheres[i]->SetCenter(centre);
+  spheres[i]->Update();
+}
+
+void dv_GUIPanel_ER_Elec::update_marker_size(uint64_t i) {
+  if (i >= spheres.size()) return;
+  spheres[i]->SetRadius(electrode_marker_radius(size.get_value(), is_highlighted(&highlight, i)));
+  spheres[i]->Update();
+}
+
+void register_electrode_node() {
+  register_node_type(kElectrodeNodeType,
+                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Elec(parent); });
+}

@@ -1,0 +1,58 @@
+#pragma once
+// dv_GUIPanel_ER_Elec (node type 74): the electrodes of an ERT project, one
+// sphere per shown electrode (remote ones on request), cable lines, labels
+// and the highlights of the electrode and quadrupole tools. The points are
+// the rows of the project root's electrode table; the groups are cables.
+#include <vector>
+
+#include <vtkSmartPointer.h>
+
+#include "code/ert/ui/point_object_node.h"
+
+class vtkSphereSource;
+
+inline constexpr int kElectrodeNodeType = 74;
+
+class dv_GUIPanel_ER_Elec : public dv_GUIPanel_SR_Obj {
+ public:
+  explicit dv_GUIPanel_ER_Elec(wxWindow* parent_window);
+
+  bool save_record(WString& key, JsonValue& record, const WString& folder) override;
+  bool load_record(WString key, JsonValue& record, const WString& folder) override;
+  void define_properties() override;
+  void fill_context_menu(wxMenu& menu) override;
+  void add_extra_widgets(wxWindow* panel, wxSizer*& row) override;
+
+  void set_last_point(double x, double y, double z) override;
+  void on_table_cell_changed(wxGridEvent& event) override;
+  void mark_points_modified() override;
+  void delete_selected_points() override;
+  void move_selected_points_up() override;
+  void move_selected_points_down() override;
+  void fill_point_table() override;
+  void get_x_values(DoubleArray& out) override;
+  void get_y_values(DoubleArray& out) override;
+  void get_z_values(DoubleArray& out) override;
+  uint32_t get_data_tick() override;
+  void get_point_groups(Int64Array& out) override;
+  void get_point_labels(WStringArray& out) override;
+  void get_point_names(WStringArray& out) override;
+  void resize_markers(uint64_t n) override;
+  vtkAlgorithmOutput* create_marker_source(uint64_t i) override;
+  void update_marker(uint64_t i) override;
+  void update_marker_size(uint64_t i) override;
+
+  void open_electrode_tool();
+
+  std::vector<vtkSmartPointer<vtkSphereSource>> spheres;
+  dvt_Check show_remote_poles;
+
+ private:
+  void move_selected_points(bool up);
+  Int64Array shown_rows();
+  void read_marker_centres();
+  bool marker_centre(uint64_t i, double centre[3]) const;
+  DoubleArray centre_x, centre_y, centre_z;  // the shown points, read once per sweep
+};
+
+void register_electrode_node();

@@ -1,0 +1,299 @@
+#include "code/ert/ui/ert_root_node.h"
+
+#include <utility>
+
+#include <wx/thread.h>
+
+#include "code/app/recent_files.h"
+#include "code/ert/data_checks/ui/run_checks.h"
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
+#include "code/ert/model_tool/ui/model_edit_tool.h"
+#include "code/ert/project_data_file.h"
+#include "code/ert/project_log.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/settings_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/json_members.h"
+#include "core/path.h"
+#include "ert/editing/quadrupole_maintenance.h"
+
+namespace {
+
+WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+int processor_count() { return wxThread::GetCPUCount(); }
+
+WStringArray texts(std::initializer_list<const char16_t*> list) {
+  WStringArray out;
+  for (const char16_t* t : list) out.push_back_copy(wstring_from_utf16(t));
+  return out;
+}
+
+// The scene document kept beside a project file: same folder and name, ".json".
+WString scene_document_beside(const WString& path) {
+  WString document = concat_wstring(file_folder(path), file_name(path));
+  return normalize_path(concat_wstring(std::move(document), key(u".json")));
+}
+
+}  // namespace
+
+dv_GUIPanel_ErtRoot::dv_GUIPanel_ErtRoot(wxWindow* parent_window) : dv_GUIPanel_RootTemplate(parent_window) {
+  add_type_tag(key(tag_dv_GUIPanel_ErtRoot));
+  classification.setup(key(u"Classificazione"), texts({u"", u"Opzione 1", u"Opzione 2", u"Opzione 3"}), 0, false);
+  accepted.setup(key(u"Accettato"), false);
+  reason_not_accepted.setup(key(u"Motivo se non accettato"), WString());
+  noise_percent.setup(key(u"Rumore % sui dati"), 0);
+  removed_for_potential.setup(key(u"N. misure eliminate per 'Potential'"), 0);
+  removed_for_current.setup(key(u"N. misure eliminate per 'Current'"), 0);
+  removed_for_geometric_factor.setup(key(u"N. misure eliminate per 'Geom. Factor'"), 0);
+  removed_for_apparent_resistivity.setup(key(u"N. misure eliminate per 'App. Res.'"), 0);
+  removed_percent.setup(key(u"% di misure rimosse"), 0);
+  reason_removed_percent.setup(key(u"Motivo % misure rimosse"), WString());
+  gradient_verified.setup(key(u"Gradiente verificato"), false);
+}
+
+dv_GUIPanel_ErtRoot::~dv_GUIPanel_ErtRoot() = default;
+
+std::array<ClassificationField, 11> dv_GUIPanel_ErtRoot::classification_fields() {
+  return {{{scene_key_pradel_classificazione, &classification},
+           {scene_key_pradel_accettato, &accepted},
+           {scene_key_pradel_motivononaccettato, &reason_not_accepted},
+           {scene_key_pradel_rumorepercdati, &noise_percent},
+           {scene_key_pradel_numfilt_pot, &removed_for_potential},
+           {scene_key_pradel_numfilt_cur, &removed_for_current},
+           {scene_key_pradel_numfilt_k, &removed_for_geometric_factor},
+           {scene_key_pradel_numfilt_appres, &removed_for_apparent_resistivity},
+           {scene_key_pradel_percrem, &removed_percent},
+           {scene_key_pradel_motivopercrem, &reason_removed_percent},
+           {scene_key_pradel_gradiente, &gradient_verified}}};
+}
+
+// ---- scene documents ----
+
+bool dv_GUIPanel_ErtRoot::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  record_key = key(scene_key_ertdata);
+  if (name_widget != nullptr && !name_widget->save_value(key(scene_key_name), record)) return false;
+  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
+  if (transform_widget != nullptr && !transform_widget->save_value(key(scene_key_rototranslation), record)) {
+    return false;
+  }
+  if (!favourite_views.save_value(key(scene_key_favpov), record)) return false;
+  if (!set_json_member_text(record, key(scene_key_log), data.log, true)) return false;
+  for (const ClassificationField& field : classification_fields()) {
+    if (!field.widget->save_value(key(field.key), record)) return false;
+  }
+  WString stored;
+  if (!suppress_data_file) {
+    const WString name = name_widget != nullptr ? copy_wstring(name_widget->name) : WString();
+    if (!save_project_data_file(data, folder, name, stored)) return false;
+  }
+  return set_json_member_text(record, key(scene_key_datafilename), stored, true);
+}
+
+bool dv_GUIPanel_ErtRoot::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  if (record_key.view() != std::u16string_view(scene_key_ertdata)) return false;
+  // The data file is read first, into a dataset of its own: a file that
+  // fails to read leaves the project, its widgets and its log as they were.
+  WString stored;
+  uint64_t at = 0;
+  get_json_member_text(record, key(scene_key_datafilename), stored, at);
+  ErtDataset read;
+  WString data_path;
+  if (!stored.is_empty_text()) {
+    WString name;
+    // Only a bare name: a document never sends the reader out of its folder.
+    if (!stored_data_file_name(stored, name)) return false;
+    data_path = normalize_path(concat_wstring(file_folder(folder), name));
+    if (!read_dataset_file(read, data_path)) return false;
+  }
+  load_standing_widgets(record);
+  // The stored views replace those the root held.
+  favourite_views.views.views.release();
+  favourite_views.views.names.release();
+  favourite_views.load_record(key(scene_key_favpov), record, folder);
+  WString restored_log;
+  at = 0;
+  if (get_json_member_text(record, key(scene_key_log), restored_log, at)) {
+    // The stored log comes first, then what this root collected before.
+    data.log = concat_wstring(std::move(restored_log), data.log);
+  }
+  const WString none;
+  for (const ClassificationField& field : classification_fields()) {
+    field.widget->load_record(key(field.key), record, none);
+  }
+  if (!data_path.is_empty_text()) {
+    install_read_dataset(data, read, data_path);
+    adopt_source_path();
+    ensure_topography_nodes();
+    request_update(true, false);
+  }
+  return true;
+}
+
+// ---- data ----
+
+void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
+  if (source == nullptr) return;
+  const ErtDataset& dataset = *static_cast<const ErtDataset*>(source);
+  const WString name = file_name(dataset.source_path);
+  if (!name.is_empty_text() && name_widget != nullptr) name_widget->set_name(copy_wstring(name));
+  install_dataset(data, dataset, processor_count);
+  adopt_source_path();
+  ensure_topography_nodes();
+  // A path without a file name (a new project's folder) names no document.
+  if (!name.is_empty_text()) {
+    const WString document = scene_document_beside(dataset.source_path);
+    if (path_exists(document)) load_subtree_from_file(this, document);
+  }
+  request_update(true, false);
+}
+
+void dv_GUIPanel_ErtRoot::adopt_source_path() {
+  // An empty path (a project made from nothing) keeps the default folder.
+  if (!data.source_path.is_empty_text()) project_path = copy_wstring(data.source_path);
+}
+
+void dv_GUIPanel_ErtRoot::ensure_topography_nodes() {
+  if (ensure_topography_layer_nodes(this)) take_change_stamp(data.topography_stamp);
+}
+
+const DerivedDataCache& refresh_quad_derived_values(dv_GUIPanel_ErtRoot* root) {
+  return refresh_quad_derived_values(root->data, processor_count);
+}
+
+void append_project_log(dv_GUIPanel_ErtRoot* root, WStringArray entries) {
+  append_project_log_entries(root->data.log, std::move(entries));
+}
+
+dv_GUIPanel_ErtRoot* find_ert_root(BoxGUI* node) {
+  return dynamic_cast<dv_GUIPanel_ErtRoot*>(find_ancestor_with_tag(node, key(tag_dv_GUIPanel_ErtRoot)));
+}
+
+// ---- update cycle and node grid ----
+
+void dv_GUIPanel_ErtRoot::update_view() {
+  update_geometric_factors(data.quadrupoles, data.electrodes);
+  refresh_quad_derived_values(data, processor_count);
+  update_foreground_box();
+  dv_GUIPanel_RootTemplate::update_view();
+}
+
+void dv_GUIPanel_ErtRoot::update_foreground_box() { data.foreground = find_foreground_box(data.mesh); }
+
+void dv_GUIPanel_ErtRoot::get_grid_size(uint64_t& ni, uint64_t& nj, uint64_t& nk) {
+  node_grid_size(data.mesh, data.foreground, data.plot_only_foreground, ni, nj, nk);
+}
+
+uint64_t dv_GUIPanel_ErtRoot::get_grid_point_index(uint64_t i, uint64_t j, uint64_t k) {
+  return node_grid_point_index(data.mesh, data.foreground, data.plot_only_foreground, i, j, k);
+}
+
+void dv_GUIPanel_ErtRoot::get_grid_point(uint64_t index, double& x, double& y, double& z) {
+  node_grid_point(data.mesh, index, x, y, z);
+}
+
+void dv_GUIPanel_ErtRoot::build_pipeline() {
+  update_foreground_box();
+  dv_GUIPanel_RootTemplate::build_pipeline();
+}
+
+// ---- panel and children ----
+
+void dv_GUIPanel_ErtRoot::build_panel() {
+  // The standing widgets and the Grid child.
+  dv_GUIPanel_RootTemplate::build_panel();
+  wxSizer* row = get_current_sizer(this);
+  wxWindow* panel = this;
+  if (find_ancestor_with_tag(parent, key(tag_dv_GUIPanel_Pradel)) != nullptr) build_classification_page(panel, row);
+  attach_tool(&favourite_views, panel, row);
+  next_sizer_row(row, false);
+  wxWindow* window = GetParent();
+  for (int type : kErtChildNodeTypes) create_scene_node(window, find_tree(), renderer, type, find_tree_item(), nullptr);
+}
+
+void dv_GUIPanel_ErtRoot::build_classification_page(wxWindow*& panel, wxSizer*& row) {
+  attach_tool(&tab, this, row);
+  BoxGUI* page = nullptr;
+  wxSizer* page_row = nullptr;
+  tab.add_page(wstring_from_utf16(tr(msg_pradel)), page, page_row, false);
+  if (page == nullptr) return;
+  attach_tool(&classification, page, page_row);
+  attach_tool(&accepted, page, page_row);
+  dv_Tool* one_per_row[] = {&reason_not_accepted, &noise_percent, &removed_for_potential, &removed_for_current,
+                            &removed_for_geometric_factor, &removed_for_apparent_resistivity, &removed_percent,
+                            &reason_removed_percent, &gradient_verified};
+  for (dv_Tool* widget : one_per_row) {
+    next_sizer_row(page_row, false);
+    attach_tool(widget, page, page_row);
+  }
+  BoxGUI* general = nullptr;
+  wxSizer* general_row = nullptr;
+  tab.add_page(key(u"Info Generali"), general, general_row, false);
+  if (general_row != nullptr) {
+    panel = general;
+    row = general_row;
+  }
+}
+
+// ---- project file ----
+
+bool dv_GUIPanel_ErtRoot::save_project_file(WString path) {
+  if (!write_project_data_file(data, path)) return false;
+  const WString document = scene_document_beside(path);
+  suppress_data_file = true;
+  const bool saved = save_subtree_to_file(this, document);
+  suppress_data_file = false;
+  if (!saved) return false;
+  add_recent_file(key(settings_key_recent_ert), path);
+  return true;
+}
+
+// ---- model views ----
+
+bool dv_GUIPanel_ErtRoot::find_model_node(int kind, int64_t index) {
+  const DynArray<BoxGUI*> models = find_descendants_with_tag(key(tag_dv_GUIPanel_ER_Model));
+  for (uint64_t i = 0; i < models.count; ++i) {
+    const auto* view = dynamic_cast<const ErtModelView*>(models.data[i]);
+    if (view == nullptr || view->model_key.kind != kind) continue;
+    if (kind != kModelEntity || view->model_key.index == index) return true;
+  }
+  return false;
+}
+
+void dv_GUIPanel_ErtRoot::ensure_model_node(int kind, int64_t index) {
+  if (find_model_node(kind, index)) return;
+  const DynArray<BoxGUI*> holders = find_descendants_with_tag(key(tag_dv_GUIPanel_ER_MeshModel));
+  if (holders.count == 0) return;
+  auto* holder = dynamic_cast<dv_GUIPanel*>(holders.data[0]);
+  if (holder == nullptr) return;
+  ModelNodeKey model{kind, index};
+  create_scene_node(GetParent(), holder->find_tree(), renderer, kErtModelNodeType, holder->find_tree_item(), &model);
+}
+
+void dv_GUIPanel_ErtRoot::ensure_model_nodes() {
+  ModelNodeKeys keys;
+  model_nodes_to_ensure(data.mesh, keys);
+  for (uint64_t i = 0; i < keys.count; ++i) ensure_model_node(keys.data[i].kind, keys.data[i].index);
+}
+
+void ensure_model_nodes(BoxGUI* node) {
+  if (dv_GUIPanel_ErtRoot* root = find_ert_root(node)) root->ensure_model_nodes();
+}
+
+void register_ert_root_node() {
+  model_tool_hooks().show_data_summary = &show_data_summary;
+  ErtDataInHooks& data_in = ert_data_in_hooks();
+  data_in.append_electrodes_and_data = &dv_GUIPanel_ErtRoot::on_append_electrodes_and_data;
+  data_in.append_configuration = &dv_GUIPanel_ErtRoot::on_append_configuration;
+  data_in.rototranslation = &log_rototranslation;
+  data_in.show_project_info = &show_data_summary;
+  register_node_type(kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); });
+}

@@ -1,0 +1,247 @@
+#include "code/ert/ui/mesh_nodes.h"
+
+#include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkDataSetMapper.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkPolyLine.h>
+#include <vtkProperty.h>
+#include <vtkStructuredGrid.h>
+
+#include "code/ert/ui/ert_root_node.h"
+#include "code/ert/ert_tool_openers.h"
+#include "code/ert/mesh_outline.h"
+#include "code/ert/model_fill.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "core/json_members.h"
+
+namespace {
+
+WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+bool is_key(const WString& k, const char16_t* name) { return k.view() == std::u16string_view(name); }
+
+// Saved model records other than the resistivity, which always exists.
+struct ModelRecordKind {
+  const char16_t* key;
+  int kind;
+};
+constexpr ModelRecordKind kModelRecords[] = {{scene_key_model_cond, kModelConductivity},
+                                             {scene_key_model_ip, kModelIp},
+                                             {scene_key_model_sens, kModelSensitivity},
+                                             {scene_key_model_metal, kModelMetalFactor},
+                                             {scene_key_model_entity, kModelEntity}};
+
+}  // namespace
+
+// ---- mesh and model group ----
+
+dv_GUIPanel_ER_MeshModel::dv_GUIPanel_ER_MeshModel(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+  add_type_tag(key(tag_dv_GUIPanel_ER_MeshModel));
+  centre_button.node = this;
+}
+
+void dv_GUIPanel_ER_MeshModel::define_properties() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  show_foreground.setup(key(tr(msg_plot_only_foreground)), root != nullptr && root->data.plot_only_foreground);
+}
+
+void dv_GUIPanel_ER_MeshModel::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  attach_tool(&centre_button, this, row);
+  next_sizer_row(row);
+  attach_tool(&show_foreground, this, row);
+}
+
+void dv_GUIPanel_ER_MeshModel::set_source_data(void*) {
+  create_scene_node(GetParent(), find_tree(), renderer, kMeshNodeType, find_tree_item(), nullptr);
+  ensure_model_nodes(this);
+}
+
+void dv_GUIPanel_ER_MeshModel::update_view() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (root != nullptr && root->data.plot_only_foreground != show_foreground.get_value()) {
+    root->data.plot_only_foreground = show_foreground.get_value();
+    take_change_stamp(root->data.mesh_stamp);
+    take_change_stamp(root->grid_stamp);
+  }
+  centre_button.update_enabled();
+}
+
+bool dv_GUIPanel_ER_MeshModel::save_record(WString& record_key, JsonValue& record, const WString&) {
+  record_key = key(scene_key_meshmodel);
+  return show_foreground.save_value(key(scene_key_showforeground), record);
+}
+
+bool dv_GUIPanel_ER_MeshModel::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  if (!is_key(record_key, scene_key_meshmodel)) return false;
+  show_foreground.load_record(key(scene_key_showforeground), record, folder);
+  return true;
+}
+
+void dv_GUIPanel_ER_MeshModel::create_child_from_record(WString record_key, JsonValue& record, const WString&) {
+  for (const ModelRecordKind& model : kModelRecords) {
+    if (!is_key(record_key, model.key)) continue;
+    ModelNodeKey node_key{model.kind, 0};
+    if (model.kind == kModelEntity) {
+      dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+      WString name;
+      if (root == nullptr || !get_json_member_text_from_start(record, key(scene_key_name), name)) return;
+      node_key.index = find_entity_index(root->data.mesh, name);
+      if (node_key.index < 0) return;
+    }
+    create_scene_node(GetParent(), find_tree(), renderer, kErtModelNodeType, find_tree_item(), &node_key);
+    return;
+  }
+}
+
+void dv_GUIPanel_ER_MeshModel::fill_context_menu(wxMenu&) { open_tool(); }
+
+void dv_GUIPanel_ER_MeshModel::open_tool() { open_model_tool(this); }
+
+void open_model_tool(dv_GUIPanel* node) {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(node);
+  if (root != nullptr && ert_tool_openers().model_tool != nullptr) ert_tool_openers().model_tool(node, root);
+}
+
+// ---- mesh ----
+
+dv_GUIPanel_ER_Mesh::dv_GUIPanel_ER_Mesh(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+  centre_button.node = this;
+}
+
+void dv_GUIPanel_ER_Mesh::define_properties() {
+  wireframe.setup(key(tr(msg_wireframe)), true);
+  outline_only.setup(key(tr(msg_outline_only)), false);
+  line_width.setup(key(tr(msg_size_px)), 1, 1, 10, true, false, false, 1000);
+}
+
+void dv_GUIPanel_ER_Mesh::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  attach_tool(&centre_button, this, row);
+  attach_tool(&transparency, this, row);
+  next_sizer_row(row);
+  attach_tool(&colour, this, row);
+  next_sizer_row(row);
+  attach_tool(&wireframe, this, row);
+  attach_tool(&outline_only, this, row);
+  next_sizer_row(row);
+  attach_tool(&line_width, this, row);
+}
+
+void dv_GUIPanel_ER_Mesh::build_pipeline() {
+  outline = vtkSmartPointer<vtkPolyLine>::New();
+  outline_cells = vtkSmartPointer<vtkCellArray>::New();
+  outline_data = vtkSmartPointer<vtkPolyData>::New();
+  outline_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  grid_mapper = vtkSmartPointer<vtkDataSetMapper>::New();
+  actor = vtkSmartPointer<vtkActor>::New();
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (root != nullptr && root->grid != nullptr) grid_mapper->SetInputData(root->grid);
+  actor->SetMapper(grid_mapper);
+}
+
+void dv_GUIPanel_ER_Mesh::destroy_view() { remove_actor(actor); }
+
+void dv_GUIPanel_ER_Mesh::rebuild_grid() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (root == nullptr || static_cast<int32_t>(stamp - root->grid_stamp) >= 0) return;
+  take_change_stamp(stamp);
+  uint64_t ni = 0, nj = 0, nk = 0;
+  root->get_grid_size(ni, nj, nk);
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  points->SetNumberOfPoints(static_cast<vtkIdType>(ni * nj * nk));
+  vtkIdType m = 0;
+  // x fastest; the top layer of the mesh becomes the last layer of the grid.
+  for (uint64_t k = 0; k < nk; ++k) {
+    for (uint64_t j = 0; j < nj; ++j) {
+      for (uint64_t i = 0; i < ni; ++i) {
+        double x = 0, y = 0, z = 0;
+        root->get_grid_point(root->get_grid_point_index(i, j, nk - 1 - k), x, y, z);
+        points->SetPoint(m++, x, y, z);
+      }
+    }
+  }
+  auto grid = vtkSmartPointer<vtkStructuredGrid>::New();
+  grid->SetDimensions(static_cast<int>(ni), static_cast<int>(nj), static_cast<int>(nk));
+  grid->SetPoints(points);
+  root->grid_points = points;
+  root->grid = grid;
+  grid_mapper->SetInputData(grid);
+}
+
+void dv_GUIPanel_ER_Mesh::update_view() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  outline_only.set_disabled(!wireframe.get_value());
+  line_width.set_disabled(!wireframe.get_value());
+  rebuild_grid();
+  const bool visible = visible_widget == nullptr || visible_widget->is_visible();
+  if (visible && root != nullptr && root->grid != nullptr) {
+    add_actor(actor);
+    if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
+    actor->GetProperty()->SetOpacity(1.0 - transparency.get_value());
+    colour.apply_to_property(actor->GetProperty());
+    actor->SetMapper(grid_mapper);
+    if (wireframe.get_value() && outline_only.get_value()) {
+      int dims[3] = {0, 0, 0};
+      root->grid->GetDimensions(dims);
+      const Int64Array ids = grid_outline_ids(static_cast<uint64_t>(dims[0]), static_cast<uint64_t>(dims[1]),
+                                              static_cast<uint64_t>(dims[2]));
+      outline->GetPointIds()->SetNumberOfIds(static_cast<vtkIdType>(ids.count));
+      for (uint64_t i = 0; i < ids.count; ++i) outline->GetPointIds()->SetId(static_cast<vtkIdType>(i), ids.data[i]);
+      outline_cells->Reset();
+      outline_cells->InsertNextCell(outline);
+      outline_data->SetPoints(root->grid->GetPoints());
+      outline_data->SetLines(outline_cells);
+      outline_data->Modified();
+      outline_mapper->SetInputData(outline_data);
+      actor->SetMapper(outline_mapper);
+      actor->GetProperty()->SetRepresentationToWireframe();
+    } else if (wireframe.get_value()) {
+      actor->GetProperty()->SetRepresentationToWireframe();
+    } else {
+      actor->GetProperty()->SetRepresentationToSurface();
+    }
+    actor->GetProperty()->SetLineWidth(static_cast<float>(line_width.get_value()));
+  } else {
+    remove_actor(actor);
+  }
+  centre_button.update_enabled();
+}
+
+bool dv_GUIPanel_ER_Mesh::save_record(WString& record_key, JsonValue& record, const WString&) {
+  record_key = key(scene_key_mesh);
+  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
+  return transparency.save_value(key(scene_key_transparency), record) &&
+         colour.save_value(key(scene_key_color), record) && wireframe.save_value(key(scene_key_wireframe), record) &&
+         outline_only.save_value(key(scene_key_outlineonly), record) &&
+         line_width.save_value(key(scene_key_size), record);
+}
+
+bool dv_GUIPanel_ER_Mesh::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  if (!is_key(record_key, scene_key_mesh)) return false;
+  if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
+  transparency.load_record(key(scene_key_transparency), record, folder);
+  colour.load_record(key(scene_key_color), record, folder);
+  wireframe.load_record(key(scene_key_wireframe), record, folder);
+  outline_only.load_record(key(scene_key_outlineonly), record, folder);
+  line_width.load_record(key(scene_key_size), record, folder);
+  return true;
+}
+
+void dv_GUIPanel_ER_Mesh::fill_context_menu(wxMenu&) { open_model_tool(this); }
+
+void register_mesh_nodes() {
+  register_node_type(kMeshModelNodeType,
+                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_MeshModel(parent); });
+  register_node_type(kMeshNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Mesh(parent); });
+}

@@ -1,0 +1,183 @@
+#include "code/ert/ui/model_node.h"
+
+#include "code/ert/ui/mesh_nodes.h"
+#include "code/ert/model_fill.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/objects/matrix/section_request.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/node_types.h"
+
+namespace {
+
+// The root's node grid, as the model fill reads it.
+class RootGrid : public NodeGridSource {
+ public:
+  explicit RootGrid(dv_GUIPanel_ErtRoot* root) : root_(root) {}
+  void grid_size(uint64_t& ni, uint64_t& nj, uint64_t& nk) override { root_->get_grid_size(ni, nj, nk); }
+  uint64_t grid_point_index(uint64_t i, uint64_t j, uint64_t k) override {
+    return root_->get_grid_point_index(i, j, k);
+  }
+  void grid_point(uint64_t index, double& x, double& y, double& z) override { root_->get_grid_point(index, x, y, z); }
+
+ private:
+  dv_GUIPanel_ErtRoot* root_;
+};
+
+const char16_t* record_key_of(int kind) {
+  return kind >= 0 && kind < 6 ? scene_model_record_keys[kind] : scene_key_model_res;
+}
+
+dv_GUIPanel* add_model_child(dv_GUIPanel* node, int type, void* source) {
+  return create_scene_node(node->GetParent(), node->find_tree(), node->find_renderer(), type, node->tree_item,
+                           source);
+}
+
+}  // namespace
+
+WString model_caption(int kind) {
+  const MessageEntry* captions[] = {&msg_resistivity_model, &msg_conductivity_model, &msg_ip_model,
+                                    &msg_sensitivity_model, &msg_metal_factor_model};
+  return kind >= 0 && kind < 5 ? catalogue_text(*captions[kind]) : WString();
+}
+
+dv_GUIPanel_ER_Model::dv_GUIPanel_ER_Model(wxWindow* parent_window) : dv_GUIPanel_Matrix3D_Base(parent_window) {
+  add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_Model));
+  centre_button.node = this;
+}
+
+void dv_GUIPanel_ER_Model::set_source_data(void* data) {
+  if (data == nullptr) return;
+  model_key = *static_cast<const ModelNodeKey*>(data);
+  if (name_widget == nullptr) return;
+  if (model_key.kind != kModelEntity) {
+    name_widget->set_name(model_caption(model_key.kind));
+    return;
+  }
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (root == nullptr) return;
+  const WStringArray& names = root->data.mesh.entity_names;
+  if (model_key.index >= 0 && static_cast<uint64_t>(model_key.index) < names.count) {
+    name_widget->set_name(copy_wstring(names.data[model_key.index]));
+  }
+}
+
+void dv_GUIPanel_ER_Model::define_properties() {
+  dv_GUIPanel_Matrix3D_Base::define_properties();
+  show_as_cell.setup(catalogue_text(msg_show_as_cell), false);
+  // A new model view starts hidden.
+  if (visible_widget != nullptr) visible_widget->set_value(false);
+}
+
+void dv_GUIPanel_ER_Model::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  attach_tool(&centre_button, this, row);
+  if (name_widget != nullptr) attach_tool(name_widget, this, row);
+  next_sizer_row(row);
+  attach_tool(&show_as_cell, this, row);
+  next_sizer_row(row);
+  attach_contour_group(row);
+
+  add_model_child(this, kColourScaleNodeType, nullptr);
+  add_model_child(this, kDelimiterNodeType, nullptr);
+  // Planes across x, y and z, in this order (YZ, ZX, XY), as the global sections.
+  for (uint64_t axis = 0; axis < 3; ++axis) {
+    SectionRequest request;
+    request.name = catalogue_text(msg_section);
+    set_section_request_orientation(request, section_orientation_across(axis));
+    add_model_child(this, kSectionNodeType, &request);
+  }
+}
+
+void dv_GUIPanel_ER_Model::fill_from_root(dv_GUIPanel_ErtRoot* root) {
+  uint64_t ni = 0, nj = 0, nk = 0;
+  root->get_grid_size(ni, nj, nk);
+  ModelCells cells;
+  if (ni >= 2 && nj >= 2 && nk >= 2) {
+    cells.nx = ni - 1;
+    cells.ny = nj - 1;
+    cells.nz = nk - 1;
+    if (root->data.plot_only_foreground && !root->data.foreground.is_empty()) {
+      for (int a = 0; a < 3; ++a) cells.offset[a] = root->data.foreground.min[a];
+    }
+  }
+  const ModelQuantity quantity{model_key.kind, model_key.index, root->data.settings.data_ip_scale.value};
+  RootGrid grid(root);
+  if (cells.nx == 0 || !ert_model_values(root->data.mesh, quantity, cells, model_values) ||
+      !ert_model_points(grid, ni, nj, nk, cell_centres, cell_corners)) {
+    clear_model(*this);
+    clip_model();
+    return;
+  }
+  cells_x = cells.nx;
+  cells_y = cells.ny;
+  cells_z = cells.nz;
+  finite_value_range(model_values, value_min, value_max);
+  // The colour range follows the values until it was first set; the data
+  // range (the contour values' range) on every refill.
+  clip_model();
+  range_set = 1;
+}
+
+void dv_GUIPanel_ER_Model::update_view() {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
+  if (root != nullptr) {
+    // Renaming an entity view renames the entity in the project.
+    if (model_key.kind == kModelEntity && name_widget != nullptr) {
+      rename_entity(root->data.mesh, model_key.index, copy_wstring(name_widget->name));
+    }
+    if (!filled || static_cast<int32_t>(stamp - root->grid_stamp) < 0) {
+      filled = true;
+      take_change_stamp(stamp);
+      fill_from_root(root);
+    }
+  }
+  // After a refill, so that the contour values expand over the new range.
+  dv_GUIPanel_Matrix3D_Base::update_view();
+}
+
+bool dv_GUIPanel_ER_Model::save_record(WString& record_key, JsonValue& record, const WString&) {
+  return save_widget_record(record_key, record_key_of(model_key.kind), record,
+                            {{name_widget, scene_key_name},
+                             {visible_widget, scene_key_visible},
+                             {&show_as_cell, scene_key_showascell},
+                             {&contour_values, scene_key_contourvalues}});
+}
+
+bool dv_GUIPanel_ER_Model::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  return load_widget_record(*this, record_key, record_key_of(model_key.kind), record, folder,
+                            {{name_widget, scene_key_name},
+                             {visible_widget, scene_key_visible},
+                             {&show_as_cell, scene_key_showascell},
+                             {&contour_values, scene_key_contourvalues}});
+}
+
+void dv_GUIPanel_ER_Model::create_child_from_record(WString record_key, JsonValue&, const WString&) {
+  const struct {
+    const char16_t* key;
+    int type;
+  } children[] = {{scene_key_section, kSectionNodeType},
+                  {scene_key_fencesection, kFenceSectionNodeType},
+                  {scene_key_volume, kVolumeNodeType},
+                  {scene_key_isosurface, kIsosurfacesNodeType}};
+  for (const auto& child : children) {
+    if (record_key.view() == std::u16string_view(child.key)) {
+      add_model_child(this, child.type, nullptr);
+      return;
+    }
+  }
+}
+
+// A right click opens the model tool and shows no menu.
+void dv_GUIPanel_ER_Model::fill_context_menu(wxMenu&) { open_model_tool(this); }
+
+void register_model_node() {
+  register_node_type(kErtModelNodeType,
+                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Model(parent); });
+}

@@ -1,0 +1,258 @@
+#include "code/geotech/ui/injection_node.h"
+
+#include <cmath>
+
+#include <wx/menu.h>
+
+#include <vtkActor.h>
+#include <vtkActor2D.h>
+#include <vtkCellArray.h>
+#include <vtkCylinderSource.h>
+#include <vtkDoubleArray.h>
+#include <vtkIdList.h>
+#include <vtkLabeledDataMapper.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkPolyVertex.h>
+#include <vtkProperty.h>
+#include <vtkProperty2D.h>
+#include <vtkSphereSource.h>
+#include <vtkTextProperty.h>
+#include <vtkTransform.h>
+#include <vtkTransformFilter.h>
+
+#include "code/geotech/ui/injection_tools.h"
+#include "code/geotech/ui/tool_windows.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+
+namespace {
+
+constexpr int kBulbResolution = 18;
+
+WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+}  // namespace
+
+dv_GUIPanel_Inj::dv_GUIPanel_Inj(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+  colour.setup(key(tr(msg_colour)), wxColour(240, 240, 240));
+  meters_per_kg.setup(key(tr(msg_meters_per_kg)), 0.1);
+  label_visible.setup(key(tr(msg_visible)), true);
+  label_size.setup(key(tr(msg_size)), 10, 1, 50, false, true, true, 50);
+  add_type_tag(key(tag_dv_GUIPanel_Inj));
+}
+
+dv_GUIPanel_Inj::~dv_GUIPanel_Inj() = default;
+
+void dv_GUIPanel_Inj::build_pipeline() {
+  label_points = vtkSmartPointer<vtkPoints>::New();
+  label_vertex = vtkSmartPointer<vtkPolyVertex>::New();
+  label_cells = vtkSmartPointer<vtkCellArray>::New();
+  label_values = vtkSmartPointer<vtkDoubleArray>::New();
+  label_data = vtkSmartPointer<vtkPolyData>::New();
+  label_mapper = vtkSmartPointer<vtkLabeledDataMapper>::New();
+  label_actor = vtkSmartPointer<vtkActor2D>::New();
+  vtkTextProperty* text = label_mapper->GetLabelTextProperty();
+  text->SetColor(0, 0, 0);
+  text->BoldOff();
+  text->ItalicOff();
+  text->ShadowOff();
+  text->SetJustificationToCentered();
+  text->SetVerticalJustificationToCentered();
+  label_mapper->SetLabelModeToLabelScalars();
+  label_mapper->SetLabelFormat("%.1f");
+  label_actor->SetMapper(label_mapper);
+}
+
+void dv_GUIPanel_Inj::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  if (name_widget != nullptr) attach_tool(name_widget, this, row);
+  next_sizer_row(row);
+  attach_tool(&transparency, this, row);
+  next_sizer_row(row);
+  attach_tool(&colour, this, row);
+  next_sizer_row(row);
+  meters_per_kg.set_value(0.1);
+  attach_tool(&meters_per_kg, this, row);
+  next_sizer_row(row);
+  label_visible.parent_visible = visible_widget;
+  attach_tool(&label_visible, this, row);
+  attach_tool(&label_size, this, row);
+  next_sizer_row(row);
+  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
+  next_sizer_row(row);
+}
+
+void dv_GUIPanel_Inj::rebuild_objects(uint64_t n) {
+  for (auto& actor : sphere_actors) remove_actor(actor);
+  for (auto& actor : cylinder_actors) remove_actor(actor);
+  sphere_sources.assign(n, nullptr);
+  sphere_mappers.assign(n, nullptr);
+  sphere_actors.assign(n, nullptr);
+  cylinder_sources.assign(n, nullptr);
+  cylinder_transforms.assign(n, nullptr);
+  cylinder_filters.assign(n, nullptr);
+  cylinder_mappers.assign(n, nullptr);
+  cylinder_actors.assign(n, nullptr);
+  label_points->SetNumberOfPoints(static_cast<vtkIdType>(n));
+  label_vertex->GetPointIds()->SetNumberOfIds(static_cast<vtkIdType>(n));
+  label_values->SetNumberOfValues(static_cast<vtkIdType>(n));
+  for (uint64_t i = 0; i < n; ++i) {
+    sphere_sources[i] = vtkSmartPointer<vtkSphereSource>::New();
+    sphere_sources[i]->SetThetaResolution(kBulbResolution);
+    sphere_sources[i]->SetPhiResolution(kBulbResolution);
+    sphere_mappers[i] = vtkSmartPointer<vtkPolyDataMapper>::New();
+    sphere_mappers[i]->SetInputConnection(sphere_sources[i]->GetOutputPort());
+    sphere_actors[i] = vtkSmartPointer<vtkActor>::New();
+    sphere_actors[i]->SetMapper(sphere_mappers[i]);
+    add_actor(sphere_actors[i]);
+    cylinder_sources[i] = vtkSmartPointer<vtkCylinderSource>::New();
+    cylinder_sources[i]->SetResolution(kBulbResolution);
+    // The source's axis is y: turned about x it stands along z, its centre
+    // (x, c, -y) going to (x, y, c).
+    cylinder_transforms[i] = vtkSmartPointer<vtkTransform>::New();
+    cylinder_transforms[i]->RotateX(90);
+    cylinder_transforms[i]->RotateY(0);
+    cylinder_transforms[i]->RotateZ(0);
+    cylinder_transforms[i]->Scale(1, 1, 1);
+    cylinder_filters[i] = vtkSmartPointer<vtkTransformFilter>::New();
+    cylinder_filters[i]->SetTransform(cylinder_transforms[i]);
+    cylinder_filters[i]->SetInputConnection(cylinder_sources[i]->GetOutputPort());
+    cylinder_mappers[i] = vtkSmartPointer<vtkPolyDataMapper>::New();
+    cylinder_mappers[i]->SetInputConnection(cylinder_filters[i]->GetOutputPort());
+    cylinder_actors[i] = vtkSmartPointer<vtkActor>::New();
+    cylinder_actors[i]->SetMapper(cylinder_mappers[i]);
+    add_actor(cylinder_actors[i]);
+  }
+  bulbs_in_renderer = true;
+}
+
+void dv_GUIPanel_Inj::destroy_view() {
+  dv_GUIPanel::destroy_view();
+  bulbs_in_renderer = false;
+}
+
+void dv_GUIPanel_Inj::update_view() {
+  if (!label_mapper) return;
+  const uint64_t n = points.is_consistent() ? points.size() : 0;
+  const double m = meters_per_kg.get_value();
+  const double t = transparency.get_value();
+  const bool rebuilt = n != sphere_actors.size();
+  if (rebuilt) rebuild_objects(n);
+  last_update_rebuilt = rebuilt;
+  last_update_touched = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    const double kg = injected_kg(points.shots.data[i], points.kg_shots.data[i]);
+    const double r = m * kg;
+    const double x = points.x.data[i], y = points.y.data[i], z = points.z.data[i];
+    const double z_surf = points.z_surf.data[i];
+    const double h = std::max(0.0, z_surf - z - r);
+    vtkSphereSource* sphere = sphere_sources[i];
+    vtkCylinderSource* cylinder = cylinder_sources[i];
+    const double* centre = sphere->GetCenter();
+    if (!rebuilt && centre[0] == x && centre[1] == y && centre[2] == z && cylinder->GetHeight() == h &&
+        sphere->GetRadius() == r)
+      continue;
+    ++last_update_touched;
+    sphere->SetCenter(x, y, z);
+    cylinder->SetCenter(x, (z + r + z_surf) / 2, -y);
+    cylinder->SetHeight(h);
+    label_points->SetPoint(static_cast<vtkIdType>(i), x, y, z);
+    label_vertex->GetPointIds()->SetId(static_cast<vtkIdType>(i), static_cast<vtkIdType>(i));
+    label_values->SetValue(static_cast<vtkIdType>(i), kg);
+    if (rebuilt || sphere->GetRadius() != r) {
+      sphere->SetRadius(r);
+      cylinder->SetRadius(r / 10);
+    }
+  }
+  // The labels follow the node's placement like the bulbs: their points are
+  // moved before the mapper sees them.
+  vtkNew<vtkTransform> placement;
+  if (transform_widget != nullptr) transform_widget->build_transform(placement);
+  vtkNew<vtkPoints> placed;
+  placement->TransformPoints(label_points, placed);
+  label_cells->Reset();
+  label_cells->InsertNextCell(label_vertex);
+  label_data->SetPoints(placed);
+  label_data->SetVerts(label_cells);
+  label_data->GetPointData()->SetScalars(label_values);
+  label_mapper->SetInputData(label_data);
+  label_mapper->Modified();
+
+  const bool shown = visible_widget == nullptr || visible_widget->is_visible();
+  // Listing a prop costs a search of the node's and the renderer's lists:
+  // the bulbs go in and out only when the node is shown or hidden.
+  if (shown != bulbs_in_renderer) {
+    for (uint64_t i = 0; i < n; ++i) {
+      for (vtkActor* actor : {sphere_actors[i].Get(), cylinder_actors[i].Get()}) {
+        if (shown) {
+          add_actor(actor);
+        } else {
+          remove_actor(actor);
+        }
+      }
+    }
+    bulbs_in_renderer = shown;
+  }
+  for (uint64_t i = 0; shown && i < n; ++i) {
+    for (vtkActor* actor : {sphere_actors[i].Get(), cylinder_actors[i].Get()}) {
+      if (transform_widget != nullptr) actor->SetUserTransform(placement);
+      actor->GetProperty()->SetOpacity(1 - t);
+      colour.apply_to_property(actor->GetProperty());
+    }
+  }
+  if (label_visible.is_visible() && n > 0) {
+    add_actor_2d(label_actor);
+    label_actor->GetProperty()->SetOpacity(1 - t);
+    colour.apply_to_property2d(label_actor->GetProperty());
+    label_mapper->GetLabelTextProperty()->SetFontSize(static_cast<int>(label_size.get_value()));
+  } else {
+    remove_actor_2d(label_actor);
+  }
+}
+
+bool dv_GUIPanel_Inj::save_record(WString& record_key, JsonValue& record, const WString&) {
+  record_key = key(scene_key_pradel_injections);
+  const bool widgets_ok = (name_widget == nullptr || name_widget->save_value(key(u"name"), record)) &&
+                          (visible_widget == nullptr || visible_widget->save_value(key(u"visible"), record)) &&
+                          transparency.save_value(key(u"transparency"), record) &&
+                          colour.save_value(key(u"color"), record) && meters_per_kg.save_value(key(u"size"), record) &&
+                          label_visible.save_value(key(u"labelvisible"), record) &&
+                          label_size.save_value(key(u"labelsize"), record) &&
+                          (transform_widget == nullptr || transform_widget->save_value(key(u"rototranslation"), record));
+  return widgets_ok && save_injection_lists(points, record);
+}
+
+bool dv_GUIPanel_Inj::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  if (record_key.view() != std::u16string_view(scene_key_pradel_injections)) return false;
+  if (name_widget != nullptr) name_widget->load_record(key(u"name"), record, folder);
+  if (visible_widget != nullptr) visible_widget->load_record(key(u"visible"), record, folder);
+  transparency.load_record(key(u"transparency"), record, folder);
+  colour.load_record(key(u"color"), record, folder);
+  meters_per_kg.load_record(key(u"size"), record, folder);
+  label_visible.load_record(key(u"labelvisible"), record, folder);
+  label_size.load_record(key(u"labelsize"), record, folder);
+  if (transform_widget != nullptr) transform_widget->load_record(key(u"rototranslation"), record, folder);
+  load_injection_lists(points, record);
+  return true;
+}
+
+void dv_GUIPanel_Inj::fill_context_menu(wxMenu& menu) {
+  offer_tools_entry(menu, [this] { open_tools(); });
+}
+
+void dv_GUIPanel_Inj::open_tools() { open_injection_tool(this); }
+
+void register_injection_node() {
+  register_node_type(kInjectionNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Inj(parent); });
+}

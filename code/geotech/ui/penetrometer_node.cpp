@@ -1,0 +1,244 @@
+#include "code/geotech/ui/penetrometer_node.h"
+
+#include <wx/menu.h>
+
+#include <vtkCamera.h>
+#include <vtkNew.h>
+#include <vtkCellArray.h>
+#include <vtkConeSource.h>
+#include <vtkFollower.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkQuad.h>
+#include <vtkRenderer.h>
+
+#include "code/geotech/penetrometer_layers.h"
+#include "code/geotech/ui/penetrometer_tools.h"
+#include "code/geotech/ui/tool_windows.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/number_format.h"
+
+namespace {
+
+constexpr int kConeResolution = 18;
+constexpr int kTestNumbers = 15;
+
+WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+WStringArray texts_of(std::initializer_list<const char16_t*> list) {
+  WStringArray texts;
+  for (const char16_t* t : list) texts.push_back(key(t));
+  return texts;
+}
+
+}  // namespace
+
+dv_GUIPanel_DPM::dv_GUIPanel_DPM(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+  colour.setup(key(tr(msg_colour)), wxColour(100, 100, 100));
+  marker_group.setup(key(tr(msg_marker)));
+  marker_size.setup(key(tr(msg_size_m)), 1);
+  marker_visible.setup(key(tr(msg_visible)), true);
+  histogram_group.setup(key(tr(msg_histogram)));
+  histogram_size.setup(key(tr(msg_meters_per_shot)), 0.1);
+  histogram_visible.setup(key(tr(msg_visible)), false);
+  pradel_group.setup(key(u"Pradel"));
+  pradel_id.setup(key(u"ID"), key(u"0"));
+  pradel_remota.setup(key(u"Remota"), false);
+  pradel_tipo.setup(key(u"Tipo Prova"), texts_of({u"", u"Pre", u"Intermedia", u"Post"}), 0, true);
+  WStringArray numbers;
+  numbers.push_back(WString());
+  for (int i = 1; i <= kTestNumbers; ++i) numbers.push_back(format_double(i));
+  pradel_numprova.setup(key(u"Numero Prova"), std::move(numbers), 0, true);
+  pradel_quotafond.setup(key(u"Quota fondazione"), 0);
+  pradel_quotavolsign.setup(key(u"Quota Volume significativo"), 0);
+  pradel_seq_int.setup(key(tr(msg_intervention_sequence)), texts_of({u"", u"A", u"B", u"C", u"D"}), 0, true);
+  pradel_accettato.setup(key(u"Accettata"), false);
+  pradel_dausare.setup(key(u"Significativa"), false);
+  pradel_motivoarresto.setup(
+      key(u"Motivo dell'Arresto"),
+      texts_of({u"", u"Arresto volontario", u"Rifiuto", u"Fine bulbo", u"Fine raggio di azione"}), 0, true);
+  add_type_tag(key(tag_dv_GUIPanel_DPM));
+}
+
+dv_GUIPanel_DPM::~dv_GUIPanel_DPM() = default;
+
+void dv_GUIPanel_DPM::build_pipeline() {
+  cone = vtkSmartPointer<vtkConeSource>::New();
+  cone->SetCenter(0, 0, 0.5);
+  cone->SetDirection(0, 0, -1);
+  cone->SetHeight(1);
+  cone->SetRadius(0.5);
+  cone->SetResolution(kConeResolution);
+  cone_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  cone_mapper->SetInputConnection(cone->GetOutputPort());
+  marker = vtkSmartPointer<vtkFollower>::New();
+  marker->SetMapper(cone_mapper);
+  bar_cells = vtkSmartPointer<vtkCellArray>::New();
+  bar_points = vtkSmartPointer<vtkPoints>::New();
+  bar_data = vtkSmartPointer<vtkPolyData>::New();
+  bar_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  histogram = vtkSmartPointer<vtkFollower>::New();
+  histogram->SetMapper(bar_mapper);
+  if (vtkRenderer* view = find_renderer()) histogram->SetCamera(view->GetActiveCamera());
+  add_actor(marker);
+}
+
+void dv_GUIPanel_DPM::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  if (name_widget != nullptr) attach_tool(name_widget, this, row);
+  next_sizer_row(row);
+  attach_tool(&transparency, this, row);
+  next_sizer_row(row);
+  attach_tool(&colour, this, row);
+  next_sizer_row(row);
+  if (transform_widget != nullptr) {
+    transform_widget->position_only = 1;
+    attach_tool(transform_widget, this, row);
+  }
+  next_sizer_row(row);
+  marker_visible.parent_visible = visible_widget;
+  histogram_visible.parent_visible = visible_widget;
+  attach_tool(&marker_group, this, row);
+  wxSizer* line = marker_group.add_row();
+  attach_tool_to_window(&marker_size, marker_group.get_box(), line);
+  attach_tool_to_window(&marker_visible, marker_group.get_box(), line);
+  next_sizer_row(row);
+  attach_tool(&histogram_group, this, row);
+  line = histogram_group.add_row();
+  attach_tool_to_window(&histogram_size, histogram_group.get_box(), line);
+  attach_tool_to_window(&histogram_visible, histogram_group.get_box(), line);
+  next_sizer_row(row);
+  attach_tool(&pradel_group, this, row);
+  wxWindow* box = pradel_group.get_box();
+  attach_tool_to_window(&pradel_id, box, pradel_group.add_row());
+  line = pradel_group.add_row();
+  attach_tool_to_window(&pradel_remota, box, line);
+  attach_tool_to_window(&pradel_tipo, box, line);
+  attach_tool_to_window(&pradel_numprova, box, line);
+  line = pradel_group.add_row();
+  attach_tool_to_window(&pradel_quotafond, box, line);
+  attach_tool_to_window(&pradel_quotavolsign, box, line);
+  attach_tool_to_window(&pradel_seq_int, box, pradel_group.add_row());
+  line = pradel_group.add_row();
+  attach_tool_to_window(&pradel_accettato, box, line);
+  attach_tool_to_window(&pradel_dausare, box, line);
+  attach_tool_to_window(&pradel_motivoarresto, box, pradel_group.add_row());
+  next_sizer_row(row);
+  request_update(false, false);
+}
+
+void dv_GUIPanel_DPM::update_view() {
+  if (!marker) return;
+  const double opacity = 1 - transparency.get_value();
+  if (marker_visible.is_visible()) {
+    add_actor(marker);
+    if (transform_widget != nullptr) transform_widget->apply_transform(marker, false);
+    marker->GetProperty()->SetOpacity(opacity);
+    colour.apply_to_property(marker->GetProperty());
+    const double s = marker_size.get_value();
+    cone->SetCenter(0, 0, s / 2);
+    cone->SetHeight(s);
+    cone->SetRadius(s / 2);
+  } else {
+    remove_actor(marker);
+  }
+  if (histogram_visible.is_visible()) {
+    add_actor(histogram);
+    const DynArray<HistogramBar> bars = histogram_bars(layers, histogram_shot_width(histogram_size.get_value()));
+    bar_cells->Reset();
+    bar_points->SetNumberOfPoints(static_cast<vtkIdType>(4 * bars.count));
+    for (uint64_t i = 0; i < bars.count; ++i) {
+      const HistogramBar& bar = bars.data[i];
+      const auto first = static_cast<vtkIdType>(4 * i);
+      bar_points->SetPoint(first, 0, bar.top, 0);
+      bar_points->SetPoint(first + 1, 0, bar.bottom, 0);
+      bar_points->SetPoint(first + 2, bar.length, bar.bottom, 0);
+      bar_points->SetPoint(first + 3, bar.length, bar.top, 0);
+      vtkNew<vtkQuad> quad;
+      for (int k = 0; k < 4; ++k) quad->GetPointIds()->SetId(k, first + k);
+      bar_cells->InsertNextCell(quad);
+    }
+    bar_points->Modified();
+    bar_data->SetPoints(bar_points);
+    bar_data->SetPolys(bar_cells);
+    bar_data->Modified();
+    bar_mapper->SetInputData(bar_data);
+    if (transform_widget != nullptr) transform_widget->apply_transform(histogram, false);
+    histogram->GetProperty()->SetOpacity(opacity);
+    colour.apply_to_property(histogram->GetProperty());
+    histogram_size.set_disabled(false);
+  } else {
+    remove_actor(histogram);
+    histogram_size.set_disabled(true);
+  }
+}
+
+bool dv_GUIPanel_DPM::save_record(WString& record_key, JsonValue& record, const WString&) {
+  record_key = key(scene_key_dpm);
+  const bool head = (name_widget == nullptr || name_widget->save_value(key(u"name"), record)) &&
+                    (visible_widget == nullptr || visible_widget->save_value(key(u"visible"), record)) &&
+                    transparency.save_value(key(u"transparency"), record) &&
+                    colour.save_value(key(u"color"), record) &&
+                    (transform_widget == nullptr || transform_widget->save_value(key(u"rototranslation"), record)) &&
+                    marker_visible.save_value(key(u"markervisible"), record) &&
+                    marker_size.save_value(key(u"markersize"), record) &&
+                    histogram_visible.save_value(key(u"histvisible"), record) &&
+                    histogram_size.save_value(key(u"histsize"), record);
+  return head && save_penetrometer_layers(layers, record) && pradel_id.save_value(key(u"pradel_id"), record) &&
+         pradel_remota.save_value(key(u"pradel_remota"), record) &&
+         pradel_tipo.save_value(key(u"pradel_tipo"), record) &&
+         pradel_numprova.save_value(key(u"pradel_numprova"), record) &&
+         pradel_quotafond.save_value(key(u"pradel_quotafond"), record) &&
+         pradel_quotavolsign.save_value(key(u"pradel_quotavolsign"), record) &&
+         pradel_seq_int.save_value(key(u"pradel_seq_int"), record) &&
+         pradel_accettato.save_value(key(u"pradel_accettato"), record) &&
+         pradel_dausare.save_value(key(u"pradel_dausare"), record) &&
+         pradel_motivoarresto.save_value(key(u"pradel_motivoarresto"), record);
+}
+
+bool dv_GUIPanel_DPM::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  if (record_key.view() != std::u16string_view(scene_key_dpm)) return false;
+  if (name_widget != nullptr) name_widget->load_record(key(u"name"), record, folder);
+  if (visible_widget != nullptr) visible_widget->load_record(key(u"visible"), record, folder);
+  transparency.load_record(key(u"transparency"), record, folder);
+  colour.load_record(key(u"color"), record, folder);
+  if (transform_widget != nullptr) transform_widget->load_record(key(u"rototranslation"), record, folder);
+  marker_visible.load_record(key(u"markervisible"), record, folder);
+  marker_size.load_record(key(u"markersize"), record, folder);
+  histogram_visible.load_record(key(u"histvisible"), record, folder);
+  histogram_size.load_record(key(u"histsize"), record, folder);
+  load_penetrometer_layers(record, layers);
+  pradel_id.load_record(key(u"pradel_id"), record, folder);
+  pradel_remota.load_record(key(u"pradel_remota"), record, folder);
+  pradel_tipo.load_record(key(u"pradel_tipo"), record, folder);
+  pradel_numprova.load_record(key(u"pradel_numprova"), record, folder);
+  pradel_quotafond.load_record(key(u"pradel_quotafond"), record, folder);
+  pradel_quotavolsign.load_record(key(u"pradel_quotavolsign"), record, folder);
+  pradel_seq_int.load_record(key(u"pradel_seq_int"), record, folder);
+  pradel_accettato.load_record(key(u"pradel_accettato"), record, folder);
+  pradel_dausare.load_record(key(u"pradel_dausare"), record, folder);
+  pradel_motivoarresto.load_record(key(u"pradel_motivoarresto"), record, folder);
+  request_update(true, false);
+  return true;
+}
+
+void dv_GUIPanel_DPM::fill_context_menu(wxMenu& menu) {
+  offer_tools_entry(menu, [this] { open_tool(); });
+}
+
+void dv_GUIPanel_DPM::open_tool() { open_penetrometer_tool(this); }
+
+void register_penetrometer_node() {
+  register_node_type(kPenetrometerNodeType,
+                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_DPM(parent); });
+}

@@ -1,0 +1,156 @@
+#include "code/geotech/ui/pradel_node.h"
+
+#include <wx/busyinfo.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+
+#include "code/app/app_settings.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/geotech/ui/injection_node.h"
+#include "code/geotech/ui/injection_tools.h"
+#include "code/geotech/ui/core_sample_node.h"
+#include "code/geotech/next_stage.h"
+#include "code/geotech/ui/pradel_tools.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/widgets/ui/dv_tool.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/path.h"
+
+PradelWindowOpener pradel_tool_opener = nullptr;
+PradelWindowOpener pradel_parameter_table_opener = nullptr;
+
+namespace {
+
+WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+bool is_key(const WString& text, const char16_t* wanted) { return text.view() == std::u16string_view(wanted); }
+
+wxString catalogue(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
+
+}  // namespace
+
+JobVehicleList job_vehicles() { return job_vehicles_from_settings(app_settings()); }
+
+double operating_vehicle_factor(const dv_GUIPanel_Pradel& job) {
+  return job_vehicles().factor(job.parameters.pradel_param_MezzoOperativo);
+}
+
+dv_GUIPanel_Pradel::dv_GUIPanel_Pradel(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+  add_type_tag(key(tag_dv_GUIPanel_Pradel));
+}
+
+bool dv_GUIPanel_Pradel::save_record(WString& record_key, JsonValue& record, const WString&) {
+  record_key = key(scene_key_pradel_proj);
+  if (name_widget != nullptr && !name_widget->save_value(key(scene_key_name), record)) return false;
+  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
+  return save_job_parameters(parameters, record, job_vehicles());
+}
+
+bool dv_GUIPanel_Pradel::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  if (!is_key(record_key, scene_key_pradel_proj)) return false;
+  if (name_widget != nullptr) name_widget->load_record(key(scene_key_name), record, folder);
+  if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
+  load_job_parameters(parameters, record, job_vehicles());
+  return true;
+}
+
+void dv_GUIPanel_Pradel::create_child_from_record(WString record_key, JsonValue&, const WString&) {
+  int type = -1;
+  if (is_key(record_key, scene_key_ertdata)) type = kErtRootNodeType;
+  if (is_key(record_key, scene_key_graphicdata)) type = kGraphicObjectsNodeType;
+  if (type < 0) return;
+  create_scene_node(GetParent(), find_tree(), find_renderer(), type, find_tree_item(), nullptr);
+}
+
+void dv_GUIPanel_Pradel::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  if (name_widget != nullptr) attach_tool(name_widget, this, row);
+  next_sizer_row(row);
+  request_update(false, true);
+}
+
+void dv_GUIPanel_Pradel::fill_context_menu(wxMenu& menu) {
+  const int id = wxWindow::NewControlId();
+  menu.Append(id, catalogue(msg_tools), wxEmptyString);
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_tools_menu(); }, id);
+}
+
+void dv_GUIPanel_Pradel::on_tools_menu() {
+  if (pradel_tool_opener != nullptr) pradel_tool_opener(this);
+}
+
+void dv_GUIPanel_Pradel::open_parameter_table() {
+  if (pradel_parameter_table_opener != nullptr) pradel_parameter_table_opener(this);
+}
+
+void dv_GUIPanel_Pradel::open_injection_table() {
+  auto* frame =
+      new BoxIntoFrame<wxInj_GlobTable, dv_GUIPanel_Pradel>(this, this, wstring_from_utf16(tr(msg_injections)));
+  show_tool_frame(frame, ScrollBarChoice::kNever);
+}
+
+void dv_GUIPanel_Pradel::export_job_json() {
+  wxFileDialog dialog(this, catalogue(msg_choose_the_file_name), wxEmptyString, wxEmptyString,
+                      "JSON files (*.json)|*.json|All files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (show_modal_dialog(dialog) != wxID_OK) return;
+  const WString path = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  if (path.is_empty_text()) return;
+  bool saved = false;
+  {
+    wxBusyInfo notice(catalogue(msg_please_wait_working));
+    saved = save_subtree_to_file(this, path);
+  }
+  if (!saved) show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
+}
+
+void dv_GUIPanel_Pradel::build_intermediate_ert_model() {
+  wxBusyInfo notice(catalogue(msg_please_wait_working));
+  wxWindow* window = GetParent();
+  wxMyTreeCtrl* scene_tree = find_tree();
+  vtkRenderer* scene_renderer = find_renderer();
+  if (dv_GUIPanel* objects =
+          create_scene_node(window, scene_tree, scene_renderer, kGraphicObjectsNodeType, find_tree_item(), nullptr)) {
+    create_scene_node(window, scene_tree, scene_renderer, kInjectionNodeType, objects->find_tree_item(), nullptr);
+    create_scene_node(window, scene_tree, scene_renderer, kPenetrometerNodeType, objects->find_tree_item(), nullptr);
+  }
+  const DynArray<BoxGUI*> roots = find_children_with_tag(key(tag_dv_GUIPanel_ErtRoot));
+  const auto* source = roots.count > 0 ? dynamic_cast<dv_GUIPanel_ErtRoot*>(roots.data[0]) : nullptr;
+  {
+    ErtDataset data;
+    prepare_intermediate_dataset(data, source != nullptr ? &source->data : nullptr,
+                                 wstring_from_utf16(tr(msg_resistivity_model)));
+    dv_GUIPanel* root =
+        create_scene_node(window, scene_tree, scene_renderer, kErtRootNodeType, find_tree_item(), &data);
+    if (auto* ert = dynamic_cast<dv_GUIPanel_ErtRoot*>(root)) {
+      if (ert->name_widget != nullptr) ert->name_widget->set_name(intermediate_ert_root_name(roots.count));
+      ert->ensure_model_nodes();
+    }
+  }
+  request_update(false, true);
+}
+
+double dv_GUIPanel_Pradel::total_injected_kg(uint64_t article, bool max_subsidence_only) {
+  const DynArray<dv_GUIPanel_Inj*> nodes = job_injection_nodes(this);
+  DynArray<const InjectionPoints*> records;
+  for (uint64_t i = 0; i < nodes.count; ++i) records.push_back(&nodes.data[i]->points);
+  return ::total_injected_kg(records.data, records.count, article, max_subsidence_only);
+}
+
+void register_injection_job_nodes() {
+  register_node_type(kPradelNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Pradel(parent); });
+  register_injection_node();
+  register_penetrometer_node();
+  register_core_sample_node();
+  register_pradel_tools();
+}

@@ -1,0 +1,512 @@
+#include "code/home/ui/home_node.h"
+
+#include <cstdio>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/busyinfo.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/hyperlink.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <vtkVersion.h>
+
+#include "code/app/app_settings.h"
+#include "code/app/ui/file_operation_dialog.h"
+#include "code/app/ui/my_app.h"
+#include "code/app/recent_files.h"
+#include "code/app/ui/update_check.h"
+#include "code/ert/data_checks/ui/run_checks.h"
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
+#include "code/ert/data_in/ert_data_loading.h"
+#include "code/ert/ui/ert_root_node.h"
+#include "code/extras/ui/basic_draw_pane.h"
+#include "code/geotech/next_stage.h"
+#include "code/home/background_update.h"
+#include "code/home/home_logic.h"
+#include "code/home/ui/root_tool_list.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/settings_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/i18n/version_texts.h"
+#include "code/objects/matrix/section_request.h"
+#include "code/seismic/engine/seismic_interferometry.h"
+#include "code/seismic/ui/seismic_root_node.h"
+#include "code/ui/tormedaframe.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/desktop_log.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/json_members.h"
+#include "core/path.h"
+#include "core/progress_node.h"
+
+namespace {
+
+constexpr int kLogViewHeight = 200;
+// Beside the node base's timer ids.
+constexpr int kLogTimerId = 16;
+constexpr double kInterferometryWindow = 2.0;  // s
+constexpr int kSeismicRootType = 40;
+constexpr int kInjectionJobType = 80;
+constexpr int kGraphicObjectsType = 38;
+constexpr int kPenetrometerType = 82;
+
+WString key(std::u16string_view text) { return wstring_from_utf16(text); }
+wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
+wxString wx_plain(std::u16string_view text) { return to_wx_string(text); }
+
+WString settings_text(const char16_t* name) {
+  WString value;
+  get_json_member_text_from_start(app_settings(), key(name), value);
+  return value;
+}
+
+// The command line without the program itself.
+WStringArray command_line_arguments() {
+  HomeStartState& state = home_start_state();
+  WStringArray out;
+  if (state.arguments_given) {
+    out.copy_construct(state.arguments);
+    return out;
+  }
+  if (wxTheApp == nullptr) return out;
+  for (int i = 1; i < wxTheApp->argc; ++i) out.append(from_wx_string(wxTheApp->argv[i]));
+  return out;
+}
+
+// A file chooser through the dialog service; empty list on Cancel.
+wxArrayString choose_files(wxWindow* parent, const MessageEntry& title, std::u16string_view filter, bool several) {
+  long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
+  if (several) style |= wxFD_MULTIPLE;
+  wxFileDialog dialog(parent, wx_text(title), wxEmptyString, wxEmptyString, wx_plain(filter), style);
+  if (show_modal_dialog(dialog) != wxID_OK) return {};
+  if (several) return chosen_file_paths(dialog);
+  wxArrayString one;
+  const wxString path = chosen_file_path(dialog);
+  if (!path.empty()) one.Add(path);
+  return one;
+}
+
+WStringArray normalised_paths(const wxArrayString& paths) {
+  WStringArray out;
+  for (const wxString& p : paths) out.append(normalize_path(from_wx_string(p)));
+  return out;
+}
+
+wxStaticText* static_line(wxWindow* parent, wxSizer* row, const wxString& text) {
+  auto* line = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+  row->Add(line, label_layout());
+  return line;
+}
+
+}  // namespace
+
+HomeStartState& home_start_state() {
+  static HomeStartState state;
+  return state;
+}
+
+WString program_folder() { return file_folder(normalize_path(app_paths().executable)); }
+
+dv_GUIPanel_Root::dv_GUIPanel_Root(wxWindow* parent_window)
+    : dv_GUIPanel(parent_window), log_timer(this, kLogTimerId) {
+  add_type_tag(key(tag_dv_GUIPanel_HomeRoot));
+  Bind(wxEVT_TIMER, &dv_GUIPanel_Root::on_log_timer, this, kLogTimerId);
+}
+
+dv_GUIPanel_Root::~dv_GUIPanel_Root() {
+  log_timer.Stop();
+  // The log of a run stays only when the program did not end normally.
+  if (!log_path.is_empty_text() && path_exists(log_path)) {
+    if (desktop_log_file_path().equals(log_path)) set_log_file_path(WString());
+    remove_file(log_path);
+  }
+}
+
+void dv_GUIPanel_Root::define_properties() {
+  recent_seismic_list.setup(key(tr(msg_load)), get_settings_string_list(key(settings_key_recent_seism)), 0, true);
+  recent_ert_list.setup(key(tr(msg_load)), get_settings_string_list(key(settings_key_recent_ert)), 0, true);
+  seismic_group.setup(key(tr(msg_seismic_data)));
+  ert_group.setup(key(tr(msg_ert_data)));
+  about_group.setup(key(tr(msg_about)));
+  updates_group.setup(key(tr(msg_updates)));
+  auto_update_check.setup(key(tr(msg_automatically_check_for_updates)), read_auto_update(app_settings()));
+  WStringArray languages;
+  for (uint32_t i = 0; i < kLanguageCount; ++i) languages.append(key(msg_language_names.text[i]));
+  language_list.setup(key(tr(msg_language)), std::move(languages), current_language.load(), false);
+}
+
+void dv_GUIPanel_Root::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  attach_tool(&pages, this, row);
+  BoxGUI* page = nullptr;
+  wxSizer* page_row = nullptr;
+  pages.add_page(key(tr(msg_scene)), page, page_row, false);
+  if (page != nullptr) build_scene_page(page, page_row);
+  pages.add_page(key(tr(msg_settings)), page, page_row, true);
+  if (page != nullptr) build_settings_page(page, page_row);
+  wxWindow* window = GetParent();
+  for (int type : kHomeChildTypes) create_scene_node(window, find_tree(), renderer, type, find_tree_item(), nullptr);
+}
+
+void dv_GUIPanel_Root::build_scene_page(BoxGUI* page, wxSizer* row) {
+  attach_tool(&seismic_group, page, row);
+  wxWindow* box = seismic_group.get_box();
+  if (box == nullptr) return;
+  auto button = [&](wxSizer* r, const wxString& label, void (dv_GUIPanel_Root::*action)()) {
+    auto* b = new wxButton(box, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    b->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) { (this->*action)(); });
+    r->Add(b, expand_layout());
+  };
+  wxSizer* r = seismic_group.add_row();
+  button(r, wx_text(msg_new), &dv_GUIPanel_Root::create_seismic_project_node);
+  button(r, wx_text(msg_load), &dv_GUIPanel_Root::choose_seismic_project_file);
+  r = seismic_group.add_row();
+  attach_tool_to_window(&recent_seismic_list, box, r);
+  button(r, wx_text(msg_load), &dv_GUIPanel_Root::load_recent_seismic_project);
+  r = seismic_group.add_row();
+  button(r, "Sources Split", &dv_GUIPanel_Root::split_sg2_sources);
+  button(r, "Seismic Interferometry", &dv_GUIPanel_Root::run_sg2_interferometry);
+  button(r, "Seismic REMItoMASW Interferometry", &dv_GUIPanel_Root::run_sg2_remi_to_masw);
+  next_sizer_row(row);
+  attach_tool(&ert_group, page, row);
+  for (int i = 0; i < 3; ++i) ert_group.add_row();
+}
+
+void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
+  attach_tool(&about_group, page, row);
+  if (wxWindow* box = about_group.get_box()) {
+    const unsigned bits = static_cast<unsigned>(sizeof(void*) * 8);
+    static_line(box, about_group.add_row(), to_wx_string(about_platform_line(bits)));
+    static_line(box, about_group.add_row(), wxEmptyString);
+    wxSizer* link_row = about_group.add_row();
+    const WString address = settings_text(settings_key_maker_site_address);
+    if (address.is_empty_text()) {
+      static_line(box, link_row, wxEmptyString);
+    } else {
+      WString label = settings_text(settings_key_maker_site_label);
+      if (label.is_empty_text()) label = copy_wstring(address);
+      auto* link = new wxHyperlinkCtrl(box, wxID_ANY, to_wx_string(std::move(label)), to_wx_string(copy_wstring(address)),
+                                       wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
+      link_row->Add(link, label_layout());
+    }
+    const wxVersionInfo toolkit = wxGetLibraryVersionInfo();
+    static_line(box, about_group.add_row(),
+                to_wx_string(about_toolkit_line(static_cast<unsigned>(toolkit.GetMajor()),
+                                                static_cast<unsigned>(toolkit.GetMinor()),
+                                                static_cast<unsigned>(toolkit.GetMicro()))));
+    static_line(box, about_group.add_row(),
+                to_wx_string(about_vtk_line(static_cast<unsigned>(vtkVersion::GetVTKMajorVersion()),
+                                            static_cast<unsigned>(vtkVersion::GetVTKMinorVersion()),
+                                            static_cast<unsigned>(vtkVersion::GetVTKBuildVersion()))));
+  }
+  next_sizer_row(row);
+  attach_tool(&updates_group, page, row);
+  if (wxWindow* box = updates_group.get_box()) {
+    wxSizer* r = updates_group.add_row();
+    static_line(box, r, wxString("Version ") + wx_plain(program_version));
+    auto* check = new wxButton(box, wxID_ANY, wx_text(msg_check_for_updates), wxDefaultPosition, wxDefaultSize, 0,
+                               wxDefaultValidator, "button");
+    check->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { check_for_updates(false); });
+    r->Add(check, expand_layout());
+    attach_tool_to_window(&auto_update_check, box, r);
+  }
+  next_sizer_row(row);
+  attach_tool(&language_list, page, row);
+  auto* apply = new wxButton(page, wxID_ANY, wx_text(msg_apply), wxDefaultPosition, wxDefaultSize, 0,
+                             wxDefaultValidator, "button");
+  apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { set_language(static_cast<unsigned>(language_list.selection)); });
+  row->Add(apply, expand_layout());
+  next_sizer_row(row);
+
+  // The run log: the program's log file since start-up, or a new one.
+  log_path = desktop_log_file_path();
+  if (log_path.is_empty_text() && !app_paths().data_folder.is_empty_text()) {
+    log_path = next_desktop_log_path(app_paths().data_folder);
+    set_log_file_path(copy_wstring(log_path));
+  }
+  log_view = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, kLogViewHeight),
+                            wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
+  row->Add(log_view, wxSizerFlags(1).Expand().Border(wxLEFT | wxTOP, 5));
+  log_timer.Start(kLogViewerIntervalMs);
+  next_sizer_row(row);
+  if (beta_features) {
+    auto* button = new wxButton(page, wxID_ANY, "XXX", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                "button");
+    button->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { open_test_dialog(); });
+    row->Add(button, expand_layout());
+    test_button = button;
+  }
+}
+
+void dv_GUIPanel_Root::on_log_timer(wxTimerEvent&) {
+  if (log_view == nullptr || log_path.is_empty_text()) return;
+  CharArray native;
+  if (!path_to_utf8(log_path, native)) return;
+  std::FILE* file = std::fopen(native.data, "rb");
+  if (file == nullptr) return;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  if (size >= 0 && size != log_size) {
+    std::string bytes(static_cast<size_t>(size), '\0');
+    std::fseek(file, 0, SEEK_SET);
+    const size_t got = size > 0 ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+    // A read that falls short is tried again at the next tick.
+    if (got == bytes.size()) {
+      log_size = size;
+      log_view->ChangeValue(wxString(bytes.data(), wxConvLibc, bytes.size()));
+      log_view->ShowPosition(log_view->GetLastPosition());
+    }
+  }
+  std::fclose(file);
+}
+
+void dv_GUIPanel_Root::update_view() {
+  HomeStartState& state = home_start_state();
+  if (state.pending_command_line) {
+    state.pending_command_line = false;
+    WString path;
+    if (command_line_data_file(command_line_arguments(), path)) {
+      wxBusyInfo notice(wx_text(msg_please_wait_working));
+      open_ert_data_file(path, false);
+    }
+  }
+  if (!start_page_shown) {
+    // The program opens on this page: the tree selected its item before
+    // any selection event could show it.
+    start_page_shown = true;
+    if (auto* main = dynamic_cast<TormedaFrame*>(wxGetTopLevelParent(this))) main->show_node_panel(this, WString());
+  }
+  if (state.pending_action_tool) {
+    state.pending_action_tool = false;
+    open_root_tool_list();
+  }
+  set_json_member_bool(app_settings(), key(settings_key_auto_update), auto_update_check.get_value() ? 1 : 0, true);
+}
+
+void dv_GUIPanel_Root::fill_context_menu(wxMenu&) { open_root_tool_list(); }
+
+void dv_GUIPanel_Root::open_root_tool_list() {
+  auto* frame = new BoxIntoFrame<wxRootListTool, dv_GUIPanel_Root>(this, this, key(tr(msg_action_tool)),
+                                                                     &tool_list_slot);
+  if (!frame->refused()) show_tool_frame(frame, ScrollBarChoice::kNever);
+}
+
+void dv_GUIPanel_Root::schedule_own_update() { request_update(true, false); }
+
+void dv_GUIPanel_Root::create_root(int type, void* data) {
+  create_scene_node(GetParent(), find_tree(), renderer, type, find_tree_item(), data);
+  schedule_own_update();
+}
+
+// ---- seismic projects ----
+
+void dv_GUIPanel_Root::create_seismic_project_node() {
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  ::create_seismic_project_node(GetParent(), find_tree(), renderer, find_tree_item());
+  schedule_own_update();
+}
+
+void dv_GUIPanel_Root::choose_seismic_project_file() {
+  const wxArrayString paths = choose_files(this, msg_choose_the_data_file_name, kDataFileFilter, false);
+  if (paths.empty()) return;
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  load_seismic_project_node(normalize_path(from_wx_string(paths[0])));
+}
+
+void dv_GUIPanel_Root::load_recent_seismic_project() {
+  const uint64_t index = recent_seismic_list.selection;
+  WString path;
+  if (index < recent_seismic_list.items.count) path = normalize_path(recent_seismic_list.items.data[index]);
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  load_seismic_project_node(path);
+}
+
+void dv_GUIPanel_Root::load_seismic_project_node(const WString& path) {
+  if (::load_seismic_project_node(GetParent(), find_tree(), renderer, find_tree_item(), path) != nullptr)
+    schedule_own_update();
+}
+
+// ---- ERT projects ----
+
+void dv_GUIPanel_Root::create_ert_project_node() {
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  ErtDataset data;
+  load_default_ert_data(data.settings, program_folder());
+  data.source_path = normalize_path(key(kNewProjectSourcePath));
+  create_root(kErtRootNodeType, &data);
+}
+
+dv_GUIPanel_ErtRoot* dv_GUIPanel_Root::open_ert_data_file(const WString& path, bool summary) {
+  ErtDataset data;
+  load_default_ert_data(data.settings, program_folder());
+  if (!read_data_file_into(data, path, true, iris_ip_window(app_settings()))) return nullptr;
+  check_electrode_z_surface(data.electrodes);
+  add_recent_file(key(settings_key_recent_ert), path);
+  data.source_path = copy_wstring(path);
+  auto* root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
+      create_scene_node(GetParent(), find_tree(), renderer, kErtRootNodeType, find_tree_item(), &data));
+  if (root == nullptr) return nullptr;
+  ErtProjectData& project = root->data;
+  WStringArray log_lines;
+  uint64_t apply_to_all = 0;
+  offer_local_coordinates(root, project.settings, project.electrodes, project.topography, project.mesh, log_lines,
+                          apply_to_all);
+  take_change_stamp(project.settings_stamp);
+  take_change_stamp(project.electrode_stamp);
+  take_change_stamp(project.quadrupole_stamp);
+  take_change_stamp(project.topography_stamp);
+  take_change_stamp(project.mesh_stamp);
+  if (log_lines.count > 0) append_project_log(root, std::move(log_lines));
+  root->request_update(true, false);
+  if (summary) {
+    show_data_summary(data.settings, data.electrodes, data.quadrupoles, data.topography, data.mesh, false);
+  }
+  if (time_lapse_pending(data.mesh).any()) open_processing_window(root, ProcessingStep::inversion);
+  schedule_own_update();
+  return root;
+}
+
+// ---- injection jobs ----
+
+void dv_GUIPanel_Root::create_job_scene() {
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  wxWindow* window = GetParent();
+  dv_GUIPanel* job = create_scene_node(window, find_tree(), renderer, kInjectionJobType, find_tree_item(), nullptr);
+  if (job == nullptr) return;
+  dv_GUIPanel* globals = create_scene_node(window, find_tree(), renderer, kGlobalNodeType, job->find_tree_item(), nullptr);
+  if (globals != nullptr) {
+    // Planes across x, y and z, in this order.
+    for (uint64_t axis = 0; axis < 3; ++axis) {
+      SectionRequest request;
+      set_section_request_orientation(request, section_orientation_across(axis));
+      create_scene_node(window, find_tree(), renderer, kSectionNodeType, globals->find_tree_item(), &request);
+    }
+  }
+  dv_GUIPanel* objects =
+      create_scene_node(window, find_tree(), renderer, kGraphicObjectsType, job->find_tree_item(), nullptr);
+  if (objects != nullptr)
+    create_scene_node(window, find_tree(), renderer, kPenetrometerType, objects->find_tree_item(), nullptr);
+  ErtDataset blank;
+  blank.source_path = normalize_path(key(kNewProjectSourcePath));
+  dv_GUIPanel* ert = create_scene_node(window, find_tree(), renderer, kErtRootNodeType, job->find_tree_item(), &blank);
+  if (ert != nullptr && ert->name_widget != nullptr) ert->name_widget->set_name(key(first_ert_name));
+  schedule_own_update();
+}
+
+void dv_GUIPanel_Root::import_section() {
+  const wxArrayString paths = choose_files(this, msg_choose_the_file_name, kJsonFileFilter, false);
+  if (paths.empty()) return;
+  const WString path = normalize_path(from_wx_string(paths[0]));
+  dv_GUIPanel* job =
+      create_scene_node(GetParent(), find_tree(), renderer, kInjectionJobType, find_tree_item(), nullptr);
+  // A refused file leaves no empty job behind.
+  if (job != nullptr && !load_subtree_from_file(job, path)) {
+    // A job is not user-deletable, so it goes here directly; the home item is
+    // selected first so no panel of the job stays shown.
+    wxMyTreeCtrl* tree = find_tree();
+    tree->SelectItem(find_tree_item());
+    tree->delete_item_recursive(job->find_tree_item());
+    show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_load_the_file)), path));
+  }
+  schedule_own_update();
+}
+
+// ---- SG2 tools and file operations ----
+
+void dv_GUIPanel_Root::split_sg2_sources() {
+  const WStringArray paths = normalised_paths(choose_files(this, msg_choose_the_data_file_name, kSg2FileFilter, false));
+  if (paths.count == 0) return;
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  ProgressNode progress;
+  split_sg2_by_source(progress, paths.data[0]);
+}
+
+void dv_GUIPanel_Root::run_sg2_interferometry() {
+  const WStringArray paths = normalised_paths(choose_files(this, msg_choose_the_data_file_name, kSg2FileFilter, true));
+  if (paths.count == 0) return;
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  ProgressNode progress;
+  seismic_interferometry(progress, paths, kInterferometryWindow);
+}
+
+void dv_GUIPanel_Root::run_sg2_remi_to_masw() {
+  const WStringArray paths = normalised_paths(choose_files(this, msg_choose_the_data_file_name, kSg2FileFilter, true));
+  if (paths.count == 0) return;
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  ProgressNode progress;
+  remi_to_masw_interferometry(progress, paths);
+}
+
+void dv_GUIPanel_Root::open_file_operations() {
+  wxErtFileOperation dialog(this);
+  if (show_modal_dialog(dialog) == wxID_CANCEL) return;
+  const WString output = copy_wstring(dialog.paths[wxErtFileOperation::kOutput]);
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  open_ert_data_file(output, true);
+}
+
+// ---- free actions ----
+
+void update_data_from_background(dv_GUIPanel_Root* owner) {
+  InputFieldArray fields;
+  const MessageEntry* labels[3] = {&msg_choose_the_background_file_name, &msg_choose_the_measurements_file_name,
+                                   &msg_choose_the_output_file_name};
+  for (int i = 0; i < 3; ++i) {
+    InputFieldValue field;
+    field.kind = kFieldFilePath;
+    field.set_text(key(tr(*labels[i])));
+    field.file_filter = key(kDataFileFilter);
+    field.save_mode = i == 2;
+    fields.push_back_copy(std::move(field));
+  }
+  wxInputDialog dialog(owner, wx_text(msg_choose_the_file_name), &fields, WString(), false);
+  if (show_modal_dialog(dialog) != wxID_OK) return;
+  for (uint64_t i = 0; i < 3; ++i) {
+    if (fields.data[i].path_value.is_empty_text()) return;
+  }
+  const uint64_t workers = std::max(1u, std::thread::hardware_concurrency());
+  bool done = false;
+  {
+    wxBusyInfo notice(wx_text(msg_please_wait_working));
+    done = update_from_background_files(fields.data[0].path_value, fields.data[1].path_value,
+                                        fields.data[2].path_value, workers);
+  }
+  if (!done) return;
+  wxBusyInfo notice(wx_text(msg_please_wait_working));
+  owner->open_ert_data_file(fields.data[2].path_value, true);
+}
+
+bool choose_data_files(dv_GUIPanel_Root* owner, int mode) {
+  std::u16string filter;
+  if (!data_chooser_filter(mode, filter)) return false;
+  wxFileDialog dialog(owner, wx_text(msg_choose_the_file_name), wxEmptyString, wxEmptyString, wx_plain(filter),
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_MULTIPLE);
+  if (show_modal_dialog(dialog) != wxID_OK) return false;
+  for (const wxString& path : chosen_file_paths(dialog)) {
+    wxBusyInfo notice(wx_text(msg_please_wait_working));
+    owner->open_ert_data_file(normalize_path(from_wx_string(path)), true);
+  }
+  return true;
+}
+
+dv_GUIPanel_Root* find_home_node(BoxGUI* node) {
+  return dynamic_cast<dv_GUIPanel_Root*>(find_ancestor_with_tag(node, key(tag_dv_GUIPanel_HomeRoot)));
+}
+
+void register_home_node() {
+  register_node_type(kHomeNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Root(parent); });
+}

@@ -1,0 +1,217 @@
+#include "code/objects/dxf/ui/dvp_dxf.h"
+
+#include <algorithm>
+#include <string>
+
+#include <wx/busyinfo.h>
+
+#include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkCellData.h>
+#include <vtkCompositePolyDataMapper2.h>
+#include <vtkMultiBlockDataSet.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkProperty.h>
+#include <vtkUnsignedCharArray.h>
+#include <vtkVectorText.h>
+
+#include "code/ert/ui/topography_nodes.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/objects/ui/common_properties.h"
+#include "code/objects/dxf/dxf_reader.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/unique_file_path.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/json_members.h"
+#include "core/path.h"
+
+namespace {
+
+WString key_of(const char16_t* text) { return wstring_from_utf16(text); }
+
+void colour_cells(vtkPolyData* data, const DxfRgb& rgb) {
+  auto colours = vtkSmartPointer<vtkUnsignedCharArray>::New();
+  colours->SetName("Colors");
+  colours->SetNumberOfComponents(3);
+  const vtkIdType cells = data->GetNumberOfCells();
+  colours->SetNumberOfTuples(cells);
+  for (vtkIdType c = 0; c < cells; ++c) {
+    colours->SetTypedComponent(c, 0, rgb.red);
+    colours->SetTypedComponent(c, 1, rgb.green);
+    colours->SetTypedComponent(c, 2, rgb.blue);
+  }
+  data->GetCellData()->SetScalars(colours);
+}
+
+vtkSmartPointer<vtkPolyData> text_poly_data(const DxfPiece& piece) {
+  // The vector font breaks lines at LF; the drawing's texts use CR LF.
+  std::string text;
+  for (char c : piece.text) {
+    if (c != '\r') text.push_back(c);
+  }
+  auto glyphs = vtkSmartPointer<vtkVectorText>::New();
+  glyphs->SetText(text.c_str());
+  glyphs->Update();
+  auto data = vtkSmartPointer<vtkPolyData>::New();
+  data->DeepCopy(glyphs->GetOutput());
+  vtkPoints* points = data->GetPoints();
+  if (points != nullptr) {
+    for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+      double p[3];
+      points->GetPoint(i, p);
+      const DxfPoint placed = piece.placement.apply({p[0], p[1], p[2]});
+      points->SetPoint(i, placed.x, placed.y, placed.z);
+    }
+  }
+  return data;
+}
+
+}  // namespace
+
+vtkSmartPointer<vtkPolyData> dxf_piece_poly_data(const DxfPiece& piece) {
+  vtkSmartPointer<vtkPolyData> data;
+  if (piece.kind == DxfCellKind::text) {
+    data = text_poly_data(piece);
+  } else {
+    data = vtkSmartPointer<vtkPolyData>::New();
+    auto points = vtkSmartPointer<vtkPoints>::New();
+    points->SetDataTypeToDouble();
+    points->SetNumberOfPoints(static_cast<vtkIdType>(piece.points.size()));
+    auto cell = vtkSmartPointer<vtkCellArray>::New();
+    cell->InsertNextCell(static_cast<vtkIdType>(piece.points.size()));
+    for (size_t i = 0; i < piece.points.size(); ++i) {
+      const DxfPoint& p = piece.points[i];
+      points->SetPoint(static_cast<vtkIdType>(i), p.x, p.y, p.z);
+      cell->InsertCellPoint(static_cast<vtkIdType>(i));
+    }
+    data->SetPoints(points);
+    if (!piece.points.empty()) {
+      switch (piece.kind) {
+        case DxfCellKind::vertex: data->SetVerts(cell); break;
+        case DxfCellKind::polyline: data->SetLines(cell); break;
+        default: data->SetPolys(cell); break;
+      }
+    }
+  }
+  colour_cells(data, piece.colour);
+  return data;
+}
+
+dvp_DXF::dvp_DXF(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
+
+dvp_DXF::~dvp_DXF() = default;
+
+void dvp_DXF::define_properties() { use_colours.setup(wstring_from_utf16(tr(msg_use_colours)), true); }
+
+void dvp_DXF::build_pipeline() {
+  data_set = vtkSmartPointer<vtkMultiBlockDataSet>::New();
+  mapper = vtkSmartPointer<vtkCompositePolyDataMapper2>::New();
+  mapper->SetInputDataObject(data_set);
+  actor = vtkSmartPointer<vtkActor>::New();
+  actor->SetMapper(mapper);
+  actor->GetProperty()->SetPointSize(2.0);
+  add_actor(actor);
+}
+
+void dvp_DXF::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  next_sizer_row(row);
+  centre_button.node = this;
+  attach_tool(&centre_button, this, row);
+  next_sizer_row(row);
+  if (name_widget != nullptr) attach_tool(name_widget, this, row);
+  attach_tool(&transparency, this, row);
+  attach_tool(&use_colours, this, row);
+  next_sizer_row(row);
+  attach_tool(&colour, this, row);
+  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
+  next_sizer_row(row);
+}
+
+void dvp_DXF::set_source_data(void* data) {
+  if (data == nullptr) return;
+  const auto& settings = *static_cast<TopoLayerSettings*>(data);
+  apply_common_source(settings, common_widgets());
+  use_colours.set_value(settings.colour_uses_lut != 0);
+  file_path = normalize_path(settings.file_name);
+  load_dxf_file();
+  request_update(true, false);
+}
+
+void dvp_DXF::load_dxf_file() {
+  DxfPieceList read;
+  bool ok = false;
+  {
+    wxBusyInfo notice(to_wx_string(std::u16string_view(tr(msg_please_wait_working))));
+    ok = read_dxf(file_path, read);
+  }
+  pieces.clear();
+  if (data_set == nullptr) return;
+  data_set->SetNumberOfBlocks(0);
+  if (!ok) {
+    data_set->Modified();
+    return;
+  }
+  pieces.reserve(read.size());
+  for (const DxfPiece& piece : read) pieces.push_back(dxf_piece_poly_data(piece));
+  data_set->SetNumberOfBlocks(static_cast<unsigned>(pieces.size()));
+  for (size_t i = 0; i < pieces.size(); ++i) data_set->SetBlock(static_cast<unsigned>(i), pieces[i]);
+  data_set->Modified();
+}
+
+void dvp_DXF::update_view() {
+  if (actor == nullptr) return;
+  const bool shown = visible_widget == nullptr || visible_widget->is_visible();
+  if (shown) {
+    add_actor(actor);
+    if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
+    actor->GetProperty()->SetOpacity(1.0 - transparency.get_value());
+    if (use_colours.get_value()) {
+      mapper->ScalarVisibilityOn();
+    } else {
+      mapper->ScalarVisibilityOff();
+      colour.apply_to_property(actor->GetProperty());
+    }
+  } else {
+    remove_actor(actor);
+  }
+  centre_button.update_enabled();
+}
+
+void dvp_DXF::destroy_view() {
+  if (actor != nullptr) remove_actor(actor);
+  dv_GUIPanel::destroy_view();
+}
+
+void dvp_DXF::fill_context_menu(wxMenu& menu) { append_delete_entry(menu, this); }
+
+CommonPropertyWidgets dvp_DXF::common_widgets() {
+  return {name_widget, visible_widget, &transparency, &colour, transform_widget};
+}
+
+bool dvp_DXF::save_record(WString& key, JsonValue& record, const WString& folder) {
+  return save_common_properties(key, record, scene_key_dxf, common_widgets(), folder) &&
+         use_colours.save_value(key_of(scene_key_coloruselut), record) &&
+         save_file_beside_scene(record, file_path, folder);
+}
+
+bool dvp_DXF::load_record(WString key, JsonValue& record, const WString& folder) {
+  if (!load_common_properties(key, record, scene_key_dxf, common_widgets(), folder)) return false;
+  use_colours.load_record(key_of(scene_key_coloruselut), record, folder);
+  WString stored;
+  if (!get_json_member_text_from_start(record, key_of(scene_key_filename), stored)) return false;
+  file_path = scene_side_file_path(folder, stored);
+  load_dxf_file();
+  request_update(true, false);
+  return true;
+}
+
+void register_dxf_node() {
+  register_node_type(kDxfDrawingNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_DXF(p); });
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A DXF drawing in the scene (node type 30): every piece of the drawing one
+// block of a multi-block data set behind one actor, shown in the pieces'
+// own colours ("Use Colours") or in the colour widget's colour. Saving
+// copies the DXF file beside the scene file and stores only the copy's name.
+#include <vtkSmartPointer.h>
+
+#include "code/objects/ui/common_properties.h"
+#include "code/objects/dxf/dxf_piece.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_color.h"
+#include "code/widgets/ui/dvt_slider.h"
+#include "code/widgets/ui/dvt_static.h"
+#include "code/wxvtkpanel/ui/box_gui.h"
+#include "core/wstring.h"
+
+class vtkActor;
+class vtkCompositePolyDataMapper2;
+class vtkMultiBlockDataSet;
+class vtkPolyData;
+
+inline constexpr int kDxfDrawingNodeType = 30;
+
+// One piece as polygon data: its points and its one cell (text pieces: the
+// glyph polygons of a vector font placed by the piece's transform), every
+// cell carrying the piece's colour as an RGB cell scalar.
+vtkSmartPointer<vtkPolyData> dxf_piece_poly_data(const DxfPiece& piece);
+
+class dvp_DXF : public dv_GUIPanel {
+ public:
+  explicit dvp_DXF(wxWindow* parent_window);
+  ~dvp_DXF() override;
+
+  bool save_record(WString& key, JsonValue& record, const WString& folder) override;
+  bool load_record(WString key, JsonValue& record, const WString& folder) override;
+  void update_view() override;
+  // A TopoLayerSettings record; null changes nothing.
+  void set_source_data(void* data) override;
+  void define_properties() override;
+  void build_panel() override;
+  void build_pipeline() override;
+  void destroy_view() override;
+  void fill_context_menu(wxMenu& menu) override;
+
+  // Reads file_path behind a busy note; the drawing's pieces replace the
+  // data set's blocks (none when the file cannot be read).
+  void load_dxf_file();
+
+  dvt_Btn_CentreThis centre_button;
+  dvt_Transparency transparency;
+  dvt_Check use_colours;
+  dvt_Color colour;
+  WString file_path;
+  std::vector<vtkSmartPointer<vtkPolyData>> pieces;
+  vtkSmartPointer<vtkMultiBlockDataSet> data_set;
+  vtkSmartPointer<vtkCompositePolyDataMapper2> mapper;
+  vtkSmartPointer<vtkActor> actor;
+
+ private:
+  CommonPropertyWidgets common_widgets();
+};
+
+// Registers type 30 with the node factory.
+void register_dxf_node();

@@ -1,0 +1,287 @@
+#include "code/objects/graphic/ui/graphic_objects_node.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+
+#include "code/ert/topo_layer_settings.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/objects/graphic/graphic_objects_folder.h"
+#include "code/objects/point_cloud/point_cloud_import.h"
+#include "code/objects/point_cloud/ui/point_cloud_node.h"
+#include "code/objects/point_cloud/ui/point_cloud_tools.h"
+#include "code/objects/graphic/ui/shape_nodes.h"
+#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/objects/surfaces/obj_reader.h"
+#include "code/objects/surfaces/ply_reader.h"
+#include "code/objects/surfaces/stl_reader.h"
+#include "code/view3d/ui/grid_node.h"
+#include "code/view3d/ui/image_import.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/ui/window_helpers.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/path.h"
+
+GraphicObjectsImageAdder graphic_objects_add_image = [](dv_GUIPanel_Data* folder) {
+  import_image_node_dialog(folder, false, nullptr);
+};
+GraphicObjectsImageAdder graphic_objects_add_map_image = [](dv_GUIPanel_Data* folder) {
+  import_map_image_node_dialog(folder, false, nullptr);
+};
+
+namespace {
+
+constexpr int kAxesType = 3;
+constexpr int kInjectionsType = 81;
+constexpr int kPenetrometerType = 82;
+constexpr int kButtonBorder = 5;
+constexpr char16_t kObjectFileFilter[] = u"JSON files (*.json)|*.json|All files (*.*)|*.*";
+constexpr char16_t kDxfFilter[] = u"DXF files|*.dxf|All files (*.*)|*.*";
+constexpr char16_t kPointFileFilter[] =
+    u"Point files (*.txt;*.xyz)|*.txt;*.xyz|3D Geometry file (*.obj;*.stl;*.ply)|*.obj;*.stl;*.ply|All files "
+    u"(*.*)|*.*";
+
+WString key(const char16_t* text) { return wstring_from_utf16(text); }
+wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
+
+// The normalised path chosen in a file dialog; empty on Cancel.
+WString ask_path(wxWindow* parent, const MessageEntry& title, const char16_t* filter, long style) {
+  wxFileDialog dialog(parent, wx_text(title), wxEmptyString, wxEmptyString, to_wx_string(std::u16string_view(filter)),
+                      style);
+  if (show_modal_dialog(dialog) != wxID_OK) return WString();
+  return normalize_path(from_wx_string(chosen_file_path(dialog)));
+}
+
+constexpr long kOpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+
+// The points of a geometry file's vertices; false when the reader fails.
+bool read_geometry_points(PointFileRoad road, const WString& path, PointCloudColumns& columns) {
+  SurfaceArray surfaces;
+  bool read = false;
+  switch (road) {
+    case PointFileRoad::kObj:
+      read = read_obj(copy_wstring(path), surfaces);
+      break;
+    case PointFileRoad::kStl:
+      read = read_stl_ascii(copy_wstring(path), surfaces);
+      break;
+    case PointFileRoad::kPly:
+      read = read_ply_ascii(copy_wstring(path), surfaces);
+      break;
+    case PointFileRoad::kPointTable:
+      break;
+  }
+  return read && surface_vertices_as_columns(surfaces, columns);
+}
+
+}  // namespace
+
+// ---- the folder ----
+
+dv_GUIPanel_Data::dv_GUIPanel_Data(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+  add_type_tag(key(tag_dv_GUIPanel_Data));
+}
+
+void dv_GUIPanel_Data::set_source_data(void*) {}
+
+void dv_GUIPanel_Data::build_panel() {
+  wxSizer* row = place_graphic_node_head(this, centre_button);
+  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
+  next_sizer_row(row);
+  attach_tool(&favourite_views, this, row);
+}
+
+void dv_GUIPanel_Data::update_view() { centre_button.update_enabled(); }
+
+WidgetMembers dv_GUIPanel_Data::record_members() {
+  return {{name_widget, scene_key_name},
+          {visible_widget, scene_key_visible},
+          {transform_widget, scene_key_rototranslation},
+          {&favourite_views, scene_key_favpov}};
+}
+
+bool dv_GUIPanel_Data::save_record(WString& record_key, JsonValue& record, const WString&) {
+  return save_widget_record(record_key, scene_key_graphicdata, record, record_members());
+}
+
+bool dv_GUIPanel_Data::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  return load_widget_record(*this, record_key, scene_key_graphicdata, record, folder, record_members());
+}
+
+void dv_GUIPanel_Data::create_child_from_record(WString record_key, JsonValue& record, const WString&) {
+  const int type = graphic_objects_child_type(record_key, record);
+  if (type != kNoChildNodeType) insert_child(type, nullptr);
+}
+
+void dv_GUIPanel_Data::fill_context_menu(wxMenu&) { open_insert_object_window(); }
+
+void dv_GUIPanel_Data::open_insert_object_window() {
+  auto* frame = new BoxIntoFrame<wxGraphObjListTool, dv_GUIPanel_Data>(this, this, catalogue_text(msg_insert_object),
+                                                                       &insert_window_cell);
+  if (!frame->refused()) show_tool_frame(frame, ScrollBarChoice::kDefault);
+}
+
+dv_GUIPanel* dv_GUIPanel_Data::insert_child(int type, void* source) {
+  return create_scene_node(GetParent(), find_tree(), find_renderer(), type, find_tree_item(), source);
+}
+
+void dv_GUIPanel_Data::insert_label() { insert_child(kLabelNodeType, nullptr); }
+void dv_GUIPanel_Data::insert_plane() { insert_child(kPlaneNodeType, nullptr); }
+void dv_GUIPanel_Data::insert_cube() { insert_child(kCubeNodeType, nullptr); }
+void dv_GUIPanel_Data::insert_sphere() { insert_child(kSphereNodeType, nullptr); }
+void dv_GUIPanel_Data::insert_cylinder() { insert_child(kCylinderNodeType, nullptr); }
+void dv_GUIPanel_Data::insert_cone() { insert_child(kConeNodeType, nullptr); }
+void dv_GUIPanel_Data::insert_pyramid() { insert_child(kPyramidNodeType, nullptr); }
+void dv_GUIPanel_Data::insert_axes() { insert_child(kAxesType, nullptr); }
+
+void dv_GUIPanel_Data::insert_grid() {
+  GridSourceData source;
+  source.parent_visible = visible_widget;
+  source.parent_transform = transform_widget;
+  insert_child(kGridNodeType, &source);
+}
+
+void dv_GUIPanel_Data::load_dxf_into_node() {
+  const WString path = ask_path(this, msg_choose_the_file_name, kDxfFilter, kOpenStyle);
+  if (path.is_empty_text()) return;
+  TopoLayerSettings settings;
+  settings.name = file_name(path);
+  settings.file_name = copy_wstring(path);
+  insert_child(kDxfNodeType, &settings);
+  request_update(false, true);
+}
+
+void dv_GUIPanel_Data::import_points_or_geometry() {
+  const WString path = ask_path(this, msg_choose_the_topography_file_name, kPointFileFilter, kOpenStyle);
+  if (path.is_empty_text()) return;
+  const PointFileRoad road = point_file_road(path);
+  PointCloudColumns columns;
+  if (road == PointFileRoad::kPointTable) {
+    if (!import_point_cloud(path, columns, false, false)) return;
+  } else if (!read_geometry_points(road, path, columns)) {
+    return;
+  }
+  PointCloudData cloud;
+  if (!point_cloud_from_columns(columns, cloud)) return;
+  insert_child(kPointCloudNodeType, &cloud);
+  request_update(false, true);
+}
+
+void dv_GUIPanel_Data::save_graphic_objects_file() {
+  const WString path = ask_path(this, msg_choose_the_file_name, kObjectFileFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (path.is_empty_text()) return;
+  if (!save_subtree_to_file(this, path)) show_message(catalogue_text(msg_unable_to_save));
+}
+
+void dv_GUIPanel_Data::load_graphic_objects_file() {
+  const WString path = ask_path(this, msg_choose_the_file_name, kObjectFileFilter, kOpenStyle | wxFD_CHANGE_DIR);
+  if (path.is_empty_text() || !is_graphic_objects_file(path)) return;
+  dv_GUIPanel* folder = insert_child(kGraphicObjectsNodeType, nullptr);
+  if (folder != nullptr) load_subtree_from_file(folder, path);
+}
+
+// ---- the "Insert Object" window ----
+
+wxGraphObjListTool::wxGraphObjListTool(wxWindow* parent, BoxGUI* owner, dv_GUIPanel_Data* root, ToolSlot* instance_slot)
+    : wxGlobEditTool(parent, owner, root, instance_slot) {
+  const bool in_job = find_ancestor_with_tag(this, key(tag_dv_GUIPanel_Pradel)) != nullptr &&
+                      find_ancestor_with_tag(this, key(tag_dv_GUIPanel_ErtRoot)) == nullptr;
+  add_button(msg_save, wxART_FILE_SAVE, [](wxGraphObjListTool& t) { t.folder()->save_graphic_objects_file(); });
+  add_button(msg_load, wxART_FILE_OPEN, [](wxGraphObjListTool& t) { t.folder()->load_graphic_objects_file(); });
+  add_button(msg_data_folder, wxART_FOLDER,
+             [](wxGraphObjListTool& t) { t.folder()->insert_child(kGraphicObjectsNodeType, nullptr); });
+  add_button(msg_image, wxART_MISSING_IMAGE, [](wxGraphObjListTool& t) {
+    if (graphic_objects_add_image != nullptr) graphic_objects_add_image(t.folder());
+  });
+  add_button(msg_geographic_map_image, wxART_HARDDISK, [](wxGraphObjListTool& t) {
+    if (graphic_objects_add_map_image != nullptr) graphic_objects_add_map_image(t.folder());
+  });
+  add_button(msg_dxf, wxART_NEW, [](wxGraphObjListTool& t) { t.folder()->load_dxf_into_node(); });
+  add_button(msg_shape, wxART_TIP, nullptr);
+  add_button(msg_grid, wxART_LIST_VIEW, [](wxGraphObjListTool& t) { t.folder()->insert_grid(); });
+  add_button(msg_axes, wxART_PLUS, [](wxGraphObjListTool& t) { t.folder()->insert_axes(); });
+  add_button(msg_core_sample, wxART_GO_DOWN,
+             [](wxGraphObjListTool& t) { t.folder()->insert_child(kCoreSampleNodeType, nullptr); });
+  if (in_job) {
+    add_button(msg_dpm, wxART_GOTO_LAST,
+               [](wxGraphObjListTool& t) { t.folder()->insert_child(kPenetrometerType, nullptr); });
+    add_button(msg_injections, wxART_GO_FORWARD,
+               [](wxGraphObjListTool& t) { t.folder()->insert_child(kInjectionsType, nullptr); });
+  }
+  add_button(msg_point_cloud, wxART_REPORT_VIEW,
+             [](wxGraphObjListTool& t) { t.folder()->import_points_or_geometry(); });
+}
+
+dv_GUIPanel_Data* wxGraphObjListTool::folder() const { return static_cast<dv_GUIPanel_Data*>(root_node); }
+
+void wxGraphObjListTool::add_button(const MessageEntry& label, const char* art, ButtonAction action) {
+  wxSizer* row = get_current_sizer(this);
+  auto* button = new wxButton(this, wxWindow::NewControlId(), wx_text(label));
+  button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON, wxSize(16, 16)), wxLEFT);
+  row->Add(button, wxSizerFlags(1).Expand().Border(wxLEFT | wxTOP | wxRIGHT, kButtonBorder));
+  next_sizer_row(row);
+  button->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) {
+    if (action == nullptr) {
+      on_shape();
+      return;
+    }
+    action(*this);
+    close_window();
+  });
+  button_labels.push_back_copy(catalogue_text(label));
+  buttons.push_back(button);
+}
+
+void wxGraphObjListTool::close_window() {
+  if (wxFrame* frame = find_top_level_window(this)) frame->Close(false);
+}
+
+void wxGraphObjListTool::on_shape() {
+  static const MessageEntry* const kNames[] = {&msg_label,    &msg_plane, &msg_cube,   &msg_sphere,
+                                               &msg_cylinder, &msg_cone,  &msg_pyramid};
+  static void (dv_GUIPanel_Data::*const kInserts[])() = {
+      &dv_GUIPanel_Data::insert_label,  &dv_GUIPanel_Data::insert_plane,    &dv_GUIPanel_Data::insert_cube,
+      &dv_GUIPanel_Data::insert_sphere, &dv_GUIPanel_Data::insert_cylinder, &dv_GUIPanel_Data::insert_cone,
+      &dv_GUIPanel_Data::insert_pyramid};
+  InputFieldValue field;
+  field.set_kind_choice();
+  field.set_text(catalogue_text(msg_new));
+  for (const MessageEntry* name : kNames) field.choices.push_back_copy(catalogue_text(*name));
+  InputFieldArray fields;
+  fields.push_back_copy(std::move(field));
+  int answer = wxID_CANCEL;
+  {
+    wxInputDialog dialog(this, wx_text(msg_shape), &fields, WString(), false);
+    answer = show_modal_dialog(dialog);
+  }
+  if (answer != wxID_OK) return;
+  const WString& chosen = fields.data[0].text_value;
+  for (uint64_t i = 0; i < fields.data[0].choices.count; ++i) {
+    if (!fields.data[0].choices.data[i].equals(chosen)) continue;
+    for (size_t k = 0; k < std::size(kNames); ++k) {
+      if (chosen.view() == std::u16string_view(tr(*kNames[k]))) {
+        (folder()->*kInserts[k])();
+        break;
+      }
+    }
+    break;
+  }
+  close_window();
+}
+
+void register_graphic_object_nodes() {
+  register_node_type(kGraphicObjectsNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Data(p); });
+  register_shape_nodes();
+  register_point_cloud_node();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The Graphic Objects folder (node type 38, "graphicdata"): a scene folder
+// for labels, shapes, images, DXF drawings, grids, axes, point clouds, the
+// injection job's objects and further folders. It draws nothing itself; a
+// right-click opens its "Insert Object" window (wxGraphObjListTool), whose
+// buttons call the operations below. Object files are the scene save of
+// the folder with its subtree.
+#include "code/i18n/message_entry.h"
+#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/widgets/ui/dvt_pov.h"
+#include "code/widgets/ui/dvt_static.h"
+#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+
+class dv_GUIPanel_Data : public dv_GUIPanel {
+ public:
+  explicit dv_GUIPanel_Data(wxWindow* parent_window);
+
+  void create_child_from_record(WString key, JsonValue& record, const WString& folder) override;
+  bool save_record(WString& key, JsonValue& record, const WString& folder) override;
+  bool load_record(WString key, JsonValue& record, const WString& folder) override;
+  void update_view() override;
+  void set_source_data(void* data) override;
+  void build_panel() override;
+  // Opens the "Insert Object" window at once and adds no entry.
+  void fill_context_menu(wxMenu& menu) override;
+
+  void open_insert_object_window();
+  // A child of this folder made by the node factory (null when the type
+  // makes none).
+  dv_GUIPanel* insert_child(int type, void* source);
+  void insert_label();
+  void insert_plane();
+  void insert_cube();
+  void insert_sphere();
+  void insert_cylinder();
+  void insert_cone();
+  void insert_pyramid();
+  // A grid whose visibility and placement follow this folder's.
+  void insert_grid();
+  void insert_axes();
+  void load_dxf_into_node();
+  void import_points_or_geometry();
+  // A failed write shows "Unable to save!".
+  void save_graphic_objects_file();
+  // An unreadable file or one without a "graphicdata" object changes
+  // nothing and shows nothing; otherwise one new folder holds its content.
+  void load_graphic_objects_file();
+
+  dvt_Btn_CentreThis centre_button;
+  dvt_Pov favourite_views;
+  ToolSlot insert_window_cell;
+
+ private:
+  // The record's members in their order.
+  WidgetMembers record_members();
+};
+
+// The "Insert Object" window's content: one button per kind of object.
+// "DPM" and "Injections" only inside an injection job outside an ERT
+// project. Every button but "Shape" closes the window after its action.
+class wxGraphObjListTool : public wxGlobEditTool {
+ public:
+  wxGraphObjListTool(wxWindow* parent, BoxGUI* owner, dv_GUIPanel_Data* root, ToolSlot* instance_slot);
+
+  // The labels of the buttons in order (tests read them).
+  WStringArray button_labels;
+  DynArray<wxButton*> buttons;
+
+ private:
+  // A button's action on the folder; null for "Shape", which keeps the
+  // window open when its dialog is cancelled.
+  using ButtonAction = void (*)(wxGraphObjListTool& tool);
+  dv_GUIPanel_Data* folder() const;
+  void add_button(const MessageEntry& label, const char* art, ButtonAction action);
+  void close_window();
+  void on_shape();
+};
+
+// The "Image" and "Geographic Map Image" buttons: an image node (type 26)
+// or a geographic map image node (type 27) under the folder, through the
+// picture and map choosers; null does nothing.
+using GraphicObjectsImageAdder = void (*)(dv_GUIPanel_Data* folder);
+extern GraphicObjectsImageAdder graphic_objects_add_image;
+extern GraphicObjectsImageAdder graphic_objects_add_map_image;
+
+// Registers the folder (38), the shapes and labels (31 to 37) and the
+// point cloud (12) with the node factory.
+void register_graphic_object_nodes();

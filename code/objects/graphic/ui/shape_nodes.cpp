@@ -1,0 +1,256 @@
+#include "code/objects/graphic/ui/shape_nodes.h"
+
+#include <vtkCamera.h>
+#include <vtkConeSource.h>
+#include <vtkCubeSource.h>
+#include <vtkCylinderSource.h>
+#include <vtkFollower.h>
+#include <vtkPlaneSource.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
+#include <vtkSphereSource.h>
+#include <vtkTransform.h>
+#include <vtkTransformFilter.h>
+#include <vtkVectorText.h>
+#include <wx/menu.h>
+
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/objects/graphic/graphic_objects_folder.h"
+#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/vtk/ui/pyramid_source.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/json_members.h"
+
+namespace {
+
+constexpr int kShapeResolution = 18;
+constexpr double kShapeRadius = 0.5;
+constexpr double kFirstScale = 5;
+constexpr double kCylinderTilt = 90;
+constexpr int64_t kSizeSteps = 1000;
+constexpr double kSizeMax = 100;
+constexpr uint64_t kTransformCount = 9;
+constexpr uint64_t kFirstScaleIndex = 6;
+const wxColour kShapeColour(240, 240, 240);
+
+WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+}  // namespace
+
+wxSizer* place_graphic_node_head(dv_GUIPanel* node, dvt_Btn_CentreThis& centre_button) {
+  wxSizer* row = get_current_sizer(node);
+  if (node->visible_widget != nullptr) attach_tool(node->visible_widget, node, row);
+  centre_button.node = node;
+  attach_tool(&centre_button, node, row);
+  if (node->name_widget != nullptr) attach_tool(node->name_widget, node, row);
+  next_sizer_row(row);
+  return row;
+}
+
+// ---- what every shape shares ----
+
+dvp_Shape::dvp_Shape(wxWindow* parent_window, const char16_t* type) : dv_GUIPanel(parent_window), type_text(key(type)) {
+  colour.setup(catalogue_text(msg_colour), kShapeColour);
+}
+
+dvp_Shape::~dvp_Shape() = default;
+
+CommonPropertyWidgets dvp_Shape::common_widgets() {
+  return {name_widget, visible_widget, &transparency, &colour, transform_widget};
+}
+
+bool dvp_Shape::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return save_common_properties(record_key, record, type_text.view(), common_widgets(), folder);
+}
+
+bool dvp_Shape::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  return load_common_properties(record_key, record, type_text.view(), common_widgets(), folder);
+}
+
+void dvp_Shape::build_panel() {
+  wxSizer* row = place_graphic_node_head(this, centre_button);
+  attach_tool(&transparency, this, row);
+  next_sizer_row(row);
+  attach_tool(&colour, this, row);
+  next_sizer_row(row);
+  add_size_row(row);
+  if (transform_widget == nullptr) return;
+  if (is_new) {
+    transform_widget->centre_on_visible_bounds(find_renderer());
+    is_new = false;
+  }
+  if (is_label()) transform_widget->position_only = 1;
+  attach_tool(transform_widget, this, row);
+}
+
+void dvp_Shape::build_pipeline() {
+  make_source();
+  mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  mapper->SetInputConnection(output->GetOutputPort());
+  actor = vtkSmartPointer<vtkFollower>::New();
+  actor->SetMapper(mapper);
+  // The label's follower turns the text towards the camera.
+  vtkRenderer* scene = find_renderer();
+  if (is_label() && scene != nullptr) actor->SetCamera(scene->GetActiveCamera());
+  actor->SetPosition(0, 0, 0);
+  actor->GetProperty()->SetColor(0, 0, 0);
+  actor->SetScale(kFirstScale);
+  add_actor(actor);
+}
+
+void dvp_Shape::update_view() {
+  if (actor == nullptr) return;
+  if (visible_widget == nullptr || visible_widget->is_visible()) {
+    add_actor(actor);
+    if (transform_widget != nullptr) transform_widget->apply_transform(actor, is_label());
+    transparency.apply_opacity(actor);
+    colour.apply_to_property(actor->GetProperty());
+    show_extras();
+  } else {
+    remove_actor(actor);
+  }
+  centre_button.update_enabled();
+}
+
+void dvp_Shape::destroy_view() {
+  if (actor != nullptr) remove_actor(actor);
+  dv_GUIPanel::destroy_view();
+}
+
+void dvp_Shape::fill_context_menu(wxMenu& menu) { append_delete_entry(menu, this); }
+
+// ---- the label ----
+
+dvp_Label::dvp_Label(wxWindow* parent_window) : dvp_Shape(parent_window, scene_key_label) {}
+
+void dvp_Label::define_properties() {
+  size.setup(catalogue_text(msg_size), 1, 0, kSizeMax, true, false, false, kSizeSteps);
+}
+
+void dvp_Label::make_source() {
+  auto text = vtkSmartPointer<vtkVectorText>::New();
+  text->SetText(label_text().c_str());
+  source = text;
+  output = text;
+}
+
+std::string dvp_Label::label_text() const {
+  if (name_widget == nullptr) return std::string();
+  // The toolkit's current conversion; a name it cannot convert shows nothing.
+  const wxCharBuffer narrow = to_wx_string(name_widget->name.view()).mb_str();
+  return narrow.data() != nullptr ? std::string(narrow.data()) : std::string();
+}
+
+void dvp_Label::add_size_row(wxSizer*& row) {
+  attach_tool(&size, this, row);
+  next_sizer_row(row);
+}
+
+void dvp_Label::show_extras() {
+  if (auto* text = vtkVectorText::SafeDownCast(source)) text->SetText(label_text().c_str());
+  actor->SetScale(size.get_value());
+}
+
+bool dvp_Label::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  if (transform_widget != nullptr) {
+    DoubleArray values;
+    transform_widget->get_values(values);
+    if (values.count == kTransformCount) {
+      for (uint64_t k = kFirstScaleIndex; k < kTransformCount; ++k) values[k] = size.get_value();
+      transform_widget->set_values(values);
+    }
+  }
+  return dvp_Shape::save_record(record_key, record, folder);
+}
+
+bool dvp_Label::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  if (!dvp_Shape::load_record(std::move(record_key), record, folder)) return false;
+  // The placement widget keeps only the position: the size comes from the
+  // record's own scale numbers.
+  DoubleArray values;
+  uint64_t at = 0;
+  if (get_json_member_number_list(record, key(scene_key_rototranslation), values, at) &&
+      values.count == kTransformCount)
+    size.set_value(values[kFirstScaleIndex]);
+  return true;
+}
+
+// ---- the solids ----
+
+dvp_Plane::dvp_Plane(wxWindow* parent_window) : dvp_Shape(parent_window, scene_key_plane) {}
+void dvp_Plane::make_source() {
+  source = vtkSmartPointer<vtkPlaneSource>::New();
+  output = source;
+}
+
+dvp_Cube::dvp_Cube(wxWindow* parent_window) : dvp_Shape(parent_window, scene_key_cube) {}
+void dvp_Cube::make_source() {
+  source = vtkSmartPointer<vtkCubeSource>::New();
+  output = source;
+}
+
+dvp_Sphere::dvp_Sphere(wxWindow* parent_window) : dvp_Shape(parent_window, scene_key_sphere) {}
+void dvp_Sphere::make_source() {
+  auto sphere = vtkSmartPointer<vtkSphereSource>::New();
+  sphere->SetCenter(0, 0, 0);
+  sphere->SetRadius(kShapeRadius);
+  sphere->SetThetaResolution(kShapeResolution);
+  sphere->SetPhiResolution(kShapeResolution);
+  source = sphere;
+  output = sphere;
+}
+
+dvp_Cylinder::dvp_Cylinder(wxWindow* parent_window) : dvp_Shape(parent_window, scene_key_cylinder) {}
+void dvp_Cylinder::make_source() {
+  auto cylinder = vtkSmartPointer<vtkCylinderSource>::New();
+  cylinder->SetCenter(0, 0, 0);
+  cylinder->SetRadius(kShapeRadius);
+  cylinder->SetHeight(1);
+  cylinder->SetResolution(kShapeResolution);
+  // VTK's cylinder stands along Y; the scene's axis of a cylinder is Z.
+  auto tilt = vtkSmartPointer<vtkTransform>::New();
+  tilt->RotateX(kCylinderTilt);
+  tilt->RotateY(0);
+  tilt->RotateZ(0);
+  tilt->Scale(1, 1, 1);
+  auto filter = vtkSmartPointer<vtkTransformFilter>::New();
+  filter->SetTransform(tilt);
+  filter->SetInputConnection(cylinder->GetOutputPort());
+  source = cylinder;
+  output = filter;
+}
+
+dvp_Cone::dvp_Cone(wxWindow* parent_window) : dvp_Shape(parent_window, scene_key_cone) {}
+void dvp_Cone::make_source() {
+  auto cone = vtkSmartPointer<vtkConeSource>::New();
+  cone->SetCenter(0, 0, 0);
+  cone->SetDirection(0, 0, 1);
+  cone->SetHeight(1);
+  cone->SetRadius(kShapeRadius);
+  cone->SetResolution(kShapeResolution);
+  source = cone;
+  output = cone;
+}
+
+dvp_Pyramid::dvp_Pyramid(wxWindow* parent_window) : dvp_Shape(parent_window, scene_key_pyramid) {}
+void dvp_Pyramid::make_source() {
+  source = vtkSmartPointer<vtkMyPyramidSource>::New();
+  output = source;
+}
+
+void register_shape_nodes() {
+  register_node_type(kLabelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Label(p); });
+  register_node_type(kPlaneNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Plane(p); });
+  register_node_type(kCubeNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Cube(p); });
+  register_node_type(kSphereNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Sphere(p); });
+  register_node_type(kCylinderNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Cylinder(p); });
+  register_node_type(kConeNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Cone(p); });
+  register_node_type(kPyramidNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Pyramid(p); });
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Node type 25, "Geographic Map Image" (automatic): while it is constructed
+// it fetches one fixed test tile (zoom 7, column 63, row 42) from the tile
+// server named in the settings into "MapImageDownload/MapTile.png" of the
+// program's data folder, and reports when it cannot connect or save. It
+// draws nothing and adds no widgets; everything after construction is the
+// node base's behaviour. Without a configured server no connection is
+// tried: "Unable to connect!" and a log line say so.
+#include "code/wxvtkpanel/ui/box_gui.h"
+
+// The settings key of the test tile server: "host" or "host:port", plain HTTP.
+inline constexpr char16_t settings_key_map_tile_server[] = u"MapTileServer";
+inline constexpr char kAutoMapTilePath[] = "/7/63/42.png";
+inline constexpr int kAutoMapConnectTimeoutMs = 5000;
+inline constexpr int kAutoMapConnectAttempts = 3;
+inline constexpr int kAutoMapRetryPauseMs = 1000;
+// The transfer after a connection, so that a stalled server cannot hold the
+// program for good.
+inline constexpr int kAutoMapTransferTimeoutMs = 30000;
+
+class dvp_AutoMapImage : public dv_GUIPanel {
+ public:
+  explicit dvp_AutoMapImage(wxWindow* parent_window);
+
+ private:
+  void download_test_tile();
+};
+
+// Registers the node class for type 25 with the node factory.
+void register_auto_map_image_node();

@@ -1,0 +1,143 @@
+#include "code/objects/matrix/ui/dv_gui_panel_matrix2d.h"
+
+#include <vtkActor.h>
+#include <vtkDataSetMapper.h>
+#include <vtkMapperCollection.h>
+#include <vtkStructuredGrid.h>
+
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/objects/matrix/ui/matrix3d_sec_matrix.h"
+#include "code/objects/matrix/ui/matrix_contour.h"
+#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/objects/point_sets/ui/point_set_nodes.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+
+namespace {
+constexpr char16_t kMatrix2DName[] = u"Matrix 2D";
+}  // namespace
+
+dv_GUIPanel_Matrix2D::dv_GUIPanel_Matrix2D(wxWindow* parent_window) : dv_GUIPanel_Color(parent_window) {
+  range_min = data_min = 0;
+  range_max = data_max = 1;
+}
+
+dv_GUIPanel_Matrix2D::~dv_GUIPanel_Matrix2D() = default;
+
+void dv_GUIPanel_Matrix2D::define_properties() { show_as_cell.setup(catalogue_text(msg_show_as_cell), true); }
+
+void dv_GUIPanel_Matrix2D::build_pipeline() {
+  dv_GUIPanel_Color::build_pipeline();
+  build_grids();
+}
+
+void dv_GUIPanel_Matrix2D::build_grids() {
+  build_matrix2d_grids(*this, grids);
+  take_data_range(value_min, value_max);
+}
+
+void dv_GUIPanel_Matrix2D::set_source_data(void* data) {
+  if (data == nullptr) return;
+  const auto& record = *static_cast<const MatrixRecord2D*>(data);
+  matrix2d_from_record(record, *this);
+  info_lines.assign(record.info_lines);
+  append_info_lines(this, info_lines);
+  build_grids();
+  request_update(true, false);
+}
+
+vtkDataSet* dv_GUIPanel_Matrix2D::get_point_data_set() { return grids.point_grid; }
+
+vtkDataSet* dv_GUIPanel_Matrix2D::get_cell_data_set() { return grids.cell_grid; }
+
+vtkMapperCollection* dv_GUIPanel_Matrix2D::get_mapper_collection() { return mapper_collection; }
+
+DoubleArray dv_GUIPanel_Matrix2D::get_scalar_values() {
+  DoubleArray copy;
+  copy.assign(values);
+  return copy;
+}
+
+void dv_GUIPanel_Matrix2D::build_panel() {
+  wxSizer* row = place_matrix_node_head(this, kMatrix2DName, show_as_cell);
+  add_child_button(this, row, msg_view_as_matrix, kMatrix2DViewNodeType);
+  add_child_button(this, row, msg_view_as_contour, kMatrix2DContourNodeType);
+  next_sizer_row(row);
+  add_child_button(this, row, msg_add_grid, kGridNodeType);
+  next_sizer_row(row);
+  add_child_node(this, kColourScaleNodeType, nullptr);
+  add_child_node(this, kMatrix2DViewNodeType, nullptr);
+}
+
+dv_GUIPanel* dv_GUIPanel_Matrix2D::add_matrix_view() { return add_child_node(this, kMatrix2DViewNodeType, nullptr); }
+
+dv_GUIPanel* dv_GUIPanel_Matrix2D::add_contour_view() {
+  return add_child_node(this, kMatrix2DContourNodeType, nullptr);
+}
+
+// ---- the matrix view ----
+
+dvp_Matrix2D_Matrix::dvp_Matrix2D_Matrix(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
+
+dvp_Matrix2D_Matrix::~dvp_Matrix2D_Matrix() = default;
+
+void dvp_Matrix2D_Matrix::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  next_sizer_row(row);
+  attach_tool(&transparency, this, row);
+}
+
+void dvp_Matrix2D_Matrix::build_pipeline() {
+  mapper = vtkSmartPointer<vtkDataSetMapper>::New();
+  actor = vtkSmartPointer<vtkActor>::New();
+  actor->SetMapper(mapper);
+  auto* matrix = dynamic_cast<dv_GUIPanel_Matrix2D*>(find_tree_ancestor());
+  if (matrix == nullptr) return;
+  if (matrix->mapper_collection != nullptr) matrix->mapper_collection->AddItem(mapper);
+  if (matrix->grids.point_grid != nullptr) mapper->SetInputData(matrix->grids.point_grid);
+  mapper->ScalarVisibilityOn();
+  mapper->SetScalarModeToUsePointData();
+  mapper->SetLookupTable(matrix->get_lookup_table());
+  mapper->SetScalarRange(matrix->range_min, matrix->range_max);
+}
+
+void dvp_Matrix2D_Matrix::update_view() {
+  auto* matrix = dynamic_cast<dv_GUIPanel_Matrix2D*>(find_tree_ancestor());
+  if (matrix == nullptr || actor == nullptr) return;
+  if (visible_widget != nullptr && !visible_widget->is_visible()) {
+    remove_actor(actor);
+    return;
+  }
+  add_actor(actor);
+  // The grids are replaced when the record arrives: take the current ones.
+  if (matrix->has_cell_scalars()) {
+    if (matrix->grids.cell_grid != nullptr) mapper->SetInputData(matrix->grids.cell_grid);
+    mapper->SetScalarModeToUseCellData();
+  } else {
+    if (matrix->grids.point_grid != nullptr) mapper->SetInputData(matrix->grids.point_grid);
+    mapper->SetScalarModeToUsePointData();
+  }
+  if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
+  transparency.apply_opacity(actor);
+}
+
+void dvp_Matrix2D_Matrix::destroy_view() {
+  if (actor != nullptr) remove_actor(actor);
+  dv_GUIPanel::destroy_view();
+}
+
+// ---- registration ----
+
+void register_matrix_point_nodes() {
+  register_node_type(kMatrix2DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Matrix2D(p); });
+  register_node_type(kMatrix2DViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix2D_Matrix(p); });
+  register_node_type(kMatrix2DContourNodeType,
+                     [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix_Contour<dv_GUIPanel_Matrix2D>(p); });
+  register_node_type(kSectionContourNodeType,
+                     [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix_Contour<dvp_Matrix3D_Section>(p); });
+  register_node_type(kSectionMatrixNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_SecMatrix(p); });
+  register_point_set_nodes();
+}

@@ -1,0 +1,141 @@
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+
+#include "code/objects/matrix/ui/matrix3d_delimiter.h"
+#include "code/objects/matrix/ui/matrix3d_isosurfaces.h"
+#include "code/objects/matrix/ui/matrix3d_section.h"
+#include "code/objects/matrix/ui/matrix3d_volume.h"
+#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/objects/matrix/section_request.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+
+namespace {
+
+constexpr char16_t kMatrix3DName[] = u"Matrix 3D";
+
+void append_menu_item(wxMenu& menu, const MessageEntry& text, std::function<void()> action) {
+  const int id = wxWindow::NewControlId();
+  menu.Append(id, to_wx_string(std::u16string_view(tr(text))));
+  menu.Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
+}
+
+}  // namespace
+
+dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source) {
+  if (node == nullptr) return nullptr;
+  BoxGUI* holder = node->tree != nullptr ? node : node->find_tree_ancestor();
+  if (holder == nullptr) return nullptr;
+  return create_scene_node(node->GetParent(), holder->find_tree(), node->find_renderer(), type, holder->tree_item,
+                           source);
+}
+
+wxSizer* place_matrix_node_head(dv_GUIPanel* node, const char16_t* base_name, dvt_Check& show_as_cell) {
+  wxSizer* row = get_current_sizer(node);
+  if (node->visible_widget != nullptr) attach_tool(node->visible_widget, node, row);
+  if (node->name_widget != nullptr) {
+    node->name_widget->set_name(make_unique_node_name(node->find_tree(), wstring_from_utf16(base_name), false));
+    attach_tool(node->name_widget, node, row);
+  }
+  next_sizer_row(row);
+  attach_tool(&show_as_cell, node, row);
+  next_sizer_row(row);
+  if (node->transform_widget != nullptr) attach_tool(node->transform_widget, node, row);
+  next_sizer_row(row);
+  return row;
+}
+
+wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& text, int type) {
+  auto* button = new wxButton(node, wxID_ANY, to_wx_string(std::u16string_view(tr(text))));
+  row->Add(button, label_layout());
+  // A grid child's visibility and placement are linked to this node's as
+  // every child's are.
+  button->Bind(wxEVT_BUTTON, [node, type](wxCommandEvent&) { add_child_node(node, type, nullptr); });
+  return button;
+}
+
+void append_info_lines(wxWindow* panel, const WStringArray& lines) {
+  wxSizer* column = panel != nullptr ? panel->GetSizer() : nullptr;
+  if (column == nullptr) return;
+  for (uint64_t i = 0; i < lines.count; ++i) {
+    column->Add(new wxStaticText(panel, wxID_ANY, to_wx_string(copy_wstring(lines.data[i]))), label_layout());
+  }
+  panel->Layout();
+}
+
+dv_GUIPanel_Matrix3D::dv_GUIPanel_Matrix3D(wxWindow* parent_window) : dv_GUIPanel_Matrix3D_Base(parent_window) {}
+
+void dv_GUIPanel_Matrix3D::define_properties() {
+  show_as_cell.setup(catalogue_text(msg_show_as_cell), true);
+  dv_GUIPanel_Matrix3D_Base::define_properties();
+}
+
+void dv_GUIPanel_Matrix3D::set_source_data(void* data) {
+  if (data == nullptr) return;
+  const auto& record = *static_cast<const MatrixRecord3D*>(data);
+  model_from_record(record, *this);
+  info_lines.assign(record.info_lines);
+  // The panel is built before the record arrives: the info lines join it now.
+  append_info_lines(this, info_lines);
+  clip_model();
+  request_update(true, false);
+}
+
+void dv_GUIPanel_Matrix3D::build_panel() {
+  wxSizer* row = place_matrix_node_head(this, kMatrix3DName, show_as_cell);
+  next_sizer_row(row);
+  add_child_button(this, row, msg_add_grid, kGridNodeType);
+  next_sizer_row(row);
+  dv_GUIPanel_Matrix3D_Base::build_panel();
+
+  add_child_node(this, kColourScaleNodeType, nullptr);
+  add_child_node(this, kDelimiterNodeType, nullptr);
+  for (uint64_t orientation = 0; orientation < 3; ++orientation) {
+    SectionRequest request;
+    request.visible = true;
+    set_section_request_orientation(request, orientation);
+    add_child_node(this, kSectionNodeType, &request);
+  }
+}
+
+void dv_GUIPanel_Matrix3D::fill_context_menu(wxMenu& menu) {
+  append_menu_item(menu, msg_add_section, [this] { add_section(this); });
+  append_menu_item(menu, msg_add_fence_section, [this] { add_fence_section(this); });
+  append_menu_item(menu, msg_add_isosurface, [this] { add_isosurface(this); });
+  append_menu_item(menu, msg_add_volume, [this] { add_volume(this); });
+  double bounds[6];
+  if (get_bounds(bounds)) append_menu_item(menu, msg_centre_camera_to_this, [this] { zoom_to_node(); });
+}
+
+dv_GUIPanel* dv_GUIPanel_Matrix3D::add_section(dv_GUIPanel* node) {
+  return add_child_node(node, kSectionNodeType, nullptr);
+}
+
+dv_GUIPanel* dv_GUIPanel_Matrix3D::add_fence_section(dv_GUIPanel* node) {
+  return add_child_node(node, kFenceSectionNodeType, nullptr);
+}
+
+dv_GUIPanel* dv_GUIPanel_Matrix3D::add_isosurface(dv_GUIPanel* node) {
+  return add_child_node(node, kIsosurfacesNodeType, nullptr);
+}
+
+dv_GUIPanel* dv_GUIPanel_Matrix3D::add_volume(dv_GUIPanel* node) {
+  return add_child_node(node, kVolumeNodeType, nullptr);
+}
+
+void register_model_view_nodes() {
+  register_node_type(kMatrix3DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Matrix3D(p); });
+  register_node_type(kVolumeNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_Matrix(p); });
+  register_node_type(kIsosurfacesNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_Contour(p); });
+  register_node_type(kSectionNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_Section(p); });
+  register_node_type(kFenceSectionNodeType,
+                     [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_CurvSect(p); });
+  register_delimiter_node();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The 3D matrix node (node type 16): a table of points with one value each
+// (MatrixRecord3D) shown as a model of hexahedral cells. On creation it adds
+// its colour scale, its delimiter and three orthogonal sections; it writes
+// no record into scene documents.
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
+
+class wxButton;
+class wxSizer;
+struct MessageEntry;
+
+inline constexpr int kMatrix3DNodeType = 16;
+inline constexpr int kDelimiterNodeType = 17;
+inline constexpr int kVolumeNodeType = 18;
+inline constexpr int kFenceSectionNodeType = 20;
+inline constexpr int kIsosurfacesNodeType = 23;
+inline constexpr int kColourScaleNodeType = 39;
+inline constexpr int kGridNodeType = 5;
+
+class dv_GUIPanel_Matrix3D : public dv_GUIPanel_Matrix3D_Base {
+ public:
+  explicit dv_GUIPanel_Matrix3D(wxWindow* parent_window);
+
+  void define_properties() override;
+  // A MatrixRecord3D; null changes nothing. A table that does not fit its
+  // counts gives the empty model.
+  void set_source_data(void* data) override;
+  void build_panel() override;
+  void fill_context_menu(wxMenu& menu) override;
+
+  // Menu actions of every model node: a Section, Fence Section, Isosurfaces
+  // or Volume child under the node (under the nearest tree node above a node
+  // that has no tree item of its own).
+  static dv_GUIPanel* add_section(dv_GUIPanel* node);
+  static dv_GUIPanel* add_fence_section(dv_GUIPanel* node);
+  static dv_GUIPanel* add_isosurface(dv_GUIPanel* node);
+  static dv_GUIPanel* add_volume(dv_GUIPanel* node);
+
+  WStringArray info_lines;
+};
+
+// A child of node's tree item (of the nearest tree node's above it for a
+// node without an item of its own), made by the node factory.
+dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source);
+
+// The first rows of a matrix node's panel: visibility and the name (base
+// name made unique), "Show as Cell", the position/rotation/scale; returns
+// the next row.
+wxSizer* place_matrix_node_head(dv_GUIPanel* node, const char16_t* base_name, dvt_Check& show_as_cell);
+
+// A button in row that adds a child of the type (no record) to node.
+wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& text, int type);
+
+// One static text per line, appended below the panel's rows (panels built
+// before their record arrives show its info lines this way).
+void append_info_lines(wxWindow* panel, const WStringArray& lines);
+
+// Registers the 3D matrix node and its views (types 16 to 20 and 23) with
+// the node factory.
+void register_model_view_nodes();

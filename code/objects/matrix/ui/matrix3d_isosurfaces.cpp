@@ -1,0 +1,98 @@
+#include "code/objects/matrix/ui/matrix3d_isosurfaces.h"
+
+#include <vtkActor.h>
+#include <vtkCellDataToPointData.h>
+#include <vtkContourFilter.h>
+#include <vtkMapperCollection.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+
+#include "code/i18n/scene_keys.h"
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
+#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+
+dvp_Matrix3D_Contour::dvp_Matrix3D_Contour(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
+
+dvp_Matrix3D_Contour::~dvp_Matrix3D_Contour() = default;
+
+void dvp_Matrix3D_Contour::define_properties() {
+  use_colour_map.setup(catalogue_text(msg_use_colormap), true);
+}
+
+void dvp_Matrix3D_Contour::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  next_sizer_row(row);
+  if (name_widget != nullptr) attach_tool(name_widget, this, row);
+  next_sizer_row(row);
+  attach_tool(&transparency, this, row);
+  next_sizer_row(row);
+  attach_tool(&use_colour_map, this, row);
+  attach_tool(&colour, this, row);
+  next_sizer_row(row);
+  dv_GUIPanel_Matrix3D_Base* model = find_model_node(this);
+  values.setup(catalogue_text(msg_values), model != nullptr ? model->data_min : 0,
+               model != nullptr ? model->data_max : 1);
+  attach_tool(&values, this, row);
+}
+
+void dvp_Matrix3D_Contour::build_pipeline() {
+  contour_filter = vtkSmartPointer<vtkContourFilter>::New();
+  point_converter = vtkSmartPointer<vtkCellDataToPointData>::New();
+  mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  actor = vtkSmartPointer<vtkActor>::New();
+  dv_GUIPanel_Matrix3D_Base* model = find_model_node(this);
+  if (model == nullptr) return;
+  if (model->mapper_collection != nullptr) model->mapper_collection->AddItem(mapper);
+  mapper->SetInputConnection(contour_filter->GetOutputPort());
+  mapper->SetLookupTable(model->get_lookup_table());
+  mapper->SetScalarRange(model->range_min, model->range_max);
+  actor->SetMapper(mapper);
+}
+
+void dvp_Matrix3D_Contour::update_view() {
+  dv_GUIPanel_Matrix3D_Base* model = find_model_node(this);
+  if (model == nullptr || actor == nullptr) return;
+  if (visible_widget != nullptr && !visible_widget->is_visible()) {
+    remove_actor(actor);
+    return;
+  }
+  add_actor(actor);
+  vtkDataSet* output = model->get_model_output();
+  if (output == nullptr) return;
+  if (model->show_as_cell.get_value()) {
+    point_converter->SetInputData(output);
+    contour_filter->SetInputConnection(point_converter->GetOutputPort());
+  } else {
+    contour_filter->SetInputData(output);
+  }
+  if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
+  transparency.apply_opacity(actor);
+  colour.colour_actor(use_colour_map.is_visible(), mapper, actor);
+  values.range_min = model->data_min;
+  values.range_max = model->data_max;
+  values.colour_min = model->range_min;
+  values.colour_max = model->range_max;
+  const DoubleArray list = values.get_values();
+  // An empty or invalid list keeps the isosurfaces drawn before.
+  if (list.has_data()) {
+    contour_filter->SetNumberOfContours(static_cast<int>(list.count));
+    for (uint64_t i = 0; i < list.count; ++i) contour_filter->SetValue(static_cast<int>(i), list.data[i]);
+  }
+}
+
+WidgetMembers dvp_Matrix3D_Contour::record_members() {
+  return {{visible_widget, scene_key_visible},   {name_widget, scene_key_name},
+          {&transparency, scene_key_transparency}, {&use_colour_map, scene_key_coloruselut},
+          {&colour, scene_key_color},            {&values, scene_key_values}};
+}
+
+bool dvp_Matrix3D_Contour::save_record(WString& key, JsonValue& record, const WString&) {
+  return save_widget_record(key, scene_key_isosurface, record, record_members());
+}
+
+bool dvp_Matrix3D_Contour::load_record(WString key, JsonValue& record, const WString& folder) {
+  return load_widget_record(*this, key, scene_key_isosurface, record, folder, record_members());
+}

@@ -1,0 +1,71 @@
+#include "code/objects/matrix/ui/matrix3d_sec_matrix.h"
+
+#include <vtkActor.h>
+#include <vtkCutter.h>
+#include <vtkMapperCollection.h>
+#include <vtkPolyDataMapper.h>
+
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
+#include "code/objects/matrix/ui/matrix3d_section.h"
+#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+
+dvp_Matrix3D_SecMatrix::dvp_Matrix3D_SecMatrix(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
+
+dvp_Matrix3D_SecMatrix::~dvp_Matrix3D_SecMatrix() = default;
+
+dvp_Matrix3D_Section* dvp_Matrix3D_SecMatrix::section() const {
+  return dynamic_cast<dvp_Matrix3D_Section*>(find_tree_ancestor());
+}
+
+void dvp_Matrix3D_SecMatrix::define_properties() {
+  use_colour_map.setup(catalogue_text(msg_use_colormap), true);
+  colour.setup(catalogue_text(msg_colour), wxColour(240, 240, 240));
+}
+
+void dvp_Matrix3D_SecMatrix::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  next_sizer_row(row);
+  attach_tool(&transparency, this, row);
+  next_sizer_row(row);
+  attach_tool(&use_colour_map, this, row);
+  attach_tool(&colour, this, row);
+}
+
+void dvp_Matrix3D_SecMatrix::build_pipeline() {
+  mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  actor = vtkSmartPointer<vtkActor>::New();
+  actor->SetMapper(mapper);
+  dvp_Matrix3D_Section* s = section();
+  dv_GUIPanel_Matrix3D_Base* model = find_model_node(s);
+  if (s == nullptr || model == nullptr) return;
+  if (model->mapper_collection != nullptr) model->mapper_collection->AddItem(mapper);
+  if (s->plane_cutter != nullptr) mapper->SetInputConnection(s->plane_cutter->GetOutputPort());
+  mapper->SetLookupTable(model->get_lookup_table());
+  mapper->SetScalarRange(model->range_min, model->range_max);
+}
+
+void dvp_Matrix3D_SecMatrix::update_view() {
+  dv_GUIPanel_Matrix3D_Base* model = find_model_node(section());
+  if (model == nullptr || actor == nullptr) return;
+  if (visible_widget != nullptr && !visible_widget->is_visible()) {
+    remove_actor(actor);
+    return;
+  }
+  add_actor(actor);
+  if (model->show_as_cell.get_value()) {
+    mapper->SetScalarModeToUseCellData();
+  } else {
+    mapper->SetScalarModeToUsePointData();
+  }
+  if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
+  transparency.apply_opacity(actor);
+  colour.colour_actor(use_colour_map.is_visible(), mapper, actor);
+}
+
+void dvp_Matrix3D_SecMatrix::destroy_view() {
+  if (actor != nullptr) remove_actor(actor);
+  dv_GUIPanel::destroy_view();
+}

@@ -1,0 +1,88 @@
+#include "code/objects/point_cloud/point_cloud_side_file.h"
+
+#include <utility>
+
+#include "code/wxvtkpanel/unique_file_path.h"
+#include "core/number_format.h"
+#include "core/path.h"
+#include "core/stored_file_name.h"
+#include "core/text_file.h"
+#include "core/text_table.h"
+
+namespace {
+
+constexpr uint64_t kValueColumns = 4;
+constexpr uint64_t kColourColumns = 6;
+
+}  // namespace
+
+bool point_cloud_side_matrix(const PointCloudData& cloud, Matrix& table) noexcept {
+  const uint64_t n = cloud.point_count();
+  const bool values = cloud.has_values();
+  const bool colours = cloud.has_colours();
+  const uint64_t cols = 3 + (values ? 1 : 0) + (colours ? 3 : 0);
+  table.release();
+  if (n == 0) return true;
+  if (!table.resize(n, cols)) return false;
+  uint64_t col = 0;
+  for (; col < 3; ++col) {
+    for (uint64_t r = 0; r < n; ++r) table.at(r, col) = cloud.points.at(r, col);
+  }
+  if (values) {
+    for (uint64_t r = 0; r < n; ++r) table.at(r, col) = cloud.values[r];
+    ++col;
+  }
+  if (colours) {
+    for (uint64_t c = 0; c < 3; ++c, ++col) {
+      for (uint64_t r = 0; r < n; ++r) table.at(r, col) = static_cast<double>(cloud.colours.at(r, c));
+    }
+  }
+  return true;
+}
+
+WString point_cloud_side_text(const PointCloudData& cloud) noexcept {
+  Matrix table;
+  if (!point_cloud_side_matrix(cloud, table)) return WString();
+  return format_matrix(table);
+}
+
+bool save_point_cloud_side_file(const PointCloudData& cloud, const WString& folder, const WString& node_name,
+                                WString& stored_name) noexcept {
+  stored_name.release();
+  Matrix table;
+  if (!point_cloud_side_matrix(cloud, table)) return false;
+  WString target = normalize_path(concat_wstring(copy_wstring(folder), file_name_for_node(node_name, u".txt")));
+  const WString temporary = make_unique_folder_path(target);
+  const bool placed =
+      write_text_file(format_matrix(table), copy_wstring(temporary)) && make_unique_file_path(temporary, target);
+  // Placing copies the file (or finds an identical one): the temporary file
+  // never stays.
+  if (path_exists(temporary) && !remove_file(temporary)) return false;
+  if (!placed) return false;
+  stored_name = name_and_extension(target);
+  return true;
+}
+
+bool load_point_cloud_side_file(const WString& folder, const WString& stored_name, PointCloudData& cloud) noexcept {
+  if (!is_bare_file_name(stored_name)) return false;
+  Matrix table;
+  const WString path = normalize_path(concat_wstring(copy_wstring(folder), stored_name));
+  if (!read_number_matrix_file(table, copy_wstring(path)) || table.cols < 3 || table.rows == 0) return false;
+  const uint64_t n = table.rows;
+  PointCloudData read;
+  if (!read.points.resize(n, 3)) return false;
+  for (uint64_t c = 0; c < 3; ++c) {
+    for (uint64_t r = 0; r < n; ++r) read.points.at(r, c) = table.at(r, c);
+  }
+  if (table.cols == kValueColumns) {
+    if (!read.values.resize(n)) return false;
+    for (uint64_t r = 0; r < n; ++r) read.values[r] = table.at(r, 3);
+  } else if (table.cols == kColourColumns) {
+    if (!read.colours.resize(n, 3)) return false;
+    for (uint64_t c = 0; c < 3; ++c) {
+      for (uint64_t r = 0; r < n; ++r) read.colours.at(r, c) = colour_from_number(table.at(r, 3 + c));
+    }
+  }
+  cloud = std::move(read);
+  return true;
+}

@@ -1,0 +1,298 @@
+#include "code/objects/point_cloud/ui/point_cloud_node.h"
+
+#include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkCleanPolyData.h>
+#include <vtkDelaunay2D.h>
+#include <vtkDoubleArray.h>
+#include <vtkIdList.h>
+#include <vtkLoopSubdivisionFilter.h>
+#include <vtkMapperCollection.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkPolyVertex.h>
+#include <vtkProperty.h>
+#include <vtkUnsignedCharArray.h>
+
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/objects/graphic/graphic_objects_folder.h"
+#include "code/objects/point_cloud/point_cloud_side_file.h"
+#include "code/objects/point_cloud/ui/point_cloud_tools.h"
+#include "code/objects/graphic/ui/shape_nodes.h"
+#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/view3d/ui/dv_gui_panel_color_bar.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "core/change_stamp.h"
+#include "core/json_members.h"
+
+namespace {
+
+constexpr char kArrayName[] = "Colors";
+constexpr double kPointSizeDefault = 5;
+constexpr double kPointSizeMax = 30;
+constexpr int64_t kPointSizeSteps = 30;
+constexpr double kSmootherMax = 5;
+constexpr int64_t kSmootherSteps = 6;
+const wxColour kCloudColour(240, 240, 240);
+
+WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+}  // namespace
+
+dvp_PointCloud::dvp_PointCloud(wxWindow* parent_window) : dv_GUIPanel_Color(parent_window) {
+  add_type_tag(key(tag_dvp_PointCloud));
+  take_change_stamp(data_stamp);
+  take_change_stamp(view_stamp);
+}
+
+dvp_PointCloud::~dvp_PointCloud() = default;
+
+void dvp_PointCloud::define_properties() {
+  use_colour_map.setup(catalogue_text(msg_use_colormap), false);
+  colour.setup(catalogue_text(msg_colour), kCloudColour);
+  point_group.setup(catalogue_text(msg_point));
+  point_visible.setup(catalogue_text(msg_visible), true);
+  point_size.setup(catalogue_text(msg_size_px), kPointSizeDefault, 1, kPointSizeMax, true, true, true, kPointSizeSteps);
+  surface_group.setup(catalogue_text(msg_surface));
+  surface_visible.setup(catalogue_text(msg_visible), true);
+  smoother.setup(catalogue_text(msg_smoother), 0, 0, kSmootherMax, false, false, false, kSmootherSteps);
+}
+
+void dvp_PointCloud::build_pipeline() {
+  dv_GUIPanel_Color::build_pipeline();
+  points = vtkSmartPointer<vtkPoints>::New();
+  points->SetDataTypeToDouble();
+  poly_vertex = vtkSmartPointer<vtkPolyVertex>::New();
+  cells = vtkSmartPointer<vtkCellArray>::New();
+  colour_array = vtkSmartPointer<vtkUnsignedCharArray>::New();
+  colour_array->SetName(kArrayName);
+  colour_array->SetNumberOfComponents(3);
+  value_array = vtkSmartPointer<vtkDoubleArray>::New();
+  value_array->SetName(kArrayName);
+  value_array->SetNumberOfComponents(1);
+  polydata = vtkSmartPointer<vtkPolyData>::New();
+  polydata->SetPoints(points);
+  point_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  point_mapper->SetInputData(polydata);
+  point_actor = vtkSmartPointer<vtkActor>::New();
+  point_actor->SetMapper(point_mapper);
+  triangulation = vtkSmartPointer<vtkDelaunay2D>::New();
+  triangulation->SetInputData(polydata);
+  cleaner = vtkSmartPointer<vtkCleanPolyData>::New();
+  cleaner->SetInputConnection(triangulation->GetOutputPort());
+  subdivision = vtkSmartPointer<vtkLoopSubdivisionFilter>::New();
+  subdivision->SetNumberOfSubdivisions(0);
+  subdivision->SetInputConnection(cleaner->GetOutputPort());
+  surface_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  surface_mapper->SetInputConnection(subdivision->GetOutputPort());
+  surface_actor = vtkSmartPointer<vtkActor>::New();
+  surface_actor->SetMapper(surface_mapper);
+}
+
+void dvp_PointCloud::build_panel() {
+  point_visible.parent_visible = visible_widget;
+  surface_visible.parent_visible = visible_widget;
+  wxSizer* row = place_graphic_node_head(this, centre_button);
+  attach_tool(&transparency, this, row);
+  next_sizer_row(row);
+  use_colour_map.set_value(true);
+  attach_tool(&use_colour_map, this, row);
+  attach_tool(&colour, this, row);
+  next_sizer_row(row);
+  attach_tool(&point_group, this, row);
+  attach_tool_to_window(&point_visible, point_group.get_box(), point_group.add_row());
+  attach_tool_to_window(&point_size, point_group.get_box(), point_group.add_row());
+  next_sizer_row(row);
+  attach_tool(&surface_group, this, row);
+  surface_visible.set_value(false);
+  attach_tool_to_window(&surface_visible, surface_group.get_box(), surface_group.add_row());
+  attach_tool_to_window(&smoother, surface_group.get_box(), surface_group.add_row());
+  next_sizer_row(row);
+  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
+  next_sizer_row(row);
+}
+
+void dvp_PointCloud::set_source_data(void* source) {
+  if (source == nullptr) return;
+  const auto& record = *static_cast<const PointCloudData*>(source);
+  PointCloudData copy;
+  if (!copy.points.copy_construct(record.points) || !copy.values.copy_construct(record.values) ||
+      !copy.colours.copy_construct(record.colours))
+    return;
+  normalise_point_cloud(copy);
+  data = std::move(copy);
+  if (data.has_values()) set_up_value_colouring();
+  commit_data();
+}
+
+DoubleArray dvp_PointCloud::get_scalar_values() {
+  DoubleArray copy;
+  if (data.has_values() && !data.has_colours()) copy.copy_construct(data.values);
+  return copy;
+}
+
+void dvp_PointCloud::take_value_range() {
+  double low = 0, high = 0;
+  if (data.has_values()) point_value_range(data.values, low, high);
+  if (!range_taken) {
+    range_min = low;
+    range_max = high;
+    range_taken = true;
+  }
+  data_min = low;
+  data_max = high;
+  rebuild_transfer_function();
+}
+
+void dvp_PointCloud::set_up_value_colouring() {
+  if (point_mapper == nullptr) return;
+  for (vtkPolyDataMapper* mapper : {point_mapper.GetPointer(), surface_mapper.GetPointer()}) {
+    if (mapper_collection != nullptr && !mapper_collection->IsItemPresent(mapper)) mapper_collection->AddItem(mapper);
+    mapper->SetColorModeToMapScalars();
+    mapper->SetLookupTable(get_lookup_table());
+    mapper->SetScalarRange(range_min, range_max);
+  }
+  take_value_range();
+  ensure_color_scale(this);
+}
+
+void dvp_PointCloud::commit_data() {
+  take_change_stamp(data_stamp);
+  request_update(true, false);
+}
+
+void dvp_PointCloud::rebuild_arrays() {
+  take_change_stamp(view_stamp);
+  const uint64_t n = data.point_count();
+  const auto count = static_cast<vtkIdType>(n);
+  points->SetNumberOfPoints(count);
+  poly_vertex->GetPointIds()->SetNumberOfIds(count);
+  double* xyz = n > 0 ? static_cast<double*>(points->GetVoidPointer(0)) : nullptr;
+  vtkIdType* ids = n > 0 ? poly_vertex->GetPointIds()->GetPointer(0) : nullptr;
+  for (uint64_t i = 0; i < n; ++i) {
+    for (uint64_t c = 0; c < 3; ++c) xyz[3 * i + c] = data.points.at(i, c);
+    ids[i] = static_cast<vtkIdType>(i);
+  }
+  if (data.has_colours()) {
+    colour_array->SetNumberOfComponents(3);
+    colour_array->SetNumberOfTuples(count);
+    unsigned char* rgb = colour_array->GetPointer(0);
+    for (uint64_t i = 0; i < n; ++i) {
+      for (uint64_t c = 0; c < 3; ++c) rgb[3 * i + c] = drawn_colour(data.colours.at(i, c));
+    }
+    colour_array->Modified();
+  } else {
+    value_array->SetNumberOfComponents(1);
+    value_array->SetNumberOfTuples(data.has_values() ? count : 0);
+    take_value_range();
+    if (data.has_values()) std::copy(data.values.data, data.values.data + n, value_array->GetPointer(0));
+    value_array->Modified();
+  }
+  points->Modified();
+  cells->Reset();
+  if (n > 0) cells->InsertNextCell(poly_vertex);
+  cells->Modified();
+}
+
+void dvp_PointCloud::show_actor(vtkActor* actor, bool shown, bool points_actor) {
+  if (!shown) {
+    remove_actor(actor);
+    return;
+  }
+  add_actor(actor);
+  if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
+  transparency.apply_opacity(actor);
+  const bool coloured = data.has_values() || data.has_colours();
+  colour.colour_actor(use_colour_map.get_value() && coloured, actor->GetMapper(), actor);
+  if (points_actor) actor->GetProperty()->SetPointSize(static_cast<float>(point_size.get_value()));
+}
+
+void dvp_PointCloud::update_view() {
+  if (polydata == nullptr) return;
+  if (static_cast<int32_t>(data_stamp - view_stamp) > 0) rebuild_arrays();
+  const bool points_shown = point_visible.is_visible();
+  const bool surface_shown = surface_visible.is_visible();
+  polydata->Initialize();
+  polydata->SetPoints(points);
+  if (points_shown) polydata->SetVerts(cells);
+  vtkDataArray* scalars = nullptr;
+  if (data.has_values()) {
+    scalars = value_array;
+  } else if (data.has_colours()) {
+    scalars = colour_array;
+  }
+  polydata->GetPointData()->SetScalars(scalars);
+  polydata->Modified();
+  // Colours are drawn as they are; values go through the lookup table.
+  for (vtkPolyDataMapper* mapper : {point_mapper.GetPointer(), surface_mapper.GetPointer()}) {
+    if (data.has_values()) {
+      mapper->SetColorModeToMapScalars();
+    } else {
+      mapper->SetColorModeToDirectScalars();
+    }
+  }
+  const bool visible = visible_widget == nullptr || visible_widget->is_visible();
+  show_actor(point_actor, visible, true);
+  // The triangulation runs only for a surface that is drawn.
+  if (surface_shown) {
+    cleaner->Update();
+    const bool polygons = cleaner->GetOutput()->GetNumberOfPolys() > 0;
+    subdivision->SetNumberOfSubdivisions(polygons ? static_cast<int>(smoother.get_value()) : 0);
+  }
+  show_actor(surface_actor, surface_shown, false);
+  use_colour_map.set_disabled(!(data.has_values() || data.has_colours()));
+  centre_button.update_enabled();
+}
+
+WidgetMembers dvp_PointCloud::record_members() {
+  return {{name_widget, scene_key_name},
+          {visible_widget, scene_key_visible},
+          {&transparency, scene_key_transparency},
+          {transform_widget, scene_key_rototranslation},
+          {&use_colour_map, scene_key_coloruselut},
+          {&colour, scene_key_color},
+          {&point_visible, scene_key_point_visible},
+          {&point_size, scene_key_point_size},
+          {&surface_visible, scene_key_surf_visible},
+          {&smoother, scene_key_surf_smoother}};
+}
+
+bool dvp_PointCloud::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  if (!save_widget_record(record_key, scene_key_pointcloud, record, record_members())) return false;
+  WString stored;
+  const WString node_name = name_widget != nullptr ? copy_wstring(name_widget->name) : WString();
+  if (!save_point_cloud_side_file(data, folder, node_name, stored)) return false;
+  return set_json_member_text(record, key(scene_key_filename), stored);
+}
+
+bool dvp_PointCloud::load_record(WString record_key, JsonValue& record, const WString& folder) {
+  if (!load_widget_record(*this, record_key, scene_key_pointcloud, record, folder, record_members())) return false;
+  WString stored;
+  if (!get_json_member_text_from_start(record, key(scene_key_filename), stored)) return false;
+  PointCloudData loaded;
+  if (!load_point_cloud_side_file(folder, stored, loaded)) return false;
+  data = std::move(loaded);
+  if (data.has_values()) set_up_value_colouring();
+  commit_data();
+  return true;
+}
+
+void dvp_PointCloud::fill_context_menu(wxMenu&) { open_tool_list(); }
+
+void dvp_PointCloud::open_tool_list() {
+  auto* frame = new BoxIntoFrame<wxPointCloud_ToolList, dvp_PointCloud>(this, this, catalogue_text(msg_point_cloud),
+                                                                        &tool_list_cell);
+  if (!frame->refused()) show_tool_frame(frame, ScrollBarChoice::kDefault);
+}
+
+void register_point_cloud_node() {
+  register_node_type(kPointCloudNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_PointCloud(p); });
+}

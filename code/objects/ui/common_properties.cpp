@@ -1,0 +1,91 @@
+#include "code/objects/ui/common_properties.h"
+
+#include <algorithm>
+
+#include <wx/menu.h>
+
+#include "code/ert/ui/topography_nodes.h"
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_color.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/widgets/ui/dvt_slider.h"
+#include "code/wxvtkpanel/desktop_log.h"
+#include "code/wxvtkpanel/unique_file_path.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/json_members.h"
+
+namespace {
+
+WString key_of(const char16_t* text) { return wstring_from_utf16(text); }
+
+struct Member {
+  const char16_t* key;
+  dv_Tool* widget;
+};
+
+void members_of(const CommonPropertyWidgets& w, Member (&out)[5]) {
+  out[0] = {scene_key_name, w.name};
+  out[1] = {scene_key_visible, w.visible};
+  out[2] = {scene_key_transparency, w.transparency};
+  out[3] = {scene_key_color, w.colour};
+  out[4] = {scene_key_rototranslation, w.transform};
+}
+
+}  // namespace
+
+bool save_common_properties(WString& key, JsonValue& record, std::u16string_view type,
+                            const CommonPropertyWidgets& widgets, const WString&) {
+  key = key_of(scene_key_basicshapes);
+  if (!set_json_member_text(record, key_of(scene_key_type), wstring_from_utf16(type))) return false;
+  Member members[5];
+  members_of(widgets, members);
+  for (const Member& m : members) {
+    if (m.widget != nullptr && !m.widget->save_value(key_of(m.key), record)) return false;
+  }
+  return true;
+}
+
+bool load_common_properties(const WString& key, JsonValue& record, std::u16string_view type,
+                            const CommonPropertyWidgets& widgets, const WString& folder) {
+  if (key.view() != scene_key_basicshapes) return false;
+  WString saved_type;
+  if (!get_json_member_text_from_start(record, key_of(scene_key_type), saved_type) || saved_type.view() != type) {
+    return false;
+  }
+  Member members[5];
+  members_of(widgets, members);
+  for (const Member& m : members) {
+    if (m.widget != nullptr) m.widget->load_record(key_of(m.key), record, folder);
+  }
+  return true;
+}
+
+void apply_common_source(const TopoLayerSettings& settings, const CommonPropertyWidgets& widgets) {
+  if (widgets.name != nullptr) widgets.name->set_name(copy_wstring(settings.name));
+  if (widgets.visible != nullptr) widgets.visible->set_value(settings.visible != 0);
+  if (widgets.transparency != nullptr) widgets.transparency->set_value(settings.transparency);
+  if (widgets.colour != nullptr && settings.colour.count == 3) {
+    const double* c = settings.colour.data;
+    widgets.colour->set_rgb(static_cast<uint64_t>(std::max(0.0, c[0])), static_cast<uint64_t>(std::max(0.0, c[1])),
+                            static_cast<uint64_t>(std::max(0.0, c[2])));
+  }
+  if (widgets.transform != nullptr) widgets.transform->set_values(settings.rototranslation);
+}
+
+bool save_file_beside_scene(JsonValue& record, const WString& path, const WString& folder) {
+  WString stored;
+  if (!store_copy_beside_scene(path, folder, stored)) {
+    log_error(concat_wstring(wstring_from_utf16(u"Can not copy beside the scene: "), path));
+    return false;
+  }
+  return set_json_member_text(record, key_of(scene_key_filename), stored);
+}
+
+void append_delete_entry(wxMenu& menu, dv_GUIPanel* node) {
+  const int id = wxWindow::NewControlId();
+  menu.Append(id, to_wx_string(std::u16string_view(tr(msg_delete))));
+  menu.Bind(wxEVT_MENU, [node](wxCommandEvent&) { node->CallAfter([node] { delete_node(node); }); }, id);
+}

@@ -1,0 +1,127 @@
+#include "code/seismic/ui/seismic_launchers.h"
+
+#include <wx/progdlg.h>
+#include <wx/thread.h>
+
+#include "code/i18n/message_catalog.h"
+#include "code/seismic/engine/arrival_time_inversion.h"
+#include "code/seismic/ui/seismic_root_node.h"
+#include "code/seismic/engine/travel_time_pass.h"
+#include "code/view3d/ui/image_viewer.h"
+#include "code/wxvtkpanel/desktop_log.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/wxvtkpanel/ui/desktop_report_sink.h"
+
+namespace {
+
+wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
+
+uint64_t g_last_thread_count = 0;
+
+int toolkit_processor_count() { return wxThread::GetCPUCount(); }
+
+// The progress dialog without a cancel button, and the boxes of a run.
+class DesktopRunView : public SeismicRunView {
+ public:
+  explicit DesktopRunView(dv_GUIPanel_SeismicRoot* root, bool arrival_times) : root_(root), arrival_(arrival_times) {}
+  ~DesktopRunView() override { close_progress(); }
+
+  void open_progress() override {
+    dialog_ = new wxProgressDialog(wx_text(msg_wait), wx_text(msg_keep_waiting), 100, nullptr,
+                                   wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME |
+                                       wxPD_REMAINING_TIME);
+  }
+  void show_progress(int percent) override {
+    if (dialog_ != nullptr) dialog_->Update(percent, wx_text(msg_keep_waiting));
+  }
+  void close_progress() override {
+    if (dialog_ != nullptr) dialog_->Destroy();
+    dialog_ = nullptr;
+  }
+  void thread_not_started() override {
+    const WString text = wstring_from_utf16(tr(msg_cant_create_thread));
+    log_error(copy_wstring(text));
+    show_message(text);
+  }
+  void show_held_error(const WString& text) override { desktop_report_error(text); }
+  void show_terminated() override { show_message(std::u16string_view(tr(msg_process_terminated))); }
+  void stamp_results() override {
+    if (arrival_) take_change_stamp(root_->arrival_time_stamp);
+    take_change_stamp(root_->model_stamp);
+    root_->request_update(true, false);
+  }
+
+ private:
+  dv_GUIPanel_SeismicRoot* root_;
+  bool arrival_;
+  // Destroyed through the toolkit (Destroy), never deleted directly.
+  wxProgressDialog* dialog_ = nullptr;
+};
+
+}  // namespace
+
+DispersionImageViewer desktop_dispersion_viewer(ImageWindowRunner run) {
+  return [run = std::move(run)](const Matrix& image, const DoubleArray& frequencies, const DoubleArray& velocities) {
+    run_on_launcher_thread([&] {
+      ImageViewerParts parts;
+      if (!build_image_viewer(image, &frequencies, &velocities, parts)) return;
+      if (run) {
+        run(parts);
+      } else {
+        run_image_viewer(parts);
+      }
+    });
+  };
+}
+
+DispersionImageViewer& seismic_dispersion_viewer() {
+  static DispersionImageViewer viewer = desktop_dispersion_viewer();
+  return viewer;
+}
+
+SeismicRunOptions& seismic_run_options() {
+  static SeismicRunOptions options;
+  return options;
+}
+
+ProcessorCountSource& seismic_processor_count_source() {
+  static ProcessorCountSource source = toolkit_processor_count;
+  return source;
+}
+
+uint64_t last_surface_wave_thread_count() { return g_last_thread_count; }
+
+void dv_GUIPanel_SeismicRoot::RunArrivalTime_ForwModel() {
+  DesktopRunView view(this, true);
+  run_seismic_computation(
+      view,
+      [this](std::atomic<double>& progress) {
+        return run_travel_time_forward(progress, settings, sources, receivers, model, arrival_times);
+      },
+      seismic_run_options());
+}
+
+void dv_GUIPanel_SeismicRoot::RunArrivalTime_Inversion() {
+  DesktopRunView view(this, true);
+  run_seismic_computation(
+      view,
+      [this](std::atomic<double>& progress) {
+        return invert_arrival_times(progress, settings, sources, receivers, model, arrival_times);
+      },
+      seismic_run_options());
+}
+
+void dv_GUIPanel_SeismicRoot::RunFullWaveformInversion() {
+  const ProcessorCountSource source = seismic_processor_count_source();
+  const uint64_t threads = surface_wave_thread_count(source != nullptr ? source() : 1);
+  g_last_thread_count = threads;
+  DesktopRunView view(this, false);
+  const DispersionImageViewer viewer = seismic_dispersion_viewer();
+  run_seismic_computation(
+      view,
+      [this, threads, &viewer](std::atomic<double>& progress) {
+        return run_sasw3d_inversion(progress, threads, settings, sources, receivers, seismograms, model, viewer);
+      },
+      seismic_run_options());
+}

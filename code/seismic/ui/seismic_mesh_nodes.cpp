@@ -1,0 +1,255 @@
+#include "code/seismic/ui/seismic_mesh_nodes.h"
+
+#include <iterator>
+#include <utility>
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+
+#include <vtkActor.h>
+#include <vtkDataSetMapper.h>
+#include <vtkOutlineFilter.h>
+#include <vtkProperty.h>
+#include <vtkStructuredGrid.h>
+
+#include "code/i18n/message_catalog.h"
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/objects/matrix/section_request.h"
+#include "code/seismic/engine/seismic_grid_generation.h"
+#include "code/seismic/ui/seismic_root_node.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/path.h"
+#include "core/progress_node.h"
+
+namespace {
+
+WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
+wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
+
+constexpr char kXyzWildcard[] = "XYZ file (*.xyz)|*.xyz";
+
+wxButton* add_button(wxWindow* panel, wxSizer* row, const wxString& label) {
+  auto* button = new wxButton(panel, wxID_ANY, label);
+  row->Add(button, wxSizerFlags().Border(wxALL, 2).CentreVertical());
+  return button;
+}
+
+// The node whose update walk covers node: the first tree node above it.
+void request_update_from_parent(BoxGUI* node) {
+  if (BoxGUI* target = node->find_tree_ancestor()) target->request_update(true, false);
+}
+
+}  // namespace
+
+// ---- Mesh and Model ----
+
+void dv_GUIPanel_SR_MeshModel::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  add_button(this, row, wx_text(msg_generate_mesh))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    on_generate_mesh();
+  });
+  next_sizer_row(row);
+  add_button(this, row, wx_text(msg_export_mesh_and_model))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    on_export_xyz();
+  });
+  next_sizer_row(row);
+  add_button(this, row, wx_text(msg_show_modulus))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    on_show_modulus();
+  });
+  Layout();
+  for (int type : kSeismicMeshModelChildTypes) add_child_node(this, type, nullptr);
+}
+
+void dv_GUIPanel_SR_MeshModel::on_generate_mesh() {
+  dv_GUIPanel_SeismicRoot* root = find_seismic_root(this);
+  if (root == nullptr) return;
+  ProgressNode progress;
+  if (!generate_seismic_mesh(progress, root->settings, root->sources, root->receivers, root->topography,
+                             root->model)) {
+    return;
+  }
+  take_change_stamp(root->model_stamp);
+  take_change_stamp(root->sources_stamp);
+  take_change_stamp(root->receivers_stamp);
+  // The generator may have moved the foreground's z bounds: the forms re-read.
+  take_change_stamp(root->settings_stamp);
+  request_update_from_parent(this);
+}
+
+void dv_GUIPanel_SR_MeshModel::on_export_xyz() {
+  wxFileDialog dialog(this, wx_text(msg_choose_the_file_name), wxEmptyString, wxEmptyString, kXyzWildcard,
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+  if (show_modal_dialog(dialog) != wxID_OK) return;
+  const WString path = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  dv_GUIPanel_SeismicRoot* root = find_seismic_root(this);
+  if (path.is_empty_text() || root == nullptr) return;
+  if (!write_seismic_xyz_file(root->model, path)) {
+    show_message(concat_wstring(text_of(msg_error_can_not_save_the_file), path));
+  }
+}
+
+void dv_GUIPanel_SR_MeshModel::on_show_modulus() {
+  if (modulus_nodes_shown) {
+    show_message(std::u16string_view(tr(msg_nothing_more_to_show)));
+    return;
+  }
+  for (int type : kSeismicModulusNodeTypes) add_child_node(this, type, nullptr);
+  modulus_nodes_shown = true;
+}
+
+// ---- Mesh ----
+
+void dv_GUIPanel_SR_Mesh::define_properties() {
+  wireframe.setup(text_of(msg_wireframe), true);
+  outline_only.setup(text_of(msg_outline_only), true);
+  width.setup(text_of(msg_width), 1, 1, 10, true, false, false, 1000);
+}
+
+void dv_GUIPanel_SR_Mesh::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  next_sizer_row(row);
+  attach_tool(&transparency, this, row);
+  next_sizer_row(row);
+  attach_tool(&colour, this, row);
+  next_sizer_row(row);
+  attach_tool(&wireframe, this, row);
+  attach_tool(&outline_only, this, row);
+  next_sizer_row(row);
+  attach_tool(&width, this, row);
+}
+
+void dv_GUIPanel_SR_Mesh::build_pipeline() {
+  outline = vtkSmartPointer<vtkOutlineFilter>::New();
+  mapper = vtkSmartPointer<vtkDataSetMapper>::New();
+  actor = vtkSmartPointer<vtkActor>::New();
+  dv_GUIPanel_SeismicRoot* root = find_seismic_root(this);
+  if (root != nullptr && root->grid != nullptr) mapper->SetInputData(root->grid);
+  actor->SetMapper(mapper);
+}
+
+void dv_GUIPanel_SR_Mesh::destroy_view() { remove_actor(actor); }
+
+void dv_GUIPanel_SR_Mesh::update_view() {
+  dv_GUIPanel_SeismicRoot* root = find_seismic_root(this);
+  if (root == nullptr || actor == nullptr) return;
+  if (stamp < root->grid_stamp) take_change_stamp(stamp);
+  if (visible_widget != nullptr && !visible_widget->is_visible()) {
+    remove_actor(actor);
+    return;
+  }
+  add_actor(actor);
+  if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
+  actor->GetProperty()->SetOpacity(1.0 - transparency.get_value());
+  colour.apply_to_property(actor->GetProperty());
+  // The root replaces its grid object when the model changes: always feed
+  // the current one.
+  if (root->grid != nullptr && wireframe.get_value() && outline_only.get_value()) {
+    outline->SetInputData(root->grid);
+    mapper->SetInputConnection(outline->GetOutputPort());
+  } else if (root->grid != nullptr) {
+    mapper->SetInputData(root->grid);
+  }
+  actor->GetProperty()->SetRepresentation(wireframe.get_value() ? VTK_WIREFRAME : VTK_SURFACE);
+  actor->GetProperty()->SetLineWidth(static_cast<float>(width.get_value()));
+}
+
+// ---- model quantities ----
+
+dv_GUIPanel_SR_Model::dv_GUIPanel_SR_Model(wxWindow* parent_window, int code)
+    : dv_GUIPanel_Matrix3D_Base(parent_window), property_code(code) {}
+
+void dv_GUIPanel_SR_Model::define_properties() { show_as_cell.setup(text_of(msg_show_as_cell), true); }
+
+void dv_GUIPanel_SR_Model::build_panel() {
+  centre_button.node = this;
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) {
+    attach_tool(visible_widget, this, row);
+    visible_widget->set_value(false);
+  }
+  if (name_widget != nullptr) attach_tool(name_widget, this, row);
+  next_sizer_row(row);
+  attach_tool(&show_as_cell, this, row);
+  next_sizer_row(row);
+  // In the order of kSeismicModelButtonTypes.
+  static const MessageEntry* const kButtonLabels[] = {&msg_add_section, &msg_add_isosurface, &msg_add_volume};
+  static_assert(std::size(kButtonLabels) == std::size(kSeismicModelButtonTypes));
+  for (size_t b = 0; b < std::size(kButtonLabels); ++b) {
+    const int type = kSeismicModelButtonTypes[b];
+    add_button(this, row, wx_text(*kButtonLabels[b]))->Bind(wxEVT_BUTTON, [this, type](wxCommandEvent&) {
+      add_child_node(this, type, nullptr);
+    });
+  }
+  Layout();
+  for (int type : kSeismicModelChildTypes) {
+    if (type != kSectionNodeType) {
+      add_child_node(this, type, nullptr);
+      continue;
+    }
+    // One section across each direction, shown.
+    for (uint64_t orientation = 0; orientation < 3; ++orientation) {
+      SectionRequest request;
+      request.visible = true;
+      set_section_request_orientation(request, orientation);
+      add_child_node(this, type, &request);
+    }
+  }
+}
+
+void dv_GUIPanel_SR_Model::refresh_model() {
+  dv_GUIPanel_SeismicRoot* root = find_seismic_root(this);
+  if (root == nullptr) return;
+  SeismicModelView view;
+  fill_seismic_model_view(root->model, property_code, view);
+  cells_x = view.cells_x;
+  cells_y = view.cells_y;
+  cells_z = view.cells_z;
+  model_values.swap(view.values);
+  cell_centres.swap(view.centres);
+  cell_corners.swap(view.corners);
+  value_min = view.value_min;
+  value_max = view.value_max;
+  // The colour range follows the model on every change (a difference turns
+  // the values into percentages).
+  range_min = data_min = value_min;
+  range_max = data_max = value_max;
+  rebuild_transfer_function();
+  clip_model();
+}
+
+void dv_GUIPanel_SR_Model::update_view() {
+  dv_GUIPanel_SeismicRoot* root = find_seismic_root(this);
+  if (root != nullptr && stamp < root->grid_stamp) {
+    take_change_stamp(stamp);
+    refresh_model();
+  }
+  dv_GUIPanel_Matrix3D_Base::update_view();
+}
+
+void register_seismic_mesh_nodes() {
+  register_node_type(kSeismicMeshModelNodeType,
+                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_MeshModel(p); });
+  register_node_type(kSeismicMeshNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Mesh(p); });
+  using Make = dv_GUIPanel* (*)(wxWindow*);
+  const Make models[] = {
+      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_Vs(p); },
+      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_Vp(p); },
+      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_D(p); },
+      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_G(p); },
+      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_K(p); },
+      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_V(p); },
+      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_L(p); },
+      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_E(p); },
+      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_M(p); },
+  };
+  for (int i = 0; i < kSeismicQuantityCount; ++i) register_node_type(kSeismicModelVsNodeType + i, models[i]);
+}

@@ -1,0 +1,433 @@
+#include "code/view3d/ui/axes_node.h"
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+#include <vtkAxisActor2D.h>
+#include <vtkCamera.h>
+#include <vtkProperty2D.h>
+#include <vtkRenderer.h>
+#include <vtkTextProperty.h>
+
+#include "code/i18n/message_catalog.h"
+#include "code/i18n/scene_keys.h"
+#include "code/i18n/type_tags.h"
+#include "code/view3d/axis_scale.h"
+#include "code/view3d/ui/view_helpers.h"
+#include "code/vtk/ui/cube_axes_actor.h"
+#include "code/widgets/colour_values.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/change_stamp.h"
+#include "core/json_members.h"
+
+namespace {
+
+WString text_of(const char16_t* t) { return wstring_from_utf16(t); }
+WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
+
+const wxColour kActiveText("#000000");
+const wxColour kInactiveText("#888888");
+
+constexpr const char16_t* kDefaultTitles[3] = {u"X (m)", u"Y (m)", u"Z (m)"};
+constexpr const char16_t* kAxisHeadings[4] = {u" ", u"X", u"Y", u"Z"};
+
+void setup_plain_slider(dvt_Slider& s, double value, double min, double max, int64_t steps) {
+  s.setup(WString(), value, min, max, true, false, false, steps);
+}
+
+// The centred headings " ", "X", "Y", "Z" of a group's first row.
+void add_heading_row(dvt_Group& group) {
+  wxSizer* row = group.add_row();
+  if (row == nullptr) return;
+  for (const char16_t* heading : kAxisHeadings) {
+    auto* text = new wxStaticText(group.get_box(), wxID_ANY, to_wx_string(text_of(heading)), wxDefaultPosition,
+                                  wxSize(80, -1), wxALIGN_CENTRE_HORIZONTAL);
+    row->Add(text, expand_layout(true));
+  }
+}
+
+wxSizer* add_headed_row(dvt_Group& group, const MessageEntry& heading) {
+  wxSizer* row = group.add_row();
+  if (row == nullptr) return nullptr;
+  auto* text = new wxStaticText(group.get_box(), wxID_ANY, to_wx_string(text_of(heading)), wxDefaultPosition,
+                                wxSize(80, -1));
+  row->Add(text, label_layout());
+  return row;
+}
+
+}  // namespace
+
+dv_GUIPanel_Axes::dv_GUIPanel_Axes(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { auto_fit(); }, kAuxTimerId);
+  for (int a = 0; a < 3; ++a) {
+    dv_Tool* scale_widgets[5] = {&minimums[a], &maximums[a], &steps[a], &ticks[a], &minor_ticks[a]};
+    for (int r = 0; r < 5; ++r) {
+      scale_widgets[r]->Bind(EVT_TOOL_VALUE_CHANGED, [this, a, r](wxCommandEvent&) { on_scale_changed(a, r); });
+    }
+  }
+}
+
+dv_GUIPanel_Axes::~dv_GUIPanel_Axes() { fit_timer.Stop(); }
+
+void dv_GUIPanel_Axes::define_properties() {
+  colour.setup(text_of(msg_colour), wxColour(0, 0, 0));
+  label_size.setup(text_of(msg_size_of_labels), 1, 0.1, 2.0, true, false, false, 1901);
+  options.setup(text_of(msg_options));
+  settings.setup(text_of(msg_settings));
+  WStringArray modes;
+  modes.push_back(text_of(msg_outer_edges));
+  modes.push_back(text_of(msg_closest_triad));
+  modes.push_back(text_of(msg_fixed));
+  fly_mode.setup(text_of(msg_object_type), std::move(modes), 0, false);
+  for (int a = 0; a < 3; ++a) {
+    titles[a].setup(WString(), text_of(kDefaultTitles[a]));
+    axis_shown[a].setup(WString(), true);
+    title_shown[a].setup(WString(), true);
+    labels_shown[a].setup(WString(), true);
+    setup_plain_slider(offsets[a], 0, 0, 500, 501);
+    minimums[a].setup(WString(), -1);
+    maximums[a].setup(WString(), 1);
+    steps[a].setup(WString(), 0.4);
+    setup_plain_slider(ticks[a], 5, 2, 25, 24);
+    setup_plain_slider(minor_ticks[a], 0, 0, 20, 21);
+  }
+  digits.setup(text_of(msg_number_of_digits), 3, 0, 20, true, false, false, 21);
+  live_fit.setup(text_of(msg_auto_fit_live), false);
+}
+
+void dv_GUIPanel_Axes::build_pipeline() {
+  actor = vtkSmartPointer<vtkMyCubeAxesActor2D>::New();
+  if (vtkRenderer* r = find_renderer()) actor->SetCamera(r->GetActiveCamera());
+  for (vtkTextProperty* p : {actor->GetAxisTitleTextProperty(), actor->GetAxisLabelTextProperty()}) {
+    p->BoldOff();
+    p->ItalicOff();
+    p->ShadowOff();
+  }
+  for (int a = 0; a < 3; ++a) actor->axis_actor(a)->SetNumberOfMinorTicks(4);
+  actor->SetCornerOffset(0);
+}
+
+void dv_GUIPanel_Axes::build_panel() {
+  wxSizer* row = get_current_sizer(this);
+  if (visible_widget != nullptr) {
+    attach_tool(visible_widget, this, row);
+    BoxGUI* above = find_tree_ancestor();
+    if (above != nullptr && above->has_type_tag(text_of(tag_dv_GUIPanel_HomeRoot))) visible_widget->set_value(false);
+  }
+  attach_tool(&transparency, this, row);
+  next_sizer_row(row);
+  attach_tool(&colour, this, row);
+  attach_tool(&label_size, this, row);
+  attach_tool(&digits, this, row);
+  next_sizer_row(row);
+  attach_tool(&fly_mode, this, row);
+  next_sizer_row(row);
+
+  attach_tool(&options, this, row);
+  add_heading_row(options);
+  const MessageEntry* option_rows[5] = {&msg_name, &msg_view_axis, &msg_view_title, &msg_view_label, &msg_offset_px};
+  for (int r = 0; r < 5; ++r) {
+    wxSizer* line = add_headed_row(options, *option_rows[r]);
+    for (int a = 0; a < 3; ++a) {
+      dv_Tool* w[5] = {&titles[a], &axis_shown[a], &title_shown[a], &labels_shown[a], &offsets[a]};
+      attach_tool_to_window(w[r], options.get_box(), line);
+    }
+  }
+  row = get_current_sizer(this);
+  next_sizer_row(row);
+
+  attach_tool(&settings, this, row);
+  add_heading_row(settings);
+  const MessageEntry* setting_rows[5] = {&msg_min_m, &msg_max_m, &msg_step_m_axis, &msg_ticks, &msg_minor_ticks};
+  for (int r = 0; r < 5; ++r) {
+    wxSizer* line = add_headed_row(settings, *setting_rows[r]);
+    for (int a = 0; a < 3; ++a) {
+      dv_Tool* w[5] = {&minimums[a], &maximums[a], &steps[a], &ticks[a], &minor_ticks[a]};
+      attach_tool_to_window(w[r], settings.get_box(), line);
+    }
+  }
+  row = get_current_sizer(this);
+  next_sizer_row(row);
+
+  attach_tool(&live_fit, this, row);
+  auto* fit_now = new wxButton(this, wxID_ANY, to_wx_string(text_of(msg_auto_fit_now)), wxDefaultPosition,
+                               wxDefaultSize, 0, wxDefaultValidator, "button");
+  row->Add(fit_now, label_layout());
+  fit_now->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { auto_fit(); });
+
+  scale_updating = 1;
+  for (int a = 0; a < 3; ++a) {
+    reconcile_axis_scale(a, scale_min[a], scale_max[a], scale_step[a], scale_ticks[a], ticks_locked[a] != 0);
+  }
+  scale_updating = 0;
+  set_post_changes(true);
+}
+
+void dv_GUIPanel_Axes::set_post_changes(bool flag) {
+  for (int a = 0; a < 3; ++a) {
+    minimums[a].post_changes = flag;
+    maximums[a].post_changes = flag;
+    steps[a].post_changes = flag;
+    ticks[a].post_changes = flag;
+    minor_ticks[a].post_changes = flag;
+  }
+}
+
+bool dv_GUIPanel_Axes::reconcile_axis_scale(int axis, double minimum, double& maximum, double& step,
+                                            uint64_t& tick_count, bool locked) {
+  AxisScaleInput in;
+  in.minimum = minimum;
+  // With the ticks locked the typed maximum counts.
+  in.maximum = locked ? maximums[axis].get_value() : maximum;
+  in.step = step;
+  in.ticks = tick_count;
+  in.ticks_locked = locked;
+  const AxisScaleResult r = ::reconcile_axis_scale(in);
+  if (r.valid) {
+    maximum = r.maximum;
+    step = r.step;
+    tick_count = r.ticks;
+    if (r.step_shown) steps[axis].set_value(r.step);
+    if (r.ticks_shown) ticks[axis].set_value(static_cast<double>(r.ticks));
+  }
+  maximums[axis].set_text_colour(r.maximum_active);
+  steps[axis].set_text_colour(!locked);
+  if (wxTextCtrl* entry = ticks[axis].value_entry) {
+    entry->SetForegroundColour(locked ? kActiveText : kInactiveText);
+    entry->Refresh();
+  }
+  const bool error = !r.valid;
+  minimums[axis].set_error_colour(error);
+  maximums[axis].set_error_colour(error);
+  steps[axis].set_error_colour(error);
+  ticks[axis].set_error_colour(error);
+  minor_ticks[axis].set_error_colour(error);
+  return r.valid;
+}
+
+bool dv_GUIPanel_Axes::scale_changed_since_stamp(int axis) const {
+  const dv_Tool* w[5] = {&minimums[axis], &maximums[axis], &steps[axis], &ticks[axis], &minor_ticks[axis]};
+  for (const dv_Tool* widget : w) {
+    if (widget->change_stamp >= change_stamp) return true;
+  }
+  return false;
+}
+
+void dv_GUIPanel_Axes::on_scale_changed(int axis, int row) {
+  if (axis < 0 || axis > 2 || scale_updating || !scale_changed_since_stamp(axis)) return;
+  scale_updating = 1;
+  switch (row) {
+    case kScaleMin:
+    case kScaleMax: {
+      double maximum = maximums[axis].get_value();
+      const double minimum = minimums[axis].get_value();
+      if (reconcile_axis_scale(axis, minimum, maximum, scale_step[axis], scale_ticks[axis], ticks_locked[axis] != 0)) {
+        scale_min[axis] = minimum;
+        scale_max[axis] = maximum;
+      }
+      break;
+    }
+    case kScaleStep: {
+      double step = steps[axis].get_value();
+      double maximum = scale_max[axis];
+      uint64_t count = scale_ticks[axis];
+      if (reconcile_axis_scale(axis, scale_min[axis], maximum, step, count, false)) {
+        scale_max[axis] = maximum;
+        scale_step[axis] = step;
+        scale_ticks[axis] = count;
+        ticks_locked[axis] = 0;
+      }
+      break;
+    }
+    case kScaleTicks: {
+      const double wanted = ticks[axis].get_value();
+      uint64_t count = wanted >= 0 ? static_cast<uint64_t>(wanted) : 0;
+      double maximum = scale_max[axis];
+      double step = scale_step[axis];
+      if (reconcile_axis_scale(axis, scale_min[axis], maximum, step, count, true)) {
+        scale_max[axis] = maximum;
+        scale_step[axis] = step;
+        scale_ticks[axis] = count;
+        ticks_locked[axis] = 1;
+      }
+      break;
+    }
+    case kScaleMinorTicks: {
+      const double minor = minor_ticks[axis].get_value();
+      scale_minor[axis] = minor >= 0 ? static_cast<uint64_t>(minor) : 0;
+      break;
+    }
+    default: break;
+  }
+  take_change_stamp(change_stamp);
+  scale_updating = 0;
+  request_update(true, false);
+}
+
+void dv_GUIPanel_Axes::auto_fit() {
+  double bounds[6];
+  if (!compute_visible_bounds(find_renderer(), bounds)) return;
+  double before[6];
+  for (int a = 0; a < 3; ++a) {
+    before[2 * a] = scale_min[a];
+    before[2 * a + 1] = scale_max[a];
+    scale_min[a] = bounds[2 * a];
+    scale_max[a] = bounds[2 * a + 1];
+  }
+  scale_updating = 1;
+  for (int a = 0; a < 3; ++a) {
+    const NiceAxisScale nice = compute_nice_axis_scale(scale_min[a], scale_max[a]);
+    scale_min[a] = nice.minimum;
+    scale_max[a] = nice.maximum;
+    scale_step[a] = nice.step;
+    scale_minor[a] = nice.minor_ticks;
+    steps[a].set_value(nice.step);
+    minor_ticks[a].set_value(static_cast<double>(nice.minor_ticks));
+    ticks_locked[a] = 0;
+    minimums[a].set_value(nice.minimum);
+    maximums[a].set_value(nice.maximum);
+    reconcile_axis_scale(a, scale_min[a], scale_max[a], scale_step[a], scale_ticks[a], false);
+  }
+  scale_updating = 0;
+  bool changed = false;
+  for (int a = 0; a < 3; ++a) {
+    if (before[2 * a] != scale_min[a] || before[2 * a + 1] != scale_max[a]) changed = true;
+  }
+  if (changed) request_update(true, false);
+}
+
+void dv_GUIPanel_Axes::apply_to_actor() {
+  const double opacity = opacity_of_transparency(transparency.get_value());
+  actor->GetProperty()->SetOpacity(opacity);
+  actor->GetAxisTitleTextProperty()->SetOpacity(opacity);
+  actor->GetAxisLabelTextProperty()->SetOpacity(opacity);
+  colour.apply_to_property2d(actor->GetProperty());
+  colour.apply_to_property2d(actor->GetAxisTitleTextProperty());
+  colour.apply_to_property2d(actor->GetAxisLabelTextProperty());
+  actor->SetFontFactor(label_size.get_value());
+  for (int a = 0; a < 3; ++a) actor->axis_actor(a)->GetTitleTextProperty()->Modified();
+  actor->SetXLabel(to_wx_string(copy_wstring(titles[0].text)).utf8_str());
+  actor->SetYLabel(to_wx_string(copy_wstring(titles[1].text)).utf8_str());
+  actor->SetZLabel(to_wx_string(copy_wstring(titles[2].text)).utf8_str());
+  actor->SetXAxisVisibility(axis_shown[0].get_value());
+  actor->SetYAxisVisibility(axis_shown[1].get_value());
+  actor->SetZAxisVisibility(axis_shown[2].get_value());
+  for (int a = 0; a < 3; ++a) {
+    vtkAxisActor2D* axis = actor->axis_actor(a);
+    axis->SetTitleVisibility(title_shown[a].get_value());
+    axis->SetLabelVisibility(labels_shown[a].get_value());
+    axis->SetTickOffset(static_cast<int>(offsets[a].get_value()));
+  }
+  const WString mode = fly_mode.get_selected_text();
+  const MessageEntry* modes[3] = {&msg_outer_edges, &msg_closest_triad, &msg_fixed};
+  for (int m = 0; m < 3; ++m) {
+    if (mode.view() == std::u16string_view(tr(*modes[m]))) actor->SetFlyMode(m);
+  }
+  const uint64_t counts[3] = {scale_ticks[0], scale_ticks[1], scale_ticks[2]};
+  actor->SetNumberOfLabelsX(static_cast<int>(counts[0] > 50 ? 50 : counts[0]));
+  actor->SetNumberOfLabelsY(static_cast<int>(counts[1] > 50 ? 50 : counts[1]));
+  actor->SetNumberOfLabelsZ(static_cast<int>(counts[2] > 50 ? 50 : counts[2]));
+  for (int a = 0; a < 3; ++a) actor->axis_actor(a)->SetNumberOfMinorTicks(static_cast<int>(scale_minor[a]));
+  const uint64_t digit_count = digits.get_value() >= 0 ? static_cast<uint64_t>(digits.get_value()) : 0;
+  actor->SetLabelFormat(to_wx_string(axis_label_format(digit_count)).utf8_str());
+  if (live_fit.get_value() && !fit_timer.IsRunning()) fit_timer.Start(kAxesFitPeriodMs);
+  if (!live_fit.get_value() && fit_timer.IsRunning()) fit_timer.Stop();
+  double held[6];
+  actor->GetBounds(held);
+  const double wanted[6] = {scale_min[0], scale_max[0], scale_min[1], scale_max[1], scale_min[2], scale_max[2]};
+  for (int i = 0; i < 6; ++i) {
+    if (held[i] != wanted[i]) {
+      actor->SetBounds(wanted[0], wanted[1], wanted[2], wanted[3], wanted[4], wanted[5]);
+      break;
+    }
+  }
+}
+
+void dv_GUIPanel_Axes::update_view() {
+  if (!actor) return;
+  bool empty_scale = false;
+  for (int a = 0; a < 3; ++a) {
+    if (scale_min[a] == scale_max[a]) empty_scale = true;
+  }
+  if (visible_widget != nullptr && visible_widget->is_visible()) {
+    add_actor_2d(actor);
+    apply_to_actor();
+    if (!empty_scale) return;
+  }
+  remove_actor_2d(actor);
+}
+
+bool dv_GUIPanel_Axes::save_record(WString& key, JsonValue& record, const WString&) {
+  key = text_of(scene_key_axes);
+  auto saved = [&record](dv_Tool& widget, const char16_t* name) { return widget.save_value(text_of(name), record); };
+  if (name_widget != nullptr && !saved(*name_widget, scene_key_name)) return false;
+  if (visible_widget != nullptr && !saved(*visible_widget, scene_key_visible)) return false;
+  if (!saved(transparency, scene_key_transparency) || !saved(colour, scene_key_color) ||
+      !saved(label_size, scene_key_size) || !saved(digits, scene_key_numdigit) || !saved(fly_mode, scene_key_type)) {
+    return false;
+  }
+  for (int a = 0; a < 3; ++a) {
+    dv_Tool* w[kAxesPerAxisMemberCount] = {&titles[a], &axis_shown[a], &title_shown[a], &labels_shown[a],
+                                           &offsets[a],  &minimums[a],   &maximums[a],    &steps[a],
+                                           &ticks[a],    &minor_ticks[a]};
+    for (int m = 0; m < kAxesPerAxisMemberCount; ++m) {
+      if (!saved(*w[m], scene_axes_axis_keys[a][m])) return false;
+    }
+  }
+  ByteArray locked;
+  if (!locked.resize(3)) return false;
+  for (int a = 0; a < 3; ++a) locked.data[a] = ticks_locked[a];
+  return set_json_member_byte_list(record, text_of(scene_key_lockticks), locked, true);
+}
+
+bool dv_GUIPanel_Axes::load_record(WString key, JsonValue& record, const WString& folder) {
+  if (!key.equals(text_of(scene_key_axes))) return false;
+  set_post_changes(false);
+  auto load = [&record, &folder](dv_Tool& widget, const char16_t* name) {
+    widget.load_record(text_of(name), record, folder);
+  };
+  if (name_widget != nullptr) load(*name_widget, scene_key_name);
+  if (visible_widget != nullptr) load(*visible_widget, scene_key_visible);
+  load(transparency, scene_key_transparency);
+  load(colour, scene_key_color);
+  load(label_size, scene_key_size);
+  load(digits, scene_key_numdigit);
+  load(fly_mode, scene_key_type);
+  for (int a = 0; a < 3; ++a) {
+    dv_Tool* w[kAxesPerAxisMemberCount] = {&titles[a], &axis_shown[a], &title_shown[a], &labels_shown[a],
+                                           &offsets[a],  &minimums[a],   &maximums[a],    &steps[a],
+                                           &ticks[a],    &minor_ticks[a]};
+    for (int m = 0; m < kAxesPerAxisMemberCount; ++m) load(*w[m], scene_axes_axis_keys[a][m]);
+  }
+  ByteArray locked;
+  uint64_t it = 0;
+  if (get_json_member_byte_list(record, text_of(scene_key_lockticks), locked, it) && locked.count == 3) {
+    for (int a = 0; a < 3; ++a) ticks_locked[a] = locked.data[a] != 0;
+  }
+  reconcile_all_from_widgets();
+  set_post_changes(true);
+  return true;
+}
+
+void dv_GUIPanel_Axes::reconcile_all_from_widgets() {
+  scale_updating = 1;
+  for (int a = 0; a < 3; ++a) {
+    // Stored as loaded, then reconciled: an inconsistent scale is drawn as
+    // loaded and its entries marked.
+    scale_min[a] = minimums[a].get_value();
+    scale_max[a] = maximums[a].get_value();
+    scale_step[a] = steps[a].get_value();
+    const double t = ticks[a].get_value(), m = minor_ticks[a].get_value();
+    scale_ticks[a] = t >= 0 ? static_cast<uint64_t>(t) : 0;
+    scale_minor[a] = m >= 0 ? static_cast<uint64_t>(m) : 0;
+    reconcile_axis_scale(a, scale_min[a], scale_max[a], scale_step[a], scale_ticks[a], ticks_locked[a] != 0);
+  }
+  scale_updating = 0;
+}
+
+void register_axes_node() {
+  register_node_type(kAxesNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Axes(parent); });
+}

@@ -1,0 +1,248 @@
+#include "code/view3d/ui/view_export.h"
+
+#include <new>
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <vtkBMPWriter.h>
+#include <vtkCamera.h>
+#include <vtkGL2PSExporter.h>
+#include <vtkIVExporter.h>
+#include <vtkImageWriter.h>
+#include <vtkJPEGWriter.h>
+#include <vtkOBJExporter.h>
+#include <vtkPNGWriter.h>
+#include <vtkPOVExporter.h>
+#include <vtkRIBExporter.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkRendererCollection.h>
+#include <vtkSmartPointer.h>
+#include <vtkTIFFWriter.h>
+#include <vtkVRMLExporter.h>
+#include <vtkWindowToImageFilter.h>
+#include <vtkX3DExporter.h>
+
+#include "code/i18n/message_catalog.h"
+#include "code/view3d/view_export_format.h"
+#include "code/view3d/view_settings.h"
+#include "code/view3d/world_file.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/path.h"
+
+namespace {
+
+constexpr const char* kExportFilter =
+    "PNG image (*.png)|*.png|BMP image (*.bmp)|*.bmp|JPEG image (*.jpeg;*.jpg)|*.jpeg;*.jpg|TIFF image "
+    "(*.tiff;*.tif)|*.tiff;*.tif|VRML file (*.wrl)|*.wrl|X3D file (*.x3d)|*.x3d";
+
+// The renderers moved into the off-screen window of a transparent export go
+// back to the view however the export ends.
+struct RenderersBack {
+  vtkRenderWindow* view = nullptr;
+  vtkRenderWindow* off_screen = nullptr;
+  ~RenderersBack() {
+    if (view && off_screen) move_renderers(off_screen, view);
+  }
+};
+
+// The world-file values of an exact parallel top view; false for any other.
+bool top_view_world_values(vtkRenderer* renderer, const int size[2], double values[6]) {
+  vtkCamera* camera = renderer->GetActiveCamera();
+  if (!camera->GetParallelProjection() || size[0] < 1 || size[1] < 1) return false;
+  if (!is_exact_top_view(camera->GetViewUp(), camera->GetDirectionOfProjection())) return false;
+  const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  double world[4][2];
+  for (int k = 0; k < 4; ++k) {
+    renderer->SetViewPoint(corners[k][0], corners[k][1], 0);
+    renderer->ViewToWorld();
+    double p[4];
+    renderer->GetWorldPoint(p);
+    const double w = p[3] != 0 ? p[3] : 1;
+    world[k][0] = p[0] / w;
+    world[k][1] = p[1] / w;
+  }
+  return world_file_values(world[0], world[1], world[2], world[3], size[0], size[1], values);
+}
+
+bool write_image(ViewWriter writer, const char* file, vtkWindowToImageFilter* source) {
+  vtkSmartPointer<vtkImageWriter> image_writer;
+  switch (writer) {
+    case ViewWriter::kBmp: image_writer = vtkSmartPointer<vtkBMPWriter>::New(); break;
+    case ViewWriter::kJpeg: image_writer = vtkSmartPointer<vtkJPEGWriter>::New(); break;
+    case ViewWriter::kPng: image_writer = vtkSmartPointer<vtkPNGWriter>::New(); break;
+    case ViewWriter::kTiff: image_writer = vtkSmartPointer<vtkTIFFWriter>::New(); break;
+    default: return false;
+  }
+  image_writer->SetInputConnection(source->GetOutputPort());
+  image_writer->SetFileName(file);
+  image_writer->Write();
+  return image_writer->GetErrorCode() == 0;
+}
+
+// The file a prefix exporter writes: the prefix, a dot and its format's
+// extension.
+bool prefix_file_written(const WString& path, const char16_t* extension) {
+  WString file;
+  if (!file.assign(path)) return false;
+  return path_exists(concat_wstring(concat_wstring(std::move(file), wstring_from_utf16(u".")),
+                                    wstring_from_utf16(extension)));
+}
+
+// A scene exporter writing the file named file (or, with prefix, the files
+// starting with it).
+template <class Exporter>
+void run_exporter(const char* file, bool prefix, vtkRenderWindow* window) {
+  auto e = vtkSmartPointer<Exporter>::New();
+  if constexpr (requires { e->SetFilePrefix(file); }) {
+    if (prefix) e->SetFilePrefix(file);
+  }
+  if constexpr (requires { e->SetFileName(file); }) {
+    if (!prefix) e->SetFileName(file);
+  }
+  e->SetRenderWindow(window);
+  e->Write();
+}
+
+bool write_scene(ViewWriter writer, const WString& path, const char* file, vtkRenderWindow* window) {
+  switch (writer) {
+    case ViewWriter::kVrml: run_exporter<vtkVRMLExporter>(file, false, window); return path_exists(path);
+    case ViewWriter::kObj: run_exporter<vtkOBJExporter>(file, true, window); return prefix_file_written(path, u"obj");
+    case ViewWriter::kX3d: run_exporter<vtkX3DExporter>(file, false, window); return path_exists(path);
+    case ViewWriter::kPov: run_exporter<vtkPOVExporter>(file, false, window); return path_exists(path);
+    case ViewWriter::kIv: run_exporter<vtkIVExporter>(file, false, window); return path_exists(path);
+    case ViewWriter::kRib: run_exporter<vtkRIBExporter>(file, true, window); return prefix_file_written(path, u"rib");
+    default: break;
+  }
+  auto e = vtkSmartPointer<vtkGL2PSExporter>::New();
+  if (e == nullptr) return false;
+  const char16_t* extension = u"svg";
+  switch (writer) {
+    case ViewWriter::kSvg:
+      e->SetFileFormatToSVG();
+      // Plain text with the view's background and glyph-free text.
+      e->DrawBackgroundOn();
+      e->TextAsPathOn();
+      break;
+    case ViewWriter::kEps: e->SetFileFormatToEPS(), extension = u"eps"; break;
+    case ViewWriter::kPs: e->SetFileFormatToPS(), extension = u"ps"; break;
+    case ViewWriter::kPdf: e->SetFileFormatToPDF(), extension = u"pdf"; break;
+    default: return false;
+  }
+  // Uncompressed, so the file is the prefix and the format's extension.
+  e->CompressOff();
+  e->SilentOn();
+  e->SetFilePrefix(file);
+  e->SetRenderWindow(window);
+  e->Write();
+  return prefix_file_written(path, extension);
+}
+
+}  // namespace
+
+WString choose_view_export_file(wxWindow* parent) {
+  wxFileDialog dialog(parent, to_wx_string(tr(msg_choose_the_image_file_name)), wxEmptyString, wxEmptyString,
+                      kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+  if (show_modal_dialog(dialog) != wxID_OK) return WString();
+  return normalize_path(from_wx_string(chosen_file_path(dialog)));
+}
+
+void move_renderers(vtkRenderWindow* from, vtkRenderWindow* to) {
+  while (vtkRenderer* first = from->GetRenderers()->GetFirstRenderer()) {
+    // Held here: the window may own the only reference.
+    vtkSmartPointer<vtkRenderer> renderer = first;
+    from->RemoveRenderer(renderer);
+    to->AddRenderer(renderer);
+  }
+}
+
+void fit_render_window_size(vtkRenderWindow* window, int width, int height) {
+  int dw = 0, dh = 0;
+  for (int round = 0; round < 2; ++round) {
+    window->SetSize(width + dw, height + dh);
+    window->Modified();
+    window->Render();
+    const int* actual = window->GetSize();
+    if (actual == nullptr) return;
+    dw = width - actual[0];
+    dh = height - actual[1];
+  }
+}
+
+bool export_render_window(const WString& path, vtkRenderer* renderer) {
+  const ViewWriter writer = view_writer_for_extension(lower_file_extension(path).view());
+  // Refused before anything is written: a world file without its image
+  // would be worse than nothing.
+  if (writer == ViewWriter::kNone || renderer == nullptr || renderer->GetRenderWindow() == nullptr) return false;
+  CharArray file;
+  if (!path_to_utf8(path, file)) return false;
+  vtkRenderWindow* view = renderer->GetRenderWindow();
+  const int size[2] = {view->GetSize()[0], view->GetSize()[1]};
+
+  auto off_screen = vtkSmartPointer<vtkRenderWindow>::New();
+  auto source = vtkSmartPointer<vtkWindowToImageFilter>::New();
+  RenderersBack back;
+  if (writer == ViewWriter::kPng && view_settings().transparent_png) {
+    off_screen->SetOffScreenRendering(1);
+    off_screen->SetSize(size[0], size[1]);
+    back.view = view;
+    back.off_screen = off_screen;
+    move_renderers(view, off_screen);
+    off_screen->Render();
+    source->SetInput(off_screen);
+    source->SetInputBufferTypeToRGBA();
+    source->ReadFrontBufferOff();
+    source->Update();
+  } else {
+    view->Render();
+    source->SetInput(view);
+    source->SetInputBufferTypeToRGB();
+    source->ReadFrontBufferOff();
+  }
+
+  double world_values[6];
+  const bool world = top_view_world_values(renderer, size, world_values);
+  const bool written = is_image_writer(writer) ? write_image(writer, file.data, source)
+                                               : write_scene(writer, path, file.data, back.off_screen ? off_screen.Get() : view);
+  if (!written) return false;
+  if (world && !world_file_extension(lower_file_extension(path).view()).empty())
+    return write_world_file(path, world_values);
+  return true;
+}
+
+bool capture_view(const WString& path, vtkRenderer* renderer, bool* memory_failure) {
+  if (memory_failure) *memory_failure = false;
+  if (renderer == nullptr || renderer->GetRenderWindow() == nullptr) return false;
+  vtkRenderWindow* window = renderer->GetRenderWindow();
+  const int* size = window->GetSize();
+  if (size == nullptr || size[0] <= 0 || size[1] <= 0) return false;
+  const int before[2] = {size[0], size[1]};
+  const ViewSettings& settings = view_settings();
+  const bool resized = capture_size_applies(settings.capture_width, settings.capture_height);
+  if (resized)
+    fit_render_window_size(window, static_cast<int>(settings.capture_width), static_cast<int>(settings.capture_height));
+  bool ok = false;
+  try {
+    ok = export_render_window(path, renderer);
+  } catch (const std::bad_alloc&) {
+    if (memory_failure) *memory_failure = true;
+  }
+  if (resized) fit_render_window_size(window, before[0], before[1]);
+  return ok;
+}
+
+void capture_view_to_file(vtkRenderer* renderer, wxWindow* parent) {
+  if (renderer == nullptr) return;
+  const WString path = choose_view_export_file(parent);
+  if (path.is_empty()) return;
+  bool memory = false;
+  if (capture_view(path, renderer, &memory)) return;
+  if (memory) {
+    show_message_box(std::u16string_view(tr(msg_memory_error_try_to_reduce_plot_size)), u"Message", wxOK);
+    return;
+  }
+  WString text = concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path);
+  show_message_box(text, wstring_from_utf16(u"Message"), wxOK);
+}

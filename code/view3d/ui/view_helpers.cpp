@@ -1,0 +1,125 @@
+#include "code/view3d/ui/view_helpers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <wx/utils.h>
+#include <wx/window.h>
+#include <vtkCamera.h>
+#include <vtkProp.h>
+#include <vtkPropCollection.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <wx/checkbox.h>
+
+#include "code/view3d/ui/camera_interaction_style.h"
+#include "code/view3d/view_settings.h"
+
+namespace {
+
+// Screen text and the axes frame drawn around the scene.
+bool is_left_out_of_bounds(vtkProp* prop) {
+  const char* name = prop->GetClassName();
+  return std::strcmp(name, "vtkTextActor") == 0 || std::strcmp(name, "vtkMyCubeAxesActor2D") == 0;
+}
+
+void render(vtkRenderer* renderer) {
+  if (renderer->GetRenderWindow()) renderer->GetRenderWindow()->Render();
+}
+
+void view_from_axis(vtkRenderer* renderer, int axis, double sign) {
+  if (renderer == nullptr) return;
+  vtkCamera* camera = renderer->GetActiveCamera();
+  const double d = camera->GetDistance();
+  double focus[3];
+  camera->GetFocalPoint(focus);
+  double position[3] = {focus[0], focus[1], focus[2]};
+  position[axis] += sign * d;
+  camera->SetPosition(position);
+  camera->ComputeViewPlaneNormal();
+  if (axis == 2)
+    camera->SetViewUp(0, 1, 0);
+  else
+    camera->SetViewUp(0, 0, 1);
+  camera->OrthogonalizeViewUp();
+  renderer->ResetCameraClippingRange();
+  reset_camera_to_visible(renderer);
+}
+
+}  // namespace
+
+bool compute_visible_bounds(vtkRenderer* renderer, double bounds[6]) {
+  for (int k = 0; k < 6; ++k) bounds[k] = 0;
+  if (renderer == nullptr) return false;
+  bool found = false;
+  vtkPropCollection* props = renderer->GetViewProps();
+  vtkCollectionSimpleIterator it;
+  props->InitTraversal(it);
+  while (vtkProp* prop = props->GetNextProp(it)) {
+    if (!prop->GetVisibility() || is_left_out_of_bounds(prop)) continue;
+    const double* b = prop->GetBounds();
+    if (b == nullptr || b[0] > b[1] || b[2] > b[3] || b[4] > b[5]) continue;
+    for (int k = 0; k < 3; ++k) {
+      bounds[2 * k] = found ? std::min(bounds[2 * k], b[2 * k]) : b[2 * k];
+      bounds[2 * k + 1] = found ? std::max(bounds[2 * k + 1], b[2 * k + 1]) : b[2 * k + 1];
+    }
+    found = true;
+  }
+  return found;
+}
+
+void reset_camera_to_visible(vtkRenderer* renderer) {
+  if (renderer == nullptr) return;
+  double bounds[6];
+  if (compute_visible_bounds(renderer, bounds))
+    renderer->ResetCamera(bounds);
+  else
+    renderer->ResetCamera();
+  render(renderer);
+}
+
+void view_from_plus_x(vtkRenderer* renderer) { view_from_axis(renderer, 0, 1); }
+void view_from_minus_x(vtkRenderer* renderer) { view_from_axis(renderer, 0, -1); }
+void view_from_plus_y(vtkRenderer* renderer) { view_from_axis(renderer, 1, 1); }
+void view_from_minus_y(vtkRenderer* renderer) { view_from_axis(renderer, 1, -1); }
+void view_from_plus_z(vtkRenderer* renderer) { view_from_axis(renderer, 2, 1); }
+void view_from_minus_z(vtkRenderer* renderer) { view_from_axis(renderer, 2, -1); }
+
+void view_from_direction(vtkRenderer* renderer, int direction) {
+  if (direction < 0 || direction > 5) return;
+  view_from_axis(renderer, direction / 2, direction % 2 == 0 ? 1 : -1);
+}
+
+void set_perspective_view(vtkRenderer* renderer, bool perspective) {
+  if (renderer == nullptr) return;
+  ViewSettings& settings = view_settings();
+  if (settings.perspective_check) settings.perspective_check->SetValue(perspective);
+  if (settings.perspective_toggle) settings.perspective_toggle->SetValue(perspective);
+  renderer->GetActiveCamera()->SetParallelProjection(!perspective);
+  render(renderer);
+}
+
+vtkMyInteractorStyleTrackballCamera* find_trackball_style(vtkRenderer* renderer) {
+  if (renderer == nullptr || renderer->GetRenderWindow() == nullptr) return nullptr;
+  vtkRenderWindowInteractor* interactor = renderer->GetRenderWindow()->GetInteractor();
+  if (interactor == nullptr) return nullptr;
+  return vtkMyInteractorStyleTrackballCamera::SafeDownCast(interactor->GetInteractorStyle());
+}
+
+bool get_picker_settings(vtkRenderer* renderer, double& x, double& y, double& z, uint32_t& stamp) {
+  vtkMyInteractorStyleTrackballCamera* style = find_trackball_style(renderer);
+  if (style == nullptr || !style->last_pick_valid) return false;
+  x = style->last_pick_point[0];
+  y = style->last_pick_point[1];
+  z = style->last_pick_point[2];
+  stamp = style->last_pick_stamp;
+  return true;
+}
+
+bool is_mouse_over_window(wxWindow* window) {
+  if (window == nullptr) return false;
+  const wxPoint pointer = wxGetMousePosition();
+  const wxRect r = window->GetScreenRect();
+  return pointer.x >= r.x && pointer.x <= r.x + r.width && pointer.y >= r.y && pointer.y <= r.y + r.height;
+}

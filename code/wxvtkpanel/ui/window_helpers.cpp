@@ -1,0 +1,82 @@
+#include "code/wxvtkpanel/ui/window_helpers.h"
+
+#include <vector>
+
+#include <wx/weakref.h>
+
+#include "code/view3d/ui/view_export.h"
+
+namespace {
+
+constexpr int kMinimumPaneSize = 20;
+
+wxPanel* new_pane(wxSplitterWindow* splitter, wxBoxSizer*& sizer_out) {
+  auto* panel = new wxPanel(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                            "panel");
+  sizer_out = new wxBoxSizer(wxVERTICAL);
+  panel->SetSizer(sizer_out);
+  return panel;
+}
+
+std::vector<wxWeakRef<wxWindow>>& parentless_windows() {
+  static std::vector<wxWeakRef<wxWindow>> windows;
+  return windows;
+}
+
+}  // namespace
+
+void build_splitter_panels(wxSplitterWindow*& splitter_out, int sash_position, wxWindow* parent, wxSizer* parent_sizer,
+                           wxPanel*& first_panel_out, wxBoxSizer*& first_sizer_out, wxPanel*& second_panel_out,
+                           wxBoxSizer*& second_sizer_out, bool vertical) {
+  auto* splitter =
+      new wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
+  splitter_out = splitter;
+  splitter->SetSashGravity(0.5);
+  splitter->SetMinimumPaneSize(kMinimumPaneSize);
+  parent_sizer->Add(splitter, 1, wxEXPAND, 0);
+  first_panel_out = new_pane(splitter, first_sizer_out);
+  second_panel_out = new_pane(splitter, second_sizer_out);
+  if (vertical)
+    splitter->SplitVertically(first_panel_out, second_panel_out);
+  else
+    splitter->SplitHorizontally(first_panel_out, second_panel_out);
+  splitter->SetSashPosition(sash_position, true);
+}
+
+wxFrame* find_top_level_window(wxWindow* window) {
+  for (wxWindow* w = window; w; w = w->GetParent())
+    if (auto* frame = wxDynamicCast(w, wxFrame)) return frame;
+  return nullptr;
+}
+
+ScrolledWindowArray find_scrolled_windows(wxWindow* window) {
+  ScrolledWindowArray result;
+  if (!window) return result;
+  for (wxWindow* child : window->GetChildren())
+    if (auto* scrolled = wxDynamicCast(child, wxScrolledWindow)) result.push_back(scrolled);
+  for (wxWindow* child : window->GetChildren()) {
+    ScrolledWindowArray inner = find_scrolled_windows(child);
+    result.append_array(inner);
+  }
+  return result;
+}
+
+void show_default_scrollbars(wxWindow* frame) { set_first_panel_scrollbars(frame, wxSHOW_SB_DEFAULT); }
+
+void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibility) {
+  ScrolledWindowArray scrolled = find_scrolled_windows(frame);
+  if (scrolled.count > 0) scrolled[0]->ShowScrollbars(visibility, visibility);
+}
+
+void on_chart_capture(wxWindow* chart_tool, vtkRenderer* renderer) { capture_view_to_file(renderer, chart_tool); }
+
+void register_parentless_window(wxWindow* window) {
+  if (window) parentless_windows().emplace_back(window);
+}
+
+void destroy_parentless_windows() {
+  std::vector<wxWeakRef<wxWindow>> windows;
+  windows.swap(parentless_windows());
+  for (wxWindow* window : windows)
+    if (window) window->Destroy();
+}

@@ -1,0 +1,578 @@
+// The surface-wave inversion on synthetic shots: every trace is a sum of
+// sines at the inversion's frequencies whose phase velocity is a known
+// straight line in frequency, so the measured velocities can be checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "code/seismic/engine/sasw_inversion.h"
+#include "seismic_test_support.h"
+
+using seismic_test::LogRecorder;
+
+namespace {
+
+// The true dispersion line: 400 m/s at 10 Hz falling to 220 m/s at 70 Hz.
+double true_velocity(double f) { return 400.0 - 3.0 * (f - 10.0); }
+
+constexpr double kInterval = 0.001;  // s
+constexpr uint64_t kSamples = 2000;  // 2 s: whole periods of every integer frequency
+
+struct Xyz {
+  double x, y, z;
+};
+
+void set_points(SeismicPointSet& set, const std::vector<Xyz>& points, const std::vector<int64_t>& groups) {
+  const uint64_t n = points.size();
+  ASSERT_TRUE(set.x.resize(n) && set.y.resize(n) && set.z.resize(n) && set.group.resize(n) && set.channel.resize(n) &&
+              set.id.resize(n));
+  std::vector<int64_t> next(16, 0);
+  for (uint64_t i = 0; i < n; ++i) {
+    set.x.data[i] = points[i].x;
+    set.y.data[i] = points[i].y;
+    set.z.data[i] = points[i].z;
+    set.group.data[i] = groups.empty() ? 0 : groups[i];
+    set.channel.data[i] = next[static_cast<size_t>(set.group.data[i])]++;
+    set.id.data[i] = set.channel.data[i];
+  }
+  set.count = n;
+}
+
+// A flat grid of cells of (dx, dy, dz) from (x0, y0, z0); z index 0 at the bottom.
+void make_flat_grid(SeismicGrid& grid, uint64_t nx, uint64_t ny, uint64_t nz, Xyz origin, Xyz step, double vs) {
+  ASSERT_TRUE(grid.allocate(nx, ny, nz, nx > 0 ? nx - 1 : 0, ny > 0 ? ny - 1 : 0, nz > 0 ? nz - 1 : 0));
+  for (uint64_t k = 0; k < nz; ++k) {
+    for (uint64_t j = 0; j < ny; ++j) {
+      for (uint64_t i = 0; i < nx; ++i) {
+        const uint64_t n = grid.node_index(i, j, k);
+        grid.nodes.at(n, 0) = origin.x + step.x * static_cast<double>(i);
+        grid.nodes.at(n, 1) = origin.y + step.y * static_cast<double>(j);
+        grid.nodes.at(n, 2) = origin.z + step.z * static_cast<double>(k);
+      }
+    }
+  }
+  grid.vs.fill(vs);
+  grid.vp.fill(2.0 * vs);
+}
+
+struct Survey {
+  SeismicSettings settings;
+  SeismicPointSet sources;
+  SeismicPointSet receivers;
+  SeismogramList seismograms;
+  SeismicGrid grid;
+
+  Survey() {
+    settings.inv_filterdata = false;
+    settings.inv_vs_min = 380.0;
+    settings.inv_vs_max = 240.0;
+    settings.inv_freq_min = 10.0;
+    settings.inv_freq_max = 70.0;
+    settings.inv_freq_step = 1.0;
+    settings.max_num_iterations = 2;
+    make_flat_grid(grid, 31, 5, 11, {-3.0, -4.0, -20.0}, {1.0, 2.0, 2.0}, 300.0);
+  }
+
+  // One shot per source, recorded by the receivers of group s; trace rows in
+  // receiver order.
+  void record(const std::vector<Xyz>& shot_sources, const std::vector<Xyz>& receiver_points,
+              const std::vector<int64_t>& groups = {}) {
+    set_points(sources, shot_sources, {});
+    set_points(receivers, receiver_points, groups);
+    const uint64_t shots = shot_sources.size();
+    ASSERT_TRUE(seismograms.source.resize(shots) && seismograms.receiver_group.resize(shots) &&
+                seismograms.traces.resize(shots) && seismograms.sampling.resize(shots));
+    for (uint64_t s = 0; s < shots; ++s) {
+      seismograms.source.data[s] = static_cast<int64_t>(s);
+      seismograms.receiver_group.data[s] = static_cast<int64_t>(s);
+      seismograms.sampling.data[s] = kInterval;
+      std::vector<uint64_t> rows;
+      for (uint64_t r = 0; r < receivers.point_count(); ++r) {
+        if (receivers.group.data[r] == static_cast<int64_t>(s)) rows.push_back(r);
+      }
+      Matrix& m = seismograms.traces.data[s];
+      ASSERT_TRUE(m.resize(std::max<size_t>(rows.size(), 1), kSamples));
+      m.fill(0.0);
+      for (size_t row = 0; row < rows.size(); ++row) {
+        const uint64_t r = rows[row];
+        const double dx = receivers.x.data[r] - sources.x.data[s], dy = receivers.y.data[r] - sources.y.data[s],
+                     dz = receivers.z.data[r] - sources.z.data[s];
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        for (int f = 5; f <= 80; ++f) {
+          const double amplitude = 1.0 / std::sqrt(1.0 + d);
+          for (uint64_t i = 0; i < kSamples; ++i) {
+            const double t = static_cast<double>(i) * kInterval;
+            m.at(row, i) += amplitude * std::sin(2.0 * std::numbers::pi * f * (t - d / true_velocity(f)));
+          }
+        }
+      }
+    }
+  }
+
+  DoubleArray frequencies() const {
+    DoubleArray f;
+    const uint64_t n = static_cast<uint64_t>(std::floor((settings.inv_freq_max - settings.inv_freq_min) / settings.inv_freq_step)) + 1;
+    EXPECT_TRUE(f.resize(n));
+    for (uint64_t k = 0; k < n; ++k) f.data[k] = settings.inv_freq_min + settings.inv_freq_step * static_cast<double>(k);
+    return f;
+  }
+};
+
+// A line of 12 receivers 2 m apart, the source 2 m before the first.
+std::vector<Xyz> receiver_line(double x0 = 2.0, uint64_t n = 12) {
+  std::vector<Xyz> line;
+  for (uint64_t i = 0; i < n; ++i) line.push_back({x0 + 2.0 * static_cast<double>(i), 0.0, 0.0});
+  return line;
+}
+
+struct ImageCall {
+  Matrix image;
+  std::vector<double> frequencies;
+  std::vector<double> velocities;
+};
+
+struct Measured {
+  bool ok = false;
+  SaswPairTable pairs;
+  Matrix velocities;
+  std::vector<ImageCall> images;
+  std::vector<std::string> log;
+};
+
+Measured measure(Survey& s) {
+  Measured m;
+  LogRecorder log;
+  const DoubleArray f = s.frequencies();
+  DispersionImageViewer viewer = [&m](const Matrix& image, const DoubleArray& freq, const DoubleArray& vel) {
+    ImageCall call;
+    EXPECT_TRUE(call.image.assign(image));
+    call.frequencies.assign(freq.data, freq.data + freq.count);
+    call.velocities.assign(vel.data, vel.data + vel.count);
+    m.images.push_back(std::move(call));
+  };
+  m.ok = compute_sasw_phase_velocities(s.settings, s.sources, s.receivers, s.seismograms, s.grid, f, m.pairs,
+                                       m.velocities, viewer);
+  m.log = log.taken();
+  return m;
+}
+
+// Largest |c - c_true| / c_true over the kept velocities, and their number.
+double worst_relative_error(const Measured& m, const DoubleArray& f, uint64_t& count) {
+  double worst = 0.0;
+  count = 0;
+  for (uint64_t p = 0; p < m.velocities.rows; ++p) {
+    for (uint64_t k = 0; k < m.velocities.cols; ++k) {
+      const double c = m.velocities.at(p, k);
+      if (c == -1.0) continue;
+      worst = std::max(worst, std::fabs(c - true_velocity(f.data[k])) / true_velocity(f.data[k]));
+      ++count;
+    }
+  }
+  return worst;
+}
+
+bool has_line(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+bool has_prefix(const std::vector<std::string>& log, const std::string& prefix) {
+  return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+// One shot on the line over a model at 150 m/s, slower than every
+// measured velocity, kept as it is by the initialization.
+Measured measure_with_slow_model(Survey& s) {
+  s.settings.inv_computedefaultmodel = false;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  s.grid.vs.fill(150.0);
+  return measure(s);
+}
+
+double mean_vs(const SeismicGrid& grid) {
+  double sum = 0.0;
+  for (uint64_t c = 0; c < grid.vs.count; ++c) sum += grid.vs.data[c];
+  return sum / static_cast<double>(grid.vs.count);
+}
+
+}  // namespace
+
+TEST(SaswInversion, MeasuredPhaseVelocitiesFollowTheTrueLine) {
+  Survey s;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  const Measured m = measure(s);
+  ASSERT_TRUE(m.ok);
+  ASSERT_GT(m.pairs.count, 10u);
+  uint64_t count = 0;
+  const double worst = worst_relative_error(m, s.frequencies(), count);
+  EXPECT_GT(count, 500u);
+  EXPECT_LT(worst, 1e-9);
+  // The refined line ends on the true one: 400 m/s at 10 Hz, 220 at 70 Hz.
+  std::vector<std::string> fmin, fmax;
+  for (const std::string& l : m.log) {
+    if (l.rfind("LOG: VatFmin= ", 0) == 0) fmin.push_back(l);
+    if (l.rfind("LOG: VatFmax= ", 0) == 0) fmax.push_back(l);
+  }
+  ASSERT_FALSE(fmin.empty());
+  EXPECT_EQ(fmin.front(), "LOG: VatFmin= 380");
+  EXPECT_EQ(fmin.back(), "LOG: VatFmin= 400");
+  EXPECT_EQ(fmax.back(), "LOG: VatFmax= 220");
+  EXPECT_TRUE(has_prefix(m.log, "LOG: Err= "));
+  // One dispersion image: frequencies by velocity bins from the slowest to
+  // the fastest measured velocity.
+  ASSERT_EQ(m.images.size(), 1u);
+  const ImageCall& image = m.images[0];
+  ASSERT_EQ(image.image.rows, 61u);
+  ASSERT_EQ(image.image.cols, 61u);
+  EXPECT_EQ(image.frequencies.front(), 10.0);
+  // The lowest frequency with a kept velocity has the fastest ones: all in
+  // the last bin; its other bins hold log10(1) = 0.
+  uint64_t lowest = 61;
+  double count_there = 0.0;
+  for (uint64_t k = 0; k < 61 && lowest == 61; ++k) {
+    for (uint64_t p = 0; p < m.velocities.rows; ++p) {
+      if (m.velocities.at(p, k) > 0.0) {
+        lowest = k;
+        count_there += 1.0;
+      }
+    }
+  }
+  ASSERT_LT(lowest, 61u);
+  EXPECT_NEAR(image.velocities.front(), 220.0, 220.0 * 1e-9);
+  EXPECT_NEAR(image.velocities.back(), true_velocity(10.0 + static_cast<double>(lowest)), 1e-6);
+  EXPECT_NEAR(image.image.at(lowest, 60), std::log10(1.0 + count_there), 1e-12);
+  EXPECT_EQ(image.image.at(lowest, 0), 0.0);
+}
+
+TEST(SaswInversion, LayeredStartingModelPutsSlowHighFrequenciesOnTop) {
+  Survey s;
+  s.settings.inv_computedefaultmodel = true;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  ASSERT_TRUE(measure(s).ok);
+  const uint64_t top = s.grid.cell_index(0, 0, s.grid.cz - 1), bottom = s.grid.cell_index(0, 0, 0);
+  for (uint64_t c = 0; c < s.grid.vs.count; ++c) {
+    EXPECT_GE(s.grid.vs.data[c], 220.0 - 1e-6);
+    EXPECT_LE(s.grid.vs.data[c], 400.0 + 1e-6);
+  }
+  EXPECT_LT(s.grid.vs.data[top], s.grid.vs.data[bottom]);
+  // Every cell of a layer holds the layer's value.
+  EXPECT_EQ(s.grid.vs.data[top], s.grid.vs.data[s.grid.cell_index(7, 3, s.grid.cz - 1)]);
+}
+
+TEST(SaswInversion, IterationsMoveAWrongModelTowardsTheMeasurements) {
+  Survey s;
+  const Measured m = measure_with_slow_model(s);
+  ASSERT_TRUE(m.ok);
+  double previous = mean_vs(s.grid);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(run_sasw_iteration(3, s.settings, s.sources, s.receivers, s.grid, m.pairs, s.frequencies(),
+                                   m.velocities));
+    const double now = mean_vs(s.grid);
+    EXPECT_GT(now, previous) << i;
+    EXPECT_LT(now, 400.0) << i;
+    previous = now;
+  }
+  for (uint64_t c = 0; c < s.grid.vs.count; ++c) EXPECT_EQ(s.grid.vp.data[c], 2.0 * s.grid.vs.data[c]);
+}
+
+TEST(SaswInversion, ResultsAreBitIdenticalForAnyThreadCount) {
+  Survey s;
+  s.settings.inv_computedefaultmodel = true;
+  s.record({{0.0, 0.0, 0.0}, {26.0, 0.5, 0.0}}, [] {
+    std::vector<Xyz> both = receiver_line();
+    for (const Xyz& p : receiver_line(1.0)) both.push_back({p.x, p.y + 0.5, 0.0});
+    return both;
+  }(), [] {
+    std::vector<int64_t> groups(24, 0);
+    std::fill(groups.begin() + 12, groups.end(), 1);
+    return groups;
+  }());
+  const Measured m = measure(s);
+  ASSERT_TRUE(m.ok);
+  ASSERT_GT(m.pairs.count, 20u);
+  std::vector<std::vector<double>> results;
+  for (uint64_t threads : {1u, 2u, 5u, 16u}) {
+    SeismicGrid grid;
+    ASSERT_TRUE(grid.assign(s.grid));
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(run_sasw_iteration(threads, s.settings, s.sources, s.receivers, grid, m.pairs, s.frequencies(),
+                                     m.velocities));
+    }
+    std::vector<double> both(grid.vs.data, grid.vs.data + grid.vs.count);
+    both.insert(both.end(), grid.vp.data, grid.vp.data + grid.vp.count);
+    results.push_back(std::move(both));
+  }
+  for (size_t i = 1; i < results.size(); ++i) {
+    ASSERT_EQ(results[i].size(), results[0].size());
+    EXPECT_EQ(std::memcmp(results[i].data(), results[0].data(), results[0].size() * sizeof(double)), 0) << i;
+  }
+}
+
+TEST(SaswInversion, SingleFrequencyAxisMeasuresThatFrequency) {
+  Survey s;
+  s.settings.inv_freq_min = s.settings.inv_freq_max = 30.0;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  const Measured m = measure(s);
+  ASSERT_TRUE(m.ok);
+  ASSERT_GT(m.pairs.count, 0u);
+  ASSERT_EQ(m.velocities.cols, 1u);
+  uint64_t count = 0;
+  EXPECT_LT(worst_relative_error(m, s.frequencies(), count), 1e-9);
+  EXPECT_EQ(count, m.pairs.count);
+  // One velocity everywhere: every count lands in the first bin.
+  ASSERT_EQ(m.images.size(), 1u);
+  ASSERT_EQ(m.images[0].image.rows, 1u);
+  EXPECT_NEAR(m.images[0].image.at(0, 0), std::log10(1.0 + static_cast<double>(count)), 1e-12);
+  EXPECT_NEAR(m.images[0].velocities[0], true_velocity(30.0), 1e-6);
+}
+
+TEST(SaswInversion, ZeroIterationsRunTheInitializationOnly) {
+  Survey s;
+  s.settings.max_num_iterations = 0;
+  s.settings.inv_computedefaultmodel = true;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  LogRecorder log;
+  std::atomic<double> progress{-1.0};
+  int images = 0;
+  ASSERT_TRUE(run_sasw3d_inversion(progress, 2, s.settings, s.sources, s.receivers, s.seismograms, s.grid,
+                                   [&](const Matrix&, const DoubleArray&, const DoubleArray&) { ++images; }));
+  EXPECT_EQ(progress.load(), 100.0);
+  EXPECT_EQ(images, 1);
+  const std::vector<std::string> lines = log.taken();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), "LOG: Initialization");
+  EXPECT_EQ(lines[lines.size() - 2], "LOG: Initialization ends");
+  EXPECT_EQ(lines.back(), "LOG: Inversion ends");
+  EXPECT_FALSE(has_prefix(lines, "LOG: Starting Iteration"));
+  EXPECT_NE(s.grid.vs.data[0], 300.0);  // the starting model replaced the grid's Vs
+  EXPECT_EQ(s.grid.vp.data[0], 600.0);  // Vp follows only in iterations
+}
+
+TEST(SaswInversion, IterationsLogAndReachFullProgress) {
+  Survey s;
+  s.settings.max_num_iterations = 2;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  LogRecorder log;
+  std::atomic<double> progress{0.0};
+  ASSERT_TRUE(run_sasw3d_inversion(progress, 2, s.settings, s.sources, s.receivers, s.seismograms, s.grid, nullptr));
+  const std::vector<std::string> lines = log.taken();
+  EXPECT_TRUE(has_line(lines, "LOG: Starting Iteration 1"));
+  EXPECT_TRUE(has_line(lines, "LOG: Starting Iteration 2"));
+  EXPECT_TRUE(has_line(lines, "LOG: Smoothing"));
+  EXPECT_EQ(lines.back(), "LOG: Inversion ends");
+  EXPECT_EQ(progress.load(), 100.0);
+  for (uint64_t c = 0; c < s.grid.vs.count; ++c) ASSERT_EQ(s.grid.vp.data[c], 2.0 * s.grid.vs.data[c]);
+}
+
+TEST(SaswInversion, RefinementOffUsesTheSettingsLineOnce) {
+  Survey s;
+  s.settings.inv_autoadjust_vs_min_max = false;
+  s.settings.inv_vs_min = 400.0;
+  s.settings.inv_vs_max = 220.0;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  const Measured m = measure(s);
+  ASSERT_TRUE(m.ok);
+  EXPECT_FALSE(has_prefix(m.log, "LOG: VatFmin= "));
+  EXPECT_FALSE(has_prefix(m.log, "LOG: VatFmax= "));
+  EXPECT_FALSE(has_prefix(m.log, "LOG: Err= "));
+  uint64_t count = 0;
+  EXPECT_LT(worst_relative_error(m, s.frequencies(), count), 1e-9);
+  EXPECT_GT(count, 500u);
+}
+
+TEST(SaswInversion, FirstPassWithoutVelocitiesLogsNoError) {
+  // Two receivers at one distance record the same trace: no phase
+  // difference, so no velocity at all.
+  Survey s;
+  s.settings.inv_triad_angle = 180.0;
+  s.settings.inv_computedefaultmodel = true;
+  s.record({{0.0, 0.0, 0.0}}, {{-6.0, 0.0, 0.0}, {6.0, 0.0, 0.0}});
+  const Measured m = measure(s);
+  ASSERT_TRUE(m.ok);
+  EXPECT_EQ(m.pairs.count, 0u);
+  EXPECT_FALSE(has_prefix(m.log, "LOG: Err= "));
+  EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "LOG: VatFmin= 380"), 1);
+  // No image without a velocity; the log says so.
+  EXPECT_TRUE(m.images.empty());
+  EXPECT_TRUE(has_prefix(m.log, "LOG: Dispersion image:"));
+  // No kept pair: the starting model is 0 everywhere and iterations change nothing.
+  for (uint64_t c = 0; c < s.grid.vs.count; ++c) ASSERT_EQ(s.grid.vs.data[c], 0.0);
+  ASSERT_TRUE(run_sasw_iteration(2, s.settings, s.sources, s.receivers, s.grid, m.pairs, s.frequencies(),
+                                 m.velocities));
+  for (uint64_t c = 0; c < s.grid.vs.count; ++c) ASSERT_EQ(s.grid.vp.data[c], 600.0);
+}
+
+TEST(SaswInversion, TriadAngleKeepsOrDropsPairsAcrossTheSource) {
+  // Receivers on both sides of the source.
+  std::vector<Xyz> line;
+  for (double x : {-12.0, -10.0, -8.0, -6.0, 4.0, 6.0, 8.0, 10.0, 12.0}) line.push_back({x, 0.0, 0.0});
+  for (double angle : {30.0, 180.0}) {
+    Survey s;
+    s.settings.inv_triad_angle = angle;
+    s.record({{0.0, 0.0, 0.0}}, line);
+    const Measured m = measure(s);
+    ASSERT_TRUE(m.ok);
+    uint64_t across = 0;
+    for (uint64_t p = 0; p < m.pairs.count; ++p) {
+      across += (s.receivers.x.data[m.pairs.data[p].near] < 0.0) != (s.receivers.x.data[m.pairs.data[p].far] < 0.0);
+    }
+    if (angle == 30.0) {
+      EXPECT_EQ(across, 0u);
+    } else {
+      EXPECT_GT(across, 0u);
+    }
+  }
+}
+
+TEST(SaswInversion, StraightAngleThatRoundsPastMinusOneIsStillStraight) {
+  // Two receivers on a line through the source whose angle's cosine rounds
+  // below -1: a straight angle, dropped by a 30 degree triad.
+  double a = 0.0, b = 0.0;
+  for (int i = 0; i < 200 && a == 0.0; ++i) {
+    for (int j = 0; j < 200 && a == 0.0; ++j) {
+      const double ta = 4.0 + 0.01 * i, tb = 10.0 + 0.013 * j;
+      const double nx = -ta, ny = -0.7 * ta, fx = tb, fy = 0.7 * tb;
+      const double d1 = std::sqrt(nx * nx + ny * ny + 0.0), d2 = std::sqrt(fx * fx + fy * fy + 0.0);
+      if ((nx * fx + ny * fy) / (d1 * d2) < -1.0) {
+        a = ta;
+        b = tb;
+      }
+    }
+  }
+  ASSERT_NE(a, 0.0);
+  for (double angle : {30.0, 180.0}) {
+    Survey s;
+    s.settings.inv_triad_angle = angle;
+    s.settings.inv_autoadjust_vs_min_max = false;
+    s.settings.inv_vs_min = 400.0;
+    s.settings.inv_vs_max = 220.0;
+    s.record({{0.0, 0.0, 0.0}}, {{-a, -0.7 * a, 0.0}, {b, 0.7 * b, 0.0}});
+    const Measured m = measure(s);
+    ASSERT_TRUE(m.ok);
+    EXPECT_EQ(m.pairs.count, angle == 30.0 ? 0u : 1u) << angle;
+  }
+}
+
+TEST(SaswInversion, EqualDistancesAndAReceiverAtTheSourceGiveNoVelocity) {
+  struct Case {
+    const char* name;
+    std::vector<Xyz> receivers;
+  };
+  const Case cases[] = {
+      {"equal distances", {{-6.0, 0.0, 0.0}, {6.0, 0.0, 0.0}}},
+      {"receiver at the source", {{0.0, 0.0, 0.0}, {6.0, 0.0, 0.0}}},
+  };
+  for (const Case& c : cases) {
+    for (bool filter : {false, true}) {
+      Survey s;
+      s.settings.inv_triad_angle = 180.0;
+      s.settings.inv_filterdata = filter;
+      s.record({{0.0, 0.0, 0.0}}, c.receivers);
+      const Measured m = measure(s);
+      ASSERT_TRUE(m.ok) << c.name;
+      EXPECT_EQ(m.pairs.count, 0u) << c.name << filter;
+    }
+  }
+}
+
+TEST(SaswInversion, GridWithOneNodeOnAnAxisIsLeftAlone) {
+  Survey s;
+  s.grid.clear();
+  make_flat_grid(s.grid, 31, 1, 11, {-3.0, 0.0, -20.0}, {1.0, 1.0, 2.0}, 300.0);
+  s.settings.inv_computedefaultmodel = true;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  std::atomic<double> progress{0.0};
+  ASSERT_TRUE(run_sasw3d_inversion(progress, 2, s.settings, s.sources, s.receivers, s.seismograms, s.grid, nullptr));
+  EXPECT_EQ(s.grid.vs.count, 0u);
+  EXPECT_EQ(s.grid.nodes.rows, 31u * 11u);
+}
+
+TEST(SaswInversion, BadChannelOrSourceFailsBeforeAnyIteration) {
+  struct Case {
+    const char* name;
+    void (*spoil)(Survey&);
+  };
+  const Case cases[] = {
+      {"channel beyond the trace rows", [](Survey& s) { s.receivers.channel.data[5] = 12; }},
+      {"negative channel", [](Survey& s) { s.receivers.channel.data[0] = -1; }},
+      {"source outside the sources", [](Survey& s) { s.seismograms.source.data[0] = 1; }},
+  };
+  for (const Case& c : cases) {
+    for (bool filter : {false, true}) {
+      Survey s;
+      s.settings.inv_filterdata = filter;
+      s.record({{0.0, 0.0, 0.0}}, receiver_line());
+      c.spoil(s);
+      LogRecorder log;
+      std::atomic<double> progress{0.0};
+      int images = 0;
+      EXPECT_FALSE(run_sasw3d_inversion(progress, 2, s.settings, s.sources, s.receivers, s.seismograms, s.grid,
+                                        [&](const Matrix&, const DoubleArray&, const DoubleArray&) { ++images; }))
+          << c.name;
+      EXPECT_EQ(images, 0) << c.name;
+      EXPECT_EQ(log.taken(), std::vector<std::string>({"LOG: Initialization"})) << c.name;
+      EXPECT_EQ(s.grid.vs.data[0], 300.0) << c.name;
+    }
+  }
+}
+
+TEST(SaswInversion, SmoothingFactorsUpToZeroSmoothNothing) {
+  Survey s;
+  const Measured m = measure_with_slow_model(s);
+  ASSERT_TRUE(m.ok);
+  std::vector<std::vector<double>> results;
+  for (double factor : {-1.0, -0.5, 0.0, 3.0}) {
+    s.settings.inv_smooth_factor = factor;
+    SeismicGrid grid;
+    ASSERT_TRUE(grid.assign(s.grid));
+    LogRecorder log;
+    ASSERT_TRUE(run_sasw_iteration(2, s.settings, s.sources, s.receivers, grid, m.pairs, s.frequencies(),
+                                   m.velocities));
+    EXPECT_EQ(has_line(log.taken(), "LOG: Smoothing"), factor > 0.0) << factor;
+    results.emplace_back(grid.vs.data, grid.vs.data + grid.vs.count);
+  }
+  EXPECT_EQ(results[1], results[0]);
+  EXPECT_EQ(results[2], results[0]);
+  EXPECT_NE(results[3], results[0]);
+}
+
+TEST(SaswInversion, FilteredTracesZeroTheRowsOfNoReceiverAndOfTheSource) {
+  Survey s;
+  s.settings.inv_filterdata = true;
+  s.record({{0.0, 0.0, 0.0}}, {{0.0, 0.0, 0.0}, {4.0, 0.0, 0.0}, {6.0, 0.0, 0.0}});
+  // A fourth trace row that no receiver records.
+  Matrix& traces = s.seismograms.traces.data[0];
+  Matrix grown;
+  ASSERT_TRUE(grown.resize(4, traces.cols));
+  grown.fill(1.0);
+  for (uint64_t r = 0; r < 3; ++r) {
+    for (uint64_t c = 0; c < traces.cols; ++c) grown.at(r, c) = traces.at(r, c);
+  }
+  traces = std::move(grown);
+  SaswFilterBank bank;
+  const Matrix once = filter_seismogram_traces(s.sources, s.receivers, s.seismograms, 0, bank);
+  const Matrix again = filter_seismogram_traces(s.sources, s.receivers, s.seismograms, 0);
+  ASSERT_EQ(once.rows, 4u);
+  ASSERT_EQ(once.cols, kSamples);
+  double row_energy[4] = {};
+  for (uint64_t r = 0; r < 4; ++r) {
+    for (uint64_t c = 0; c < once.cols; ++c) row_energy[r] += once.at(r, c) * once.at(r, c);
+  }
+  EXPECT_EQ(row_energy[0], 0.0);  // the receiver at the source
+  EXPECT_GT(row_energy[1], 0.0);
+  EXPECT_EQ(row_energy[3], 0.0);  // no receiver
+  EXPECT_EQ(once.at(1, 0), 0.0);  // samples 0 and 1 have no filter
+  EXPECT_EQ(once.at(1, 1), 0.0);
+  ASSERT_EQ(again.count, once.count);
+  EXPECT_EQ(std::memcmp(again.data, once.data, once.count * sizeof(double)), 0);
+
+  s.receivers.channel.data[2] = 4;
+  const Matrix bad = filter_seismogram_traces(s.sources, s.receivers, s.seismograms, 0, bank);
+  ASSERT_EQ(bad.rows, 1u);
+  ASSERT_EQ(bad.cols, 1u);
+  EXPECT_EQ(bad.at(0, 0), 0.0);
+}
