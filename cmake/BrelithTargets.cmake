@@ -14,12 +14,15 @@ set(BRELITH_UI_PCH
   <vtkRenderer.h>
   <vtkSmartPointer.h>)
 
+include(${CMAKE_CURRENT_LIST_DIR}/BrelithSides.cmake)
+
 # brelith_library(<target> <folder> [deps...] [EXCLUDE files...])
-# A static library of every .cpp in <folder> and its subfolders; a folder with no sources yet
-# gives an interface library so dependants still configure.
+# A static library of every .cpp in <folder> and its subfolders but those in
+# ui/ folders (the toolkit layer's, BrelithSides.cmake); a folder with no
+# sources yet gives an interface library so dependants still configure.
 function(brelith_library target folder)
   cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  brelith_logic_sources(_src ${CMAKE_SOURCE_DIR}/${folder})
   foreach(_ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM _src ${CMAKE_SOURCE_DIR}/${_ex})
   endforeach()
