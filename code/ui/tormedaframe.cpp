@@ -41,14 +41,10 @@ WString today_text() {
 
 }  // namespace
 
-MainWindowHooks& main_window_hooks() {
-  static MainWindowHooks hooks;
-  return hooks;
-}
-
-TormedaFrame::TormedaFrame(const wxString& title)
+TormedaFrame::TormedaFrame(ProgramServices& services, const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(kDefaultWindowWidth, kDefaultWindowHeight),
               wxDEFAULT_FRAME_STYLE, "frame"),
+      services_(services),
       update_timer(this),
       memory_timer(this) {
   vtkObject::GlobalWarningDisplayOff();
@@ -162,7 +158,7 @@ void TormedaFrame::build_tree_column() {
   wxBoxSizer* node_sizer = nullptr;
   build_splitter_panels(tree_splitter, -size_info, tree_column, tree_column->GetSizer(), tree_pane, tree_sizer,
                         node_area, node_sizer, false);
-  tree = new wxMyTreeCtrl(tree_pane, wxID_ANY, "treeCtrl");
+  tree = new wxMyTreeCtrl(services_, tree_pane, wxID_ANY, "treeCtrl");
   tree_sizer->Add(tree, 1, wxEXPAND);
   // The placeholder of the node pane until the first node panel replaces it.
   tree_splitter->ReplaceWindow(node_area, new wxButton(tree_splitter, wxID_ANY, "DAFAULT"));
@@ -251,8 +247,7 @@ void TormedaFrame::toggle_full_screen() {
 void TormedaFrame::on_timer(wxTimerEvent&) {
   if (first_tick_done) return;
   first_tick_done = true;
-  if (update_check_due(app_settings(), today_text()) && main_window_hooks().check_for_updates)
-    main_window_hooks().check_for_updates(true);
+  if (update_check_due(app_settings(), today_text())) services_.tools.at(kUpdateCheckTool)(true);
 }
 
 void TormedaFrame::on_memory_timer(wxTimerEvent&) {

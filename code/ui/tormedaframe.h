@@ -13,6 +13,7 @@
 #include <wx/treectrl.h>
 #include <vtkSmartPointer.h>
 
+#include "code/wxvtkpanel/program_services.h"
 #include "core/wstring.h"
 
 class vtkRenderWindow;
@@ -22,17 +23,15 @@ class wxVTKRenderWindowInteractor;
 class wxMyTreeCtrl;
 class wxCheckTreeCtrlEvent;
 
-// Calls into parts of the program built later; each stays empty until the
-// part that owns it installs its function.
-struct MainWindowHooks {
-  // The silent update check of the first timer tick.
-  void (*check_for_updates)(bool silent) = nullptr;
-};
-MainWindowHooks& main_window_hooks();
+// The silent update check of the first timer tick (code/app/update_check.h
+// registers it).
+inline constexpr ToolKey<void(bool silent)> kUpdateCheckTool{"update check"};
 
 class TormedaFrame : public wxFrame {
  public:
-  explicit TormedaFrame(const wxString& title);
+  // services: the program's (not owned; they outlive the window). The
+  // window's tree hands them to every node.
+  TormedaFrame(ProgramServices& services, const wxString& title);
   ~TormedaFrame() override;
 
   // Shows a node's panel in the node pane; a non-empty title goes into the
@@ -48,6 +47,7 @@ class TormedaFrame : public wxFrame {
   wxWindow* node_panel_window() const { return node_pane; }
   wxWindow* full_screen() const { return full_screen_window; }
   wxStaticText* memory_status() const { return status_text; }
+  ProgramServices& services() const { return services_; }
 
   // Timer handlers (public for tests).
   void on_timer(wxTimerEvent& event);
@@ -59,6 +59,8 @@ class TormedaFrame : public wxFrame {
 
  private:
   void build_layout();
+
+  ProgramServices& services_;
   void build_view_pane();
   void build_tree_column();
   void bind_tree_events();

@@ -14,6 +14,7 @@
 #include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/test_services.h"
 
 class SceneHomeNode : public dv_GUIPanel {
  public:
@@ -24,10 +25,11 @@ class SceneHomeNode : public dv_GUIPanel {
 
 class SceneTest : public ::testing::Test {
  protected:
+  TestServices services;
   void open_scene() {
     JsonValue::init_text_buffers(app_settings());
     register_node_type(0, [](wxWindow* p) -> dv_GUIPanel* { return new SceneHomeNode(p); });
-    frame = new TormedaFrame("Tormeda");
+    frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
     tree = frame->scene_tree();

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
+#include <wx/thread.h>
 
 #include "code/app/app_settings.h"
 #include "code/app/restart.h"
@@ -109,6 +112,15 @@ void register_program_parts() {
   register_home_node();
 }
 
+void compose_program(ProgramServices& services, DialogService& dialogs) {
+  services.dialogs = &dialogs;
+  services.clock = [] { return std::time(nullptr); };
+  services.processor_count = [] { return wxThread::GetCPUCount(); };
+  register_program_parts();
+  register_update_check(services);
+  services.tools.require(kUpdateCheckTool);
+}
+
 bool MyApp::OnInit() {
   if (!view_display_supported()) {
     std::fprintf(stderr, "Tormeda needs a graphical display with OpenGL: the X display has no usable OpenGL (GLX).\n");
@@ -130,9 +142,15 @@ bool MyApp::OnInit() {
   check_decimal_separator();
 
   set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
-  register_program_parts();
-  connect_update_check();
-  auto* frame = new TormedaFrame("Tormeda");
+  compose_program(services_, dialogs_);
+  if (const std::vector<std::string> missing = missing_services(services_); !missing.empty()) {
+    std::string text = "Tormeda cannot start: its parts are not all connected.";
+    for (const std::string& line : missing) text += "\n" + line;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    wxMessageBox(wxString::FromUTF8(text), "Tormeda", wxOK | wxICON_ERROR);
+    return false;
+  }
+  auto* frame = new TormedaFrame(services_, "Tormeda");
   frame->Show();
   SetTopWindow(frame);
   std::signal(SIGTERM, on_terminate_signal);

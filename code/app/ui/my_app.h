@@ -4,6 +4,8 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "core/wstring.h"
 
 class MyApp : public wxApp {
@@ -12,6 +14,9 @@ class MyApp : public wxApp {
   int OnExit() override;
 
  private:
+  // The program's services: built once here, handed to the main window.
+  ToolkitDialogService dialogs_;
+  ProgramServices services_;
   // Looks for a termination request (SIGTERM, SIGHUP) and closes the main
   // window the ordinary way, question included, so the settings are saved.
   wxTimer termination_watch_;
@@ -20,6 +25,13 @@ class MyApp : public wxApp {
 // Registers every node class, tool and window of the program with its
 // registry (the node factory and the others); OnInit calls it first.
 void register_program_parts();
+
+// The program's composition: dialogs as the dialog service, the real clock
+// and processor count, every node class, tool, window, viewer and page of
+// the program registered, and the entries its menus and buttons call
+// declared required. Start-up and the composition test call it; start-up
+// then refuses to run while missing_services lists anything.
+void compose_program(ProgramServices& services, DialogService& dialogs);
 
 // The running executable and the settings file of this run; set by OnInit
 // (tests may set them before calling the operations below).

@@ -169,7 +169,9 @@ UpdateCheckHooks& update_check_hooks() {
   return hooks;
 }
 
-void connect_update_check() { main_window_hooks().check_for_updates = check_for_updates; }
+void register_update_check(ProgramServices& services) {
+  services.tools.add(kUpdateCheckTool, std::function<void(bool)>(&check_for_updates));
+}
 
 bool is_internet_available(const WString& server) {
   HttpUrl url;

@@ -34,5 +34,6 @@ struct UpdateCheckHooks {
 };
 UpdateCheckHooks& update_check_hooks();
 
+struct ProgramServices;
 // Makes the main window's daily check run check_for_updates.
-void connect_update_check();
+void register_update_check(ProgramServices& services);

@@ -1,5 +1,8 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/frame.h>
@@ -17,6 +20,7 @@
 #include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
@@ -143,6 +147,15 @@ wxMyTreeCtrl* BoxGUI::find_tree() const {
     if (n->tree != nullptr) return n->tree;
   }
   return nullptr;
+}
+
+ProgramServices& program_services(const BoxGUI& node) {
+  wxMyTreeCtrl* tree = node.find_tree();
+  if (tree == nullptr) {
+    std::fprintf(stderr, "Tormeda: a node outside the scene tree asked for the program's services\n");
+    std::abort();
+  }
+  return tree->services();
 }
 
 wxTreeItemId BoxGUI::find_tree_item() const {

@@ -54,9 +54,11 @@ wxString default_icon_strip() {
 
 }  // namespace
 
-wxMyTreeCtrl::wxMyTreeCtrl(wxWindow* parent, wxWindowID id, const wxString& name, const wxString& icon_strip)
+wxMyTreeCtrl::wxMyTreeCtrl(ProgramServices& services, wxWindow* parent, wxWindowID id, const wxString& name,
+                           const wxString& icon_strip)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT,
-                 wxDefaultValidator, name) {
+                 wxDefaultValidator, name),
+      services_(services) {
   AssignImageList(build_image_list(icon_strip.empty() ? default_icon_strip() : icon_strip));
   Bind(wxEVT_LEFT_DOWN, &wxMyTreeCtrl::on_left_down, this);
   Bind(wxEVT_LEFT_DCLICK, &wxMyTreeCtrl::on_left_down, this);

@@ -8,6 +8,8 @@
 
 #include "core/wstring.h"
 
+struct ProgramServices;
+
 class wxCheckTreeCtrlEvent : public wxNotifyEvent {
  public:
   wxCheckTreeCtrlEvent(wxEventType type = wxEVT_NULL, int id = 0) : wxNotifyEvent(type, id) {}
@@ -30,7 +32,12 @@ class wxMyTreeCtrl : public wxTreeCtrl {
   // icon_strip: the strip to read; empty means "TreeIcons.bmp" in the folder
   // of the running executable. A missing, unreadable or too narrow strip
   // gives the built-in list of three 16 x 16 box images.
-  wxMyTreeCtrl(wxWindow* parent, wxWindowID id, const wxString& name, const wxString& icon_strip = wxString());
+  // services: the program's, handed to every node of the tree (not owned;
+  // they outlive the tree).
+  wxMyTreeCtrl(ProgramServices& services, wxWindow* parent, wxWindowID id, const wxString& name,
+               const wxString& icon_strip = wxString());
+
+  ProgramServices& services() const { return services_; }
 
   virtual void set_item_check_box(const wxTreeItemId& item, bool has_box, bool checked);
   virtual void set_item_checked(const wxTreeItemId& item, bool checked);
@@ -45,6 +52,8 @@ class wxMyTreeCtrl : public wxTreeCtrl {
 
  private:
   wxImageList* build_image_list(const wxString& icon_strip);
+
+  ProgramServices& services_;
 };
 
 // Whether the item shows a box, and whether it is checked.

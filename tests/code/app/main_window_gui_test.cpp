@@ -15,6 +15,7 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
 // A fresh settings document and flags for each test.
 class MainWindow : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     JsonValue::init_text_buffers(app_settings());
     close_confirmation = true;
@@ -43,7 +45,7 @@ TEST_F(MainWindow, DefaultLayoutWithoutSettingsAndBadWinPosition) {
   ASSERT_TRUE(three.resize(3));
   three[0] = three[1] = three[2] = 10;
   set_json_member_number_list(app_settings(), w(u"WinPosition"), three, true);
-  auto* frame = new TormedaFrame("Tormeda");
+  auto* frame = new TormedaFrame(services, "Tormeda");
   EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
   frame->Destroy();
 }
@@ -51,7 +53,7 @@ TEST_F(MainWindow, DefaultLayoutWithoutSettingsAndBadWinPosition) {
 TEST_F(MainWindow, NoToTheCloseQuestionKeepsTheWindow) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_NO);
-  auto* frame = new TormedaFrame("Tormeda");
+  auto* frame = new TormedaFrame(services, "Tormeda");
   frame->Show();
   pump_events(100);
   EXPECT_FALSE(frame->Close(false));
@@ -68,7 +70,7 @@ TEST_F(MainWindow, NoToTheCloseQuestionKeepsTheWindow) {
 TEST_F(MainWindow, ClosingStoresTheLayout) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_YES);
-  auto* frame = new TormedaFrame("Tormeda");
+  auto* frame = new TormedaFrame(services, "Tormeda");
   frame->SetSize(20, 30, 900, 700);
   frame->Show();
   pump_events(100);
@@ -82,7 +84,7 @@ TEST_F(MainWindow, ClosingStoresTheLayout) {
 }
 
 TEST_F(MainWindow, FullScreenTwiceMakesANewWindowAndBringsTheViewBack) {
-  auto* frame = new TormedaFrame("Tormeda");
+  auto* frame = new TormedaFrame(services, "Tormeda");
   frame->Show();
   pump_events(100);
   wxWindow* view_parent = frame->view()->GetParent()->GetParent();
@@ -102,7 +104,7 @@ TEST_F(MainWindow, FullScreenTwiceMakesANewWindowAndBringsTheViewBack) {
 }
 
 TEST_F(MainWindow, ClosingTakesTheFullScreenWindowAlong) {
-  auto* frame = new TormedaFrame("Tormeda");
+  auto* frame = new TormedaFrame(services, "Tormeda");
   frame->Show();
   pump_events(100);
   frame->toggle_full_screen();
@@ -116,7 +118,7 @@ TEST_F(MainWindow, ClosingTakesTheFullScreenWindowAlong) {
 }
 
 TEST_F(MainWindow, MemoryStatusTurnsDarkRedAbove90) {
-  auto* frame = new TormedaFrame("Tormeda");
+  auto* frame = new TormedaFrame(services, "Tormeda");
   frame->show_memory_percent(92.8);
   EXPECT_EQ(frame->memory_status()->GetLabel(), "[BETA] Used Memory: 92.8 %");
   EXPECT_EQ(frame->memory_status()->GetForegroundColour(), wxColour(128, 0, 0));
@@ -132,20 +134,16 @@ TEST_F(MainWindow, MemoryStatusTurnsDarkRedAbove90) {
 }
 
 TEST_F(MainWindow, FirstTickRunsTheDueUpdateCheckOnce) {
-  static int checks = 0;
-  checks = 0;
-  main_window_hooks().check_for_updates = [](bool silent) { checks += silent ? 1 : 100; };
-  auto* frame = new TormedaFrame("Tormeda");
+  auto* frame = new TormedaFrame(services, "Tormeda");
   wxTimer timer;
   wxTimerEvent tick(timer);
   frame->on_timer(tick);
   frame->on_timer(tick);
-  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(services.update_checks, 1);
   set_json_member_bool(app_settings(), w(u"AutoUpdate"), 0, true);
-  auto* second = new TormedaFrame("Tormeda");
+  auto* second = new TormedaFrame(services, "Tormeda");
   second->on_timer(tick);
-  EXPECT_EQ(checks, 1);
-  main_window_hooks().check_for_updates = nullptr;
+  EXPECT_EQ(services.update_checks, 1);
   frame->Destroy();
   second->Destroy();
 }

@@ -10,6 +10,7 @@
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -24,10 +25,11 @@ constexpr int kTypes[] = {0, 6, 7};
 
 class MainWindowScene : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     JsonValue::init_text_buffers(app_settings());
     for (int type : kTypes) register_node_type(type, &make_plain_node);
-    frame = new TormedaFrame("Tormeda");
+    frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     pump_events_until([this] { return frame->IsShownOnScreen(); });
     tree = frame->scene_tree();

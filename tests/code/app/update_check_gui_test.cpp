@@ -348,10 +348,12 @@ TEST_F(UpdateCheck, ManifestsThatFailTheirChecksOfferNothing) {
 }
 
 TEST_F(UpdateCheck, TheMainWindowsDailyCheckRunsTheUpdateCheck) {
-  main_window_hooks().check_for_updates = nullptr;
-  connect_update_check();
-  EXPECT_EQ(main_window_hooks().check_for_updates, &check_for_updates);
-  main_window_hooks().check_for_updates = nullptr;
+  ProgramServices composed;
+  register_update_check(composed);
+  const std::function<void(bool)>* entry = composed.tools.find(kUpdateCheckTool);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->target<void (*)(bool)>(), nullptr);
+  EXPECT_EQ(*entry->target<void (*)(bool)>(), &check_for_updates);
 }
 
 }  // namespace

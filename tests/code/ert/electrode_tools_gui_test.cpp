@@ -38,6 +38,7 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "tests/code/ert/electrode_edit_fixture.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -61,12 +62,13 @@ ScriptedDialogs::Driver type_fields(std::vector<std::pair<uint64_t, wxString>> t
 
 class ElectrodeTools : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     register_ert_root_node();
     register_electrode_node();
     register_quadrupole_node();
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     window->SetOffScreenRendering(1);
     window->SetSize(64, 64);
     window->AddRenderer(renderer);

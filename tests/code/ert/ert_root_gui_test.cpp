@@ -44,6 +44,7 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_test_survey.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void fill_survey(ErtDataset& data, const std::string& path, uint64_t electrodes 
 
 class ErtRoot : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     register_ert_root_node();
     register_grid_node();
@@ -106,7 +108,7 @@ class ErtRoot : public ::testing::Test {
     register_node_type(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
     created_types.clear();
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     window->SetOffScreenRendering(1);
     window->SetSize(64, 64);
     window->AddRenderer(renderer);

@@ -21,6 +21,7 @@
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/test_services.h"
 
 // Every node of type Node below root, depth first.
 template <class Node>
@@ -45,6 +46,7 @@ inline bool in_renderer(vtkRenderer* renderer, vtkProp* prop) {
 
 class ErtScene : public ::testing::Test {
  protected:
+  TestServices services;
   // Registers the node types the test builds (the root registers itself).
   virtual void register_nodes() = 0;
 
@@ -52,7 +54,7 @@ class ErtScene : public ::testing::Test {
     register_ert_root_node();
     register_nodes();
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     window->SetOffScreenRendering(1);
     window->SetSize(200, 200);
     window->AddRenderer(renderer);

@@ -49,6 +49,7 @@
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -70,12 +71,13 @@ std::u16string utf16_file(const std::string& path) {
 
 class InjectionJob : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     register_job_scene_nodes();
     main = new wxFrame(nullptr, wxID_ANY, "scene");
     previous_top = wxTheApp->GetTopWindow();
     wxTheApp->SetTopWindow(main);
-    tree = new wxMyTreeCtrl(main, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    tree = new wxMyTreeCtrl(services, main, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     window->SetOffScreenRendering(1);
     window->SetSize(200, 200);
     window->AddRenderer(renderer);

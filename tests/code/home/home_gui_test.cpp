@@ -49,6 +49,7 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 #include "tests/code/home/home_fixture.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void record_opening(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
 
 class HomeScene : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     JsonValue::init_text_buffers(app_settings());
     register_home_node();
@@ -146,7 +148,7 @@ class HomeScene : public ::testing::Test {
     JsonValue::init_text_buffers(app_settings());
   }
   void open_scene() {
-    frame = new TormedaFrame("Tormeda");
+    frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
     tree = frame->scene_tree();

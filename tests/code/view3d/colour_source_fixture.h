@@ -22,6 +22,7 @@
 #include "ert/wide_text.h"
 #include "gui_support/gui_test.h"
 #include "support/test_support.h"
+#include "gui_support/test_services.h"
 
 class TestColourSource : public dv_GUIPanel_Color {
  public:
@@ -63,6 +64,7 @@ inline constexpr int kTestSourceType = 6;
 
 class ColourPipeline : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     JsonValue::init_text_buffers(app_settings());
     register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel(parent); });
@@ -70,7 +72,7 @@ class ColourPipeline : public ::testing::Test {
     register_color_bar_node();
     set_color_map_folder(widetext::wide(maps.path().string() + "/"));
     color_map_list() = ColorMapList();
-    frame = new TormedaFrame("Tormeda");
+    frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     ASSERT_TRUE(pump_events_until([this] { return frame->IsShownOnScreen(); }));
     tree = frame->scene_tree();

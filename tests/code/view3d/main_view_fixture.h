@@ -24,6 +24,7 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/test_services.h"
 
 class PlainHomeNode : public dv_GUIPanel {
  public:
@@ -32,11 +33,12 @@ class PlainHomeNode : public dv_GUIPanel {
 
 class MainView : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     JsonValue::init_text_buffers(app_settings());
     view_settings() = ViewSettings();
     register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHomeNode(parent); });
-    frame = new TormedaFrame("Tormeda");
+    frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     view = frame->view();
     ASSERT_TRUE(pump_events_until([this] { return view->bound_handle() != 0 && view->GetClientSize().x > 100; }));

@@ -27,6 +27,7 @@
 #include "core/json_members.h"
 #include "tests/code/widgets/widget_test_node.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ WString W(std::u16string_view s) { return wstring_from_utf16(s); }
 // Widgets go on the node's panel, shown.
 class Widgets : public NodeOnFrame {
  protected:
+  TestServices services;
   void SetUp() override {
     NodeOnFrame::SetUp();
     node->Show();
@@ -230,7 +232,7 @@ TEST_F(Widgets, CheckListKeepsDisabledItemsUnchecked) {
 }
 
 TEST_F(Widgets, UniqueNameRefusesAnotherNodesName) {
-  auto* tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent.bmp");
+  auto* tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent.bmp");
   const wxTreeItemId root = tree->AddRoot("root");
   tree->AppendItem(root, "Taken");
   const wxTreeItemId own = tree->AppendItem(root, "Mine");

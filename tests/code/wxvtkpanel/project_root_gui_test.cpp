@@ -28,6 +28,7 @@
 #include "ert/wide_text.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ class TestRoot : public dv_GUIPanel_RootTemplate {
 
 class ProjectRoot : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     JsonValue::init_text_buffers(app_settings());
     view_settings() = ViewSettings();
@@ -73,7 +75,7 @@ class ProjectRoot : public ::testing::Test {
     register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHome(parent); });
     register_node_type(kTestRootType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestRoot(parent); });
     register_view_nodes();
-    frame = new TormedaFrame("Tormeda");
+    frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
     tree = frame->scene_tree();

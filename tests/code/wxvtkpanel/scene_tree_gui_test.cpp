@@ -27,6 +27,7 @@
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
 #include "support/test_support.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -73,11 +74,12 @@ dv_GUIPanel* make_test_node(wxWindow* parent) { return new TestNode(parent); }
 // A frame with the tree, a render window and the root node.
 class SceneTree : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     for (int type : {0, 1, 6, 7, 19, 26, 82}) register_node_type(type, &make_test_node);
     events.clear();
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", missing_strip());
+    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", missing_strip());
     window->SetOffScreenRendering(1);
     window->SetSize(64, 64);
     window->AddRenderer(renderer);
@@ -202,7 +204,7 @@ TEST_F(SceneTree, ImageNumbersWithoutAndWithAnIconStrip) {
   strip.SetRGB(wxRect(0, 0, 10 * h, h), 10, 200, 30);
   const std::string path = dir.file("TreeIcons.bmp");
   ASSERT_TRUE(strip.SaveFile(path, wxBITMAP_TYPE_BMP));
-  auto* icons = new wxMyTreeCtrl(frame, wxID_ANY, "icons", wxString::FromUTF8(path));
+  auto* icons = new wxMyTreeCtrl(services, frame, wxID_ANY, "icons", wxString::FromUTF8(path));
   ASSERT_EQ(icons->GetImageList()->GetImageCount(), 21);
   int w = 0, hh = 0;
   icons->GetImageList()->GetSize(0, w, hh);
@@ -279,7 +281,7 @@ TEST_F(SceneTree, SceneSaveLoadSaveIsByteIdentical) {
   ASSERT_TRUE(save_subtree_to_file(root, first));
 
   // A second tree whose root makes its nodes from the records.
-  auto* other = new wxMyTreeCtrl(frame, wxID_ANY, "other", missing_strip());
+  auto* other = new wxMyTreeCtrl(services, frame, wxID_ANY, "other", missing_strip());
   auto* fresh = static_cast<TestNode*>(create_scene_node(frame, other, renderer, 0, wxTreeItemId(), nullptr));
   ASSERT_TRUE(load_subtree_from_file(fresh, first));
   ASSERT_EQ(fresh->children.count, 2u);

@@ -40,6 +40,7 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
+#include "gui_support/test_services.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ bool newer(uint32_t after, uint32_t before) { return static_cast<int32_t>(after 
 
 class RunDriver : public ::testing::Test {
  protected:
+  TestServices services;
   void SetUp() override {
     register_ert_root_node();
     for (int type : kChildTypes) {
@@ -184,7 +186,7 @@ class RunDriver : public ::testing::Test {
     }
     register_node_type(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     window->SetOffScreenRendering(1);
     window->SetSize(64, 64);
     window->AddRenderer(renderer);

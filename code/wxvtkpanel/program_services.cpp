@@ -1,0 +1,61 @@
+#include "code/wxvtkpanel/program_services.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "code/wxvtkpanel/node_types.h"
+
+bool NodeTypeRegistry::add(int type, NodeConstructor constructor) {
+  if (node_type_info(type) == nullptr) return false;
+  if (constructor == nullptr) {
+    constructors_.erase(type);
+  } else {
+    constructors_[type] = constructor;
+  }
+  return true;
+}
+
+void NodeTypeRegistry::remove(int type) { constructors_.erase(type); }
+
+NodeConstructor NodeTypeRegistry::find(int type) const {
+  const auto it = constructors_.find(type);
+  return it != constructors_.end() ? it->second : nullptr;
+}
+
+bool ToolRegistry::contains(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+
+std::vector<std::string> ToolRegistry::names() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& [name, entry] : entries_) out.push_back(name);
+  return out;
+}
+
+std::vector<std::string> ToolRegistry::missing() const {
+  std::vector<std::string> out;
+  for (const auto& [name, signature] : required_) {
+    if (find_entry(name, *signature) == nullptr) out.push_back(name);
+  }
+  return out;
+}
+
+const ToolRegistry::Entry* ToolRegistry::find_entry(std::string_view name, const std::type_info& signature) const {
+  const auto it = entries_.find(name);
+  if (it == entries_.end() || *it->second.signature != signature) return nullptr;
+  return &it->second;
+}
+
+void ToolRegistry::missing_entry_fault(std::string_view name) {
+  std::fprintf(stderr, "Tormeda: no entry \"%.*s\" in the tool registry\n", static_cast<int>(name.size()),
+               name.data());
+  std::abort();
+}
+
+std::vector<std::string> missing_services(const ProgramServices& services) {
+  std::vector<std::string> out;
+  if (services.dialogs == nullptr) out.emplace_back("no dialog service");
+  if (!services.clock) out.emplace_back("no clock");
+  if (!services.processor_count) out.emplace_back("no processor count source");
+  for (std::string& name : services.tools.missing()) out.push_back("no tool registered: " + name);
+  return out;
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The program's services, built once at start-up (compose_program in
+// code/app/my_app.h) and handed to the main window, whose scene tree gives
+// them to every node (program_services in box_gui.h). Nothing here is
+// installed later: a part that needs another part's tool, window, viewer or
+// page asks the registry by key, and start-up refuses to run while an entry
+// that a menu or button names is missing. Tests build their own services
+// with fakes and pass them the same way. Toolkit-free.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "core/json.h"
+#include "core/wstring.h"
+
+class DialogService;
+class dv_GUIPanel;
+class wxWindow;
+
+// Builds the node of a type number (code/wxvtkpanel/node_factory.h).
+using NodeConstructor = dv_GUIPanel* (*)(wxWindow* parent_window);
+
+// The node classes of the type numbers of the node type table: the one
+// registry create_scene_node builds nodes from.
+class NodeTypeRegistry {
+ public:
+  // Registers (or replaces) the class of a type number of the table; false
+  // for numbers outside it.
+  bool add(int type, NodeConstructor constructor);
+  void remove(int type);
+  // Null when no class is registered for the number.
+  NodeConstructor find(int type) const;
+  bool contains(int type) const { return find(type) != nullptr; }
+
+ private:
+  std::map<int, NodeConstructor> constructors_;
+};
+
+// Names a registry entry and the signature of the function kept under it:
+// an entry is looked up with the key it was added under, so a caller and an
+// opener that disagree on the signature do not compile. Keys are declared
+// next to the code that calls them, as constants:
+//   inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot*)> kHistogramWindow{"ERT histogram"};
+template <class Signature>
+struct ToolKey {
+  std::string_view name;
+};
+
+// The one registry of tools, windows, viewers, page factories and the other
+// calls one part of the program makes into a part built above it. The part
+// that owns an entry adds it in its register function, which
+// compose_program calls; the part that calls it declares it required there
+// too, and reaches it from a node through program_services(*node):
+//   services.tools.add(kHistogramWindow, std::function<void(dv_GUIPanel_ErtRoot*)>(&open_histogram));
+//   services.tools.require(kHistogramWindow);
+//   program_services(*root).tools.at(kHistogramWindow)(root);
+class ToolRegistry {
+ public:
+  // Adds (or replaces) the entry of key.
+  template <class Signature>
+  void add(ToolKey<Signature> key, std::function<Signature> entry) {
+    auto kept = std::make_shared<const std::function<Signature>>(std::move(entry));
+    entries_[std::string(key.name)] = Entry{&typeid(Signature), std::move(kept)};
+  }
+  // The entry of key; null when none was added (or one of another signature).
+  template <class Signature>
+  const std::function<Signature>* find(ToolKey<Signature> key) const {
+    const Entry* entry = find_entry(key.name, typeid(Signature));
+    if (entry == nullptr) return nullptr;
+    const auto* function = static_cast<const std::function<Signature>*>(entry->function.get());
+    return *function ? function : nullptr;
+  }
+  // The entry of a required key. Start-up checks every required key, so a
+  // miss here is a wiring fault: it is reported and the program stops.
+  template <class Signature>
+  const std::function<Signature>& at(ToolKey<Signature> key) const {
+    const std::function<Signature>* function = find(key);
+    if (function == nullptr) missing_entry_fault(key.name);
+    return *function;
+  }
+  // Declares that a menu, button or node of the program calls key; the
+  // composition is incomplete while a required key has no entry.
+  template <class Signature>
+  void require(ToolKey<Signature> key) {
+    required_[std::string(key.name)] = &typeid(Signature);
+  }
+
+  bool contains(std::string_view name) const;
+  // Every key added, in name order.
+  std::vector<std::string> names() const;
+  // The required keys without an entry of their signature, in name order.
+  std::vector<std::string> missing() const;
+
+ private:
+  struct Entry {
+    const std::type_info* signature = nullptr;
+    std::shared_ptr<const void> function;
+  };
+  const Entry* find_entry(std::string_view name, const std::type_info& signature) const;
+  [[noreturn]] static void missing_entry_fault(std::string_view name);
+
+  std::map<std::string, Entry, std::less<>> entries_;
+  std::map<std::string, const std::type_info*, std::less<>> required_;
+};
+
+// Where the program keeps its files for this run; every folder ends with '/'.
+struct ProgramPaths {
+  WString executable;
+  WString data_folder;    // settings file and Log/ live here
+  WString settings_file;
+  WString colour_map_folder;  // the colour maps of the colour bar editors
+};
+
+// The settings document of the run (code/app/app_settings.h reads and writes
+// it), the program's paths and the run's switches.
+struct ProgramSettings {
+  JsonValue document;
+  ProgramPaths paths;
+  // The main window asks before closing while this is on.
+  bool close_confirmation = true;
+  // Shows the memory status, the nightly channel and the beta entries.
+  bool beta_features = false;
+};
+
+// Time for the parts that show or store dates; tests give a fixed one.
+using ClockSource = std::function<std::time_t()>;
+
+struct ProgramServices {
+  // Every modal window of the program goes through it (not owned; the
+  // composition's owner keeps it alive).
+  DialogService* dialogs = nullptr;
+  ProgramSettings settings;
+  NodeTypeRegistry node_types;
+  ToolRegistry tools;
+  ClockSource clock;
+  // The processor count the parallel runs size their threads from.
+  std::function<int()> processor_count;
+};
+
+// What is missing from a composition, one line per fault ("no dialog
+// service", "no tool: NAME", ...); empty when complete. Start-up shows these
+// lines and stops; the composition test expects none.
+std::vector<std::string> missing_services(const ProgramServices& services);

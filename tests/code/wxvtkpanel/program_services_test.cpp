@@ -1,0 +1,73 @@
+#include "code/wxvtkpanel/program_services.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr ToolKey<int(int)> kDoubler{"doubler"};
+constexpr ToolKey<void()> kBell{"bell"};
+// The same name under another signature: a caller that disagrees with the
+// registered entry finds nothing instead of calling it wrongly.
+constexpr ToolKey<int(double)> kDoublerOtherSignature{"doubler"};
+
+TEST(ToolRegistry, EntriesAreFoundUnderTheirKeyAndSignatureOnly) {
+  ToolRegistry tools;
+  EXPECT_EQ(tools.find(kDoubler), nullptr);
+  tools.add(kDoubler, std::function<int(int)>([](int v) { return 2 * v; }));
+  ASSERT_NE(tools.find(kDoubler), nullptr);
+  EXPECT_EQ(tools.at(kDoubler)(21), 42);
+  EXPECT_EQ(tools.find(kDoublerOtherSignature), nullptr);
+  EXPECT_TRUE(tools.contains("doubler"));
+  EXPECT_FALSE(tools.contains("bell"));
+  // An empty function is no entry.
+  tools.add(kBell, std::function<void()>());
+  EXPECT_EQ(tools.find(kBell), nullptr);
+  EXPECT_EQ(tools.names(), (std::vector<std::string>{"bell", "doubler"}));
+}
+
+TEST(ToolRegistry, RequiredKeysWithoutTheirEntryAreListed) {
+  ToolRegistry tools;
+  tools.require(kBell);
+  tools.require(kDoublerOtherSignature);
+  tools.add(kDoubler, std::function<int(int)>([](int v) { return v; }));
+  EXPECT_EQ(tools.missing(), (std::vector<std::string>{"bell", "doubler"}));
+  tools.add(kBell, std::function<void()>([] {}));
+  tools.add(kDoublerOtherSignature, std::function<int(double)>([](double) { return 0; }));
+  EXPECT_TRUE(tools.missing().empty());
+}
+
+TEST(ToolRegistryDeathTest, ARequiredEntryMissingAtItsCallStopsWithItsName) {
+  ToolRegistry tools;
+  EXPECT_DEATH(tools.at(kBell)(), "no entry \"bell\"");
+}
+
+TEST(ProgramServices, AnIncompleteCompositionNamesEveryMissingPart) {
+  ProgramServices services;
+  services.tools.require(kBell);
+  EXPECT_EQ(missing_services(services),
+            (std::vector<std::string>{"no dialog service", "no clock", "no processor count source",
+                                      "no tool registered: bell"}));
+  services.clock = [] { return std::time_t{0}; };
+  services.processor_count = [] { return 4; };
+  services.tools.add(kBell, std::function<void()>([] {}));
+  EXPECT_EQ(missing_services(services), (std::vector<std::string>{"no dialog service"}));
+}
+
+TEST(NodeTypeRegistry, OnlyNumbersOfTheTypeTableTakeAClass) {
+  NodeTypeRegistry types;
+  const NodeConstructor make = [](wxWindow*) -> dv_GUIPanel* { return nullptr; };
+  EXPECT_TRUE(types.add(3, make));
+  EXPECT_TRUE(types.contains(3));
+  EXPECT_FALSE(types.add(24, make));  // the hole in the table
+  EXPECT_FALSE(types.add(-1, make));
+  EXPECT_FALSE(types.add(84, make));
+  EXPECT_FALSE(types.contains(24));
+  types.remove(3);
+  EXPECT_FALSE(types.contains(3));
+}
+
+}  // namespace

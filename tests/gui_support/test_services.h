@@ -1,0 +1,24 @@
+#pragma once
+// The program's services of a display test, built by the test as start-up
+// builds the program's: the dialog service in use (a ScriptedDialogs the test
+// made answers for it), a fixed clock, one processor, empty settings and a
+// silent update check that only counts its calls. A test adds the entries
+// its code calls, or replaces these.
+#include <ctime>
+
+#include "code/ui/tormedaframe.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/program_services.h"
+
+struct TestServices : ProgramServices {
+  TestServices() {
+    dialogs = &dialog_service();
+    clock = [] { return std::time_t{1700000000}; };
+    processor_count = [] { return 1; };
+    tools.add(kUpdateCheckTool, std::function<void(bool)>([this](bool silent) { update_checks += silent ? 1 : 100; }));
+  }
+  TestServices(const TestServices&) = delete;
+  TestServices& operator=(const TestServices&) = delete;
+
+  int update_checks = 0;
+};
