@@ -1,6 +1,9 @@
 #include "core/report.h"
+#include "core/report_scope.h"
 
 #include <atomic>
+#include <mutex>
+#include <thread>
 #include <new>
 
 #include "core/message_log.h"
@@ -28,7 +31,65 @@ std::atomic<const InstalledSink*> g_sink{&kChannelSink};
 
 const ReportSink& current_sink() noexcept { return g_sink.load(std::memory_order_acquire)->sink; }
 
+thread_local const ThreadReportScope* t_scope = nullptr;
+
+// The active hold; a reporter holds its lock while it uses the hold, so the
+// hold's destructor (which takes it too) cannot free it under the reporter.
+std::mutex g_hold_lock;
+OtherThreadErrorHold* g_hold = nullptr;
+
+// The sink for this thread: its innermost scope's, else the installed one.
+const ReportSink& sink_for_this_thread() noexcept { return t_scope != nullptr ? t_scope->sink : current_sink(); }
+
+bool held_by_other_thread_hold(const WString& text) noexcept {
+  std::lock_guard<std::mutex> guard(g_hold_lock);
+  return g_hold != nullptr && g_hold->hold(text);
+}
+
 }  // namespace
+
+ThreadReportScope::ThreadReportScope(const ReportSink& sink_in) noexcept : sink(sink_in), outer_(t_scope) {
+  t_scope = this;
+}
+
+ThreadReportScope::~ThreadReportScope() { t_scope = outer_; }
+
+struct OtherThreadErrorHold::State {
+  std::mutex lock;
+  std::thread::id creator = std::this_thread::get_id();
+  std::vector<WString> errors;
+};
+
+OtherThreadErrorHold::OtherThreadErrorHold() noexcept : state_(new (std::nothrow) State) {
+  std::lock_guard<std::mutex> guard(g_hold_lock);
+  // Without memory for its state a hold holds nothing.
+  if (g_hold != nullptr || state_ == nullptr) return;
+  g_hold = this;
+}
+
+OtherThreadErrorHold::~OtherThreadErrorHold() {
+  std::lock_guard<std::mutex> guard(g_hold_lock);
+  if (g_hold == this) g_hold = nullptr;
+}
+
+bool OtherThreadErrorHold::hold(const WString& text) noexcept {
+  if (state_ == nullptr || std::this_thread::get_id() == state_->creator) return false;
+  std::lock_guard<std::mutex> guard(state_->lock);
+  try {
+    state_->errors.push_back(copy_wstring(text));
+  } catch (...) {
+    // Without memory the error is dropped rather than shown off its thread.
+  }
+  return true;
+}
+
+std::vector<WString> OtherThreadErrorHold::take() {
+  std::vector<WString> out;
+  if (state_ == nullptr) return out;
+  std::lock_guard<std::mutex> guard(state_->lock);
+  out.swap(state_->errors);
+  return out;
+}
 
 ReportSink message_channel_sink() noexcept { return kChannelSink.sink; }
 
@@ -45,15 +106,16 @@ void set_report_sink(const ReportSink& sink) noexcept {
 }
 
 void report_error(const WString& text) noexcept {
-  if (auto error = current_sink().error) error(text);
+  if (t_scope == nullptr && held_by_other_thread_hold(text)) return;
+  if (auto error = sink_for_this_thread().error) error(text);
 }
 
 void report_message(const WString& text) noexcept {
-  if (auto message = current_sink().message) message(text);
+  if (auto message = sink_for_this_thread().message) message(text);
 }
 
 void report_keyed(const WString& key, const WString& text) noexcept {
-  if (auto keyed = current_sink().keyed) keyed(key, text);
+  if (auto keyed = sink_for_this_thread().keyed) keyed(key, text);
 }
 
 void report_error(std::u16string_view text) noexcept { report_error(wstring_from_utf16(text)); }

@@ -7,95 +7,9 @@
 #include <vector>
 
 #include "core/report.h"
+#include "core/report_scope.h"
 
 namespace {
-
-// The reports of a run in progress: errors from other threads are held for
-// the launcher. Reporters on the worker read this under the lock.
-struct HeldReports {
-  std::mutex lock;
-  bool active = false;
-  std::thread::id launcher;
-  ReportSink previous{};
-  std::vector<WString> errors;
-};
-
-HeldReports& held() {
-  static HeldReports h;
-  return h;
-}
-
-void held_error(const WString& text) noexcept {
-  HeldReports& h = held();
-  void (*forward)(const WString&) noexcept = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(h.lock);
-    if (h.active && std::this_thread::get_id() != h.launcher) {
-      try {
-        h.errors.push_back(copy_wstring(text));
-      } catch (...) {
-      }
-      return;
-    }
-    forward = h.previous.error;
-  }
-  if (forward != nullptr) forward(text);
-}
-
-void held_message(const WString& text) noexcept {
-  void (*forward)(const WString&) noexcept = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(held().lock);
-    forward = held().previous.message;
-  }
-  if (forward != nullptr) forward(text);
-}
-
-void held_keyed(const WString& key, const WString& text) noexcept {
-  void (*forward)(const WString&, const WString&) noexcept = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(held().lock);
-    forward = held().previous.keyed;
-  }
-  if (forward != nullptr) forward(key, text);
-}
-
-// Holds the worker's errors while it lives; the held texts are handed out
-// by take().
-class ReportHold {
- public:
-  ReportHold() {
-    HeldReports& h = held();
-    const ReportSink previous = current_report_sink();
-    {
-      std::lock_guard<std::mutex> hold(h.lock);
-      h.previous = previous;
-      h.launcher = std::this_thread::get_id();
-      h.errors.clear();
-      h.active = true;
-    }
-    set_report_sink({held_error, held_message, held_keyed});
-  }
-  ~ReportHold() {
-    HeldReports& h = held();
-    ReportSink previous{};
-    {
-      std::lock_guard<std::mutex> hold(h.lock);
-      h.active = false;
-      previous = h.previous;
-    }
-    set_report_sink(previous);
-  }
-  ReportHold(const ReportHold&) = delete;
-  ReportHold& operator=(const ReportHold&) = delete;
-
-  std::vector<WString> take() {
-    std::lock_guard<std::mutex> hold(held().lock);
-    std::vector<WString> out;
-    out.swap(held().errors);
-    return out;
-  }
-};
 
 // The run in progress as the worker sees it: the launcher's thread, whether
 // the worker still runs, and the one call it waits to have run there.
@@ -188,7 +102,8 @@ bool run_seismic_computation(SeismicRunView& view, const SeismicWorkBody& body,
   }
   std::vector<WString> errors;
   {
-    ReportHold hold;
+    // Errors from the worker's threads are shown by the launcher after the run.
+    OtherThreadErrorHold hold;
     std::thread worker;
     auto entry = [&]() {
       const bool ok = body ? body(progress) : false;

@@ -1,4 +1,5 @@
 #include "core/report.h"
+#include "core/report_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -148,4 +149,51 @@ TEST(Report, GivingUpOnAFileBeingWrittenClosesIt) {
   EXPECT_FALSE(file.is_open);
   EXPECT_TRUE(progress_is_aborted(node));
   EXPECT_EQ(g_calls, std::vector<std::string>{"error||Error: Can not save the file " + dir.file("out.txt")});
+}
+
+TEST(ReportScopes, AThreadScopeTakesOnlyItsOwnThreadsReportsAndNests) {
+  RecordingSink sink;
+  {
+    const ThreadReportScope quiet({nullptr, nullptr, nullptr});
+    report_error(u"dropped");
+    {
+      const ThreadReportScope inner({record_error, nullptr, nullptr});
+      report_error(u"inner");
+      report_message(u"dropped by the inner scope");
+    }
+    report_keyed(u"IZL", u"dropped");
+    // Another thread still reports to the installed sink.
+    std::thread other([] { report_error(u"other thread"); });
+    other.join();
+  }
+  report_error(u"after");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"error||inner", "error||other thread", "error||after"}));
+  // The installed sink was never replaced.
+  EXPECT_EQ(current_report_sink().error, &record_error);
+}
+
+TEST(ReportScopes, AHoldKeepsOtherThreadsErrorsForItsCreator) {
+  RecordingSink sink;
+  std::vector<WString> held;
+  {
+    OtherThreadErrorHold hold;
+    OtherThreadErrorHold second;  // one hold at a time: this one holds nothing
+    report_error(u"creator");
+    std::thread worker([] {
+      report_error(u"worker 1");
+      report_message(u"worker message");
+      report_error(u"worker 2");
+    });
+    worker.join();
+    EXPECT_TRUE(second.take().empty());
+    held = hold.take();
+    EXPECT_TRUE(hold.take().empty());
+  }
+  std::thread late([] { report_error(u"after the hold"); });
+  late.join();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(narrow(held[0]), "worker 1");
+  EXPECT_EQ(narrow(held[1]), "worker 2");
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"error||creator", "message||worker message", "error||after the hold"}));
 }

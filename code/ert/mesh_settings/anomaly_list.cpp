@@ -6,6 +6,7 @@
 #include "core/number_format.h"
 #include "core/number_parse.h"
 #include "core/report.h"
+#include "core/report_scope.h"
 #include "ert/mesh/grid_axes.h"
 #include "ert/model/run_settings.h"
 
@@ -87,21 +88,21 @@ bool delete_anomaly(AnomalyList& list, RunSettings& settings, size_t table_row) 
 std::vector<double> padded_mesh_box(const RunSettings& settings) {
   std::vector<double> box = {-1, 1, -1, 1, -1, 1};
   // Lists that do not build give the small box; no message for it.
-  const ReportSink previous = current_report_sink();
-  set_report_sink({nullptr, nullptr, nullptr});
+  bool built = false;
   MeshRegion region;
   DoubleArray x, y, z;
   Int64Array pads[4];
-  const bool built =
-      mesh_region_from_settings(region, settings) && check_grid_estimate(region, settings) &&
-      axis_nodes_from_sizes(settings.foreground_x_min, settings.dim_grid_x, settings.foreground_x_max, x) &&
-      pads[0].assign(settings.pads_x_min) && pads[1].assign(settings.pads_x_max) &&
-      merge_axis_breaks(std::move(pads[0]), std::move(pads[1]), settings.dim_grid_x, x) &&
-      axis_nodes_from_sizes(settings.foreground_y_min, settings.dim_grid_y, settings.foreground_y_max, y) &&
-      pads[2].assign(settings.pads_y_min) && pads[3].assign(settings.pads_y_max) &&
-      merge_axis_breaks(std::move(pads[2]), std::move(pads[3]), settings.dim_grid_y, y) &&
-      build_padded_axis(z, region, settings);
-  set_report_sink(previous);
+  {
+    const ThreadReportScope quiet({nullptr, nullptr, nullptr});
+    built = mesh_region_from_settings(region, settings) && check_grid_estimate(region, settings) &&
+            axis_nodes_from_sizes(settings.foreground_x_min, settings.dim_grid_x, settings.foreground_x_max, x) &&
+            pads[0].assign(settings.pads_x_min) && pads[1].assign(settings.pads_x_max) &&
+            merge_axis_breaks(std::move(pads[0]), std::move(pads[1]), settings.dim_grid_x, x) &&
+            axis_nodes_from_sizes(settings.foreground_y_min, settings.dim_grid_y, settings.foreground_y_max, y) &&
+            pads[2].assign(settings.pads_y_min) && pads[3].assign(settings.pads_y_max) &&
+            merge_axis_breaks(std::move(pads[2]), std::move(pads[3]), settings.dim_grid_y, y) &&
+            build_padded_axis(z, region, settings);
+  }
   destroy_grid_axes(region);
   if (!built || x.count == 0 || y.count == 0 || z.count == 0) return box;
   const DoubleArray* axes[3] = {&x, &y, &z};

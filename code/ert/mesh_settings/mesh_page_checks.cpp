@@ -9,6 +9,7 @@
 #include "code/widgets/value_list.h"
 #include "core/number_format.h"
 #include "core/report.h"
+#include "core/report_scope.h"
 #include "ert/mesh/grid_axes.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/run_settings.h"
@@ -17,15 +18,9 @@ namespace {
 
 // The checks run on every refresh: lists that do not build are shown as
 // such on the page, never as a message box per keystroke.
-class QuietReports {
+class QuietReports : public ThreadReportScope {
  public:
-  QuietReports() : previous_(current_report_sink()) { set_report_sink({nullptr, nullptr, nullptr}); }
-  ~QuietReports() { set_report_sink(previous_); }
-  QuietReports(const QuietReports&) = delete;
-  QuietReports& operator=(const QuietReports&) = delete;
-
- private:
-  ReportSink previous_;
+  QuietReports() : ThreadReportScope({nullptr, nullptr, nullptr}) {}
 };
 
 uint64_t saturating_product(uint64_t a, uint64_t b) noexcept {
