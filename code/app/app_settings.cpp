@@ -11,8 +11,6 @@
 #include "core/text_file.h"
 #include "core/text_file_load.h"
 
-bool close_confirmation = true;
-bool beta_features = false;
 
 namespace {
 
@@ -30,11 +28,6 @@ bool find_item(JsonValue& settings, std::u16string_view key, JsonItem& item) {
 }
 
 }  // namespace
-
-JsonValue& app_settings() noexcept {
-  static JsonValue settings;
-  return settings;
-}
 
 WString program_data_folder(const WString& executable_path, bool executable_folder_writable,
                             const char* xdg_config_home, const char* home) {

@@ -1,7 +1,8 @@
 #pragma once
 // The program settings document and its file. Toolkit-free.
 //
-// app_settings is one JSON object for the whole run: read from the settings
+// The settings document (ProgramSettings::document of the program's
+// services) is one JSON object for the whole run: read from the settings
 // file at start-up, read and written by every part that remembers a choice,
 // written back after a confirmed language change and at exit. The file is
 // UTF-16 little-endian after the mark FF FE; it is also read with a UTF-8
@@ -22,14 +23,6 @@ inline constexpr int kDefaultWindowWidth = 800;
 inline constexpr int kDefaultWindowHeight = 600;
 inline constexpr double kDefaultSize3D = 560;
 inline constexpr double kDefaultSizeInfo = 420;
-
-// The program-wide document; empty until the settings file is read.
-JsonValue& app_settings() noexcept;
-
-// Program-wide flags: the main window asks before closing while
-// close_confirmation is on; beta_features shows the memory status.
-extern bool close_confirmation;
-extern bool beta_features;
 
 // Where the program keeps its files (settings, Log/, ...), ending with '/':
 // the executable's folder when it is writable, else the folder "tormeda"

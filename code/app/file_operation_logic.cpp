@@ -87,19 +87,20 @@ OperandReader operand_reader(const WString& path) noexcept {
   return OperandReader::project_file;
 }
 
-bool load_operand_file(const WString& path, ErtDataset& data) noexcept {
-  return read_data_file_into(data, path, true, iris_ip_window(app_settings()));
+bool load_operand_file(const WString& path, JsonValue& settings, ErtDataset& data) noexcept {
+  return read_data_file_into(data, path, true, iris_ip_window(settings));
 }
 
-FileOperationStatus run_file_operation(const FileOperationRequest& request, WString& failed_file) noexcept {
+FileOperationStatus run_file_operation(const FileOperationRequest& request, JsonValue& settings,
+                                       WString& failed_file) noexcept {
   if (request.file1.is_empty_text() || request.file2.is_empty_text() || request.output.is_empty_text())
     return FileOperationStatus::missing_parameter;
   ErtDataset operand1, operand2;
-  if (!load_operand_file(request.file1, operand1)) {
+  if (!load_operand_file(request.file1, settings, operand1)) {
     failed_file = copy_wstring(request.file1);
     return FileOperationStatus::load_failed;
   }
-  if (!load_operand_file(request.file2, operand2)) {
+  if (!load_operand_file(request.file2, settings, operand2)) {
     failed_file = copy_wstring(request.file2);
     return FileOperationStatus::load_failed;
   }

@@ -8,6 +8,7 @@
 
 #include "code/ert/ert_dataset.h"
 #include "core/dyn_array.h"
+#include "core/json.h"
 #include "core/wstring.h"
 
 // The operations in index order, as the dialog's combo box lists them.
@@ -46,15 +47,17 @@ enum class OperandReader : uint8_t { mesh_file, instrument_file, project_file };
 OperandReader operand_reader(const WString& path) noexcept;
 // Reads one operand into a fresh data set with its reader; instrument files
 // go through the ERT data import, so the "IrisIPWin" setting and the
-// conversion table beside the file apply as when a project loads them.
-// false when the reader refused it (its messages are the reader's own).
-bool load_operand_file(const WString& path, ErtDataset& data) noexcept;
+// conversion table beside the file apply as when a project loads them
+// ("IrisIPWin" read from settings). false when the reader refused it (its
+// messages are the reader's own).
+bool load_operand_file(const WString& path, JsonValue& settings, ErtDataset& data) noexcept;
 
 struct FileOperationRequest {
   WString file1, file2, output;
   int operation = 0;
 };
-// The whole operation. On load_failed, failed_file is the operand that did
-// not load. Nothing is written unless both operands load and their grids
-// match.
-FileOperationStatus run_file_operation(const FileOperationRequest& request, WString& failed_file) noexcept;
+// The whole operation, with the program's settings for the operands'
+// import. On load_failed, failed_file is the operand that did not load.
+// Nothing is written unless both operands load and their grids match.
+FileOperationStatus run_file_operation(const FileOperationRequest& request, JsonValue& settings,
+                                       WString& failed_file) noexcept;

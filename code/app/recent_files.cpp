@@ -1,6 +1,5 @@
 #include "code/app/recent_files.h"
 
-#include "code/app/app_settings.h"
 #include "core/ascii_text.h"
 
 namespace {
@@ -21,7 +20,6 @@ WStringArray get_settings_string_list(JsonValue& settings, const WString& key) {
   return list;
 }
 
-WStringArray get_settings_string_list(const WString& key) { return get_settings_string_list(app_settings(), key); }
 
 bool add_recent_file(JsonValue& settings, const WString& key, const WString& path) {
   WStringArray list = get_settings_string_list(settings, key);
@@ -37,4 +35,3 @@ bool add_recent_file(JsonValue& settings, const WString& key, const WString& pat
   return set_json_member_text_list(settings, key, list, true);
 }
 
-bool add_recent_file(const WString& key, const WString& path) { return add_recent_file(app_settings(), key, path); }

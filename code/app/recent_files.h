@@ -12,11 +12,9 @@ inline constexpr uint64_t kRecentFileCount = 10;
 // A copy of the list of texts under key; empty when the member is missing or
 // holds another kind of value.
 WStringArray get_settings_string_list(JsonValue& settings, const WString& key);
-WStringArray get_settings_string_list(const WString& key);  // app_settings()
 
 // path goes to the front of the list under key, as given. The first entry
 // equal to it (blanks at both ends ignored, A-Z folded) is removed, the list
 // is cut to 10 and stored back, replacing a member of another kind. false
 // when memory runs out (the member is then left as it was).
 bool add_recent_file(JsonValue& settings, const WString& key, const WString& path);
-bool add_recent_file(const WString& key, const WString& path);  // app_settings()

@@ -2,7 +2,6 @@
 
 #include <sodium.h>
 
-#include <atomic>
 #include <new>
 #include <vector>
 
@@ -108,16 +107,10 @@ constexpr unsigned char kPublisherKey[kUpdateKeyBytes] = {
     0x42, 0x71, 0x78, 0xe0, 0xfc, 0x4d, 0x1b, 0xe2, 0x83, 0x7e, 0x90, 0x12, 0x13, 0x89, 0x3a, 0x5e,
     0xf3, 0x46, 0x99, 0x01, 0x9b, 0x0e, 0x08, 0x93, 0x0f, 0x27, 0x88, 0x91, 0xa5, 0x68, 0x79, 0x1b,
 };
-std::atomic<const unsigned char*> test_key{nullptr};
 
 }  // namespace
 
-const unsigned char* update_public_key() noexcept {
-  const unsigned char* key = test_key.load();
-  return key ? key : kPublisherKey;
-}
-
-void set_update_public_key_for_tests(const unsigned char* key) noexcept { test_key.store(key); }
+const unsigned char* update_public_key() noexcept { return kPublisherKey; }
 
 ManifestVerdict check_update_manifest(std::string_view body, bool nightly, const WString& running_version,
                                       const unsigned char* public_key, UpdateManifest& manifest) noexcept {

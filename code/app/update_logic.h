@@ -39,10 +39,9 @@ bool archive_entry_name_safe(const WString& name) noexcept;
 // file that could not be installed. Returns true when every file is in.
 bool install_update_files(const WString& program_folder, const WStringArray& files, WString* failed_file = nullptr) noexcept;
 
-// The key the published manifests are signed with (Ed25519), and a seam
-// through which tests put their own in its place (nullptr restores it).
+// The key the published manifests are signed with (Ed25519); an update
+// check is given it (tests give their own).
 const unsigned char* update_public_key() noexcept;
-void set_update_public_key_for_tests(const unsigned char* key) noexcept;
 
 // What a channel's version file allows, checked before any offer.
 enum class ManifestVerdict : uint8_t {

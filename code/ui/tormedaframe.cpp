@@ -52,7 +52,8 @@ TormedaFrame::TormedaFrame(ProgramServices& services, const wxString& title)
   Centre(wxBOTH);
   build_layout();
   int position[4];
-  if (read_window_position(app_settings(), position)) SetSize(position[0], position[1], position[2], position[3]);
+  if (read_window_position(services_.settings.document, position))
+    SetSize(position[0], position[1], position[2], position[3]);
   update_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_timer, this);
   memory_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_memory_timer, this);
   update_timer.Start(kUpdateTimerMs);
@@ -72,7 +73,7 @@ vtkMyInteractorStyleTrackballCamera* TormedaFrame::camera_style() const { return
 void TormedaFrame::build_layout() {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   SetSizer(sizer);
-  const int size_3d = static_cast<int>(read_size_3d(app_settings()));
+  const int size_3d = static_cast<int>(read_size_3d(services_.settings.document));
   wxBoxSizer* column_sizer = nullptr;
   wxBoxSizer* view_sizer = nullptr;
   build_splitter_panels(main_splitter, -size_3d, this, sizer, tree_column, column_sizer, view_pane, view_sizer, true);
@@ -152,7 +153,7 @@ void TormedaFrame::build_view_pane() {
 }
 
 void TormedaFrame::build_tree_column() {
-  const int size_info = static_cast<int>(read_size_info(app_settings()));
+  const int size_info = static_cast<int>(read_size_info(services_.settings.document));
   wxPanel* node_area = nullptr;
   wxBoxSizer* tree_sizer = nullptr;
   wxBoxSizer* node_sizer = nullptr;
@@ -247,11 +248,11 @@ void TormedaFrame::toggle_full_screen() {
 void TormedaFrame::on_timer(wxTimerEvent&) {
   if (first_tick_done) return;
   first_tick_done = true;
-  if (update_check_due(app_settings(), today_text())) services_.tools.at(kUpdateCheckTool)(true);
+  if (update_check_due(services_.settings.document, today_text())) services_.tools.at(kUpdateCheckTool)(true);
 }
 
 void TormedaFrame::on_memory_timer(wxTimerEvent&) {
-  if (!beta_features || !status_text) return;
+  if (!services_.settings.beta_features || !status_text) return;
   uint64_t private_bytes = 0, working_set = 0;
   show_memory_percent(read_process_memory(private_bytes, working_set) ? memory_percent(private_bytes, working_set)
                                                                      : 0.0);
@@ -263,7 +264,7 @@ void TormedaFrame::show_memory_percent(double percent) {
 }
 
 void TormedaFrame::save_window_layout() {
-  JsonValue& settings = app_settings();
+  JsonValue& settings = services_.settings.document;
   const wxRect rect = GetRect();
   DoubleArray position;
   if (position.resize(4)) {
@@ -281,7 +282,7 @@ void TormedaFrame::save_window_layout() {
 }
 
 void TormedaFrame::on_close(wxCloseEvent& event) {
-  if (close_confirmation &&
+  if (services_.settings.close_confirmation &&
       show_message_box(tr(msg_do_you_really_want_to_close_tormeda), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) {
     if (event.CanVeto()) {
       event.Veto();

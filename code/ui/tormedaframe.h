@@ -14,6 +14,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/program_tool_keys.h"
 #include "core/wstring.h"
 
 class vtkRenderWindow;
@@ -22,10 +23,6 @@ class vtkMyInteractorStyleTrackballCamera;
 class wxVTKRenderWindowInteractor;
 class wxMyTreeCtrl;
 class wxCheckTreeCtrlEvent;
-
-// The silent update check of the first timer tick (code/app/update_check.h
-// registers it).
-inline constexpr ToolKey<void(bool silent)> kUpdateCheckTool{"update check"};
 
 class TormedaFrame : public wxFrame {
  public:

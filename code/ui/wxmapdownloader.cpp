@@ -19,8 +19,6 @@
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
-#include "code/app/app_settings.h"
-#include "code/app/ui/my_app.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/objects/maps/map_download_limits.h"
@@ -68,19 +66,21 @@ wxImage white_image(int side) {
 
 }  // namespace
 
-WString map_files_folder() { return copy_wstring(app_paths().data_folder); }
+WString map_files_folder(const ProgramPaths& paths) { return copy_wstring(paths.data_folder); }
 
-WString downloader_program_path() {
-  return concat_wstring(file_folder(normalize_path(app_paths().executable)), wstring_from_utf16(u"downloader"));
+WString downloader_program_path(const ProgramPaths& paths) {
+  return concat_wstring(file_folder(normalize_path(paths.executable)), wstring_from_utf16(u"downloader"));
 }
 
 // ---- wxImagePanel ----
 
-wxImagePanel::wxImagePanel(wxWindow* parent, MapViewSettings* params, const MapList& list, WString cache_folder)
+wxImagePanel::wxImagePanel(wxWindow* parent, MapViewSettings* params, const MapList& list, WString cache_folder,
+                           WString downloader_program)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(kPreviewWindow, kPreviewWindow),
               wxSUNKEN_BORDER | wxTAB_TRAVERSAL),
       params_(params),
-      cache_folder_(std::move(cache_folder)) {
+      cache_folder_(std::move(cache_folder)),
+      downloader_program_(std::move(downloader_program)) {
   list_.map_type_names.assign(list.map_type_names);
   list_.url_templates.assign(list.url_templates);
   SetMinSize(wxSize(kPreviewWindow, kPreviewWindow));
@@ -170,8 +170,7 @@ void wxImagePanel::start_download(TilePlace& place) {
   int64_t size = 0;
   const WString path = normalize_path(place.cache_path);
   if (!(is_file(path, size) && size > 0)) {
-    const WString program = downloader_program_path();
-    const std::string program_utf8 = utf8_of(program);
+    const std::string program_utf8 = utf8_of(downloader_program_);
     if (!program_utf8.empty() && access(program_utf8.c_str(), X_OK) == 0 && static_cast<uint64_t>(k) < place.urls.count) {
       const std::vector<std::string> argv = {program_utf8, utf8_of(place.urls.data[k]), utf8_of(path)};
       std::string error;
@@ -276,10 +275,14 @@ void wxImagePanel::on_left_up(wxMouseEvent& event) {
 
 // ---- wxMapDownloader ----
 
-wxMapDownloader::wxMapDownloader(const MapViewSettings& initial) : params(initial) { build(); }
+wxMapDownloader::wxMapDownloader(const ProgramPaths& paths, const MapViewSettings& initial)
+    : params(initial), map_folder(map_files_folder(paths)), downloader_program_(downloader_program_path(paths)) {
+  build();
+}
 
-wxMapDownloader::wxMapDownloader() {
-  load_settings(app_settings());
+wxMapDownloader::wxMapDownloader(const ProgramPaths& paths, JsonValue& settings)
+    : map_folder(map_files_folder(paths)), downloader_program_(downloader_program_path(paths)) {
+  load_settings(settings);
   build();
 }
 
@@ -323,21 +326,21 @@ void wxMapDownloader::build() {
   refresh_timer.SetOwner(this);
   Bind(wxEVT_CLOSE_WINDOW, &wxMapDownloader::on_close, this);
   ensure_png_handler();
-  const WString folder = map_files_folder();
+  const WString& folder = map_folder;
   const WString cache_folder = concat_wstring(copy_wstring(folder), wstring_from_utf16(u"MapCache/"));
   if (folder.is_empty_text() || !create_directory_path(cache_folder)) return;
   cache_folder_utf8_ = utf8_of(cache_folder);
   cache_files_ = list_cache_files(cache_folder_utf8_);
   cache_file_index_ = 0;
   Bind(wxEVT_IDLE, &wxMapDownloader::on_idle, this);
-  const std::string program = utf8_of(downloader_program_path());
+  const std::string program = utf8_of(downloader_program_);
   if (program.empty() || access(program.c_str(), X_OK) != 0) return;
   const MapListResult read = read_map_list(concat_wstring(copy_wstring(folder), wstring_from_utf16(u"Map.txt")), list);
   if (read == MapListResult::kBadFile) show_message(kBadMapListMessage);
   if (read != MapListResult::kOk) return;
   const int64_t chosen = nearest_map_type(list, wstring_from_utf16(params.map_type));
   params.map_type = std::u16string(list.map_type_names.data[chosen].view());
-  panel = new wxImagePanel(this, &params, list, copy_wstring(cache_folder));
+  panel = new wxImagePanel(this, &params, list, copy_wstring(cache_folder), copy_wstring(downloader_program_));
   lay_out();
   panel->set_text_fields(latitude_field, longitude_field, utm_field);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -564,7 +567,8 @@ void wxMapDownloader::on_idle(wxIdleEvent& event) {
 // ---- the test page ----
 
 void show_test_servers_page(wxMapDownloader& dialog) {
-  const WString path = normalize_path(concat_wstring(map_files_folder(), wstring_from_utf16(kMapTestPageName)));
+  const WString path =
+      normalize_path(concat_wstring(copy_wstring(dialog.map_folder), wstring_from_utf16(kMapTestPageName)));
   write_text_file(map_test_page_text(dialog.list), copy_wstring(path));
   wxDialog servers(&dialog, wxID_ANY, wxGetTranslation("Servers"), wxDefaultPosition, wxSize(800, 600),
                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER | wxSTAY_ON_TOP);

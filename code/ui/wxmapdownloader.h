@@ -25,6 +25,7 @@
 #include "code/objects/maps/map_list.h"
 #include "code/objects/maps/tile_download_slots.h"
 #include "code/wxvtkpanel/map_view_settings.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "core/json.h"
 #include "core/wstring.h"
 
@@ -35,13 +36,15 @@ class wxButton;
 class wxStaticText;
 
 // The folder of "Map.txt", "MapCache/", "Map.html" and "MapImageDownload/"
-// (the program's data folder, ending with '/'), and the downloader program.
-WString map_files_folder();
-WString downloader_program_path();
+// (the program's data folder, ending with '/'), and the downloader program
+// beside the running one.
+WString map_files_folder(const ProgramPaths& paths);
+WString downloader_program_path(const ProgramPaths& paths);
 
 class wxImagePanel : public wxPanel {
  public:
-  wxImagePanel(wxWindow* parent, MapViewSettings* params, const MapList& list, WString cache_folder);
+  wxImagePanel(wxWindow* parent, MapViewSettings* params, const MapList& list, WString cache_folder,
+               WString downloader_program);
   ~wxImagePanel() override;
 
   void set_text_fields(wxTextCtrl* latitude, wxTextCtrl* longitude, wxTextCtrl* utm);
@@ -78,6 +81,7 @@ class wxImagePanel : public wxPanel {
   MapViewSettings* params_;  // the dialog's record; not owned
   MapList list_;
   WString cache_folder_;
+  WString downloader_program_;
   std::vector<TilePlace> tiles_;
   int n_ = 0;
   int grid_definition_ = 1;
@@ -96,9 +100,10 @@ class wxImagePanel : public wxPanel {
 
 class wxMapDownloader : public wxDialog {
  public:
-  explicit wxMapDownloader(const MapViewSettings& initial);
+  // paths: the program's, for the map files and the downloader program.
+  wxMapDownloader(const ProgramPaths& paths, const MapViewSettings& initial);
   // Defaults and the saved settings.
-  wxMapDownloader();
+  wxMapDownloader(const ProgramPaths& paths, JsonValue& settings);
   ~wxMapDownloader() override;
 
   // The seven "gmap_" keys of the settings document; callers save after OK.
@@ -107,6 +112,7 @@ class wxMapDownloader : public wxDialog {
 
   MapViewSettings params;
   MapList list;
+  const WString map_folder;  // map_files_folder
   wxImagePanel* panel = nullptr;  // null when the dialog was built without controls
 
   // Handlers (public so that tests can drive them as the events would).
@@ -138,6 +144,7 @@ class wxMapDownloader : public wxDialog {
   void set_zoom(int value);
   void on_close(wxCloseEvent& event);
 
+  const WString downloader_program_;
   std::vector<std::string> cache_files_;
   size_t cache_file_index_ = 0;
   std::string cache_folder_utf8_;

@@ -22,6 +22,11 @@ NodeConstructor NodeTypeRegistry::find(int type) const {
   return it != constructors_.end() ? it->second : nullptr;
 }
 
+void ToolRegistry::remove(std::string_view name) {
+  const auto it = entries_.find(name);
+  if (it != entries_.end()) entries_.erase(it);
+}
+
 bool ToolRegistry::contains(std::string_view name) const { return entries_.find(name) != entries_.end(); }
 
 std::vector<std::string> ToolRegistry::names() const {

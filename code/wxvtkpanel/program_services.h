@@ -1,7 +1,7 @@
 #pragma once
 // The program's services, built once at start-up (compose_program in
 // code/app/my_app.h) and handed to the main window, whose scene tree gives
-// them to every node (program_services in box_gui.h). Nothing here is
+// them to every node (program_services below). Nothing here is
 // installed later: a part that needs another part's tool, window, viewer or
 // page asks the registry by key, and start-up refuses to run while an entry
 // that a menu or button names is missing. Tests build their own services
@@ -19,6 +19,7 @@
 #include "core/json.h"
 #include "core/wstring.h"
 
+class BoxGUI;
 class DialogService;
 class dv_GUIPanel;
 class wxWindow;
@@ -62,9 +63,14 @@ struct ToolKey {
 //   program_services(*root).tools.at(kHistogramWindow)(root);
 class ToolRegistry {
  public:
-  // Adds (or replaces) the entry of key.
+  // Adds (or replaces) the entry of key; an empty function is no entry
+  // (it removes the one there was).
   template <class Signature>
   void add(ToolKey<Signature> key, std::function<Signature> entry) {
+    if (!entry) {
+      remove(key.name);
+      return;
+    }
     auto kept = std::make_shared<const std::function<Signature>>(std::move(entry));
     entries_[std::string(key.name)] = Entry{&typeid(Signature), std::move(kept)};
   }
@@ -72,9 +78,7 @@ class ToolRegistry {
   template <class Signature>
   const std::function<Signature>* find(ToolKey<Signature> key) const {
     const Entry* entry = find_entry(key.name, typeid(Signature));
-    if (entry == nullptr) return nullptr;
-    const auto* function = static_cast<const std::function<Signature>*>(entry->function.get());
-    return *function ? function : nullptr;
+    return entry != nullptr ? static_cast<const std::function<Signature>*>(entry->function.get()) : nullptr;
   }
   // The entry of a required key. Start-up checks every required key, so a
   // miss here is a wiring fault: it is reported and the program stops.
@@ -91,6 +95,7 @@ class ToolRegistry {
     required_[std::string(key.name)] = &typeid(Signature);
   }
 
+  void remove(std::string_view name);
   bool contains(std::string_view name) const;
   // Every key added, in name order.
   std::vector<std::string> names() const;
@@ -142,6 +147,12 @@ struct ProgramServices {
   // The processor count the parallel runs size their threads from.
   std::function<int()> processor_count;
 };
+
+// The program's services, reached through the scene tree the node (or the
+// nearest node above it) is shown in (defined with the node base in
+// box_gui.cpp). A node outside every tree has none: a wiring fault,
+// reported, and the program stops.
+ProgramServices& program_services(const BoxGUI& node);
 
 // What is missing from a composition, one line per fault ("no dialog
 // service", "no tool: NAME", ...); empty when complete. Start-up shows these

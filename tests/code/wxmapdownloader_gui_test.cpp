@@ -63,18 +63,12 @@ class MapDownloader : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    saved_paths_.push_back(copy_wstring(app_paths().executable));
-    saved_paths_.push_back(copy_wstring(app_paths().data_folder));
-    app_paths().executable = wstring_from_narrow(testsupport::bin_path("Tormeda").c_str());
-    app_paths().data_folder = wstring_from_narrow((dir.path().string() + "/").c_str());
+    paths.executable = wstring_from_narrow(testsupport::bin_path("Tormeda").c_str());
+    paths.data_folder = wstring_from_narrow((dir.path().string() + "/").c_str());
     testsupport::write_file_bytes(dir.file("Map.txt"), "# test servers\nTest Map\n" + server_a.url("/{z}/{x}/{y}.png") +
                                                            "\n" + server_b.url("/{z}/{x}/{y}.png") + "\n");
   }
-  void TearDown() override {
-    app_paths().executable = std::move(saved_paths_[0]);
-    app_paths().data_folder = std::move(saved_paths_[1]);
-    pump_events(20);
-  }
+  void TearDown() override { pump_events(20); }
 
   MapViewSettings centre_params() {
     MapViewSettings p;
@@ -116,12 +110,12 @@ class MapDownloader : public ::testing::Test {
   testsupport::TempDir dir;
   TestHttpServer server_a{tile_response};
   TestHttpServer server_b{tile_response};
-  std::vector<WString> saved_paths_;
+  ProgramPaths paths;
 };
 
 TEST_F(MapDownloader, TilesArriveAtTheirMosaicPixelsWithOneRequestPerServerAtATime) {
   MapViewSettings p = centre_params();
-  wxMapDownloader dialog(p);
+  wxMapDownloader dialog(paths, p);
   ASSERT_NE(dialog.panel, nullptr);
   EXPECT_EQ(dialog.GetTitle(), "Map Downloader");
   EXPECT_EQ(dialog.params.map_type, u"Test Map");
@@ -152,13 +146,13 @@ TEST_F(MapDownloader, TilesArriveAtTheirMosaicPixelsWithOneRequestPerServerAtATi
 TEST_F(MapDownloader, CachedTilesStartNoProcessAndOkWritesTheCentralSquare) {
   MapViewSettings p = centre_params();
   {
-    wxMapDownloader first(p);
+    wxMapDownloader first(paths, p);
     first.Show();
     const std::vector<Expected> tiles = visible_tiles(first.params);
     ASSERT_TRUE(pump_events_until([&] { return shows(first.panel->mosaic_image(), tiles); }, 30000));
   }
   const int fetched = server_a.request_count() + server_b.request_count();
-  wxMapDownloader dialog(p);
+  wxMapDownloader dialog(paths, p);
   dialog.Show();
   const std::vector<Expected> tiles = visible_tiles(dialog.params);
   ASSERT_TRUE(pump_events_until([&] { return shows(dialog.panel->mosaic_image(), tiles); }, 30000));
@@ -180,7 +174,7 @@ TEST_F(MapDownloader, CachedTilesStartNoProcessAndOkWritesTheCentralSquare) {
 TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
   MapViewSettings p = centre_params();
   p.image_path.clear();
-  wxMapDownloader dialog(p);
+  wxMapDownloader dialog(paths, p);
   dialog.Show();
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_CANCEL);
@@ -218,7 +212,7 @@ TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
 TEST_F(MapDownloader, BrowseOnlyOkEndsAtOnceWithoutAFile) {
   MapViewSettings p = centre_params();
   p.embedded = true;
-  wxMapDownloader dialog(p);
+  wxMapDownloader dialog(paths, p);
   dialog.Show();
   EXPECT_FALSE(dialog.definition_slider->IsShown());
   ScriptedDialogs dialogs;
@@ -239,7 +233,7 @@ TEST_F(MapDownloader, ZoomAndDefinitionButtonsStopAtTheirLimits) {
     MapViewSettings p = centre_params();
     p.zoom = c.zoom;
     p.definition = c.definition;
-    wxMapDownloader dialog(p);
+    wxMapDownloader dialog(paths, p);
     if (c.up) {
       dialog.on_zoom_in();
       dialog.on_definition_plus();
@@ -257,7 +251,7 @@ TEST_F(MapDownloader, ZoomAndDefinitionButtonsStopAtTheirLimits) {
 }
 
 TEST_F(MapDownloader, TypedCoordinatesAndTheDrag) {
-  wxMapDownloader dialog(centre_params());
+  wxMapDownloader dialog(paths, centre_params());
   dialog.latitude_field->ChangeValue("270");
   dialog.on_latitude_entered();
   EXPECT_DOUBLE_EQ(dialog.params.latitude, -90);
@@ -268,7 +262,7 @@ TEST_F(MapDownloader, TypedCoordinatesAndTheDrag) {
   dialog.on_longitude_entered();
   EXPECT_DOUBLE_EQ(dialog.params.longitude, 200);  // stored as typed
 
-  wxMapDownloader drag(centre_params());
+  wxMapDownloader drag(paths, centre_params());
   drag.Show();
   auto mouse = [&](wxEventType type, int x) {
     wxMouseEvent e(type);
@@ -286,15 +280,15 @@ TEST_F(MapDownloader, TypedCoordinatesAndTheDrag) {
 TEST_F(MapDownloader, NoControlsWithoutDownloaderOrMapList) {
   {
     MapViewSettings p = centre_params();
-    const WString real = copy_wstring(app_paths().executable);
-    app_paths().executable = wstring_from_narrow(dir.file("Tormeda").c_str());
-    wxMapDownloader dialog(p);
+    ProgramPaths without_downloader;
+    without_downloader.executable = wstring_from_narrow(dir.file("Tormeda").c_str());
+    without_downloader.data_folder = copy_wstring(paths.data_folder);
+    wxMapDownloader dialog(without_downloader, p);
     EXPECT_EQ(dialog.panel, nullptr);
     EXPECT_EQ(dialog.GetTitle(), "Map Downloader");
-    app_paths().executable = copy_wstring(real);
   }
   fs::remove(dir.file("Map.txt"));
-  wxMapDownloader dialog(centre_params());
+  wxMapDownloader dialog(paths, centre_params());
   EXPECT_EQ(dialog.panel, nullptr);
 }
 
@@ -306,7 +300,7 @@ TEST_F(MapDownloader, SettingsKeysLoadWithTheirRules) {
   set_json_member_number(settings, wstring_from_utf16(u"gmap_latitude"), 12.5, true);
   set_json_member_text(settings, wstring_from_utf16(u"gmap_maptype"), wstring_from_utf16(u"Test Map"), true);
   set_json_member_bool(settings, wstring_from_utf16(u"gmap_highres"), 1, true);
-  wxMapDownloader dialog(centre_params());
+  wxMapDownloader dialog(paths, centre_params());
   dialog.params = MapViewSettings();
   dialog.load_settings(settings);
   EXPECT_EQ(dialog.params.zoom, 2);          // 0 leaves the default
@@ -323,7 +317,7 @@ TEST_F(MapDownloader, SettingsKeysLoadWithTheirRules) {
 }
 
 TEST_F(MapDownloader, TestServersWritesTheMapPageAndShowsItInAWebView) {
-  wxMapDownloader dialog(centre_params());
+  wxMapDownloader dialog(paths, centre_params());
   ScriptedDialogs dialogs;
   bool has_view = false;
   dialogs.answer(wxID_OK, [&](wxDialog& d) {

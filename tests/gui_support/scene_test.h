@@ -27,7 +27,6 @@ class SceneTest : public ::testing::Test {
  protected:
   TestServices services;
   void open_scene() {
-    JsonValue::init_text_buffers(app_settings());
     register_node_type(0, [](wxWindow* p) -> dv_GUIPanel* { return new SceneHomeNode(p); });
     frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
@@ -38,10 +37,9 @@ class SceneTest : public ::testing::Test {
     ASSERT_NE(home, nullptr);
   }
   void close_scene() {
-    close_confirmation = false;
+    services.settings.close_confirmation = false;
     if (frame != nullptr) frame->Close(false);
     pump_events(50);
-    close_confirmation = true;
     unregister_node_type(0);
   }
   dv_GUIPanel* add(int type, BoxGUI* under, void* source = nullptr) {

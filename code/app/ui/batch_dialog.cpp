@@ -23,13 +23,6 @@ namespace {
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 WString text(std::u16string_view s) { return wstring_from_utf16(s); }
 
-BatchRunOutcome run_with_driver(ErtDataset& data, const WString& results_folder) {
-  RunRequest request = run_request_for(data, inversion, results_folder);
-  request.close_when_finished = true;
-  if (!request.run_solver()) return BatchRunOutcome::not_started;
-  return request.results_applied() ? BatchRunOutcome::results : BatchRunOutcome::no_results;
-}
-
 int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -37,16 +30,20 @@ int64_t now_ms() {
 
 }  // namespace
 
-BatchRunner& batch_runner_override() {
-  static BatchRunner runner;
-  return runner;
+BatchRunOutcome run_batch_file_with_driver(ErtDataset& data, const WString& results_folder) {
+  RunRequest request = run_request_for(data, inversion, results_folder);
+  request.close_when_finished = true;
+  if (!request.run_solver()) return BatchRunOutcome::not_started;
+  return request.results_applied() ? BatchRunOutcome::results : BatchRunOutcome::no_results;
 }
 
-wxErtBatchProcessing::wxErtBatchProcessing(wxWindow* parent)
+wxErtBatchProcessing::wxErtBatchProcessing(wxWindow* parent, BatchRunner runner, JsonValue& settings)
     : wxDialog(parent, wxID_ANY, wx_text(msg_batch_processing), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxRESIZE_BORDER),
-      timer(this) {
-  folder = batch_folder_from_settings(app_settings());
+      timer(this),
+      runner_(std::move(runner)),
+      settings_(settings) {
+  folder = batch_folder_from_settings(settings_);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* panel = new wxPanel(this);
   auto* panel_sizer = new wxBoxSizer(wxVERTICAL);
@@ -91,7 +88,7 @@ void wxErtBatchProcessing::on_choose_output_folder() {
                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   if (show_modal_dialog(chooser) != wxID_OK) return;
   folder = batch_folder_from_choice(from_wx_string(chosen_folder_path(chooser)));
-  set_json_member_text(app_settings(), text(settings_key_batch_folder), folder, true);
+  set_json_member_text(settings_, text(settings_key_batch_folder), folder, true);
   run_button->Enable(!folder.is_empty_text());
 }
 
@@ -131,8 +128,7 @@ void wxErtBatchProcessing::on_stop() {
 }
 
 void wxErtBatchProcessing::process_folder() {
-  const BatchRunner& runner = batch_runner_override() ? batch_runner_override() : BatchRunner(run_with_driver);
-  process_batch_folder(folder, now_ms(), runner, [this](WString message) { append_status(std::move(message)); });
+  process_batch_folder(folder, now_ms(), runner_, [this](WString message) { append_status(std::move(message)); });
 }
 
 void wxErtBatchProcessing::append_status(WString message) {
@@ -144,7 +140,7 @@ void wxErtBatchProcessing::append_status(WString message) {
   append_batch_log(folder, line);
 }
 
-void open_batch_processing(wxWindow* parent) {
-  wxErtBatchProcessing dialog(parent);
+void open_batch_processing(wxWindow* parent, JsonValue& settings) {
+  wxErtBatchProcessing dialog(parent, run_batch_file_with_driver, settings);
   show_modal_dialog(dialog);
 }

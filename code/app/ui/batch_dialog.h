@@ -14,7 +14,9 @@ class wxTextCtrl;
 
 class wxErtBatchProcessing : public wxDialog {
  public:
-  explicit wxErtBatchProcessing(wxWindow* parent);
+  // runner: the run of one file (run_batch_file_with_driver in the program);
+  // settings: the document that remembers the watched folder.
+  wxErtBatchProcessing(wxWindow* parent, BatchRunner runner, JsonValue& settings);
   ~wxErtBatchProcessing() override;
 
   void on_choose_output_folder();
@@ -35,11 +37,14 @@ class wxErtBatchProcessing : public wxDialog {
 
  private:
   void set_idle_buttons(bool idle);
+
+  BatchRunner runner_;
+  JsonValue& settings_;
 };
 
 // Shows the dialog modally (the root tool list's "Batch Processing").
-void open_batch_processing(wxWindow* parent);
+void open_batch_processing(wxWindow* parent, JsonValue& settings);
 
-// The run of one file: the run driver (an inversion with close-when-done
-// and no project node) unless a test puts its own in place.
-BatchRunner& batch_runner_override();
+// The program's run of one file: the run driver, an inversion with
+// close-when-done and no project node.
+BatchRunOutcome run_batch_file_with_driver(ErtDataset& data, const WString& results_folder);

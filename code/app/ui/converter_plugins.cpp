@@ -41,8 +41,8 @@ bool pick_converter(wxWindow* parent, const WStringArray& usable, WString& chose
 
 }  // namespace
 
-void load_converter_plugins(wxWindow* parent) {
-  const WStringArray usable = usable_converters(list_converter_files(file_folder(app_paths().executable)));
+void load_converter_plugins(wxWindow* parent, const WString& program_folder) {
+  const WStringArray usable = usable_converters(list_converter_files(program_folder));
   if (usable.count == 0) {
     show_message(tr(msg_error_can_not_load_the_file));
     return;

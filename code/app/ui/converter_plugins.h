@@ -3,6 +3,9 @@
 // (asking for its name when there are several), asks for instrument files
 // and has the plug-in convert each of them, reporting each failure with the
 // plug-in's message, then "Done".
+#include "core/wstring.h"
+
 class wxWindow;
 
-void load_converter_plugins(wxWindow* parent);
+// program_folder: the folder of the running program, where the plug-ins are.
+void load_converter_plugins(wxWindow* parent, const WString& program_folder);

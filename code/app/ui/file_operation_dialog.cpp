@@ -22,9 +22,10 @@ constexpr const char* kRowLabels[3] = {"Input File 1:", "Input File 2:", "Output
 
 }  // namespace
 
-wxErtFileOperation::wxErtFileOperation(wxWindow* parent)
+wxErtFileOperation::wxErtFileOperation(wxWindow* parent, JsonValue& settings)
     : wxDialog(parent, wxID_ANY, wx_text(msg_file_operations), wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      settings_(settings) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* grid = new wxFlexGridSizer(3, 5, 5);
   grid->AddGrowableCol(2, 1);
@@ -81,7 +82,7 @@ void wxErtFileOperation::run_operation() {
   WString failed;
   if (!request.file1.is_empty_text() && !request.file2.is_empty_text() && !request.output.is_empty_text()) {
     wxBusyInfo notice(wx_text(msg_please_wait_working));
-    status = run_file_operation(request, failed);
+    status = run_file_operation(request, settings_, failed);
   }
   switch (status) {
     case FileOperationStatus::done:
@@ -102,7 +103,8 @@ void wxErtFileOperation::run_operation() {
   }
 }
 
-void open_file_operations(wxWindow* parent) {
-  wxErtFileOperation dialog(parent);
-  show_modal_dialog(dialog);
+WString open_file_operations(wxWindow* parent, JsonValue& settings) {
+  wxErtFileOperation dialog(parent, settings);
+  if (show_modal_dialog(dialog) == wxID_CANCEL) return WString();
+  return copy_wstring(dialog.paths[wxErtFileOperation::kOutput]);
 }

@@ -4,6 +4,7 @@
 // combined model columns, or reports why not and stays open with its paths.
 #include <wx/dialog.h>
 
+#include "core/json.h"
 #include "core/wstring.h"
 
 class wxButton;
@@ -12,7 +13,8 @@ class wxStaticText;
 
 class wxErtFileOperation : public wxDialog {
  public:
-  explicit wxErtFileOperation(wxWindow* parent);
+  // settings: the program's, for the operands' import.
+  wxErtFileOperation(wxWindow* parent, JsonValue& settings);
 
   enum Row { kFile1 = 0, kFile2 = 1, kOutput = 2 };
   // The row's file chooser; OK stores the normalised path.
@@ -26,7 +28,11 @@ class wxErtFileOperation : public wxDialog {
   wxComboBox* operation = nullptr;
   wxButton* ok_button = nullptr;
   wxButton* cancel_button = nullptr;
+
+ private:
+  JsonValue& settings_;
 };
 
-// Shows the dialog modally (the root action "File Operations").
-void open_file_operations(wxWindow* parent);
+// Shows the dialog modally (the root action "File Operations"): the output
+// file written, empty after a cancel.
+WString open_file_operations(wxWindow* parent, JsonValue& settings);

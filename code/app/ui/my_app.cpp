@@ -15,6 +15,9 @@
 #include <wx/thread.h>
 
 #include "code/app/app_settings.h"
+#include "code/app/ui/batch_dialog.h"
+#include "code/app/ui/converter_plugins.h"
+#include "code/app/ui/file_operation_dialog.h"
 #include "code/app/restart.h"
 #include "code/app/ui/update_check.h"
 #include "code/app/ui/splash_screen.h"
@@ -36,13 +39,12 @@
 #include "code/ui/tormedaframe.h"
 #include "code/view3d/ui/view_nodes.h"
 #include "code/wxvtkpanel/desktop_log.h"
+#include "code/objects/dxf/ui/dvp_dxf.h"
+#include "code/objects/graphic/ui/graphic_objects_node.h"
+#include "code/objects/images/ui/dvp_image.h"
+#include "code/objects/maps/ui/dvp_auto_map_image.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix2d.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
-#include "code/objects/maps/ui/dvp_auto_map_image.h"
-#include "code/objects/graphic/ui/graphic_objects_node.h"
-#include "code/objects/dxf/ui/dvp_dxf.h"
-#include "code/objects/images/ui/dvp_image.h"
-#include "code/seismic/ui/seismic_launchers.h"
 #include "code/seismic/ui/seismic_nodes.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/widgets/colour_map_file.h"
@@ -51,6 +53,7 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "core/number_format.h"
+#include "core/path.h"
 #include "core/random_normal.h"
 
 namespace {
@@ -69,19 +72,16 @@ void check_decimal_separator() {
 
 }  // namespace
 
-AppPaths& app_paths() {
-  static AppPaths paths;
-  return paths;
-}
-
-void find_app_paths() {
-  AppPaths& paths = app_paths();
+void find_program_paths(ProgramPaths& paths) {
   paths.executable = from_wx_string(wxStandardPaths::Get().GetExecutablePath());
   paths.data_folder = program_data_folder_now(paths.executable);
   paths.settings_file = settings_file_path(paths.executable, paths.data_folder);
+  paths.colour_map_folder = concat_wstring(copy_wstring(paths.data_folder), wstring_from_utf16(u"Colormap/"));
 }
 
-bool save_settings() { return save_settings_file(app_settings(), app_paths().settings_file); }
+bool save_settings(const ProgramSettings& settings) {
+  return save_settings_file(settings.document, settings.paths.settings_file);
+}
 
 void register_program_parts() {
   register_auto_map_image_node();
@@ -105,11 +105,24 @@ void register_program_parts() {
   register_matrix_point_nodes();
   register_graphic_object_nodes();
   register_seismic_nodes();
-  // The surface-wave inversion shows its dispersion image in the program's
-  // image viewer and waits until the user closes it.
-  seismic_dispersion_viewer() = desktop_dispersion_viewer();
   register_injection_job_nodes();
   register_home_node();
+}
+
+void register_program_windows(ProgramServices& services) {
+  register_update_check(services);
+  services.tools.add(kLanguageChangeTool, std::function<void(unsigned)>([&services](unsigned index) {
+                       set_language(services.settings, index);
+                     }));
+  services.tools.add(kBatchProcessingWindow, std::function<void(wxWindow*)>([&services](wxWindow* parent) {
+                       open_batch_processing(parent, services.settings.document);
+                     }));
+  services.tools.add(kConverterPluginsWindow, std::function<void(wxWindow*)>([&services](wxWindow* parent) {
+                       load_converter_plugins(parent, file_folder(services.settings.paths.executable));
+                     }));
+  services.tools.add(kFileOperationsWindow, std::function<WString(wxWindow*)>([&services](wxWindow* parent) {
+                       return open_file_operations(parent, services.settings.document);
+                     }));
 }
 
 void compose_program(ProgramServices& services, DialogService& dialogs) {
@@ -117,8 +130,13 @@ void compose_program(ProgramServices& services, DialogService& dialogs) {
   services.clock = [] { return std::time(nullptr); };
   services.processor_count = [] { return wxThread::GetCPUCount(); };
   register_program_parts();
-  register_update_check(services);
+  register_program_windows(services);
+  // The main window's first tick and the Home node's buttons call these.
   services.tools.require(kUpdateCheckTool);
+  services.tools.require(kLanguageChangeTool);
+  services.tools.require(kBatchProcessingWindow);
+  services.tools.require(kConverterPluginsWindow);
+  services.tools.require(kFileOperationsWindow);
 }
 
 bool MyApp::OnInit() {
@@ -134,14 +152,15 @@ bool MyApp::OnInit() {
   std::setlocale(LC_NUMERIC, "C");
   new wxMySplashScreen(make_splash_bitmap());
 
-  find_app_paths();
-  set_log_file_path(next_desktop_log_path(app_paths().data_folder));
+  ProgramSettings& settings = services_.settings;
+  find_program_paths(settings.paths);
+  set_log_file_path(next_desktop_log_path(settings.paths.data_folder));
   install_desktop_report_sink();
-  load_settings_at_start(app_settings(), app_paths().settings_file);
-  current_language = language_from_settings(app_settings());
+  load_settings_at_start(settings.document, settings.paths.settings_file);
+  current_language = language_from_settings(settings.document);
   check_decimal_separator();
 
-  set_color_map_folder(concat_wstring(copy_wstring(app_paths().data_folder), wstring_from_utf16(u"Colormap/")));
+  set_color_map_folder(copy_wstring(settings.paths.colour_map_folder));
   compose_program(services_, dialogs_);
   if (const std::vector<std::string> missing = missing_services(services_); !missing.empty()) {
     std::string text = "Tormeda cannot start: its parts are not all connected.";
@@ -165,18 +184,18 @@ bool MyApp::OnInit() {
 
 int MyApp::OnExit() {
   termination_watch_.Stop();
-  save_settings();
+  save_settings(services_.settings);
   return 1;
 }
 
-void set_language(unsigned index) {
+void set_language(ProgramSettings& settings, unsigned index) {
   if (index >= kLanguageCount || index == current_language) return;
   if (show_message_box(tr(msg_to_apply_the_new_setting_the_application), u"Message", wxYES_NO) != wxYES) return;
   current_language = index;
-  store_language(app_settings(), index);
-  save_settings();
-  if (!start_program_again(app_paths().executable))
+  store_language(settings.document, index);
+  save_settings(settings);
+  if (!start_program_again(settings.paths.executable))
     show_message_box(tr(msg_unable_to_restart), u"Message", wxOK);
-  close_confirmation = false;
+  settings.close_confirmation = false;
   if (wxTheApp && wxTheApp->GetTopWindow()) wxTheApp->GetTopWindow()->Close(false);
 }

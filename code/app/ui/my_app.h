@@ -23,8 +23,13 @@ class MyApp : public wxApp {
 };
 
 // Registers every node class, tool and window of the program with its
-// registry (the node factory and the others); OnInit calls it first.
+// registry (the node factory and the others); compose_program calls it.
 void register_program_parts();
+
+// The program-level windows and actions the Home node and the main window
+// call (program_tool_keys.h): the update check, the language change, batch
+// processing, the data converter and the file operations.
+void register_program_windows(ProgramServices& services);
 
 // The program's composition: dialogs as the dialog service, the real clock
 // and processor count, every node class, tool, window, viewer and page of
@@ -33,21 +38,16 @@ void register_program_parts();
 // then refuses to run while missing_services lists anything.
 void compose_program(ProgramServices& services, DialogService& dialogs);
 
-// The running executable and the settings file of this run; set by OnInit
-// (tests may set them before calling the operations below).
-struct AppPaths {
-  WString executable;
-  WString data_folder;  // settings file and Log/ live here; ends with '/'
-  WString settings_file;
-};
-AppPaths& app_paths();
-// Fills app_paths from the running executable.
-void find_app_paths();
+// Fills paths from the running executable: its data folder, settings file
+// and colour map folder.
+void find_program_paths(ProgramPaths& paths);
 
-// Writes app_settings to the settings file (an ERR log line when it fails).
-bool save_settings();
+// Writes the settings document to the settings file (an ERR log line when
+// it fails).
+bool save_settings(const ProgramSettings& settings);
 
 // The language change: asks, stores the new code, saves, starts the program
-// again and closes the main window (also when the restart fails, after
-// "Unable to restart!"). Nothing for index 6 or more or the current index.
-void set_language(unsigned index);
+// again and closes the main window without the close question (also when
+// the restart fails, after "Unable to restart!"). Nothing for index 6 or
+// more or the current index.
+void set_language(ProgramSettings& settings, unsigned index);

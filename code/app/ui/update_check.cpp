@@ -57,10 +57,10 @@ std::string utf8(const WString& s) {
   return std::string(bytes.data, bytes.count - 1);
 }
 
-WString update_server() {
+WString update_server(JsonValue& settings) {
   JsonItem item;
   uint64_t start = 0;
-  if (!find_json_member(app_settings(), text(settings_key_update_server), item, start) || !item.string())
+  if (!find_json_member(settings, text(settings_key_update_server), item, start) || !item.string())
     return WString();
   return copy_wstring(*item.string());
 }
@@ -135,9 +135,9 @@ VersionRead read_version_body(const WString& address, std::string& body) {
   return result;
 }
 
-void store_last_update_check() {
+void store_last_update_check(JsonValue& settings) {
   const WString today = from_wx_string(wxDateTime::Now().Format("%Y-%m-%d"));
-  set_json_member_text(app_settings(), text(settings_key_last_update_check), today, true);
+  set_json_member_text(settings, text(settings_key_last_update_check), today, true);
 }
 
 // Empties the folder of its files (sub-folders stay) or creates it.
@@ -150,13 +150,13 @@ bool prepare_update_folder(const WString& folder) {
   return true;
 }
 
-void restart_and_close() {
-  const UpdateCheckHooks& hooks = update_check_hooks();
-  const bool started = hooks.restart ? hooks.restart(app_paths().executable) : start_program_again(app_paths().executable);
+void restart_and_close(const UpdateCheck& check) {
+  const WString& executable = check.settings.paths.executable;
+  const bool started = check.restart ? check.restart(executable) : start_program_again(executable);
   if (!started) show_message(tr(msg_unable_to_restart));
-  close_confirmation = false;
-  if (hooks.close_program) {
-    hooks.close_program();
+  check.settings.close_confirmation = false;
+  if (check.close_program) {
+    check.close_program();
   } else if (wxTheApp && wxTheApp->GetTopWindow()) {
     wxTheApp->GetTopWindow()->Close(false);
   }
@@ -164,13 +164,11 @@ void restart_and_close() {
 
 }  // namespace
 
-UpdateCheckHooks& update_check_hooks() {
-  static UpdateCheckHooks hooks;
-  return hooks;
-}
-
 void register_update_check(ProgramServices& services) {
-  services.tools.add(kUpdateCheckTool, std::function<void(bool)>(&check_for_updates));
+  services.tools.add(kUpdateCheckTool,
+                     std::function<void(bool)>([&services](bool silent) {
+                       check_for_updates(UpdateCheck{services.settings, update_public_key(), {}, {}}, silent);
+                     }));
 }
 
 bool is_internet_available(const WString& server) {
@@ -214,8 +212,8 @@ namespace {
 
 // The whole check of one channel; true when an update was installed and
 // the program is closing for its restart.
-bool upgrade_channel(bool silent, bool nightly) {
-  const WString server = update_server();
+bool upgrade_channel(const UpdateCheck& check, bool silent, bool nightly) {
+  const WString server = update_server(check.settings.document);
   if (is_blank_text(server.view())) {
     if (!silent) show_message(u"No update server is configured.");
     return false;
@@ -228,12 +226,12 @@ bool upgrade_channel(bool silent, bool nightly) {
     return false;
   }
   // Stored before any comparison: a declined offer is not repeated that day.
-  store_last_update_check();
+  store_last_update_check(check.settings.document);
   if (read == VersionRead::too_long) return false;
   // Nothing is offered that the publisher did not sign for this channel,
   // and never a version below the running one.
   UpdateManifest manifest;
-  switch (check_update_manifest(body, nightly, text(program_version), update_public_key(), manifest)) {
+  switch (check_update_manifest(body, nightly, text(program_version), check.public_key, manifest)) {
     case ManifestVerdict::offer:
       break;
     case ManifestVerdict::not_newer:
@@ -251,8 +249,8 @@ bool upgrade_channel(bool silent, bool nightly) {
   if (show_message_box(update_offer_text(manifest.version, nightly).view(), u"Message", wxYES_NO | wxCENTRE) != wxYES)
     return false;
 
-  const WString program_folder = file_folder(app_paths().executable);
-  const WString update_folder = joined({app_paths().data_folder.view(), u"Updates/"});
+  const WString program_folder = file_folder(check.settings.paths.executable);
+  const WString update_folder = joined({check.settings.paths.data_folder.view(), u"Updates/"});
   if (!prepare_update_folder(update_folder)) {
     show_message(tr(msg_unable_to_save));
     return false;
@@ -302,16 +300,18 @@ bool upgrade_channel(bool silent, bool nightly) {
   }
   rmdir(utf8(update_folder).c_str());
   show_message(tr(msg_upgrade_done_the_application_will_be_now));
-  restart_and_close();
+  restart_and_close(check);
   return true;
 }
 
 }  // namespace
 
-void check_version_and_upgrade(bool silent, bool nightly) { upgrade_channel(silent, nightly); }
+void check_version_and_upgrade(const UpdateCheck& check, bool silent, bool nightly) {
+  upgrade_channel(check, silent, nightly);
+}
 
-void check_for_updates(bool silent) {
+void check_for_updates(const UpdateCheck& check, bool silent) {
   // A closing program does not install a second update over the first.
-  if (upgrade_channel(silent, false)) return;
-  if (beta_features) upgrade_channel(silent, true);
+  if (upgrade_channel(check, silent, false)) return;
+  if (check.settings.beta_features) upgrade_channel(check, silent, true);
 }

@@ -13,10 +13,28 @@
 // is configured). Main thread only; every question is a modal message box.
 #include <wx/string.h>
 
+#include <functional>
+
+#include "code/app/update_logic.h"
 #include "core/wstring.h"
 
-void check_for_updates(bool silent);
-void check_version_and_upgrade(bool silent, bool nightly);
+struct ProgramServices;
+struct ProgramSettings;
+
+// What an update check works with: the program's settings (the nightly
+// channel with beta features; the close question turned off before the
+// restart), the key the manifests are signed with, how the program starts
+// again (empty: start_program_again) and how it closes (empty: the top
+// window's Close).
+struct UpdateCheck {
+  ProgramSettings& settings;
+  const unsigned char* public_key = update_public_key();
+  std::function<bool(const WString& executable)> restart;
+  std::function<void()> close_program;
+};
+
+void check_for_updates(const UpdateCheck& check, bool silent);
+void check_version_and_upgrade(const UpdateCheck& check, bool silent, bool nightly);
 
 // A connection to the update server within 1 s.
 bool is_internet_available(const WString& server);
@@ -27,13 +45,6 @@ bool is_internet_available(const WString& server);
 // inside a sub-folder needs that folder to exist below folder.
 bool ExtractZipFiles(const wxString& archive, const wxString& folder);
 
-// Seams: how the program starts again and how it closes after an update.
-struct UpdateCheckHooks {
-  bool (*restart)(const WString& executable) = nullptr;  // null: start_program_again
-  void (*close_program)() = nullptr;                     // null: the top window's Close
-};
-UpdateCheckHooks& update_check_hooks();
-
-struct ProgramServices;
-// Makes the main window's daily check run check_for_updates.
+// The update check of the main window's daily tick and of the Home node's
+// button: check_for_updates with the program's settings.
 void register_update_check(ProgramServices& services);

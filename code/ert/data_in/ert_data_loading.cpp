@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "code/app/app_settings.h"
 #include "code/ert/data_in/data_in_texts.h"
 #include "code/i18n/settings_keys.h"
 #include "core/json_members.h"
@@ -50,11 +49,6 @@ uint64_t iris_ip_window(JsonValue& settings) noexcept {
   if (!get_json_member_number_from_start(settings, wstring_from_utf16(settings_key_iris_ip_win), value)) return 0;
   if (!std::isfinite(value) || value < 0 || value >= kBeyondRange) return 0;
   return static_cast<uint64_t>(value);
-}
-
-bool load_ert_data_file(WString path, RunSettings& settings, ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
-                        InstrumentNumberPairs* pairs) noexcept {
-  return load_ert_data_file(std::move(path), settings, electrodes, quadrupoles, pairs, iris_ip_window(app_settings()));
 }
 
 bool load_ert_data_file(WString path, RunSettings& settings, ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,

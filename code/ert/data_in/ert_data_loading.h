@@ -24,10 +24,7 @@ uint64_t iris_ip_window(JsonValue& settings) noexcept;
 // extension "txt" when such an entry exists and reads; a table that does
 // not read is reported ("Error: Can not load the file " and its path, then
 // the reader's text) and the import goes on without it. pairs, when given,
-// receives the number pairs of an "rpp" file. The first form takes the IP
-// window from the program settings.
-bool load_ert_data_file(WString path, RunSettings& settings, ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
-                        InstrumentNumberPairs* pairs) noexcept;
+// receives the number pairs of an "rpp" file.
 bool load_ert_data_file(WString path, RunSettings& settings, ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
                         InstrumentNumberPairs* pairs, uint64_t ip_window) noexcept;
 

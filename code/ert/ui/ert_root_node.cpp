@@ -17,6 +17,7 @@
 #include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/scene_files.h"
@@ -252,7 +253,7 @@ bool dv_GUIPanel_ErtRoot::save_project_file(WString path) {
   const bool saved = save_subtree_to_file(this, document);
   suppress_data_file = false;
   if (!saved) return false;
-  add_recent_file(key(settings_key_recent_ert), path);
+  add_recent_file(program_services(*this).settings.document, key(settings_key_recent_ert), path);
   return true;
 }
 

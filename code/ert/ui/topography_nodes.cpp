@@ -15,13 +15,13 @@
 #include <vtkPolyVertex.h>
 #include <vtkProperty.h>
 
-#include "code/app/app_settings.h"
 #include "code/ert/topography_surface.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/images/ui/dvp_image.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
@@ -162,7 +162,7 @@ bool ensure_topography_layer_nodes(BoxGUI* root) {
 }
 
 void dv_GUIPanel_SR_Topo::fill_context_menu(wxMenu& menu) {
-  if (beta_features) {
+  if (program_services(*this).settings.beta_features) {
     const int id = wxWindow::NewControlId();
     menu.Append(id, to_wx_string(std::u16string_view(tr(msg_add_layer))));
     menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_add_layer(); }, id);

@@ -3,7 +3,6 @@
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 
-#include "code/app/app_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
@@ -38,9 +37,9 @@ MeshTestKey key_of(int code) {
 }
 
 // The point file named by the program settings; false when there is none.
-bool read_point_file(Matrix& table) {
+bool read_point_file(JsonValue& settings, Matrix& table) {
   WString path;
-  if (!get_json_member_text_from_start(app_settings(), wstring_from_utf16(settings_key_test_point_file), path) ||
+  if (!get_json_member_text_from_start(settings, wstring_from_utf16(settings_key_test_point_file), path) ||
       path.is_empty())
     return false;
   return read_number_matrix_file(table, std::move(path));
@@ -48,11 +47,12 @@ bool read_point_file(Matrix& table) {
 
 }  // namespace
 
-BasicDrawPane::BasicDrawPane(wxWindow* parent) : wxPanel(parent, wxID_ANY), timer(this, kPaneTimerId) {
+BasicDrawPane::BasicDrawPane(wxWindow* parent, JsonValue& settings)
+    : wxPanel(parent, wxID_ANY), timer(this, kPaneTimerId) {
   Bind(wxEVT_PAINT, &BasicDrawPane::on_paint, this);
   mesh_test_values().node_spacing = 0;
   Matrix table;
-  if (!read_point_file(table) || !mesh_test_start(grid, mesh_test_values(), table)) return;
+  if (!read_point_file(settings, table) || !mesh_test_start(grid, mesh_test_values(), table)) return;
   loaded = true;
   Bind(wxEVT_KEY_DOWN, &BasicDrawPane::on_key_down, this);
   parent->Bind(wxEVT_CLOSE_WINDOW, &BasicDrawPane::on_close, this);
@@ -121,11 +121,11 @@ void BasicDrawPane::on_close(wxCloseEvent& event) {
   event.Skip();
 }
 
-void open_test_dialog() {
+void open_test_dialog(JsonValue& settings) {
   auto* dialog = new wxDialog(nullptr, wxID_ANY, to_wx_string(std::u16string_view(tr(msg_test_dialog))),
                               wxPoint(kDialogX, kDialogY), wxSize(kDialogWidth, kDialogHeight));
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-  sizer->Add(new BasicDrawPane(dialog), 1, wxEXPAND);
+  sizer->Add(new BasicDrawPane(dialog, settings), 1, wxEXPAND);
   dialog->SetSizer(sizer);
   show_modal_dialog(*dialog);
   dialog->Destroy();

@@ -11,12 +11,14 @@
 #include <wx/timer.h>
 
 #include "code/extras/point_cloud_mesh_test.h"
+#include "core/json.h"
 
 inline constexpr int kMeshTestTimerMs = 50;
 
 class BasicDrawPane : public wxPanel {
  public:
-  explicit BasicDrawPane(wxWindow* parent);
+  // settings: the program's, naming the point file ("TestPointFile").
+  BasicDrawPane(wxWindow* parent, JsonValue& settings);
 
   void render(wxDC& dc);
   void on_paint(wxPaintEvent& event);
@@ -31,4 +33,4 @@ class BasicDrawPane : public wxPanel {
 
 // The Home node's test button: the dialog, shown modally and destroyed when
 // it closes.
-void open_test_dialog();
+void open_test_dialog(JsonValue& settings);

@@ -4,11 +4,10 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 
-#include "code/app/app_settings.h"
 #include "code/ert/ui/ert_root_node.h"
+#include "code/geotech/ui/core_sample_node.h"
 #include "code/geotech/ui/injection_node.h"
 #include "code/geotech/ui/injection_tools.h"
-#include "code/geotech/ui/core_sample_node.h"
 #include "code/geotech/next_stage.h"
 #include "code/geotech/ui/pradel_tools.h"
 #include "code/i18n/message_catalog.h"
@@ -17,6 +16,7 @@
 #include "code/widgets/ui/dv_tool.h"
 #include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
@@ -39,10 +39,12 @@ wxString catalogue(const MessageEntry& entry) { return to_wx_string(std::u16stri
 
 }  // namespace
 
-JobVehicleList job_vehicles() { return job_vehicles_from_settings(app_settings()); }
+JobVehicleList job_vehicles(const BoxGUI& node) {
+  return job_vehicles_from_settings(program_services(node).settings.document);
+}
 
 double operating_vehicle_factor(const dv_GUIPanel_Pradel& job) {
-  return job_vehicles().factor(job.parameters.pradel_param_MezzoOperativo);
+  return job_vehicles(job).factor(job.parameters.pradel_param_MezzoOperativo);
 }
 
 dv_GUIPanel_Pradel::dv_GUIPanel_Pradel(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
@@ -53,14 +55,14 @@ bool dv_GUIPanel_Pradel::save_record(WString& record_key, JsonValue& record, con
   record_key = key(scene_key_pradel_proj);
   if (name_widget != nullptr && !name_widget->save_value(key(scene_key_name), record)) return false;
   if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
-  return save_job_parameters(parameters, record, job_vehicles());
+  return save_job_parameters(parameters, record, job_vehicles(*this));
 }
 
 bool dv_GUIPanel_Pradel::load_record(WString record_key, JsonValue& record, const WString& folder) {
   if (!is_key(record_key, scene_key_pradel_proj)) return false;
   if (name_widget != nullptr) name_widget->load_record(key(scene_key_name), record, folder);
   if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
-  load_job_parameters(parameters, record, job_vehicles());
+  load_job_parameters(parameters, record, job_vehicles(*this));
   return true;
 }
 

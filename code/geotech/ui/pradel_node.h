@@ -51,8 +51,8 @@ using PradelWindowOpener = void (*)(dv_GUIPanel_Pradel* job);
 extern PradelWindowOpener pradel_tool_opener;
 extern PradelWindowOpener pradel_parameter_table_opener;
 
-// The vehicle list of the program settings.
-JobVehicleList job_vehicles();
+// The vehicle list of the program settings (node: any node of the scene).
+JobVehicleList job_vehicles(const BoxGUI& node);
 // The Kg/Shots factor of the job's operating vehicle (0 for entry 0).
 double operating_vehicle_factor(const dv_GUIPanel_Pradel& job);
 

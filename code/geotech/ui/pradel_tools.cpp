@@ -7,7 +7,6 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
-#include "code/app/app_settings.h"
 #include "code/geotech/parameter_form.h"
 #include "code/geotech/ui/penetrometer_charts.h"
 #include "code/geotech/ui/pradel_node.h"
@@ -112,7 +111,7 @@ wxPradel_Table::wxPradel_Table(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
     : wxErtEditToolG(parent_window, parent, owner, slot), job(owner) {
   if (refused_by_slot || job == nullptr) return;
   const JobParameters& p = job->parameters;
-  const WStringArray vehicles = job_vehicles().names;
+  const WStringArray vehicles = job_vehicles(*job).names;
   attach_tool(&tabs, this, row_sizer);
   BoxGUI* page = nullptr;
   wxSizer* row = nullptr;
@@ -396,9 +395,10 @@ void wxPradel_Table::open_job_map() {
   view.high_resolution = false;
   view.definition = kMapDefinition;
   view.embedded = true;
-  wxMapDownloader dialog(view);
+  ProgramSettings& settings = program_services(*job).settings;
+  wxMapDownloader dialog(settings.paths, view);
   if (show_modal_dialog(dialog) == wxID_CANCEL) return;
-  dialog.save_settings(app_settings());
+  dialog.save_settings(settings.document);
   latitudine.set_value(dialog.params.latitude);
   longitudine.set_value(dialog.params.longitude);
   p.pradel_param_Latitudine = dialog.params.latitude;

@@ -16,10 +16,8 @@
 #include <vtkVersion.h>
 
 #include "code/app/app_settings.h"
-#include "code/app/ui/file_operation_dialog.h"
-#include "code/app/ui/my_app.h"
 #include "code/app/recent_files.h"
-#include "code/app/ui/update_check.h"
+#include "code/app/ui/my_app.h"
 #include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/ert/data_in/ert_data_loading.h"
@@ -40,6 +38,8 @@
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/desktop_log.h"
+#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/program_tool_keys.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
@@ -68,9 +68,9 @@ WString key(std::u16string_view text) { return wstring_from_utf16(text); }
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 wxString wx_plain(std::u16string_view text) { return to_wx_string(text); }
 
-WString settings_text(const char16_t* name) {
+WString settings_text(JsonValue& settings, const char16_t* name) {
   WString value;
-  get_json_member_text_from_start(app_settings(), key(name), value);
+  get_json_member_text_from_start(settings, key(name), value);
   return value;
 }
 
@@ -119,7 +119,7 @@ HomeStartState& home_start_state() {
   return state;
 }
 
-WString program_folder() { return file_folder(normalize_path(app_paths().executable)); }
+WString program_folder(const ProgramPaths& paths) { return file_folder(normalize_path(paths.executable)); }
 
 dv_GUIPanel_Root::dv_GUIPanel_Root(wxWindow* parent_window)
     : dv_GUIPanel(parent_window), log_timer(this, kLogTimerId) {
@@ -137,13 +137,15 @@ dv_GUIPanel_Root::~dv_GUIPanel_Root() {
 }
 
 void dv_GUIPanel_Root::define_properties() {
-  recent_seismic_list.setup(key(tr(msg_load)), get_settings_string_list(key(settings_key_recent_seism)), 0, true);
-  recent_ert_list.setup(key(tr(msg_load)), get_settings_string_list(key(settings_key_recent_ert)), 0, true);
+  JsonValue& settings = program_services(*this).settings.document;
+  recent_seismic_list.setup(key(tr(msg_load)), get_settings_string_list(settings, key(settings_key_recent_seism)), 0,
+                            true);
+  recent_ert_list.setup(key(tr(msg_load)), get_settings_string_list(settings, key(settings_key_recent_ert)), 0, true);
   seismic_group.setup(key(tr(msg_seismic_data)));
   ert_group.setup(key(tr(msg_ert_data)));
   about_group.setup(key(tr(msg_about)));
   updates_group.setup(key(tr(msg_updates)));
-  auto_update_check.setup(key(tr(msg_automatically_check_for_updates)), read_auto_update(app_settings()));
+  auto_update_check.setup(key(tr(msg_automatically_check_for_updates)), read_auto_update(settings));
   WStringArray languages;
   for (uint32_t i = 0; i < kLanguageCount; ++i) languages.append(key(msg_language_names.text[i]));
   language_list.setup(key(tr(msg_language)), std::move(languages), current_language.load(), false);
@@ -193,11 +195,11 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
     static_line(box, about_group.add_row(), to_wx_string(about_platform_line(bits)));
     static_line(box, about_group.add_row(), wxEmptyString);
     wxSizer* link_row = about_group.add_row();
-    const WString address = settings_text(settings_key_maker_site_address);
+    const WString address = settings_text(program_services(*this).settings.document, settings_key_maker_site_address);
     if (address.is_empty_text()) {
       static_line(box, link_row, wxEmptyString);
     } else {
-      WString label = settings_text(settings_key_maker_site_label);
+      WString label = settings_text(program_services(*this).settings.document, settings_key_maker_site_label);
       if (label.is_empty_text()) label = copy_wstring(address);
       auto* link = new wxHyperlinkCtrl(box, wxID_ANY, to_wx_string(std::move(label)), to_wx_string(copy_wstring(address)),
                                        wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
@@ -220,7 +222,7 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
     static_line(box, r, wxString("Version ") + wx_plain(program_version));
     auto* check = new wxButton(box, wxID_ANY, wx_text(msg_check_for_updates), wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "button");
-    check->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { check_for_updates(false); });
+    check->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { program_services(*this).tools.at(kUpdateCheckTool)(false); });
     r->Add(check, expand_layout());
     attach_tool_to_window(&auto_update_check, box, r);
   }
@@ -228,14 +230,17 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
   attach_tool(&language_list, page, row);
   auto* apply = new wxButton(page, wxID_ANY, wx_text(msg_apply), wxDefaultPosition, wxDefaultSize, 0,
                              wxDefaultValidator, "button");
-  apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { set_language(static_cast<unsigned>(language_list.selection)); });
+  apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    program_services(*this).tools.at(kLanguageChangeTool)(static_cast<unsigned>(language_list.selection));
+  });
   row->Add(apply, expand_layout());
   next_sizer_row(row);
 
   // The run log: the program's log file since start-up, or a new one.
   log_path = desktop_log_file_path();
-  if (log_path.is_empty_text() && !app_paths().data_folder.is_empty_text()) {
-    log_path = next_desktop_log_path(app_paths().data_folder);
+  const WString& data_folder = program_services(*this).settings.paths.data_folder;
+  if (log_path.is_empty_text() && !data_folder.is_empty_text()) {
+    log_path = next_desktop_log_path(data_folder);
     set_log_file_path(copy_wstring(log_path));
   }
   log_view = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, kLogViewHeight),
@@ -243,10 +248,11 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
   row->Add(log_view, wxSizerFlags(1).Expand().Border(wxLEFT | wxTOP, 5));
   log_timer.Start(kLogViewerIntervalMs);
   next_sizer_row(row);
-  if (beta_features) {
+  if (program_services(*this).settings.beta_features) {
     auto* button = new wxButton(page, wxID_ANY, "XXX", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                 "button");
-    button->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { open_test_dialog(); });
+    button->Bind(wxEVT_BUTTON,
+                 [this](wxCommandEvent&) { open_test_dialog(program_services(*this).settings.document); });
     row->Add(button, expand_layout());
     test_button = button;
   }
@@ -294,7 +300,8 @@ void dv_GUIPanel_Root::update_view() {
     state.pending_action_tool = false;
     open_root_tool_list();
   }
-  set_json_member_bool(app_settings(), key(settings_key_auto_update), auto_update_check.get_value() ? 1 : 0, true);
+  set_json_member_bool(program_services(*this).settings.document, key(settings_key_auto_update),
+                       auto_update_check.get_value() ? 1 : 0, true);
 }
 
 void dv_GUIPanel_Root::fill_context_menu(wxMenu&) { open_root_tool_list(); }
@@ -345,17 +352,18 @@ void dv_GUIPanel_Root::load_seismic_project_node(const WString& path) {
 void dv_GUIPanel_Root::create_ert_project_node() {
   wxBusyInfo notice(wx_text(msg_please_wait_working));
   ErtDataset data;
-  load_default_ert_data(data.settings, program_folder());
+  load_default_ert_data(data.settings, program_folder(program_services(*this).settings.paths));
   data.source_path = normalize_path(key(kNewProjectSourcePath));
   create_root(kErtRootNodeType, &data);
 }
 
 dv_GUIPanel_ErtRoot* dv_GUIPanel_Root::open_ert_data_file(const WString& path, bool summary) {
   ErtDataset data;
-  load_default_ert_data(data.settings, program_folder());
-  if (!read_data_file_into(data, path, true, iris_ip_window(app_settings()))) return nullptr;
+  load_default_ert_data(data.settings, program_folder(program_services(*this).settings.paths));
+  JsonValue& settings = program_services(*this).settings.document;
+  if (!read_data_file_into(data, path, true, iris_ip_window(settings))) return nullptr;
   check_electrode_z_surface(data.electrodes);
-  add_recent_file(key(settings_key_recent_ert), path);
+  add_recent_file(settings, key(settings_key_recent_ert), path);
   data.source_path = copy_wstring(path);
   auto* root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
       create_scene_node(GetParent(), find_tree(), renderer, kErtRootNodeType, find_tree_item(), &data));
@@ -452,9 +460,8 @@ void dv_GUIPanel_Root::run_sg2_remi_to_masw() {
 }
 
 void dv_GUIPanel_Root::open_file_operations() {
-  wxErtFileOperation dialog(this);
-  if (show_modal_dialog(dialog) == wxID_CANCEL) return;
-  const WString output = copy_wstring(dialog.paths[wxErtFileOperation::kOutput]);
+  const WString output = program_services(*this).tools.at(kFileOperationsWindow)(this);
+  if (output.is_empty_text()) return;
   wxBusyInfo notice(wx_text(msg_please_wait_working));
   open_ert_data_file(output, true);
 }

@@ -13,6 +13,7 @@
 #include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_group.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
 #include "core/wstring.h"
@@ -112,6 +113,6 @@ void update_data_from_background(dv_GUIPanel_Root* owner);
 bool choose_data_files(dv_GUIPanel_Root* owner, int mode);
 
 // The folder of the running program, ending with '/'.
-WString program_folder();
+WString program_folder(const ProgramPaths& paths);
 
 void register_home_node();

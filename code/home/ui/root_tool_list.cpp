@@ -6,15 +6,15 @@
 #include <wx/utils.h>
 
 #include "code/app/app_settings.h"
-#include "code/app/ui/batch_dialog.h"
-#include "code/app/ui/converter_plugins.h"
 #include "code/app/converter_plugins_logic.h"
 #include "code/app/recent_files.h"
+#include "code/ert/data_in/ert_data_loading.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/home/ui/home_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
 #include "code/widgets/ui/dvt_group.h"
+#include "code/wxvtkpanel/program_tool_keys.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
@@ -75,7 +75,7 @@ wxRootListTool::wxRootListTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
       if (choose_data_files(h, mode)) close_own_frame(this);
     };
   };
-  const bool converters = list_converter_files(program_folder()).count > 0;
+  const bool converters = list_converter_files(program_folder(program_services(*h).settings.paths)).count > 0;
 
   group(wx_text(msg_sorvane), box, inner);
   new_row();
@@ -97,10 +97,13 @@ wxRootListTool::wxRootListTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
   cell(wx_text(msg_file_operations), true, true, [h] { h->open_file_operations(); });
   new_row();
   cell(wx_text(msg_new_4d_project), true, true, [h] { update_data_from_background(h); });
-  cell(wx_text(msg_batch_processing), beta_features, true, [h] { open_batch_processing(h); });
-  cell(wx_text(msg_multi_tx_converter), true, true, [h] { run_multi_transmitter_merge(h); });
+  cell(wx_text(msg_batch_processing), program_services(*h).settings.beta_features, true,
+       [h] { program_services(*h).tools.at(kBatchProcessingWindow)(h); });
+  cell(wx_text(msg_multi_tx_converter), true, true,
+       [h] { run_multi_transmitter_merge(h, iris_ip_window(program_services(*h).settings.document)); });
   new_row();
-  cell(wx_text(msg_data_converter), converters, false, [h] { load_converter_plugins(h); });
+  cell(wx_text(msg_data_converter), converters, false,
+       [h] { program_services(*h).tools.at(kConverterPluginsWindow)(h); });
   new_row();
   cell(wx_text(msg_new), true, false, [h] { h->create_seismic_project_node(); });
   cell(wx_text(msg_load), true, false, [h] { h->choose_seismic_project_file(); });
@@ -115,7 +118,8 @@ wxRootListTool::wxRootListTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
 }
 
 bool wxRootListTool::build_recent_menu(wxMenu& menu) {
-  recent_paths = get_settings_string_list(wstring_from_utf16(settings_key_recent_ert));
+  recent_paths = get_settings_string_list(program_services(*home).settings.document,
+                                          wstring_from_utf16(settings_key_recent_ert));
   recent_ids.clear();
   for (uint64_t i = 0; i < recent_paths.count; ++i) {
     const int id = wxWindow::NewControlId();
@@ -139,7 +143,8 @@ void wxRootListTool::open_recent_item(int id) {
 
 void wxRootListTool::on_online_manual() {
   WString address;
-  get_json_member_text_from_start(app_settings(), wstring_from_utf16(settings_key_online_manual), address);
+  JsonValue& settings = program_services(*home).settings.document;
+  get_json_member_text_from_start(settings, wstring_from_utf16(settings_key_online_manual), address);
   if (address.is_empty_text()) {
     show_message(u"No online manual address is configured.");
     return;

@@ -22,6 +22,7 @@
 #include "code/seismic/seismic_model_view.h"
 #include "code/seismic/trace_batch.h"
 #include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
@@ -93,7 +94,7 @@ bool dv_GUIPanel_SeismicRoot::save_project_file(WString path) {
     show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
     return false;
   }
-  add_recent_file(wstring_from_utf16(settings_key_recent_seism), path);
+  add_recent_file(program_services(*this).settings.document, wstring_from_utf16(settings_key_recent_seism), path);
   return true;
 }
 
@@ -155,7 +156,7 @@ void dv_GUIPanel_SeismicRoot::fill_context_menu(wxMenu& menu) {
   const int arrival_times = wxWindow::NewControlId();
   menu.Append(arrival_times, catalogue(msg_arrival_times));
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_show_arrival_times(); }, arrival_times);
-  if (!beta_features) return;
+  if (!program_services(*this).settings.beta_features) return;
   const int convert = wxWindow::NewControlId();
   menu.Append(convert, "Beta Convert to SEG2");
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_convert_to_seg2(); }, convert);
@@ -255,7 +256,8 @@ dv_GUIPanel_SeismicRoot* load_seismic_project_node(wxWindow* parent_window, wxMy
                             project.seismograms, project.arrival_times, project.surfaces, project.grid)) {
     return nullptr;
   }
-  add_recent_file(wstring_from_utf16(settings_key_recent_seism), project.path);
+  if (tree == nullptr) return nullptr;
+  add_recent_file(tree->services().settings.document, wstring_from_utf16(settings_key_recent_seism), project.path);
   return dynamic_cast<dv_GUIPanel_SeismicRoot*>(
       create_scene_node(parent_window, tree, renderer, kSeismicProjectTypes[0], parent_item, &project));
 }

@@ -2,7 +2,6 @@
 
 #include <wx/filedlg.h>
 
-#include "code/app/app_settings.h"
 #include "code/ert/ui/topography_nodes.h"
 #include "code/i18n/message_catalog.h"
 #include "code/objects/images/ui/dvp_image.h"
@@ -40,9 +39,10 @@ void import_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) 
 
 void import_map_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) {
   if (node == nullptr) return;
-  wxMapDownloader dialog;
+  ProgramSettings& program = program_services(*node).settings;
+  wxMapDownloader dialog(program.paths, program.document);
   if (show_modal_dialog(dialog) != wxID_OK) return;
-  dialog.save_settings(app_settings());
+  dialog.save_settings(program.document);
   const MapViewSettings& map = dialog.params;
   TopoLayerSettings settings;
   settings.file_name = normalize_path(wstring_from_utf16(map.image_path));

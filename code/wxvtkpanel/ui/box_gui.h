@@ -32,7 +32,6 @@ class dvt_Visible;
 class dvt_PosRotScal;
 class dvt_EditName;
 class dv_GUIPanel;
-struct ProgramServices;
 
 inline constexpr int kUpdateDelayMs = 100;
 // Timers send their events to their owner panel under these ids (distinct
@@ -141,11 +140,6 @@ class dv_GUIPanel : public dv_GUIPanel_Base {
 
   uint8_t deletable = 0;  // set only by create_scene_node
 };
-
-// The program's services, reached through the scene tree the node (or the
-// nearest node above it) is shown in. A node outside every tree has none: a
-// wiring fault, reported, and the program stops.
-ProgramServices& program_services(const BoxGUI& node);
 
 // The node itself when it carries the tag, else the first node up the
 // parent links that does; null when none. How tools find their project root.

@@ -129,6 +129,7 @@ TEST(FileOperationReaders, ByLowerCasedExtension) {
 }
 
 TEST(FileOperationRun, WritesOperandOneWithTheResultColumnsThatLoadBack) {
+  JsonValue settings;  // no "IrisIPWin": the main IP window
   testsupport::TempDir dir;
   const WString survey = wpath(testsupport::data_path("code/ert/run/tiny_survey.data"));
   ErtDataset changed;
@@ -140,7 +141,7 @@ TEST(FileOperationRun, WritesOperandOneWithTheResultColumnsThatLoadBack) {
 
   WString failed;
   FileOperationRequest request{copy_wstring(survey), copy_wstring(second), wpath(dir.file("out/result.data")), 0};
-  ASSERT_EQ(run_file_operation(request, failed), FileOperationStatus::done);
+  ASSERT_EQ(run_file_operation(request, settings, failed), FileOperationStatus::done);
   ErtDataset result, first;
   ASSERT_TRUE(read_dataset_file(result, request.output));
   ASSERT_TRUE(read_dataset_file(first, survey));
@@ -154,15 +155,16 @@ TEST(FileOperationRun, WritesOperandOneWithTheResultColumnsThatLoadBack) {
 }
 
 TEST(FileOperationRun, FailuresWriteNothing) {
+  JsonValue settings;  // no "IrisIPWin": the main IP window
   testsupport::TempDir dir;
   const WString survey = wpath(testsupport::data_path("code/ert/run/tiny_survey.data"));
   const WString out = wpath(dir.file("result.data"));
   WString failed;
   FileOperationRequest missing{copy_wstring(survey), WString(), copy_wstring(out), 0};
-  EXPECT_EQ(run_file_operation(missing, failed), FileOperationStatus::missing_parameter);
+  EXPECT_EQ(run_file_operation(missing, settings, failed), FileOperationStatus::missing_parameter);
   testsupport::write_file_bytes(dir.file("junk.data"), "not a project\n");
   FileOperationRequest junk{copy_wstring(survey), wpath(dir.file("junk.data")), copy_wstring(out), 1};
-  EXPECT_EQ(run_file_operation(junk, failed), FileOperationStatus::load_failed);
+  EXPECT_EQ(run_file_operation(junk, settings, failed), FileOperationStatus::load_failed);
   EXPECT_EQ(failed.view(), wpath(dir.file("junk.data")).view());
   EXPECT_FALSE(std::filesystem::exists(dir.file("result.data")));
 }
@@ -188,7 +190,8 @@ TEST(FileOperationRun, InstrumentOperandFollowsTheIpWindowSetting) {
   testsupport::TempDir dir;
   const std::string rpp = dir.file("survey.rpp");
   testsupport::write_file_bytes(rpp, rpp_with_ip_windows());
-  JsonValue::init_text_buffers(app_settings());
+  JsonValue settings;
+  JsonValue::init_text_buffers(settings);
   const WString key = w(u"IrisIPWin");
 
   // The import with a given window, through the same writer and reader as
@@ -213,10 +216,10 @@ TEST(FileOperationRun, InstrumentOperandFollowsTheIpWindowSetting) {
   };
   const Case cases[] = {{3, window_ip}, {0, main_ip}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(set_json_member_number(app_settings(), key, c.setting, true));
+    ASSERT_TRUE(set_json_member_number(settings, key, c.setting, true));
     WString failed;
     FileOperationRequest request{wpath(rpp), wpath(rpp), wpath(dir.file("out.data")), 0};
-    ASSERT_EQ(run_file_operation(request, failed), FileOperationStatus::done) << c.setting;
+    ASSERT_EQ(run_file_operation(request, settings, failed), FileOperationStatus::done) << c.setting;
     ErtDataset result;
     ASSERT_TRUE(read_dataset_file(result, request.output));
     ASSERT_EQ(result.quadrupoles.ip_voltage.count, c.expected.size());

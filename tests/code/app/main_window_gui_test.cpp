@@ -14,27 +14,21 @@
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
-#include "support/test_support.h"
 #include "gui_support/test_services.h"
+#include "support/test_support.h"
 
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
 
-// A fresh settings document and flags for each test.
+// Fresh services (settings document and flags) for each test; the current
+// language is the program's one global.
 class MainWindow : public ::testing::Test {
  protected:
   TestServices services;
-  void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
-    close_confirmation = true;
-    beta_features = false;
-    current_language = 0;
-  }
+  void SetUp() override { current_language = 0; }
   void TearDown() override {
-    JsonValue::init_text_buffers(app_settings());
-    close_confirmation = true;
     current_language = 0;
     pump_events(20);
   }
@@ -44,7 +38,7 @@ TEST_F(MainWindow, DefaultLayoutWithoutSettingsAndBadWinPosition) {
   DoubleArray three;
   ASSERT_TRUE(three.resize(3));
   three[0] = three[1] = three[2] = 10;
-  set_json_member_number_list(app_settings(), w(u"WinPosition"), three, true);
+  set_json_member_number_list(services.settings.document, w(u"WinPosition"), three, true);
   auto* frame = new TormedaFrame(services, "Tormeda");
   EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
   frame->Destroy();
@@ -77,10 +71,10 @@ TEST_F(MainWindow, ClosingStoresTheLayout) {
   frame->Close(false);
   pump_events(50);
   int position[4];
-  ASSERT_TRUE(read_window_position(app_settings(), position));
+  ASSERT_TRUE(read_window_position(services.settings.document, position));
   EXPECT_EQ(position[2], 900);
   EXPECT_EQ(position[3], 700);
-  EXPECT_GT(read_size_3d(app_settings()), 0);
+  EXPECT_GT(read_size_3d(services.settings.document), 0);
 }
 
 TEST_F(MainWindow, FullScreenTwiceMakesANewWindowAndBringsTheViewBack) {
@@ -99,7 +93,7 @@ TEST_F(MainWindow, FullScreenTwiceMakesANewWindowAndBringsTheViewBack) {
     EXPECT_EQ(wxGetTopLevelParent(frame->view()), frame);
     EXPECT_EQ(frame->view()->GetParent()->GetParent(), view_parent);
   }
-  close_confirmation = false;
+  services.settings.close_confirmation = false;
   frame->Close(false);
 }
 
@@ -111,7 +105,7 @@ TEST_F(MainWindow, ClosingTakesTheFullScreenWindowAlong) {
   pump_events(50);
   wxWeakRef<wxWindow> full = frame->full_screen();
   ASSERT_TRUE(full);
-  close_confirmation = false;
+  services.settings.close_confirmation = false;
   frame->Close(false);
   pump_events_until([&] { return !full; });
   EXPECT_FALSE(full);
@@ -140,7 +134,7 @@ TEST_F(MainWindow, FirstTickRunsTheDueUpdateCheckOnce) {
   frame->on_timer(tick);
   frame->on_timer(tick);
   EXPECT_EQ(services.update_checks, 1);
-  set_json_member_bool(app_settings(), w(u"AutoUpdate"), 0, true);
+  set_json_member_bool(services.settings.document, w(u"AutoUpdate"), 0, true);
   auto* second = new TormedaFrame(services, "Tormeda");
   second->on_timer(tick);
   EXPECT_EQ(services.update_checks, 1);
@@ -153,8 +147,8 @@ class LanguageChange : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    app_paths().settings_file = w8(dir.file("Tormeda.json"));
-    app_paths().executable = w8(dir.file("no such program"));
+    services.settings.paths.settings_file = w8(dir.file("Tormeda.json"));
+    services.settings.paths.executable = w8(dir.file("no such program"));
     top = new wxFrame(nullptr, wxID_ANY, "top");
     top->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
       ++close_requests;
@@ -174,8 +168,8 @@ class LanguageChange : public MainWindow {
 
 TEST_F(LanguageChange, SameOrUnknownIndexAsksNothing) {
   ScriptedDialogs dialogs;
-  set_language(0);
-  set_language(6);
+  set_language(services.settings, 0);
+  set_language(services.settings, 6);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(close_requests, 0);
 }
@@ -183,30 +177,30 @@ TEST_F(LanguageChange, SameOrUnknownIndexAsksNothing) {
 TEST_F(LanguageChange, NoLeavesEverythingAsItWas) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_NO);
-  set_language(1);
+  set_language(services.settings, 1);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message,
             "To apply the new setting the application needs to be restarted.\r\nDo you want to continue?");
   EXPECT_EQ(current_language, 0u);
   EXPECT_FALSE(std::filesystem::exists(dir.file("Tormeda.json")));
   EXPECT_EQ(close_requests, 0);
-  EXPECT_TRUE(close_confirmation);
+  EXPECT_TRUE(services.settings.close_confirmation);
 }
 
 TEST_F(LanguageChange, FailingRestartSaysSoAndStillClosesWithTheNewCode) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_YES);
   dialogs.answer(wxID_OK);
-  set_language(1);
+  set_language(services.settings, 1);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   // Already in the new language.
   EXPECT_EQ(dialogs.asked[1].message, "Impossibile Riavviare!");
   EXPECT_EQ(dialogs.asked[1].title, "Message");
   EXPECT_EQ(current_language, 1u);
   JsonValue saved;
-  ASSERT_TRUE(load_settings_file(saved, app_paths().settings_file));
+  ASSERT_TRUE(load_settings_file(saved, services.settings.paths.settings_file));
   EXPECT_EQ(language_from_settings(saved), 1u);
-  EXPECT_FALSE(close_confirmation);
+  EXPECT_FALSE(services.settings.close_confirmation);
   EXPECT_EQ(close_requests, 1);
 }
 

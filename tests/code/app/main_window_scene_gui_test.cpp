@@ -27,7 +27,6 @@ class MainWindowScene : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
     for (int type : kTypes) register_node_type(type, &make_plain_node);
     frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
@@ -36,10 +35,9 @@ class MainWindowScene : public ::testing::Test {
     home = tree_item_node(tree, tree->GetRootItem());
   }
   void TearDown() override {
-    close_confirmation = false;
+    services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    close_confirmation = true;
     for (int type : kTypes) unregister_node_type(type);
   }
   dv_GUIPanel* add(int type, dv_GUIPanel* under) {

@@ -37,27 +37,18 @@ using testsupport::write_file_bytes;
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
 WString wpath(const std::string& s) { return wstring_from_utf8(s); }
 
-// The program's paths point into a scratch folder for one test.
+// A scratch folder stands for the program's folder in one test.
 class ScratchProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved.executable = copy_wstring(app_paths().executable);
-    app_paths().executable = wpath(folder() + "Tormeda");
-    JsonValue::init_text_buffers(app_settings());
-  }
-  void TearDown() override {
-    app_paths().executable = std::move(saved.executable);
-    JsonValue::init_text_buffers(app_settings());
-    batch_runner_override() = nullptr;
-    pump_events(20);
-  }
+  void TearDown() override { pump_events(20); }
   std::string folder() const { return dir.path().string() + "/"; }
   void add_plugin(const std::string& kind, const std::string& name) const {
     fs::copy_file(std::string(BRELITH_TEST_PLUGIN_DIR) + "/test_converter_" + kind + ".so", folder() + name);
   }
 
   testsupport::TempDir dir;
-  AppPaths saved;
+  // The settings document of the run.
+  JsonValue settings;
 };
 
 using ConverterPlugins = ScratchProgram;
@@ -67,7 +58,7 @@ TEST_F(ConverterPlugins, WithoutAUsablePluginOnlyTheErrorIsShown) {
   write_file_bytes(folder() + "Converter_Text.so", "not a library");
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
-  load_converter_plugins(nullptr);
+  load_converter_plugins(nullptr, wpath(folder()));
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Error: Can not load the file ");
 }
@@ -86,7 +77,7 @@ TEST_F(ConverterPlugins, ASinglePluginConvertsEveryChosenFileWithoutTheTypeQuest
     style = chooser.GetWindowStyle();
   });
   dialogs.answer(wxID_OK);
-  load_converter_plugins(nullptr);
+  load_converter_plugins(nullptr, wpath(folder()));
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(message, "Choose the file name");
   EXPECT_EQ(filter, "Lippmann files (*.tx0)|*.tx0|All files (*.*)|*.*");
@@ -116,7 +107,7 @@ TEST_F(ConverterPlugins, TheChosenTypesFailuresAreReportedPerFile) {
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK);
-  load_converter_plugins(nullptr);
+  load_converter_plugins(nullptr, wpath(folder()));
   ASSERT_EQ(dialogs.asked.size(), 5u);
   EXPECT_EQ(dialogs.asked[0].title, "Data converter");
   EXPECT_EQ(dialogs.asked[2].message,
@@ -136,7 +127,7 @@ TEST_F(FileOperations, ChosenFilesGiveAResultThatLoadsBackAndFailuresKeepTheDial
   ASSERT_TRUE(write_dataset_file(second, wpath(folder() + "second.data")));
   write_file_bytes(folder() + "broken.data", "nothing\n");
 
-  wxErtFileOperation dialog(nullptr);
+  wxErtFileOperation dialog(nullptr, settings);
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
   dialog.run_operation();  // nothing chosen yet
@@ -198,23 +189,22 @@ class BatchProcessing : public ScratchProgram {
     return messages;
   }
   void store_folder() {
-    set_json_member_text(app_settings(), w(settings_key_batch_folder), wpath(watched()), true);
+    set_json_member_text(settings, w(settings_key_batch_folder), wpath(watched()), true);
   }
 };
 
 TEST_F(BatchProcessing, FolderChoiceRunPauseAndASystemCloseActingAsPause) {
   int runs = 0;
-  batch_runner_override() = [&](ErtDataset&, const WString&) {
+  wxErtBatchProcessing dialog(nullptr, [&](ErtDataset&, const WString&) {
     ++runs;
     return BatchRunOutcome::results;
-  };
-  wxErtBatchProcessing dialog(nullptr);
+  }, settings);
   EXPECT_FALSE(dialog.run_button->IsEnabled());
   ScriptedDialogs dialogs;
   dialogs.answer_file(wxString::FromUTF8(folder() + "watched"));
   dialog.on_choose_output_folder();
   EXPECT_TRUE(dialog.run_button->IsEnabled());
-  EXPECT_EQ(batch_folder_from_settings(app_settings()).view(), wpath(watched()).view());
+  EXPECT_EQ(batch_folder_from_settings(settings).view(), wpath(watched()).view());
 
   drop_survey("s1.data");
   dialog.on_run();
@@ -260,7 +250,7 @@ TEST_F(BatchProcessing, ADroppedSurveyIsInvertedByTheSolverIntoItsResultsFolder)
   fs::create_directories(watched() + "sub");
   drop_survey("sub/nested.data");
   drop_survey("notes.txt");
-  wxErtBatchProcessing dialog(nullptr);
+  wxErtBatchProcessing dialog(nullptr, run_batch_file_with_driver, settings);
   EXPECT_TRUE(dialog.run_button->IsEnabled());
   dialog.on_run();
   ASSERT_TRUE(pump_events_until(

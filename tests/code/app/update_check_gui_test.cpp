@@ -44,39 +44,18 @@ std::string restarted;
 class UpdateCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    set_update_public_key_for_tests(key.public_key);
-    JsonValue::init_text_buffers(app_settings());
-    beta_features = false;
-    close_confirmation = true;
     restarts = closes = 0;
     restarted.clear();
-    update_check_hooks().restart = [](const WString& exe) {
-      ++restarts;
-      for (char16_t c : exe.view()) restarted.push_back(static_cast<char>(c));
-      return true;
-    };
-    update_check_hooks().close_program = [] { ++closes; };
-    saved_paths.executable = copy_wstring(app_paths().executable);
-    saved_paths.data_folder = copy_wstring(app_paths().data_folder);
-    app_paths().executable = wpath(program_folder() + "Tormeda");
-    app_paths().data_folder = wpath(program_folder());
+    settings.paths.executable = wpath(program_folder() + "Tormeda");
+    settings.paths.data_folder = wpath(program_folder());
     write_file_bytes(program_folder() + "Tormeda", "program 3.0");
     write_file_bytes(program_folder() + "Colors.lut", "colours 3.0");
-  }
-  void TearDown() override {
-    set_update_public_key_for_tests(nullptr);
-    update_check_hooks() = UpdateCheckHooks{};
-    app_paths().executable = std::move(saved_paths.executable);
-    app_paths().data_folder = std::move(saved_paths.data_folder);
-    JsonValue::init_text_buffers(app_settings());
-    beta_features = false;
-    close_confirmation = true;
   }
 
   std::string program_folder() const { return dir.path().string() + "/"; }
   // The server becomes the update server of the settings.
   void serve(TestHttpServer& server) {
-    set_json_member_text(app_settings(), w(settings_key_update_server), wpath(server.url("")), true);
+    set_json_member_text(settings.document, w(settings_key_update_server), wpath(server.url("")), true);
   }
   // Serves the published files by path; everything else is 404.
   TestHttpServer::Handler files() {
@@ -101,8 +80,8 @@ class UpdateCheck : public ::testing::Test {
     }
     return false;
   }
-  static std::string stored_last_check() {
-    const WString v = read_last_update_check(app_settings());
+  std::string stored_last_check() {
+    const WString v = read_last_update_check(settings.document);
     return std::string(v.view().begin(), v.view().end());
   }
   static std::string today() { return std::string(wxDateTime::Now().Format("%Y-%m-%d").utf8_str()); }
@@ -110,7 +89,15 @@ class UpdateCheck : public ::testing::Test {
   testsupport::TempDir dir;
   manifesttest::SigningKey key;
   std::map<std::string, std::string> served;
-  AppPaths saved_paths;
+  ProgramSettings settings;
+  // Signed with the test's key; the restart recorded instead of run.
+  ::UpdateCheck check{settings, key.public_key,
+                      [](const WString& exe) {
+                        ++restarts;
+                        for (char16_t c : exe.view()) restarted.push_back(static_cast<char>(c));
+                        return true;
+                      },
+                      [] { ++closes; }};
 };
 
 TEST_F(UpdateCheck, ANewerVersionInstallsWithBackupsAndAsksForTheRestart) {
@@ -120,7 +107,7 @@ TEST_F(UpdateCheck, ANewerVersionInstallsWithBackupsAndAsksForTheRestart) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_YES);
   dialogs.answer(wxID_OK);
-  check_for_updates(true);
+  check_for_updates(check, true);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].title, "Message");
   EXPECT_EQ(dialogs.asked[0].message, "The version 3.0.1 is available!\r\nDo you want to update?");
@@ -135,7 +122,7 @@ TEST_F(UpdateCheck, ANewerVersionInstallsWithBackupsAndAsksForTheRestart) {
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(restarted, program_folder() + "Tormeda");
   EXPECT_EQ(closes, 1);
-  EXPECT_FALSE(close_confirmation);
+  EXPECT_FALSE(settings.close_confirmation);
   EXPECT_EQ(stored_last_check(), today());
 }
 
@@ -145,23 +132,23 @@ TEST_F(UpdateCheck, EqualOrDeclinedVersionsChangeNothingButTheDate) {
   serve(server);
   {
     ScriptedDialogs dialogs;
-    check_for_updates(true);
+    check_for_updates(check, true);
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(stored_last_check(), today());
   }
   {
     ScriptedDialogs dialogs;
     dialogs.answer(wxID_OK);
-    check_for_updates(false);
+    check_for_updates(check, false);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].message, "Tormeda is up to date");
   }
   publish("", "10.0", ziptest::stored_zip({{"Tormeda", "other"}}));
-  JsonValue::init_text_buffers(app_settings());
+  JsonValue::init_text_buffers(settings.document);
   serve(server);
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_NO);
-  check_for_updates(false);
+  check_for_updates(check, false);
   EXPECT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(stored_last_check(), today());
   EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda"), "program 3.0");
@@ -176,22 +163,22 @@ TEST_F(UpdateCheck, TheNightlyChannelOnlyWithBetaFeaturesAfterTheReleaseChannel)
   serve(server);
   {
     ScriptedDialogs dialogs;
-    check_for_updates(true);
+    check_for_updates(check, true);
     EXPECT_TRUE(dialogs.asked.empty());
     for (const std::string& t : server.targets()) EXPECT_EQ(t.find("Nightly"), std::string::npos) << t;
   }
-  beta_features = true;
+  settings.beta_features = true;
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);  // release: up to date
   dialogs.answer(wxID_NO);  // nightly: declined
-  check_for_updates(false);
+  check_for_updates(check, false);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].message, "Tormeda is up to date");
   EXPECT_EQ(dialogs.asked[1].message, "The version 3.0.7 [Nightly] is available!\r\nDo you want to update?");
 }
 
 TEST_F(UpdateCheck, AnInstalledReleaseEndsTheCheckBeforeTheNightlyChannel) {
-  beta_features = true;
+  settings.beta_features = true;
   publish("", "3.1", ziptest::stored_zip({{"Tormeda", "release 3.1"}}));
   publish("Nightly/", "3.2", ziptest::stored_zip({{"Tormeda", "nightly 3.2"}}));
   TestHttpServer server(files());
@@ -199,7 +186,7 @@ TEST_F(UpdateCheck, AnInstalledReleaseEndsTheCheckBeforeTheNightlyChannel) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_YES);
   dialogs.answer(wxID_OK);
-  check_for_updates(true);
+  check_for_updates(check, true);
   EXPECT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda"), "release 3.1");
   EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda.old"), "program 3.0");
@@ -210,18 +197,18 @@ TEST_F(UpdateCheck, AnInstalledReleaseEndsTheCheckBeforeTheNightlyChannel) {
 TEST_F(UpdateCheck, NoServerOrAServerThatIsDownAndAnUnreadableVersion) {
   {
     ScriptedDialogs dialogs;
-    check_for_updates(true);
+    check_for_updates(check, true);
     EXPECT_TRUE(dialogs.asked.empty());
     dialogs.answer(wxID_OK);
-    check_for_updates(false);
+    check_for_updates(check, false);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].message, "No update server is configured.");
   }
-  set_json_member_text(app_settings(), w(settings_key_update_server),
+  set_json_member_text(settings.document, w(settings_key_update_server),
                        wpath("http://127.0.0.1:" + std::to_string(testsupport::closed_local_port())), true);
   {
     ScriptedDialogs dialogs;
-    check_for_updates(false);  // the probe fails: nothing, in both modes
+    check_for_updates(check, false);  // the probe fails: nothing, in both modes
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(stored_last_check(), "");
   }
@@ -230,7 +217,7 @@ TEST_F(UpdateCheck, NoServerOrAServerThatIsDownAndAnUnreadableVersion) {
   TestHttpServer server(files());
   serve(server);
   ScriptedDialogs dialogs;
-  check_for_updates(false);
+  check_for_updates(check, false);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(stored_last_check(), today());
 }
@@ -263,7 +250,7 @@ TEST_F(UpdateCheck, ArchivesThatFailTheirChecksLeaveTheProgramFolderAlone) {
     ScriptedDialogs dialogs;
     dialogs.answer(wxID_YES);
     dialogs.answer(wxID_OK);
-    check_for_updates(true);
+    check_for_updates(check, true);
     ASSERT_EQ(dialogs.asked.size(), 2u) << c.what;
     EXPECT_EQ(dialogs.asked[1].message, c.message) << c.what;
     EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda"), "program 3.0") << c.what;
@@ -314,12 +301,12 @@ TEST_F(UpdateCheck, ManifestsThatFailTheirChecksOfferNothing) {
     serve(server);
     {
       ScriptedDialogs dialogs;
-      check_for_updates(true);
+      check_for_updates(check, true);
       EXPECT_TRUE(dialogs.asked.empty()) << c.what;
     }
     ScriptedDialogs dialogs;
     if (c.interactive_message) dialogs.answer(wxID_OK);
-    check_for_updates(false);
+    check_for_updates(check, false);
     ASSERT_EQ(dialogs.asked.size(), c.interactive_message ? 1u : 0u) << c.what;
     if (c.interactive_message) {
       EXPECT_EQ(dialogs.asked[0].message, c.interactive_message) << c.what;
@@ -334,13 +321,13 @@ TEST_F(UpdateCheck, ManifestsThatFailTheirChecksOfferNothing) {
   publish("", "3.0", archive);
   served[version_file("Nightly/")] =
       manifesttest::signed_manifest(key, manifesttest::manifest_lines("4.0", "release", archive));
-  beta_features = true;
+  settings.beta_features = true;
   TestHttpServer server(files());
   serve(server);
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK);
-  check_for_updates(false);
+  check_for_updates(check, false);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].message, "Tormeda is up to date");
   EXPECT_EQ(dialogs.asked[1].message, channel_message);
@@ -352,8 +339,12 @@ TEST_F(UpdateCheck, TheMainWindowsDailyCheckRunsTheUpdateCheck) {
   register_update_check(composed);
   const std::function<void(bool)>* entry = composed.tools.find(kUpdateCheckTool);
   ASSERT_NE(entry, nullptr);
-  ASSERT_NE(entry->target<void (*)(bool)>(), nullptr);
-  EXPECT_EQ(*entry->target<void (*)(bool)>(), &check_for_updates);
+  // The settings name no server: the interactive check says so.
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_OK);
+  (*entry)(false);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].message, "No update server is configured.");
 }
 
 }  // namespace

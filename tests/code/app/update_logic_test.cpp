@@ -330,13 +330,14 @@ TEST(UpdateManifest, TheArchiveDigestTakenInPiecesMatchesOnlyTheSignedArchive) {
   EXPECT_FALSE(once.matches(m));
 }
 
-TEST(UpdateSignature, TheTestSeamReplacesTheKeyUntilReset) {
+// The program's key is the publisher's: a manifest that a test key signed
+// is an offer only to a check given that key.
+TEST(UpdateSignature, OnlyTheKeyAManifestWasSignedWithAcceptsIt) {
   SigningKey key;
-  const unsigned char* own = update_public_key();
-  set_update_public_key_for_tests(key.public_key);
-  EXPECT_EQ(update_public_key(), key.public_key);
-  set_update_public_key_for_tests(nullptr);
-  EXPECT_EQ(update_public_key(), own);
+  const std::string body = signed_manifest(key, manifest_lines("9.0", "release", "PK\x03\x04 archive"));
+  UpdateManifest m;
+  EXPECT_EQ(check_update_manifest(body, false, w(u"3.0"), update_public_key(), m), ManifestVerdict::bad_signature);
+  EXPECT_EQ(check_update_manifest(body, false, w(u"3.0"), key.public_key, m), ManifestVerdict::offer);
 }
 
 }  // namespace

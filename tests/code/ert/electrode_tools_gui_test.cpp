@@ -37,8 +37,8 @@
 #include "core/change_stamp.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
-#include "tests/code/ert/electrode_edit_fixture.h"
 #include "gui_support/test_services.h"
+#include "tests/code/ert/electrode_edit_fixture.h"
 
 namespace {
 

@@ -42,9 +42,9 @@
 #include "core/path.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
+#include "gui_support/test_services.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_test_survey.h"
-#include "gui_support/test_services.h"
 
 namespace {
 

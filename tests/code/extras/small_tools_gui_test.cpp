@@ -226,14 +226,14 @@ TEST(Tamrek, ShowsTheTableTagsColumnsAndChartsTheVColumn) {
 }
 
 TEST(TestPane, RunsOnThePointFileOfTheSettingsAndStaysEmptyWithout) {
-  JsonValue::init_text_buffers(app_settings());
+  JsonValue settings;
   auto* dialog = new wxDialog(nullptr, wxID_ANY, "Test");
-  auto* empty = new BasicDrawPane(dialog);
+  auto* empty = new BasicDrawPane(dialog, settings);
   EXPECT_FALSE(empty->loaded);
   EXPECT_FALSE(empty->timer.IsRunning());
-  set_json_member_text(app_settings(), wstring_from_utf16(settings_key_test_point_file),
+  set_json_member_text(settings, wstring_from_utf16(settings_key_test_point_file),
                        wstring_from_narrow(testsupport::data_path("extras/electrodes.txt").c_str()), true);
-  auto* pane = new BasicDrawPane(dialog);
+  auto* pane = new BasicDrawPane(dialog, settings);
   ASSERT_TRUE(pane->loaded);
   EXPECT_TRUE(pane->timer.IsRunning());
   EXPECT_EQ(pane->timer.GetInterval(), 50);
@@ -249,7 +249,6 @@ TEST(TestPane, RunsOnThePointFileOfTheSettingsAndStaysEmptyWithout) {
   EXPECT_FALSE(pane->timer.IsRunning());
   dialog->Destroy();
   pump_events(20);
-  set_json_member_text(app_settings(), wstring_from_utf16(settings_key_test_point_file), WString(), true);
 }
 
 }  // namespace

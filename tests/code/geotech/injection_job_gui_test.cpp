@@ -45,11 +45,11 @@
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
+#include "gui_support/test_services.h"
 #include "tests/code/geotech/job_scene_support.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
-#include "gui_support/test_services.h"
 
 namespace {
 
@@ -82,10 +82,8 @@ class InjectionJob : public ::testing::Test {
     window->SetSize(200, 200);
     window->AddRenderer(renderer);
     tree->AddRoot("scene");
-    JsonValue::init_text_buffers(app_settings());
   }
   void TearDown() override {
-    JsonValue::init_text_buffers(app_settings());
     wxTheApp->SetTopWindow(previous_top);
     main->Destroy();
     pump_events(30);
@@ -109,8 +107,8 @@ class InjectionJob : public ::testing::Test {
     names.append(w(u"Camion"));
     DoubleArray factors;
     factors.push_back(factor);
-    set_json_member_text_list(app_settings(), w(settings_key_job_vehicle_names), names, true);
-    set_json_member_number_list(app_settings(), w(settings_key_job_vehicle_factors), factors, true);
+    set_json_member_text_list(services.settings.document, w(settings_key_job_vehicle_names), names, true);
+    set_json_member_number_list(services.settings.document, w(settings_key_job_vehicle_factors), factors, true);
   }
 
   wxFrame* main = nullptr;

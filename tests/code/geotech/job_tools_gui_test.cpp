@@ -246,9 +246,7 @@ TEST_F(JobTools, TheFormWritesBackDerivesClassesAndTotalsTheResin) {
 
 TEST_F(JobTools, EditStoresTheMapPositionUnlessCancelled) {
   ScriptedDialogs dialogs;
-  std::vector<WString> saved_paths;
-  saved_paths.push_back(copy_wstring(app_paths().data_folder));
-  app_paths().data_folder = wstring_from_narrow((dir.path().string() + "/").c_str());
+  services.settings.paths.data_folder = wstring_from_narrow((dir.path().string() + "/").c_str());
   dv_GUIPanel_Pradel* job = make_job();
   job->parameters.pradel_param_Latitudine = 45;
   job->open_parameter_table();
@@ -275,10 +273,9 @@ TEST_F(JobTools, EditStoresTheMapPositionUnlessCancelled) {
   EXPECT_EQ(job->parameters.pradel_param_LatLonMapType.view(), u"Satellite");
   EXPECT_EQ(form->latitudine.get_value(), 44.5);
   double saved = 0;
-  EXPECT_TRUE(get_json_member_number_from_start(app_settings(), w(scene_key_gmap_latitude), saved));
+  EXPECT_TRUE(get_json_member_number_from_start(services.settings.document, w(scene_key_gmap_latitude), saved));
   EXPECT_EQ(saved, 44.5);
   close_all("Parameters");
-  app_paths().data_folder = std::move(saved_paths[0]);
 }
 
 // ---- the penetrometer node ----

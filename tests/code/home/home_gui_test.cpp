@@ -47,9 +47,9 @@
 #include "core/path.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
+#include "gui_support/test_services.h"
 #include "support/test_support.h"
 #include "tests/code/home/home_fixture.h"
-#include "gui_support/test_services.h"
 
 namespace {
 
@@ -119,7 +119,6 @@ class HomeScene : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
     register_home_node();
     register_view_nodes();
     register_graphic_object_nodes();
@@ -128,8 +127,7 @@ class HomeScene : public ::testing::Test {
     register_ert_nodes();
     register_injection_job_nodes();
     register_seismic_nodes();
-    saved_executable = copy_wstring(app_paths().executable);
-    app_paths().executable = text(dir.file("Tormeda"));
+    services.settings.paths.executable = text(dir.file("Tormeda"));
     saved_opener = processing_window_opener();
     processing_window_opener() = record_opening;
     opened.clear();
@@ -142,10 +140,7 @@ class HomeScene : public ::testing::Test {
   void TearDown() override {
     close_scene();
     processing_window_opener() = saved_opener;
-    app_paths().executable = std::move(saved_executable);
-    beta_features = false;
     home_start_state().arguments_given = false;
-    JsonValue::init_text_buffers(app_settings());
   }
   void open_scene() {
     frame = new TormedaFrame(services, "Tormeda");
@@ -157,11 +152,10 @@ class HomeScene : public ::testing::Test {
     ASSERT_TRUE(wait_for_update(home));
   }
   void close_scene() {
-    close_confirmation = false;
+    services.settings.close_confirmation = false;
     if (frame != nullptr) frame->Close(false);
     frame = nullptr;
     pump_events(50);
-    close_confirmation = true;
   }
   wxRootListTool* open_action_tool() {
     home->open_root_tool_list();
@@ -170,7 +164,6 @@ class HomeScene : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
-  WString saved_executable;
   ProcessingWindowOpener saved_opener = nullptr;
   TormedaFrame* frame = nullptr;
   wxMyTreeCtrl* tree = nullptr;
@@ -182,7 +175,7 @@ class HomeScene : public ::testing::Test {
 TEST_F(HomeScene, PagesTextsAndFixedChildrenWithAndWithoutTheBetaFeatures) {
   for (bool beta : {false, true}) {
     SCOPED_TRACE(beta);
-    beta_features = beta;
+    services.settings.beta_features = beta;
     open_scene();
     ASSERT_NE(home->pages.notebook, nullptr);
     ASSERT_EQ(home->pages.notebook->GetPageCount(), 2u);
@@ -248,7 +241,7 @@ TEST_F(HomeScene, ActionToolCellsFollowTheirConditions) {
   };
   for (const Case& c : {Case{false, false}, Case{true, true}}) {
     SCOPED_TRACE(c.beta);
-    beta_features = c.beta;
+    services.settings.beta_features = c.beta;
     const std::string plugin = dir.file("Converter_Test.so");
     if (c.converter) testsupport::write_file_bytes(plugin, "not a library");
     open_scene();
@@ -278,7 +271,7 @@ TEST_F(HomeScene, TheRecentMenuOpensThePathOfItsItemEvenWithAnAmpersand) {
   ASSERT_NE(tool, nullptr);
   wxMenu empty;
   EXPECT_FALSE(tool->build_recent_menu(empty));
-  add_recent_file(text(std::string("RecentERT")), text(path));
+  add_recent_file(services.settings.document, text(std::string("RecentERT")), text(path));
   wxMenu menu;
   ASSERT_TRUE(tool->build_recent_menu(menu));
   ASSERT_EQ(menu.GetMenuItemCount(), 1u);
@@ -333,13 +326,13 @@ TEST_F(HomeScene, OpeningDataFilesByExtension) {
     SCOPED_TRACE(c.path);
     ScriptedDialogs dialogs;
     for (int i = 0; i < 4; ++i) dialogs.answer(wxID_OK);  // readers' messages
-    JsonValue::init_text_buffers(app_settings());
+    JsonValue::init_text_buffers(services.settings.document);
     const size_t before = ert_roots(home).size();
     dv_GUIPanel_ErtRoot* root = home->open_ert_data_file(text(c.path), false);
     pump_events(20);
     EXPECT_EQ(root != nullptr, c.opens);
     EXPECT_EQ(ert_roots(home).size(), before + (c.opens ? 1 : 0));
-    const WStringArray recent = get_settings_string_list(text(std::string("RecentERT")));
+    const WStringArray recent = get_settings_string_list(services.settings.document, text(std::string("RecentERT")));
     EXPECT_EQ(recent.count, c.opens ? 1u : 0u);
   }
 }
@@ -354,7 +347,7 @@ TEST_F(HomeScene, TheSameFileTwiceMakesTwoProjectsAndOneRecentEntry) {
   EXPECT_NE(home->open_ert_data_file(text(project), true), nullptr);
   EXPECT_NE(home->open_ert_data_file(text(project), true), nullptr);
   EXPECT_EQ(ert_roots(home).size(), 2u);
-  const WStringArray recent = get_settings_string_list(text(std::string("RecentERT")));
+  const WStringArray recent = get_settings_string_list(services.settings.document, text(std::string("RecentERT")));
   ASSERT_EQ(recent.count, 1u);
   EXPECT_EQ(recent.data[0].view(), text(project).view());
   // The summary of each load, captioned "Message".
@@ -460,13 +453,13 @@ TEST_F(HomeScene, AJobSceneHasItsSectionsObjectsAndBlankErtProject) {
 }
 
 TEST_F(HomeScene, AnAutoUpdateTextShowsTickedAndTheFirstUpdateWritesTrue) {
-  set_json_member_text(app_settings(), text(std::string("AutoUpdate")), text(std::string("yes")));
+  set_json_member_text(services.settings.document, text(std::string("AutoUpdate")), text(std::string("yes")));
   open_scene();
   EXPECT_TRUE(home->auto_update_check.get_value());
-  EXPECT_TRUE(read_auto_update(app_settings()));
+  EXPECT_TRUE(read_auto_update(services.settings.document));
   uint8_t stored = 0;
   uint64_t position = 0;
-  ASSERT_TRUE(get_json_member_bool(app_settings(), text(std::string("AutoUpdate")), stored, position));
+  ASSERT_TRUE(get_json_member_bool(services.settings.document, text(std::string("AutoUpdate")), stored, position));
   EXPECT_EQ(stored, 1);
 }
 

@@ -476,15 +476,9 @@ class MapEdit : public ImageNodes {
  protected:
   void SetUp() override {
     ImageNodes::SetUp();
-    saved_folder_ = copy_wstring(app_paths().data_folder);
-    app_paths().data_folder = w8(dir.path().string() + "/");
+    services.settings.paths.data_folder = w8(dir.path().string() + "/");
     testsupport::write_file_bytes(dir.file("Map.txt"), "Test Map\nhttp://127.0.0.1:9/{z}/{x}/{y}.png\n");
   }
-  void TearDown() override {
-    app_paths().data_folder = std::move(saved_folder_);
-    ImageNodes::TearDown();
-  }
-  WString saved_folder_;
 };
 
 TEST_F(MapEdit, CancelChangesNothingAndOkPlacesTheNewMap) {

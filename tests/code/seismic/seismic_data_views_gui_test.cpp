@@ -104,7 +104,6 @@ class SeismicDataScene : public SeismicSceneTest {
     settle(root);
   }
   void TearDown() override {
-    beta_features = false;
     close_scene();
     for (int type = 40; type <= 73; ++type) unregister_node_type(type);
   }
@@ -271,7 +270,7 @@ TEST_F(SeismicDataScene, BetaMenuToolsRunThroughTheScriptedChooserAndInputDialog
   root->fill_context_menu(plain);
   ASSERT_EQ(plain.GetMenuItemCount(), 2u);
   EXPECT_EQ(N(plain.FindItemByPosition(1)->GetItemLabelText()), "Arrival Times");
-  beta_features = true;
+  services.settings.beta_features = true;
   wxMenu menu;
   root->fill_context_menu(menu);
   ASSERT_EQ(menu.GetMenuItemCount(), 4u);

@@ -21,8 +21,8 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "ert/wide_text.h"
 #include "gui_support/gui_test.h"
-#include "support/test_support.h"
 #include "gui_support/test_services.h"
+#include "support/test_support.h"
 
 class TestColourSource : public dv_GUIPanel_Color {
  public:
@@ -66,7 +66,6 @@ class ColourPipeline : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
     register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel(parent); });
     register_node_type(kTestSourceType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestColourSource(parent); });
     register_color_bar_node();
@@ -82,10 +81,9 @@ class ColourPipeline : public ::testing::Test {
     renderer->SetBackground(0, 0, 0);
   }
   void TearDown() override {
-    close_confirmation = false;
+    services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    close_confirmation = true;
     unregister_node_type(0);
     unregister_node_type(kTestSourceType);
     unregister_node_type(kColorBarNodeType);

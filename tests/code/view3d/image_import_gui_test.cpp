@@ -43,21 +43,16 @@ class ImageImport : public SceneTest {
   void SetUp() override {
     register_image_nodes();
     open_scene();
-    saved_folder_ = copy_wstring(app_paths().data_folder);
-    app_paths().data_folder = w8(dir.path().string() + "/");
+    services.settings.paths.data_folder = w8(dir.path().string() + "/");
     testsupport::write_file_bytes(dir.file("Map.txt"), "Test Map\nhttp://127.0.0.1:9/{z}/{x}/{y}.png\n");
   }
-  void TearDown() override {
-    app_paths().data_folder = std::move(saved_folder_);
-    close_scene();
-  }
+  void TearDown() override { close_scene(); }
   template <class Node>
   Node* last_child() {
     return home->children.count == 0 ? nullptr : dynamic_cast<Node*>(home->children.data[home->children.count - 1]);
   }
 
   testsupport::TempDir dir;
-  WString saved_folder_;
 };
 
 TEST_F(ImageImport, ChosenPictureBecomesAChildNamedAfterItsFile) {

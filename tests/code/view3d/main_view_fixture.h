@@ -35,7 +35,6 @@ class MainView : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
     view_settings() = ViewSettings();
     register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHomeNode(parent); });
     frame = new TormedaFrame(services, "Tormeda");
@@ -48,10 +47,9 @@ class MainView : public ::testing::Test {
     view->Render();
   }
   void TearDown() override {
-    close_confirmation = false;
+    services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    close_confirmation = true;
     unregister_node_type(0);
     view_settings() = ViewSettings();
   }

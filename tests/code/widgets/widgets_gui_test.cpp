@@ -25,9 +25,9 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
+#include "gui_support/test_services.h"
 #include "tests/code/widgets/widget_test_node.h"
 #include "gui_support/gui_test.h"
-#include "gui_support/test_services.h"
 
 namespace {
 

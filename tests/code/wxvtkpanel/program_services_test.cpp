@@ -23,10 +23,15 @@ TEST(ToolRegistry, EntriesAreFoundUnderTheirKeyAndSignatureOnly) {
   EXPECT_EQ(tools.find(kDoublerOtherSignature), nullptr);
   EXPECT_TRUE(tools.contains("doubler"));
   EXPECT_FALSE(tools.contains("bell"));
-  // An empty function is no entry.
+  // An empty function is no entry, and takes the place of the one there was.
   tools.add(kBell, std::function<void()>());
   EXPECT_EQ(tools.find(kBell), nullptr);
+  EXPECT_FALSE(tools.contains("bell"));
+  tools.add(kBell, std::function<void()>([] {}));
   EXPECT_EQ(tools.names(), (std::vector<std::string>{"bell", "doubler"}));
+  tools.require(kBell);
+  tools.add(kBell, std::function<void()>());
+  EXPECT_EQ(tools.missing(), std::vector<std::string>{"bell"});
 }
 
 TEST(ToolRegistry, RequiredKeysWithoutTheirEntryAreListed) {

@@ -67,7 +67,6 @@ class ProjectRoot : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    JsonValue::init_text_buffers(app_settings());
     view_settings() = ViewSettings();
     TestRoot::size[0] = 2;
     TestRoot::size[1] = 3;
@@ -81,10 +80,9 @@ class ProjectRoot : public ::testing::Test {
     tree = frame->scene_tree();
   }
   void TearDown() override {
-    close_confirmation = false;
+    services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    close_confirmation = true;
     for (int t : {0, 1, 2, 3, 5, kTestRootType}) unregister_node_type(t);
   }
   TestRoot* make_root() {

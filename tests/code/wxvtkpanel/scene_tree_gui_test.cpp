@@ -26,8 +26,8 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
-#include "support/test_support.h"
 #include "gui_support/test_services.h"
+#include "support/test_support.h"
 
 namespace {
 

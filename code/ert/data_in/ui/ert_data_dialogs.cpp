@@ -4,7 +4,6 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "code/app/app_settings.h"
 #include "code/ert/data_in/data_append.h"
 #include "code/ert/data_in/data_in_texts.h"
 #include "code/ert/data_in/data_summary.h"
@@ -17,6 +16,7 @@
 #include "code/objects/matrix/ui/matrix3d_delimiter.h"
 #include "code/objects/matrix/ui/matrix3d_section.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "core/change_stamp.h"
 #include "core/path.h"
@@ -265,7 +265,7 @@ void dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(dv_GUIPanel_ErtRoot* roo
   {
     wxBusyInfo notice(wx_catalogue(msg_please_wait_working));
     uint64_t apply_to_all = kAskEachFile;
-    result = append_data_files(root->data, paths, iris_ip_window(app_settings()),
+    result = append_data_files(root->data, paths, iris_ip_window(program_services(*root).settings.document),
                                [root, &apply_to_all](ErtDataset& file, WStringArray& lines) {
                                  offer_local_coordinates(root, file.settings, file.electrodes, file.topography,
                                                          file.mesh, lines, apply_to_all);
@@ -297,7 +297,7 @@ void dv_GUIPanel_ErtRoot::on_append_configuration(dv_GUIPanel_ErtRoot* root) {
 
 // ---- the multi-transmitter merge ----
 
-void run_multi_transmitter_merge(wxWindow* parent) {
+void run_multi_transmitter_merge(wxWindow* parent, uint64_t ip_window) {
   wxArrayString chosen;
   if (!ask_paths(parent, msg_choose_the_file_name, kRppWildcard,
                  wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_MULTIPLE, chosen)) {
@@ -310,7 +310,7 @@ void run_multi_transmitter_merge(wxWindow* parent) {
     ElectrodeTable electrodes;
     QuadrupoleTable quadrupoles;
     InstrumentNumberPairs pairs;
-    if (!load_ert_data_file(copy_wstring(path), settings, electrodes, quadrupoles, &pairs)) continue;
+    if (!load_ert_data_file(copy_wstring(path), settings, electrodes, quadrupoles, &pairs, ip_window)) continue;
     if (add_transmitter_file(merge, electrodes, quadrupoles, pairs) != TransmitterFile::kMerged) {
       show_message(invalid_file_text(path));
     }

@@ -58,4 +58,5 @@ void check_electrode_z_surface(const ElectrodeTable& electrodes);
 
 // The "Multi TX converter": chosen ".rpp" files merged into one project
 // file the user names; nothing is written with fewer than two files taken.
-void run_multi_transmitter_merge(wxWindow* parent);
+// ip_window: the program settings' "IrisIPWin" (iris_ip_window).
+void run_multi_transmitter_merge(wxWindow* parent, uint64_t ip_window);

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "code/app/app_settings.h"
-#include "code/app/ui/my_app.h"
 #include "code/ert/data_checks/quad_filters.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/measurement_filters/ui/filter_pictures.h"
@@ -36,6 +35,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/vtk/ui/range_charts.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
@@ -368,9 +368,9 @@ WString& filter_preset_editor() {
   return editor;
 }
 
-WString filter_preset_folder() {
+WString filter_preset_folder(const ProgramPaths& paths) {
   if (!filter_preset_folder_override().is_empty_text()) return copy_wstring(filter_preset_folder_override());
-  if (!app_paths().data_folder.is_empty_text()) return copy_wstring(app_paths().data_folder);
+  if (!paths.data_folder.is_empty_text()) return copy_wstring(paths.data_folder);
   return program_data_folder_now(from_wx_string(wxStandardPaths::Get().GetExecutablePath()));
 }
 
@@ -423,7 +423,7 @@ bool start_preset_editor(const WString& path) {
 }
 
 WString wxErtET_QuadHist::fill_preset_list() {
-  const WString folder = filter_preset_folder();
+  const WString folder = filter_preset_folder(program_services(*this).settings.paths);
   WStringArray names;
   if (!list_presets(folder, names)) return WString();
   if (names.count == 0) {
@@ -440,7 +440,7 @@ WString wxErtET_QuadHist::fill_preset_list() {
 }
 
 void wxErtET_QuadHist::on_save_preset() {
-  const WString folder = filter_preset_folder();
+  const WString folder = filter_preset_folder(program_services(*this).settings.paths);
   WStringArray names;
   if (!list_presets(folder, names)) return;
   WStringArray entries;

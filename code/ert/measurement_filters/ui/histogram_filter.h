@@ -22,6 +22,7 @@
 #include "code/wxvtkpanel/tool_frame_size.h"
 
 class dv_GUIPanel_ErtRoot;
+struct ProgramPaths;
 class vtkContextView;
 class vtkHistChartXY;
 class vtkPlotBar;
@@ -124,7 +125,7 @@ wxFrame* open_histogram_filter(dv_GUIPanel_ErtRoot* root);
 // editor "View ..." starts (a program name searched along PATH, or a path).
 WString& filter_preset_folder_override();
 WString& filter_preset_editor();
-WString filter_preset_folder();
+WString filter_preset_folder(const ProgramPaths& paths);
 // Starts the editor on path without waiting; false when it cannot be started.
 bool start_preset_editor(const WString& path);
 // Shared with the scatter window's "Unskip All".

@@ -7,7 +7,6 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "code/app/app_settings.h"
 #include "code/ert/ert_dataset.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/ert_tool_openers.h"
@@ -22,6 +21,7 @@
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/import_file_data.h"
@@ -148,7 +148,7 @@ bool wxErtModelEditTool::offered(ModelToolButton which) const {
     case ModelToolButton::kImport: return true;
     case ModelToolButton::kReport2D: {
       const ModelToolHooks& hooks = model_tool_hooks();
-      return present && beta_features && root->data.quadrupoles.count > 0 && hooks.report_2d_offered != nullptr &&
+      return present && program_services(*root).settings.beta_features && root->data.quadrupoles.count > 0 && hooks.report_2d_offered != nullptr &&
              hooks.show_report_2d != nullptr && hooks.report_2d_offered(root);
     }
     case ModelToolButton::kAddSection:

@@ -10,9 +10,9 @@
 #include <wx/thread.h>
 
 #include "code/app/app_settings.h"
-#include "code/app/ui/my_app.h"
 #include "code/ert/processing/processing_rules.h"
 #include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
@@ -71,17 +71,17 @@ void set_editable(dvt_ValueList& list, bool editable) {
   if (list.control != nullptr && list.control->IsEditable() != editable) list.control->SetEditable(editable);
 }
 
-WString remembered_working_folder() {
+WString remembered_working_folder(JsonValue& settings) {
   JsonItem item;
   uint64_t start = 0;
-  if (find_json_member(app_settings(), wstring_from_utf16(kTempDataFolderKey), item, start)) {
+  if (find_json_member(settings, wstring_from_utf16(kTempDataFolderKey), item, start)) {
     if (const WString* text = item.string()) return copy_wstring(*text);
   }
   return WString();
 }
 
-WString program_data_folder_for_runs() {
-  if (!app_paths().data_folder.is_empty_text()) return copy_wstring(app_paths().data_folder);
+WString program_data_folder_for_runs(const ProgramPaths& paths) {
+  if (!paths.data_folder.is_empty_text()) return copy_wstring(paths.data_folder);
   return program_data_folder_now(from_wx_string(wxStandardPaths::Get().GetExecutablePath()));
 }
 
@@ -294,7 +294,8 @@ bool ErtAt_CnfgPan_Common::choose_output_folder() {
       continue;
     }
     root->output_folder = working_folder_text(path);
-    set_json_member_text(app_settings(), wstring_from_utf16(kTempDataFolderKey), root->output_folder, true);
+    set_json_member_text(program_services(*root).settings.document, wstring_from_utf16(kTempDataFolderKey),
+                         root->output_folder, true);
     return true;
   }
 }
@@ -359,7 +360,9 @@ ErtAt_CnfgPan_ForwMod_Base::ErtAt_CnfgPan_ForwMod_Base(wxWindow* parent_window, 
   place_in_group(browse_button, folder_group, row);
   browse_button.bind_handler(this, wxEVT_BUTTON, &ErtAt_CnfgPan_ForwMod_Base::on_browse, this);
 
-  root->output_folder = initial_working_folder(remembered_working_folder(), program_data_folder_for_runs());
+  ProgramSettings& program = program_services(*root).settings;
+  root->output_folder =
+      initial_working_folder(remembered_working_folder(program.document), program_data_folder_for_runs(program.paths));
   sizer = page_row();
   next_sizer_row(sizer);
 }

@@ -33,13 +33,6 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
 
-GraphicObjectsImageAdder graphic_objects_add_image = [](dv_GUIPanel_Data* folder) {
-  import_image_node_dialog(folder, false, nullptr);
-};
-GraphicObjectsImageAdder graphic_objects_add_map_image = [](dv_GUIPanel_Data* folder) {
-  import_map_image_node_dialog(folder, false, nullptr);
-};
-
 namespace {
 
 constexpr int kAxesType = 3;
@@ -201,12 +194,10 @@ wxGraphObjListTool::wxGraphObjListTool(wxWindow* parent, BoxGUI* owner, dv_GUIPa
   add_button(msg_load, wxART_FILE_OPEN, [](wxGraphObjListTool& t) { t.folder()->load_graphic_objects_file(); });
   add_button(msg_data_folder, wxART_FOLDER,
              [](wxGraphObjListTool& t) { t.folder()->insert_child(kGraphicObjectsNodeType, nullptr); });
-  add_button(msg_image, wxART_MISSING_IMAGE, [](wxGraphObjListTool& t) {
-    if (graphic_objects_add_image != nullptr) graphic_objects_add_image(t.folder());
-  });
-  add_button(msg_geographic_map_image, wxART_HARDDISK, [](wxGraphObjListTool& t) {
-    if (graphic_objects_add_map_image != nullptr) graphic_objects_add_map_image(t.folder());
-  });
+  add_button(msg_image, wxART_MISSING_IMAGE,
+             [](wxGraphObjListTool& t) { import_image_node_dialog(t.folder(), false, nullptr); });
+  add_button(msg_geographic_map_image, wxART_HARDDISK,
+             [](wxGraphObjListTool& t) { import_map_image_node_dialog(t.folder(), false, nullptr); });
   add_button(msg_dxf, wxART_NEW, [](wxGraphObjListTool& t) { t.folder()->load_dxf_into_node(); });
   add_button(msg_shape, wxART_TIP, nullptr);
   add_button(msg_grid, wxART_LIST_VIEW, [](wxGraphObjListTool& t) { t.folder()->insert_grid(); });

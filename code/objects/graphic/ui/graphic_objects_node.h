@@ -76,13 +76,6 @@ class wxGraphObjListTool : public wxGlobEditTool {
   void on_shape();
 };
 
-// The "Image" and "Geographic Map Image" buttons: an image node (type 26)
-// or a geographic map image node (type 27) under the folder, through the
-// picture and map choosers; null does nothing.
-using GraphicObjectsImageAdder = void (*)(dv_GUIPanel_Data* folder);
-extern GraphicObjectsImageAdder graphic_objects_add_image;
-extern GraphicObjectsImageAdder graphic_objects_add_map_image;
-
 // Registers the folder (38), the shapes and labels (31 to 37) and the
 // point cloud (12) with the node factory.
 void register_graphic_object_nodes();

@@ -18,7 +18,6 @@
 #include <vtkTexture.h>
 #include <vtkTextureMapToPlane.h>
 
-#include "code/app/app_settings.h"
 #include "code/ert/ui/topography_nodes.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
@@ -396,9 +395,10 @@ void dvp_Image_Base::on_edit() {
   if (!is_map_image) return;
   MapViewSettings initial;
   fill_map_params(initial);
-  wxMapDownloader dialog(initial);
+  ProgramSettings& settings = program_services(*this).settings;
+  wxMapDownloader dialog(settings.paths, initial);
   if (show_modal_dialog(dialog) != wxID_OK) return;
-  dialog.save_settings(app_settings());
+  dialog.save_settings(settings.document);
   const MapViewSettings& done = dialog.params;
   image_path = normalize_path(wstring_from_utf16(done.image_path));
   const std::array<double, 9> placement =

@@ -10,7 +10,6 @@
 
 #include <wx/busyinfo.h>
 
-#include "code/app/app_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/objects/maps/http_get.h"
 #include "code/objects/maps/map_download_limits.h"
@@ -52,10 +51,13 @@ bool is_folder(const std::string& path) {
 
 }  // namespace
 
-dvp_AutoMapImage::dvp_AutoMapImage(wxWindow* parent_window) : dv_GUIPanel(parent_window) { download_test_tile(); }
+dvp_AutoMapImage::dvp_AutoMapImage(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
 
-void dvp_AutoMapImage::download_test_tile() {
-  const WString folder = normalize_path(concat_wstring(map_files_folder(), wstring_from_utf16(u"MapImageDownload/")));
+void dvp_AutoMapImage::define_properties() { download_test_tile(program_services(*this).settings); }
+
+void dvp_AutoMapImage::download_test_tile(ProgramSettings& settings) {
+  const WString folder =
+      normalize_path(concat_wstring(map_files_folder(settings.paths), wstring_from_utf16(u"MapImageDownload/")));
   const std::string folder_utf8 = utf8_of(folder);
   if (is_folder(folder_utf8)) {
     delete_files_in(folder_utf8);
@@ -66,7 +68,7 @@ void dvp_AutoMapImage::download_test_tile() {
   const std::string tile = folder_utf8 + "MapTile.png";
 
   WString host;
-  get_json_member_text_from_start(app_settings(), wstring_from_utf16(settings_key_map_tile_server), host);
+  get_json_member_text_from_start(settings.document, wstring_from_utf16(settings_key_map_tile_server), host);
   if (host.is_empty_text()) {
     log_message(u"No map tile server is configured (settings key MapTileServer): no connection tried.");
     show_message(tr(msg_unable_to_connect));

@@ -18,12 +18,17 @@ inline constexpr int kAutoMapRetryPauseMs = 1000;
 // program for good.
 inline constexpr int kAutoMapTransferTimeoutMs = 30000;
 
+struct ProgramSettings;
+
 class dvp_AutoMapImage : public dv_GUIPanel {
  public:
   explicit dvp_AutoMapImage(wxWindow* parent_window);
 
- private:
-  void download_test_tile();
+  // The node fetches the test tile as it joins the scene.
+  void define_properties() override;
+  // The test tile into "MapImageDownload/" of the program's data folder,
+  // from the settings' "MapTileServer".
+  void download_test_tile(ProgramSettings& settings);
 };
 
 // Registers the node class for type 25 with the node factory.

@@ -41,18 +41,18 @@
 #include <vtkTransformFilter.h>
 #include <vtkTransformPolyDataFilter.h>
 
-#include "code/app/app_settings.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
-#include "code/objects/matrix/ui/contour_pipeline.h"
-#include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/objects/matrix/fence_geometry.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/objects/matrix/polyline_record.h"
 #include "code/objects/matrix/section_geometry.h"
 #include "code/objects/matrix/section_request.h"
+#include "code/objects/matrix/ui/contour_pipeline.h"
+#include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
+#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
@@ -188,7 +188,7 @@ void dvp_Matrix3D_Section::define_properties() {
 void dvp_Matrix3D_Section::build_panel() {
   wxSizer* row = get_current_sizer(this);
   const bool below_job = find_ancestor_with_tag(this, wstring_from_utf16(tag_dv_GUIPanel_Pradel)) != nullptr;
-  if (beta_features) {
+  if (program_services(*this).settings.beta_features) {
     use_global.set_value(below_job);
     attach_tool(&use_global, this, row);
     if (use_global.check_box != nullptr) use_global.check_box->Show(below_job && !is_global());

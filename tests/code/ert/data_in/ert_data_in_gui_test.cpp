@@ -420,14 +420,14 @@ TEST_F(ErtDataIn, MultiTransmitterMergeWritesOnlyFromTwoFilesAndLoadsBack) {
   {
     ScriptedDialogs dialogs;
     dialogs.answer_files({a});
-    run_multi_transmitter_merge(frame);
+    run_multi_transmitter_merge(frame, 0);
     EXPECT_EQ(dialogs.asked.size(), 1u);  // one file: nothing asked, nothing written
   }
   ScriptedDialogs dialogs;
   dialogs.answer_files({a, c, b});
   dialogs.answer(wxID_OK);  // "Error: Invalid file " for c
   dialogs.answer_file(out);
-  run_multi_transmitter_merge(frame);
+  run_multi_transmitter_merge(frame, 0);
   ASSERT_EQ(dialogs.asked.size(), 3u);
   EXPECT_EQ(dialogs.asked[1].message, "Error: Invalid file " + c);
   ErtDataset back;

@@ -331,9 +331,9 @@ TEST_F(Report2DModel, TheModelToolsButtonShowsTheReportOfTheChosenKind) {
   ASSERT_NE(root, nullptr);
   dv_GUIPanel_ER_Model* model = first_node<dv_GUIPanel_ER_Model>(root);
   ASSERT_NE(model, nullptr);
-  const bool saved_beta = beta_features;
+  const bool saved_beta = services.settings.beta_features;
   const ModelToolHooks saved_hooks = model_tool_hooks();
-  beta_features = true;
+  services.settings.beta_features = true;
   register_report_2d();
   open_model_edit_tool(model, root);
   pump_events(10);
@@ -361,6 +361,6 @@ TEST_F(Report2DModel, TheModelToolsButtonShowsTheReportOfTheChosenKind) {
   EXPECT_EQ(kind, 0);
   EXPECT_EQ(points, static_cast<vtkIdType>(root->data.quadrupoles.count));
   pump_events(50);
-  beta_features = saved_beta;
+  services.settings.beta_features = saved_beta;
   model_tool_hooks() = saved_hooks;
 }

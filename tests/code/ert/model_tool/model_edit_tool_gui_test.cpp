@@ -89,7 +89,6 @@ class ModelTool : public ErtScene {
     pump_events(20);
     ert_tool_openers().model_tool = nullptr;
     model_tool_hooks() = ModelToolHooks();
-    beta_features = false;
     ErtScene::TearDown();
   }
 
@@ -160,7 +159,7 @@ TEST_F(ModelTool, ButtonsFollowTheProjectAndTheOwner) {
   // beta features and measurements.
   for (int kind = 0; kind < 5; ++kind) root->ensure_model_node(kind, 0);
   ASSERT_TRUE(fixture::make_quadrupoles(root->data.quadrupoles, 4));
-  beta_features = true;
+  services.settings.beta_features = true;
   model_tool_hooks().report_2d_offered = report_2d_offered;
   model_tool_hooks().show_report_2d = show_report_2d;
   tool = open(model_node(kModelResistivity));

@@ -238,7 +238,7 @@ TEST_F(ProcessingWindows, OutputFolderChooserRefusesPathsTheRunCannotCarryUntilA
   EXPECT_EQ(utf8(root->output_folder), good + "/");
   JsonItem item;
   uint64_t start = 0;
-  ASSERT_TRUE(find_json_member(app_settings(), wstring_from_utf16(u"TempDataFolderERT"), item, start));
+  ASSERT_TRUE(find_json_member(services.settings.document, wstring_from_utf16(u"TempDataFolderERT"), item, start));
   ASSERT_NE(item.string(), nullptr);
   EXPECT_EQ(utf8(*item.string()), good + "/");
   {

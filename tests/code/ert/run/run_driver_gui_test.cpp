@@ -39,8 +39,8 @@
 #include "core/utf8_text.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
-#include "support/test_support.h"
 #include "gui_support/test_services.h"
+#include "support/test_support.h"
 
 namespace {
 

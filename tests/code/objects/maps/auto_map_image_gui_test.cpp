@@ -7,8 +7,8 @@
 #include <wx/frame.h>
 
 #include "code/app/app_settings.h"
-#include "code/app/ui/my_app.h"
 #include "code/objects/maps/ui/dvp_auto_map_image.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
@@ -24,19 +24,15 @@ using testsupport::TestHttpServer;
 class AutoMapImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_folder_ = copy_wstring(app_paths().data_folder);
-    app_paths().data_folder = wstring_from_narrow((dir.path().string() + "/").c_str());
-    JsonValue::init_text_buffers(app_settings());
+    settings.paths.data_folder = wstring_from_narrow((dir.path().string() + "/").c_str());
     frame = new wxFrame(nullptr, wxID_ANY, "auto map");
   }
   void TearDown() override {
     frame->Destroy();
-    JsonValue::init_text_buffers(app_settings());
-    app_paths().data_folder = std::move(saved_folder_);
     pump_events(20);
   }
   void set_server(const std::string& host) {
-    set_json_member_text(app_settings(), wstring_from_utf16(settings_key_map_tile_server),
+    set_json_member_text(settings.document, wstring_from_utf16(settings_key_map_tile_server),
                          wstring_from_narrow(host.c_str()), true);
   }
   std::string download_folder() const { return dir.file("MapImageDownload"); }
@@ -46,7 +42,7 @@ class AutoMapImage : public ::testing::Test {
 
   testsupport::TempDir dir;
   wxFrame* frame = nullptr;
-  WString saved_folder_;
+  ProgramSettings settings;
 };
 
 TEST_F(AutoMapImage, FetchesTheTestTileIntoAnEmptiedFolder) {
@@ -57,6 +53,7 @@ TEST_F(AutoMapImage, FetchesTheTestTileIntoAnEmptiedFolder) {
   ScriptedDialogs dialogs;
   for (int run = 0; run < 2; ++run) {
     dvp_AutoMapImage node(frame);
+    node.download_test_tile(settings);
     EXPECT_TRUE(dialogs.asked.empty());
   }
   EXPECT_EQ(server.targets(), (std::vector<std::string>{"/7/63/42.png", "/7/63/42.png"}));
@@ -71,7 +68,10 @@ TEST_F(AutoMapImage, AnErrorStatusWritesNothingAndSaysUnableToConnect) {
   set_server("127.0.0.1:" + std::to_string(server.port()));
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
-  { dvp_AutoMapImage node(frame); }
+  {
+    dvp_AutoMapImage node(frame);
+    node.download_test_tile(settings);
+  }
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Unable to connect!");
   EXPECT_EQ(dialogs.asked[0].title, "Message");
@@ -83,7 +83,10 @@ TEST_F(AutoMapImage, NoServerMeansThreeAttemptsAndOneMessage) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
   const auto start = std::chrono::steady_clock::now();
-  { dvp_AutoMapImage node(frame); }
+  {
+    dvp_AutoMapImage node(frame);
+    node.download_test_tile(settings);
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Unable to connect!");
@@ -96,7 +99,10 @@ TEST_F(AutoMapImage, NoConfiguredServerTriesNoConnection) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
   const auto start = std::chrono::steady_clock::now();
-  { dvp_AutoMapImage node(frame); }
+  {
+    dvp_AutoMapImage node(frame);
+    node.download_test_tile(settings);
+  }
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.9);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Unable to connect!");
@@ -109,7 +115,10 @@ TEST_F(AutoMapImage, AnUncreatableFolderSaysUnableToSave) {
   set_server("127.0.0.1:" + std::to_string(server.port()));
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
-  { dvp_AutoMapImage node(frame); }
+  {
+    dvp_AutoMapImage node(frame);
+    node.download_test_tile(settings);
+  }
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Unable to save!");
   EXPECT_EQ(server.request_count(), 0);
@@ -117,8 +126,9 @@ TEST_F(AutoMapImage, AnUncreatableFolderSaysUnableToSave) {
 
 TEST_F(AutoMapImage, DestroyingTheViewShowsNothing) {
   ScriptedDialogs dialogs;
-  dialogs.answer(wxID_OK);  // the "Unable to connect!" of the construction
+  dialogs.answer(wxID_OK);  // the "Unable to connect!" of the download
   dvp_AutoMapImage node(frame);
+  node.download_test_tile(settings);
   node.destroy_view();
   EXPECT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.unexpected, 0);

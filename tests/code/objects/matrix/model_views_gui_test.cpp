@@ -119,7 +119,6 @@ class ModelViews : public SceneTest {
   }
   void TearDown() override {
     close_scene();
-    beta_features = false;
     unregister_node_type(kJobNodeType);
   }
 
@@ -389,7 +388,7 @@ TEST_F(ModelViews, GlobalSectionRedrawsSameNamedSectionsOnly) {
 }
 
 TEST_F(ModelViews, UseGlobalTakesTheJobSectionsSettings) {
-  beta_features = true;
+  services.settings.beta_features = true;
   dv_GUIPanel* job = add(kJobNodeType, home);
   ASSERT_NE(job, nullptr);
   auto* global = add(kGlobalNodeType, job);
