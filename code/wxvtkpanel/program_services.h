@@ -1,6 +1,6 @@
 #pragma once
 // The program's services, built once at start-up (compose_program in
-// code/app/my_app.h) and handed to the main window, whose scene tree gives
+// code/app/ui/my_app.h) and handed to the main window, whose scene tree gives
 // them to every node (program_services below). Nothing here is
 // installed later: a part that needs another part's tool, window, viewer or
 // page asks the registry by key, and start-up refuses to run while an entry
@@ -150,7 +150,7 @@ struct ProgramServices {
 
 // The program's services, reached through the scene tree the node (or the
 // nearest node above it) is shown in (defined with the node base in
-// box_gui.cpp). A node outside every tree has none: a wiring fault,
+// ui/box_gui.cpp). A node outside every tree has none: a wiring fault,
 // reported, and the program stops.
 ProgramServices& program_services(const BoxGUI& node);
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "code/app/my_app.h"
-#include "code/wxvtkpanel/dialog_service.h"
+#include "code/app/ui/my_app.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/program_tool_keys.h"
 #include "gui_support/gui_test.h"
