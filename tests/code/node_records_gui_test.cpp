@@ -1,0 +1,135 @@
+// The record of every node kind that saves members, against small expected
+// files: a new node writes its defaults byte for byte, an edited record
+// loads and saves back unchanged, loading the defaults over it restores
+// every member, and another node's key is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "code/ert/ert_nodes.h"
+#include "code/ert/ert_project_data.h"
+#include "code/ert/ert_root_node.h"
+#include "code/geotech/core_sample_node.h"
+#include "code/geotech/injection_node.h"
+#include "code/geotech/penetrometer_node.h"
+#include "code/geotech/pradel_node.h"
+#include "code/objects/dv_gui_panel_matrix3d.h"
+#include "code/objects/graphic/graphic_objects_node.h"
+#include "code/objects/graphic/shape_nodes.h"
+#include "code/objects/matrix3d_delimiter.h"
+#include "code/view3d/axes_node.h"
+#include "code/view3d/dv_gui_panel_color_bar.h"
+#include "code/view3d/view_nodes.h"
+#include "code/wxvtkpanel/node_types.h"
+#include "core/json.h"
+#include "core/utf8_text.h"
+#include "gui_support/scene_test.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct Case {
+  const char* name;  // the expected files: <name>_new.json and <name>_edited.json
+  int type;
+  const char16_t* key;
+  int model_kind = -1;  // the ERT model view's source
+};
+
+// Every kind whose record can be written without a data file beside it.
+const Case kCases[] = {
+    {"global", kGlobalNodeType, u"global"},
+    {"graphic_objects", 38, u"graphicdata"},
+    {"label", 31, u"basicshapes"},
+    {"cube", 33, u"basicshapes"},
+    {"delimiter", 17, u"delimiter"},
+    {"volume", 18, u"volume"},
+    {"section", kSectionNodeType, u"section"},
+    {"fence_section", 20, u"fencesection"},
+    {"isosurfaces", 23, u"isosurface"},
+    {"colour_scale", 39, u"colorbar"},
+    {"axes", 3, u"axes"},
+    {"grid", 5, u"grid"},
+    {"electrodes", 74, u"electrodes"},
+    {"quadrupoles", 75, u"quadrupoles"},
+    {"ert_topography", 76, u"topography"},
+    {"mesh_and_model", 77, u"meshmodel"},
+    {"mesh", 78, u"mesh"},
+    {"terrain_layer", 51, u"surface"},
+    {"ert_model", kErtModelNodeType, u"model_res", kModelResistivity},
+    {"ert_project", kErtRootNodeType, u"ertdata"},
+    {"injection_job", 80, u"pradel_proj"},
+    {"injections", 81, u"pradel_injections"},
+    {"penetrometer", 82, u"dpm"},
+    {"core_sample", 83, u"coresample"},
+};
+
+std::string ascii(const WString& text) {
+  std::string out;
+  for (char16_t c : text.view()) out.push_back(c < 128 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+std::string record_text(dv_GUIPanel* node, const char16_t* expected_key) {
+  WString key;
+  JsonValue record;
+  EXPECT_TRUE(node->save_record(key, record, WString()));
+  EXPECT_EQ(std::u16string(key.view()), std::u16string(expected_key));
+  return ascii(write_json_value(record));
+}
+
+bool load_text(dv_GUIPanel* node, const char16_t* key, const std::string& text) {
+  JsonValue record;
+  uint64_t at = 0;
+  if (!parse_json_document(record, wstring_from_utf8(text), at)) return false;
+  return node->load_record(wstring_from_utf16(key), record, WString());
+}
+
+std::string expected(const Case& c, const char* variant) {
+  return testsupport::read_file_bytes(testsupport::data_path(std::string("node_records/") + c.name + "_" + variant +
+                                                             ".json"));
+}
+
+class NodeRecords : public SceneTest {
+ protected:
+  void SetUp() override {
+    register_graphic_object_nodes();
+    register_model_view_nodes();
+    register_view_nodes();
+    register_color_bar_node();
+    register_ert_root_node();
+    register_ert_nodes();
+    register_injection_job_nodes();
+    open_scene();
+  }
+  void TearDown() override { close_scene(); }
+
+  dv_GUIPanel* make(const Case& c) {
+    ModelNodeKey model{c.model_kind, 0};
+    dv_GUIPanel* node = add(c.type, home, c.model_kind >= 0 ? &model : nullptr);
+    // Without a data file beside the record: the project's own data are
+    // covered by its scene tests.
+    if (auto* root = dynamic_cast<dv_GUIPanel_ErtRoot*>(node)) root->suppress_data_file = true;
+    return node;
+  }
+};
+
+TEST_F(NodeRecords, EveryKindSavesLoadsAndSavesTheSameBytes) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    dv_GUIPanel* node = make(c);
+    ASSERT_NE(node, nullptr);
+    const std::string fresh = record_text(node, c.key);
+    EXPECT_EQ(fresh, expected(c, "new"));
+
+    const std::string edited = expected(c, "edited");
+    EXPECT_FALSE(load_text(node, u"not_a_node_key", edited));
+    EXPECT_EQ(record_text(node, c.key), fresh);
+    ASSERT_TRUE(load_text(node, c.key, edited));
+    EXPECT_EQ(record_text(node, c.key), edited);
+
+    ASSERT_TRUE(load_text(node, c.key, fresh));
+    EXPECT_EQ(record_text(node, c.key), fresh);
+  }
+}
+
+}  // namespace
