@@ -17,6 +17,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "ert/editing/electrode_editing.h"
@@ -27,6 +28,35 @@ namespace {
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
 const ElectrodeTable* table_of(dv_GUIPanel_ErtRoot* root) { return root != nullptr ? &root->data.electrodes : nullptr; }
+
+// The palette as one number list; a record without one leaves it empty.
+bool save_palette(dv_GUIPanel_ER_Elec& node, const WString& key, JsonValue& record, const WString&) {
+  return write_number_array_text(record, key, palette_to_list(node.palette));
+}
+void load_palette(dv_GUIPanel_ER_Elec& node, const WString& key, JsonValue& record, const WString&) {
+  DoubleArray list;
+  uint64_t at = 0;
+  node.palette.resize(0, 0);
+  if (get_json_member_number_list(record, copy_wstring(key), list, at)) palette_from_list(list, node.palette);
+}
+
+using ElectrodeField = RecordField<dv_GUIPanel_ER_Elec, dv_Tool>;
+constexpr ElectrodeField kElectrodeFields[] = {
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::visible_widget>(scene_key_visible),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::transparency>(scene_key_transparency),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::colour>(scene_key_color),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::use_palette>(scene_key_usepalette),
+    ElectrodeField::value(scene_key_palette, save_palette, load_palette),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::show_marker>(scene_key_showmarker),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::label_mode>(scene_key_showlabel),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::plane>(scene_key_plane),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::angle>(scene_key_angle),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::show_line>(scene_key_showline),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::size>(scene_key_size),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::auto_size>(scene_key_autosize),
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::show_remote_poles>(scene_key_showremotepole)
+};
+constexpr RecordTable<dv_GUIPanel_ER_Elec, dv_Tool> kElectrodeRecord{scene_key_electrodes, kElectrodeFields};
 
 }  // namespace
 
@@ -47,45 +77,12 @@ void dv_GUIPanel_ER_Elec::define_properties() {
   show_remote_poles.setup(key(tr(msg_show_remote_poles)), false);
 }
 
-bool dv_GUIPanel_ER_Elec::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_electrodes);
-  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
-  if (!transparency.save_value(key(scene_key_transparency), record)) return false;
-  if (!colour.save_value(key(scene_key_color), record)) return false;
-  if (!use_palette.save_value(key(scene_key_usepalette), record)) return false;
-  if (!write_number_array_text(record, key(scene_key_palette), palette_to_list(palette))) return false;
-  const struct {
-    const char16_t* name;
-    dv_Tool* widget;
-  } members[] = {{scene_key_showmarker, &show_marker}, {scene_key_showlabel, &label_mode},
-                 {scene_key_plane, &plane},            {scene_key_angle, &angle},
-                 {scene_key_showline, &show_line},     {scene_key_size, &size},
-                 {scene_key_autosize, &auto_size},     {scene_key_showremotepole, &show_remote_poles}};
-  for (const auto& member : members) {
-    if (!member.widget->save_value(key(member.name), record)) return false;
-  }
-  return true;
+bool dv_GUIPanel_ER_Elec::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kElectrodeRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_ER_Elec::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (record_key.view() != std::u16string_view(scene_key_electrodes)) return false;
-  if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
-  transparency.load_record(key(scene_key_transparency), record, folder);
-  colour.load_record(key(scene_key_color), record, folder);
-  use_palette.load_record(key(scene_key_usepalette), record, folder);
-  DoubleArray list;
-  uint64_t at = 0;
-  palette.resize(0, 0);
-  if (get_json_member_number_list(record, key(scene_key_palette), list, at)) palette_from_list(list, palette);
-  show_marker.load_record(key(scene_key_showmarker), record, folder);
-  label_mode.load_record(key(scene_key_showlabel), record, folder);
-  plane.load_record(key(scene_key_plane), record, folder);
-  angle.load_record(key(scene_key_angle), record, folder);
-  show_line.load_record(key(scene_key_showline), record, folder);
-  size.load_record(key(scene_key_size), record, folder);
-  auto_size.load_record(key(scene_key_autosize), record, folder);
-  show_remote_poles.load_record(key(scene_key_showremotepole), record, folder);
-  return true;
+  return kElectrodeRecord.load(*this, record_key, record, folder);
 }
 
 void dv_GUIPanel_ER_Elec::add_extra_widgets(wxWindow* panel, wxSizer*& row) {

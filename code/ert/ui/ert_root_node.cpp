@@ -20,6 +20,7 @@
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
@@ -44,6 +45,64 @@ WString scene_document_beside(const WString& path) {
   return normalize_path(concat_wstring(std::move(document), key(u".json")));
 }
 
+bool save_favourite_views(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString&) {
+  return root.favourite_views.save_value(copy_wstring(key), record);
+}
+// The stored views replace those the root held.
+void load_favourite_views(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString& folder) {
+  root.favourite_views.views.views.release();
+  root.favourite_views.views.names.release();
+  root.favourite_views.load_record(copy_wstring(key), record, folder);
+}
+
+bool save_log(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString&) {
+  return set_json_member_text(record, key, root.data.log, true);
+}
+// The stored log comes first, then what this root collected before.
+void load_log(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString&) {
+  WString restored_log;
+  uint64_t at = 0;
+  if (get_json_member_text(record, copy_wstring(key), restored_log, at)) {
+    root.data.log = concat_wstring(std::move(restored_log), root.data.log);
+  }
+}
+
+// The project's data file beside the document (none while the project file
+// itself is being written) and its bare name.
+bool save_data_file(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString& folder) {
+  WString stored;
+  if (!root.suppress_data_file) {
+    const WString name = root.name_widget != nullptr ? copy_wstring(root.name_widget->name) : WString();
+    if (!save_project_data_file(root.data, folder, name, stored)) return false;
+  }
+  return set_json_member_text(record, key, stored, true);
+}
+// load_record reads the data file before any row: a file that fails to
+// read must leave the whole project as it was.
+void read_before_the_rows(dv_GUIPanel_ErtRoot&, const WString&, JsonValue&, const WString&) {}
+
+using RootField = RecordField<dv_GUIPanel_ErtRoot, dv_Tool>;
+constexpr RootField kRootFields[] = {
+    RootField::member<&dv_GUIPanel_ErtRoot::name_widget>(scene_key_name),
+    RootField::member<&dv_GUIPanel_ErtRoot::visible_widget>(scene_key_visible),
+    RootField::member<&dv_GUIPanel_ErtRoot::transform_widget>(scene_key_rototranslation),
+    RootField::value(scene_key_favpov, save_favourite_views, load_favourite_views),
+    RootField::value(scene_key_log, save_log, load_log),
+    RootField::member<&dv_GUIPanel_ErtRoot::classification>(scene_key_pradel_classificazione),
+    RootField::member<&dv_GUIPanel_ErtRoot::accepted>(scene_key_pradel_accettato),
+    RootField::member<&dv_GUIPanel_ErtRoot::reason_not_accepted>(scene_key_pradel_motivononaccettato),
+    RootField::member<&dv_GUIPanel_ErtRoot::noise_percent>(scene_key_pradel_rumorepercdati),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_potential>(scene_key_pradel_numfilt_pot),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_current>(scene_key_pradel_numfilt_cur),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_geometric_factor>(scene_key_pradel_numfilt_k),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_apparent_resistivity>(scene_key_pradel_numfilt_appres),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_percent>(scene_key_pradel_percrem),
+    RootField::member<&dv_GUIPanel_ErtRoot::reason_removed_percent>(scene_key_pradel_motivopercrem),
+    RootField::member<&dv_GUIPanel_ErtRoot::gradient_verified>(scene_key_pradel_gradiente),
+    RootField::value(scene_key_datafilename, save_data_file, read_before_the_rows)
+};
+constexpr RecordTable<dv_GUIPanel_ErtRoot, dv_Tool> kRootRecord{scene_key_ertdata, kRootFields};
+
 }  // namespace
 
 dv_GUIPanel_ErtRoot::dv_GUIPanel_ErtRoot(wxWindow* parent_window) : dv_GUIPanel_RootTemplate(parent_window) {
@@ -63,44 +122,14 @@ dv_GUIPanel_ErtRoot::dv_GUIPanel_ErtRoot(wxWindow* parent_window) : dv_GUIPanel_
 
 dv_GUIPanel_ErtRoot::~dv_GUIPanel_ErtRoot() = default;
 
-std::array<ClassificationField, 11> dv_GUIPanel_ErtRoot::classification_fields() {
-  return {{{scene_key_pradel_classificazione, &classification},
-           {scene_key_pradel_accettato, &accepted},
-           {scene_key_pradel_motivononaccettato, &reason_not_accepted},
-           {scene_key_pradel_rumorepercdati, &noise_percent},
-           {scene_key_pradel_numfilt_pot, &removed_for_potential},
-           {scene_key_pradel_numfilt_cur, &removed_for_current},
-           {scene_key_pradel_numfilt_k, &removed_for_geometric_factor},
-           {scene_key_pradel_numfilt_appres, &removed_for_apparent_resistivity},
-           {scene_key_pradel_percrem, &removed_percent},
-           {scene_key_pradel_motivopercrem, &reason_removed_percent},
-           {scene_key_pradel_gradiente, &gradient_verified}}};
-}
-
 // ---- scene documents ----
 
 bool dv_GUIPanel_ErtRoot::save_record(WString& record_key, JsonValue& record, const WString& folder) {
-  record_key = key(scene_key_ertdata);
-  if (name_widget != nullptr && !name_widget->save_value(key(scene_key_name), record)) return false;
-  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
-  if (transform_widget != nullptr && !transform_widget->save_value(key(scene_key_rototranslation), record)) {
-    return false;
-  }
-  if (!favourite_views.save_value(key(scene_key_favpov), record)) return false;
-  if (!set_json_member_text(record, key(scene_key_log), data.log, true)) return false;
-  for (const ClassificationField& field : classification_fields()) {
-    if (!field.widget->save_value(key(field.key), record)) return false;
-  }
-  WString stored;
-  if (!suppress_data_file) {
-    const WString name = name_widget != nullptr ? copy_wstring(name_widget->name) : WString();
-    if (!save_project_data_file(data, folder, name, stored)) return false;
-  }
-  return set_json_member_text(record, key(scene_key_datafilename), stored, true);
+  return kRootRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_ErtRoot::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (record_key.view() != std::u16string_view(scene_key_ertdata)) return false;
+  if (!kRootRecord.is_key(record_key)) return false;
   // The data file is read first, into a dataset of its own: a file that
   // fails to read leaves the project, its widgets and its log as they were.
   WString stored;
@@ -115,21 +144,8 @@ bool dv_GUIPanel_ErtRoot::load_record(WString record_key, JsonValue& record, con
     data_path = normalize_path(concat_wstring(file_folder(folder), name));
     if (!read_dataset_file(read, data_path)) return false;
   }
-  load_standing_widgets(record);
-  // The stored views replace those the root held.
-  favourite_views.views.views.release();
-  favourite_views.views.names.release();
-  favourite_views.load_record(key(scene_key_favpov), record, folder);
-  WString restored_log;
-  at = 0;
-  if (get_json_member_text(record, key(scene_key_log), restored_log, at)) {
-    // The stored log comes first, then what this root collected before.
-    data.log = concat_wstring(std::move(restored_log), data.log);
-  }
-  const WString none;
-  for (const ClassificationField& field : classification_fields()) {
-    field.widget->load_record(key(field.key), record, none);
-  }
+  // The widgets keep no files: they read without the folder.
+  load_record_fields(*this, kRootRecord.fields, record, WString());
   if (!data_path.is_empty_text()) {
     install_read_dataset(data, read, data_path);
     adopt_source_path();

@@ -9,7 +9,6 @@
 //
 // Every ERT node and tool finds its root on every access with
 // find_ert_root and borrows the data; nothing keeps a pointer to them.
-#include <array>
 #include <cstdint>
 
 #include "code/ert/ert_project_data.h"
@@ -27,12 +26,6 @@ inline constexpr int kErtRootNodeType = 42;
 // The children a root creates, in this order.
 inline constexpr int kErtChildNodeTypes[] = {38, 74, 75, 76, 77};
 inline constexpr int kErtModelNodeType = 79;
-
-// A classification widget with its record key.
-struct ClassificationField {
-  const char16_t* key;
-  dv_Tool* widget;
-};
 
 class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLayerOwner {
  public:
@@ -128,8 +121,6 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLa
   dvt_Check gradient_verified;
 
  private:
-  // In record order.
-  std::array<ClassificationField, 11> classification_fields();
   // The rest of the panel goes on its second page: panel and row are moved there.
   void build_classification_page(wxWindow*& panel, wxSizer*& row);
   // The base's project path follows the data's source path.

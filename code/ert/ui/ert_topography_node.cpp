@@ -5,22 +5,23 @@
 #include "code/i18n/scene_keys.h"
 #include "code/widgets/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 
 namespace {
 
-WString key(const char16_t* text) { return wstring_from_utf16(text); }
+using TopographyField = RecordField<dv_GUIPanel_ER_Topo, dv_Tool>;
+constexpr TopographyField kTopographyFields[] = {
+    TopographyField::member<&dv_GUIPanel_ER_Topo::visible_widget>(scene_key_visible)};
+constexpr RecordTable<dv_GUIPanel_ER_Topo, dv_Tool> kTopographyRecord{scene_key_topography, kTopographyFields};
 
 }  // namespace
 
-bool dv_GUIPanel_ER_Topo::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_topography);
-  return visible_widget == nullptr || visible_widget->save_value(key(scene_key_visible), record);
+bool dv_GUIPanel_ER_Topo::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kTopographyRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_ER_Topo::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (record_key.view() != std::u16string_view(scene_key_topography)) return false;
-  if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
-  return true;
+  return kTopographyRecord.load(*this, record_key, record, folder);
 }
 
 void dv_GUIPanel_ER_Topo::fill_context_menu(wxMenu&) { open_topography_tool(); }

@@ -20,6 +20,7 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "core/json_members.h"
 
 namespace {
@@ -38,6 +39,21 @@ constexpr ModelRecordKind kModelRecords[] = {{scene_key_model_cond, kModelConduc
                                              {scene_key_model_sens, kModelSensitivity},
                                              {scene_key_model_metal, kModelMetalFactor},
                                              {scene_key_model_entity, kModelEntity}};
+
+using MeshModelField = RecordField<dv_GUIPanel_ER_MeshModel, dv_Tool>;
+constexpr MeshModelField kMeshModelFields[] = {
+    MeshModelField::member<&dv_GUIPanel_ER_MeshModel::show_foreground>(scene_key_showforeground)};
+constexpr RecordTable<dv_GUIPanel_ER_MeshModel, dv_Tool> kMeshModelRecord{scene_key_meshmodel, kMeshModelFields};
+
+using MeshField = RecordField<dv_GUIPanel_ER_Mesh, dv_Tool>;
+constexpr MeshField kMeshFields[] = {
+    MeshField::member<&dv_GUIPanel_ER_Mesh::visible_widget>(scene_key_visible),
+    MeshField::member<&dv_GUIPanel_ER_Mesh::transparency>(scene_key_transparency),
+    MeshField::member<&dv_GUIPanel_ER_Mesh::colour>(scene_key_color),
+    MeshField::member<&dv_GUIPanel_ER_Mesh::wireframe>(scene_key_wireframe),
+    MeshField::member<&dv_GUIPanel_ER_Mesh::outline_only>(scene_key_outlineonly),
+    MeshField::member<&dv_GUIPanel_ER_Mesh::line_width>(scene_key_size)};
+constexpr RecordTable<dv_GUIPanel_ER_Mesh, dv_Tool> kMeshRecord{scene_key_mesh, kMeshFields};
 
 }  // namespace
 
@@ -76,15 +92,12 @@ void dv_GUIPanel_ER_MeshModel::update_view() {
   centre_button.update_enabled();
 }
 
-bool dv_GUIPanel_ER_MeshModel::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_meshmodel);
-  return show_foreground.save_value(key(scene_key_showforeground), record);
+bool dv_GUIPanel_ER_MeshModel::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kMeshModelRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_ER_MeshModel::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (!is_key(record_key, scene_key_meshmodel)) return false;
-  show_foreground.load_record(key(scene_key_showforeground), record, folder);
-  return true;
+  return kMeshModelRecord.load(*this, record_key, record, folder);
 }
 
 void dv_GUIPanel_ER_MeshModel::create_child_from_record(WString record_key, JsonValue& record, const WString&) {
@@ -218,24 +231,12 @@ void dv_GUIPanel_ER_Mesh::update_view() {
   centre_button.update_enabled();
 }
 
-bool dv_GUIPanel_ER_Mesh::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_mesh);
-  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
-  return transparency.save_value(key(scene_key_transparency), record) &&
-         colour.save_value(key(scene_key_color), record) && wireframe.save_value(key(scene_key_wireframe), record) &&
-         outline_only.save_value(key(scene_key_outlineonly), record) &&
-         line_width.save_value(key(scene_key_size), record);
+bool dv_GUIPanel_ER_Mesh::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kMeshRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_ER_Mesh::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (!is_key(record_key, scene_key_mesh)) return false;
-  if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
-  transparency.load_record(key(scene_key_transparency), record, folder);
-  colour.load_record(key(scene_key_color), record, folder);
-  wireframe.load_record(key(scene_key_wireframe), record, folder);
-  outline_only.load_record(key(scene_key_outlineonly), record, folder);
-  line_width.load_record(key(scene_key_size), record, folder);
-  return true;
+  return kMeshRecord.load(*this, record_key, record, folder);
 }
 
 void dv_GUIPanel_ER_Mesh::fill_context_menu(wxMenu&) { open_model_tool(this); }

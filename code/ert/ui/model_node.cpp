@@ -2,16 +2,17 @@
 
 #include "code/ert/ui/mesh_nodes.h"
 #include "code/ert/model_fill.h"
+#include "code/i18n/catalogue_text.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/objects/matrix/section_request.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/record_fields.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ class RootGrid : public NodeGridSource {
 const char16_t* record_key_of(int kind) {
   return kind >= 0 && kind < 6 ? scene_model_record_keys[kind] : scene_key_model_res;
 }
+
+using ModelField = RecordField<dv_GUIPanel_ER_Model, dv_Tool>;
+constexpr ModelField kModelFields[] = {
+    ModelField::member<&dv_GUIPanel_ER_Model::name_widget>(scene_key_name),
+    ModelField::member<&dv_GUIPanel_ER_Model::visible_widget>(scene_key_visible),
+    ModelField::member<&dv_GUIPanel_ER_Model::show_as_cell>(scene_key_showascell),
+    ModelField::member<&dv_GUIPanel_ER_Model::contour_values>(scene_key_contourvalues)
+};
+
+RecordTable<dv_GUIPanel_ER_Model, dv_Tool> model_record(int kind) { return {record_key_of(kind), kModelFields}; }
 
 dv_GUIPanel* add_model_child(dv_GUIPanel* node, int type, void* source) {
   return create_scene_node(node->GetParent(), node->find_tree(), node->find_renderer(), type, node->tree_item,
@@ -142,20 +153,15 @@ void dv_GUIPanel_ER_Model::update_view() {
   dv_GUIPanel_Matrix3D_Base::update_view();
 }
 
-bool dv_GUIPanel_ER_Model::save_record(WString& record_key, JsonValue& record, const WString&) {
-  return save_widget_record(record_key, record_key_of(model_key.kind), record,
-                            {{name_widget, scene_key_name},
-                             {visible_widget, scene_key_visible},
-                             {&show_as_cell, scene_key_showascell},
-                             {&contour_values, scene_key_contourvalues}});
+// The record's key names the model's quantity.
+bool dv_GUIPanel_ER_Model::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return model_record(model_key.kind).save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_ER_Model::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  return load_widget_record(*this, record_key, record_key_of(model_key.kind), record, folder,
-                            {{name_widget, scene_key_name},
-                             {visible_widget, scene_key_visible},
-                             {&show_as_cell, scene_key_showascell},
-                             {&contour_values, scene_key_contourvalues}});
+  if (!model_record(model_key.kind).load(*this, record_key, record, folder)) return false;
+  request_update(true, false);
+  return true;
 }
 
 void dv_GUIPanel_ER_Model::create_child_from_record(WString record_key, JsonValue&, const WString&) {

@@ -29,6 +29,7 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "ert/model/data_columns.h"
 
 namespace {
@@ -80,6 +81,19 @@ Int64Array first_ids(uint64_t n) {
   return ids;
 }
 
+using QuadrupoleField = RecordField<dv_GUIPanel_ER_Quad, dv_Tool>;
+constexpr QuadrupoleField kQuadrupoleFields[] = {
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::visible_widget>(scene_key_visible),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::transparency>(scene_key_transparency),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::point_size>(scene_key_size),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::view_as_label>(scene_key_label_visible),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::label_size>(scene_key_label_size),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::digits>(scene_key_numdigit),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::quantity>(scene_key_type),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::show_skipped>(scene_key_showskipped)
+};
+constexpr RecordTable<dv_GUIPanel_ER_Quad, dv_Tool> kQuadrupoleRecord{scene_key_quadrupoles, kQuadrupoleFields};
+
 }  // namespace
 
 dv_GUIPanel_ER_Quad::dv_GUIPanel_ER_Quad(wxWindow* parent_window) : dv_GUIPanel_Color(parent_window) {
@@ -98,33 +112,13 @@ void dv_GUIPanel_ER_Quad::define_properties() {
   show_skipped.setup(key(tr(msg_show_skipped_data)), false);
 }
 
-bool dv_GUIPanel_ER_Quad::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_quadrupoles);
-  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
-  const struct {
-    const char16_t* name;
-    dv_Tool* widget;
-  } members[] = {{scene_key_transparency, &transparency}, {scene_key_size, &point_size},
-                 {scene_key_label_visible, &view_as_label}, {scene_key_label_size, &label_size},
-                 {scene_key_numdigit, &digits},           {scene_key_type, &quantity},
-                 {scene_key_showskipped, &show_skipped}};
-  for (const auto& member : members) {
-    if (!member.widget->save_value(key(member.name), record)) return false;
-  }
-  return true;
+bool dv_GUIPanel_ER_Quad::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kQuadrupoleRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_ER_Quad::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (record_key.view() != std::u16string_view(scene_key_quadrupoles)) return false;
-  if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
-  transparency.load_record(key(scene_key_transparency), record, folder);
-  point_size.load_record(key(scene_key_size), record, folder);
-  view_as_label.load_record(key(scene_key_label_visible), record, folder);
-  label_size.load_record(key(scene_key_label_size), record, folder);
-  digits.load_record(key(scene_key_numdigit), record, folder);
-  quantity.load_record(key(scene_key_type), record, folder);
+  if (!kQuadrupoleRecord.load(*this, record_key, record, folder)) return false;
   quantity_chosen = true;
-  show_skipped.load_record(key(scene_key_showskipped), record, folder);
   return true;
 }
 

@@ -25,6 +25,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "ert/model/mesh_model.h"
@@ -33,7 +34,21 @@ namespace {
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
-bool is_key(const WString& k, const char16_t* name) { return k.view() == std::u16string_view(name); }
+using LayerField = RecordField<dv_GUIPanel_SR_TopoLayer, dv_Tool>;
+constexpr LayerField kLayerFields[] = {
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::visible_widget>(scene_key_visible),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_visible>(scene_key_point_visible),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_transparency>(scene_key_point_transparency),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_colour>(scene_key_point_color),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_size>(scene_key_point_size),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_visible>(scene_key_surf_visible),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_transparency>(scene_key_surf_transparency),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_colour>(scene_key_surf_color),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::wireframe>(scene_key_surf_wireframe),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::line_width>(scene_key_surf_size),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::smoother>(scene_key_surf_smoother)
+};
+constexpr RecordTable<dv_GUIPanel_SR_TopoLayer, dv_Tool> kLayerRecord{scene_key_surface, kLayerFields};
 
 void setup_point_size(dvt_Slider& slider) { slider.setup(key(tr(msg_size_px)), 5, 0, 30, true, true, true, 1000); }
 void setup_line_width(dvt_Slider& slider) { slider.setup(key(tr(msg_width)), 1, 1, 10, true, false, false, 1000); }
@@ -313,42 +328,12 @@ void dv_GUIPanel_SR_TopoLayer::update_view() {
                surface_transparency, surface_colour, wireframe, line_width, smoother);
 }
 
-bool dv_GUIPanel_SR_TopoLayer::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_surface);
-  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
-  const struct {
-    const char16_t* name;
-    dv_Tool* widget;
-  } members[] = {{scene_key_point_visible, &point_visible},
-                 {scene_key_point_transparency, &point_transparency},
-                 {scene_key_point_color, &point_colour},
-                 {scene_key_point_size, &point_size},
-                 {scene_key_surf_visible, &surface_visible},
-                 {scene_key_surf_transparency, &surface_transparency},
-                 {scene_key_surf_color, &surface_colour},
-                 {scene_key_surf_wireframe, &wireframe},
-                 {scene_key_surf_size, &line_width},
-                 {scene_key_surf_smoother, &smoother}};
-  for (const auto& member : members) {
-    if (!member.widget->save_value(key(member.name), record)) return false;
-  }
-  return true;
+bool dv_GUIPanel_SR_TopoLayer::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kLayerRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_SR_TopoLayer::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (!is_key(record_key, scene_key_surface)) return false;
-  if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
-  point_visible.load_record(key(scene_key_point_visible), record, folder);
-  point_transparency.load_record(key(scene_key_point_transparency), record, folder);
-  point_colour.load_record(key(scene_key_point_color), record, folder);
-  point_size.load_record(key(scene_key_point_size), record, folder);
-  surface_visible.load_record(key(scene_key_surf_visible), record, folder);
-  surface_transparency.load_record(key(scene_key_surf_transparency), record, folder);
-  surface_colour.load_record(key(scene_key_surf_color), record, folder);
-  wireframe.load_record(key(scene_key_surf_wireframe), record, folder);
-  line_width.load_record(key(scene_key_surf_size), record, folder);
-  smoother.load_record(key(scene_key_surf_smoother), record, folder);
-  return true;
+  return kLayerRecord.load(*this, record_key, record, folder);
 }
 
 void dv_GUIPanel_SR_TopoLayer::create_child_from_record(WString key, JsonValue& record, const WString&) {
