@@ -20,6 +20,7 @@
 #include "code/view3d/axes_node.h"
 #include "code/view3d/dv_gui_panel_color_bar.h"
 #include "code/view3d/view_nodes.h"
+#include "code/wxvtkpanel/global_node.h"
 #include "code/wxvtkpanel/node_types.h"
 #include "core/json.h"
 #include "core/utf8_text.h"
@@ -92,6 +93,8 @@ std::string expected(const Case& c, const char* variant) {
 class NodeRecords : public SceneTest {
  protected:
   void SetUp() override {
+    // The factory's own Global node, which another test may have taken away.
+    register_node_type(kGlobalNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Globals(p); });
     register_graphic_object_nodes();
     register_model_view_nodes();
     register_view_nodes();
