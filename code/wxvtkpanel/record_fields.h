@@ -13,8 +13,10 @@
 //   both walks);
 // - required widget: the same, but a null pointer fails the save;
 // - value: a member that is not a widget (a list, a plain number): its own
-//   save and load functions, which name their keys and hold its default.
-// Saving stops at the first row that fails; loading reads every row.
+//   save and load functions, which name their keys, hold its default and
+//   may refuse the record.
+// Saving stops at the first row that fails, loading at the first value row
+// that refuses (the rows before it stay loaded).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +32,8 @@ struct RecordField {
   enum class Kind : uint8_t { kWidget, kRequiredWidget, kValue };
   using WidgetOf = Tool* (*)(Node&);
   using SaveValue = bool (*)(Node&, const WString& key, JsonValue& record, const WString& folder);
-  using LoadValue = void (*)(Node&, const WString& key, JsonValue& record, const WString& folder);
+  // false refuses the record: loading stops there.
+  using LoadValue = bool (*)(Node&, const WString& key, JsonValue& record, const WString& folder);
 
   const char16_t* key = nullptr;
   Kind kind = Kind::kWidget;
@@ -61,7 +64,7 @@ struct RecordField {
   }
 };
 
-// Rows [first, end) of fields into record; false at the first that fails.
+// The rows into record, in order; false at the first that fails.
 template <class Node, class Tool>
 bool save_record_fields(Node& node, std::span<const RecordField<Node, Tool>> fields, JsonValue& record,
                         const WString& folder) {
@@ -83,17 +86,18 @@ bool save_record_fields(Node& node, std::span<const RecordField<Node, Tool>> fie
 }
 
 template <class Node, class Tool>
-void load_record_fields(Node& node, std::span<const RecordField<Node, Tool>> fields, JsonValue& record,
+bool load_record_fields(Node& node, std::span<const RecordField<Node, Tool>> fields, JsonValue& record,
                         const WString& folder) {
   using Field = RecordField<Node, Tool>;
   for (const Field& f : fields) {
     const WString key = f.key != nullptr ? wstring_from_utf16(f.key) : WString();
     if (f.kind == Field::Kind::kValue) {
-      f.load(node, key, record, folder);
+      if (!f.load(node, key, record, folder)) return false;
       continue;
     }
     if (Tool* widget = f.widget(node)) widget->load_record(copy_wstring(key), record, folder);
   }
+  return true;
 }
 
 // A node's table: its key in the parent's record and its rows.
@@ -108,11 +112,10 @@ struct RecordTable {
     key = wstring_from_utf16(node_key);
     return save_record_fields(node, fields, record, folder);
   }
-  // false, reading nothing, for another node's key; else reads every row.
+  // false, reading nothing, for another node's key; else reads the rows
+  // (false when a value row refuses the record).
   bool load(Node& node, const WString& key, JsonValue& record, const WString& folder) const {
-    if (!is_key(key)) return false;
-    load_record_fields(node, fields, record, folder);
-    return true;
+    return is_key(key) && load_record_fields(node, fields, record, folder);
   }
 };
 

@@ -33,11 +33,12 @@ const ElectrodeTable* table_of(dv_GUIPanel_ErtRoot* root) { return root != nullp
 bool save_palette(dv_GUIPanel_ER_Elec& node, const WString& key, JsonValue& record, const WString&) {
   return write_number_array_text(record, key, palette_to_list(node.palette));
 }
-void load_palette(dv_GUIPanel_ER_Elec& node, const WString& key, JsonValue& record, const WString&) {
+bool load_palette(dv_GUIPanel_ER_Elec& node, const WString& key, JsonValue& record, const WString&) {
   DoubleArray list;
   uint64_t at = 0;
   node.palette.resize(0, 0);
   if (get_json_member_number_list(record, copy_wstring(key), list, at)) palette_from_list(list, node.palette);
+  return true;
 }
 
 using ElectrodeField = RecordField<dv_GUIPanel_ER_Elec, dv_Tool>;

@@ -49,22 +49,24 @@ bool save_favourite_views(dv_GUIPanel_ErtRoot& root, const WString& key, JsonVal
   return root.favourite_views.save_value(copy_wstring(key), record);
 }
 // The stored views replace those the root held.
-void load_favourite_views(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString& folder) {
+bool load_favourite_views(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString& folder) {
   root.favourite_views.views.views.release();
   root.favourite_views.views.names.release();
   root.favourite_views.load_record(copy_wstring(key), record, folder);
+  return true;
 }
 
 bool save_log(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString&) {
   return set_json_member_text(record, key, root.data.log, true);
 }
 // The stored log comes first, then what this root collected before.
-void load_log(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString&) {
+bool load_log(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& record, const WString&) {
   WString restored_log;
   uint64_t at = 0;
   if (get_json_member_text(record, copy_wstring(key), restored_log, at)) {
     root.data.log = concat_wstring(std::move(restored_log), root.data.log);
   }
+  return true;
 }
 
 // The project's data file beside the document (none while the project file
@@ -79,7 +81,7 @@ bool save_data_file(dv_GUIPanel_ErtRoot& root, const WString& key, JsonValue& re
 }
 // load_record reads the data file before any row: a file that fails to
 // read must leave the whole project as it was.
-void read_before_the_rows(dv_GUIPanel_ErtRoot&, const WString&, JsonValue&, const WString&) {}
+bool read_before_the_rows(dv_GUIPanel_ErtRoot&, const WString&, JsonValue&, const WString&) { return true; }
 
 using RootField = RecordField<dv_GUIPanel_ErtRoot, dv_Tool>;
 constexpr RootField kRootFields[] = {
