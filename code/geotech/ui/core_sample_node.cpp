@@ -33,6 +33,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
 #include "core/path.h"
@@ -57,6 +58,28 @@ void set_layer_colour_of(vtkActor* actor, const WString& name) {
   find_layer_colour(name, r, g, b);
   actor->GetProperty()->SetColor(r / 255.0, g / 255.0, b / 255.0);
 }
+
+// The layers name their own keys.
+bool save_layers(dv_GUIPanel_CoreSample& node, const WString&, JsonValue& record, const WString&) {
+  return save_core_layers(node.layers, record);
+}
+bool load_layers(dv_GUIPanel_CoreSample& node, const WString&, JsonValue& record, const WString&) {
+  load_core_layers(record, node.layers);
+  return true;
+}
+
+using CoreField = RecordField<dv_GUIPanel_CoreSample, dv_Tool>;
+constexpr CoreField kCoreFields[] = {
+    CoreField::member<&dv_GUIPanel_CoreSample::name_widget>(u"name"),
+    CoreField::member<&dv_GUIPanel_CoreSample::visible_widget>(u"visible"),
+    CoreField::member<&dv_GUIPanel_CoreSample::transparency>(u"transparency"),
+    CoreField::member<&dv_GUIPanel_CoreSample::core_size>(u"size"),
+    CoreField::member<&dv_GUIPanel_CoreSample::transform_widget>(u"rototranslation"),
+    CoreField::member<&dv_GUIPanel_CoreSample::label_colour>(u"labelcolor"),
+    CoreField::member<&dv_GUIPanel_CoreSample::label_size>(u"labelsize"),
+    CoreField::value(nullptr, save_layers, load_layers)
+};
+constexpr RecordTable<dv_GUIPanel_CoreSample, dv_Tool> kCoreRecord{scene_key_coresample, kCoreFields};
 
 }  // namespace
 
@@ -179,28 +202,12 @@ void dv_GUIPanel_CoreSample::update_view() {
   centre_button.update_enabled();
 }
 
-bool dv_GUIPanel_CoreSample::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_coresample);
-  const bool widgets = (name_widget == nullptr || name_widget->save_value(key(u"name"), record)) &&
-                       (visible_widget == nullptr || visible_widget->save_value(key(u"visible"), record)) &&
-                       transparency.save_value(key(u"transparency"), record) &&
-                       core_size.save_value(key(u"size"), record) &&
-                       (transform_widget == nullptr || transform_widget->save_value(key(u"rototranslation"), record)) &&
-                       label_colour.save_value(key(u"labelcolor"), record) &&
-                       label_size.save_value(key(u"labelsize"), record);
-  return widgets && save_core_layers(layers, record);
+bool dv_GUIPanel_CoreSample::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kCoreRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_CoreSample::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (record_key.view() != std::u16string_view(scene_key_coresample)) return false;
-  if (name_widget != nullptr) name_widget->load_record(key(u"name"), record, folder);
-  if (visible_widget != nullptr) visible_widget->load_record(key(u"visible"), record, folder);
-  transparency.load_record(key(u"transparency"), record, folder);
-  core_size.load_record(key(u"size"), record, folder);
-  if (transform_widget != nullptr) transform_widget->load_record(key(u"rototranslation"), record, folder);
-  label_colour.load_record(key(u"labelcolor"), record, folder);
-  label_size.load_record(key(u"labelsize"), record, folder);
-  load_core_layers(record, layers);
+  if (!kCoreRecord.load(*this, record_key, record, folder)) return false;
   request_update(true, false);
   return true;
 }

@@ -33,6 +33,7 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 
 namespace {
@@ -40,6 +41,29 @@ namespace {
 constexpr int kBulbResolution = 18;
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+// The injection points name their own keys.
+bool save_points(dv_GUIPanel_Inj& node, const WString&, JsonValue& record, const WString&) {
+  return save_injection_lists(node.points, record);
+}
+bool load_points(dv_GUIPanel_Inj& node, const WString&, JsonValue& record, const WString&) {
+  load_injection_lists(node.points, record);
+  return true;
+}
+
+using InjectionField = RecordField<dv_GUIPanel_Inj, dv_Tool>;
+constexpr InjectionField kInjectionFields[] = {
+    InjectionField::member<&dv_GUIPanel_Inj::name_widget>(u"name"),
+    InjectionField::member<&dv_GUIPanel_Inj::visible_widget>(u"visible"),
+    InjectionField::member<&dv_GUIPanel_Inj::transparency>(u"transparency"),
+    InjectionField::member<&dv_GUIPanel_Inj::colour>(u"color"),
+    InjectionField::member<&dv_GUIPanel_Inj::meters_per_kg>(u"size"),
+    InjectionField::member<&dv_GUIPanel_Inj::label_visible>(u"labelvisible"),
+    InjectionField::member<&dv_GUIPanel_Inj::label_size>(u"labelsize"),
+    InjectionField::member<&dv_GUIPanel_Inj::transform_widget>(u"rototranslation"),
+    InjectionField::value(nullptr, save_points, load_points)
+};
+constexpr RecordTable<dv_GUIPanel_Inj, dv_Tool> kInjectionRecord{scene_key_pradel_injections, kInjectionFields};
 
 }  // namespace
 
@@ -221,30 +245,12 @@ void dv_GUIPanel_Inj::update_view() {
   }
 }
 
-bool dv_GUIPanel_Inj::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_pradel_injections);
-  const bool widgets_ok = (name_widget == nullptr || name_widget->save_value(key(u"name"), record)) &&
-                          (visible_widget == nullptr || visible_widget->save_value(key(u"visible"), record)) &&
-                          transparency.save_value(key(u"transparency"), record) &&
-                          colour.save_value(key(u"color"), record) && meters_per_kg.save_value(key(u"size"), record) &&
-                          label_visible.save_value(key(u"labelvisible"), record) &&
-                          label_size.save_value(key(u"labelsize"), record) &&
-                          (transform_widget == nullptr || transform_widget->save_value(key(u"rototranslation"), record));
-  return widgets_ok && save_injection_lists(points, record);
+bool dv_GUIPanel_Inj::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kInjectionRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_Inj::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (record_key.view() != std::u16string_view(scene_key_pradel_injections)) return false;
-  if (name_widget != nullptr) name_widget->load_record(key(u"name"), record, folder);
-  if (visible_widget != nullptr) visible_widget->load_record(key(u"visible"), record, folder);
-  transparency.load_record(key(u"transparency"), record, folder);
-  colour.load_record(key(u"color"), record, folder);
-  meters_per_kg.load_record(key(u"size"), record, folder);
-  label_visible.load_record(key(u"labelvisible"), record, folder);
-  label_size.load_record(key(u"labelsize"), record, folder);
-  if (transform_widget != nullptr) transform_widget->load_record(key(u"rototranslation"), record, folder);
-  load_injection_lists(points, record);
-  return true;
+  return kInjectionRecord.load(*this, record_key, record, folder);
 }
 
 void dv_GUIPanel_Inj::fill_context_menu(wxMenu& menu) {

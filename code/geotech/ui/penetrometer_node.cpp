@@ -24,6 +24,7 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
 
@@ -39,6 +40,40 @@ WStringArray texts_of(std::initializer_list<const char16_t*> list) {
   for (const char16_t* t : list) texts.push_back(key(t));
   return texts;
 }
+
+// The test's layers name their own keys.
+bool save_layers(dv_GUIPanel_DPM& node, const WString&, JsonValue& record, const WString&) {
+  return save_penetrometer_layers(node.layers, record);
+}
+bool load_layers(dv_GUIPanel_DPM& node, const WString&, JsonValue& record, const WString&) {
+  load_penetrometer_layers(record, node.layers);
+  return true;
+}
+
+using PenetrometerField = RecordField<dv_GUIPanel_DPM, dv_Tool>;
+constexpr PenetrometerField kPenetrometerFields[] = {
+    PenetrometerField::member<&dv_GUIPanel_DPM::name_widget>(u"name"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::visible_widget>(u"visible"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::transparency>(u"transparency"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::colour>(u"color"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::transform_widget>(u"rototranslation"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::marker_visible>(u"markervisible"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::marker_size>(u"markersize"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_visible>(u"histvisible"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_size>(u"histsize"),
+    PenetrometerField::value(nullptr, save_layers, load_layers),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_id>(u"pradel_id"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_remota>(u"pradel_remota"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_tipo>(u"pradel_tipo"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_numprova>(u"pradel_numprova"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotafond>(u"pradel_quotafond"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotavolsign>(u"pradel_quotavolsign"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_seq_int>(u"pradel_seq_int"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_accettato>(u"pradel_accettato"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_dausare>(u"pradel_dausare"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_motivoarresto>(u"pradel_motivoarresto")
+};
+constexpr RecordTable<dv_GUIPanel_DPM, dv_Tool> kPenetrometerRecord{scene_key_dpm, kPenetrometerFields};
 
 }  // namespace
 
@@ -183,51 +218,12 @@ void dv_GUIPanel_DPM::update_view() {
   }
 }
 
-bool dv_GUIPanel_DPM::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_dpm);
-  const bool head = (name_widget == nullptr || name_widget->save_value(key(u"name"), record)) &&
-                    (visible_widget == nullptr || visible_widget->save_value(key(u"visible"), record)) &&
-                    transparency.save_value(key(u"transparency"), record) &&
-                    colour.save_value(key(u"color"), record) &&
-                    (transform_widget == nullptr || transform_widget->save_value(key(u"rototranslation"), record)) &&
-                    marker_visible.save_value(key(u"markervisible"), record) &&
-                    marker_size.save_value(key(u"markersize"), record) &&
-                    histogram_visible.save_value(key(u"histvisible"), record) &&
-                    histogram_size.save_value(key(u"histsize"), record);
-  return head && save_penetrometer_layers(layers, record) && pradel_id.save_value(key(u"pradel_id"), record) &&
-         pradel_remota.save_value(key(u"pradel_remota"), record) &&
-         pradel_tipo.save_value(key(u"pradel_tipo"), record) &&
-         pradel_numprova.save_value(key(u"pradel_numprova"), record) &&
-         pradel_quotafond.save_value(key(u"pradel_quotafond"), record) &&
-         pradel_quotavolsign.save_value(key(u"pradel_quotavolsign"), record) &&
-         pradel_seq_int.save_value(key(u"pradel_seq_int"), record) &&
-         pradel_accettato.save_value(key(u"pradel_accettato"), record) &&
-         pradel_dausare.save_value(key(u"pradel_dausare"), record) &&
-         pradel_motivoarresto.save_value(key(u"pradel_motivoarresto"), record);
+bool dv_GUIPanel_DPM::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kPenetrometerRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_DPM::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (record_key.view() != std::u16string_view(scene_key_dpm)) return false;
-  if (name_widget != nullptr) name_widget->load_record(key(u"name"), record, folder);
-  if (visible_widget != nullptr) visible_widget->load_record(key(u"visible"), record, folder);
-  transparency.load_record(key(u"transparency"), record, folder);
-  colour.load_record(key(u"color"), record, folder);
-  if (transform_widget != nullptr) transform_widget->load_record(key(u"rototranslation"), record, folder);
-  marker_visible.load_record(key(u"markervisible"), record, folder);
-  marker_size.load_record(key(u"markersize"), record, folder);
-  histogram_visible.load_record(key(u"histvisible"), record, folder);
-  histogram_size.load_record(key(u"histsize"), record, folder);
-  load_penetrometer_layers(record, layers);
-  pradel_id.load_record(key(u"pradel_id"), record, folder);
-  pradel_remota.load_record(key(u"pradel_remota"), record, folder);
-  pradel_tipo.load_record(key(u"pradel_tipo"), record, folder);
-  pradel_numprova.load_record(key(u"pradel_numprova"), record, folder);
-  pradel_quotafond.load_record(key(u"pradel_quotafond"), record, folder);
-  pradel_quotavolsign.load_record(key(u"pradel_quotavolsign"), record, folder);
-  pradel_seq_int.load_record(key(u"pradel_seq_int"), record, folder);
-  pradel_accettato.load_record(key(u"pradel_accettato"), record, folder);
-  pradel_dausare.load_record(key(u"pradel_dausare"), record, folder);
-  pradel_motivoarresto.load_record(key(u"pradel_motivoarresto"), record, folder);
+  if (!kPenetrometerRecord.load(*this, record_key, record, folder)) return false;
   request_update(true, false);
   return true;
 }

@@ -22,6 +22,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
@@ -37,11 +38,36 @@ bool is_key(const WString& text, const char16_t* wanted) { return text.view() ==
 
 wxString catalogue(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
+// The job's parameters name their own keys.
+bool save_parameters(dv_GUIPanel_Pradel& job, const WString&, JsonValue& record, const WString&);
+bool load_parameters(dv_GUIPanel_Pradel& job, const WString&, JsonValue& record, const WString&);
+
+using PradelField = RecordField<dv_GUIPanel_Pradel, dv_Tool>;
+constexpr PradelField kPradelFields[] = {
+    PradelField::member<&dv_GUIPanel_Pradel::name_widget>(scene_key_name),
+    PradelField::member<&dv_GUIPanel_Pradel::visible_widget>(scene_key_visible),
+    PradelField::value(nullptr, save_parameters, load_parameters)
+};
+constexpr RecordTable<dv_GUIPanel_Pradel, dv_Tool> kPradelRecord{scene_key_pradel_proj, kPradelFields};
+
 }  // namespace
 
 JobVehicleList job_vehicles(const BoxGUI& node) {
   return job_vehicles_from_settings(program_services(node).settings.document);
 }
+
+namespace {
+
+bool save_parameters(dv_GUIPanel_Pradel& job, const WString&, JsonValue& record, const WString&) {
+  return save_job_parameters(job.parameters, record, job_vehicles(job));
+}
+
+bool load_parameters(dv_GUIPanel_Pradel& job, const WString&, JsonValue& record, const WString&) {
+  load_job_parameters(job.parameters, record, job_vehicles(job));
+  return true;
+}
+
+}  // namespace
 
 double operating_vehicle_factor(const dv_GUIPanel_Pradel& job) {
   return job_vehicles(job).factor(job.parameters.pradel_param_MezzoOperativo);
@@ -51,19 +77,12 @@ dv_GUIPanel_Pradel::dv_GUIPanel_Pradel(wxWindow* parent_window) : dv_GUIPanel(pa
   add_type_tag(key(tag_dv_GUIPanel_Pradel));
 }
 
-bool dv_GUIPanel_Pradel::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_pradel_proj);
-  if (name_widget != nullptr && !name_widget->save_value(key(scene_key_name), record)) return false;
-  if (visible_widget != nullptr && !visible_widget->save_value(key(scene_key_visible), record)) return false;
-  return save_job_parameters(parameters, record, job_vehicles(*this));
+bool dv_GUIPanel_Pradel::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kPradelRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_Pradel::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (!is_key(record_key, scene_key_pradel_proj)) return false;
-  if (name_widget != nullptr) name_widget->load_record(key(scene_key_name), record, folder);
-  if (visible_widget != nullptr) visible_widget->load_record(key(scene_key_visible), record, folder);
-  load_job_parameters(parameters, record, job_vehicles(*this));
-  return true;
+  return kPradelRecord.load(*this, record_key, record, folder);
 }
 
 void dv_GUIPanel_Pradel::create_child_from_record(WString record_key, JsonValue&, const WString&) {
