@@ -1,5 +1,7 @@
 #include "code/view3d/ui/axes_node.h"
 
+#include <array>
+
 #include <wx/button.h>
 #include <wx/stattext.h>
 
@@ -19,6 +21,7 @@
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/json_members.h"
@@ -57,6 +60,54 @@ wxSizer* add_headed_row(dvt_Group& group, const MessageEntry& heading) {
   row->Add(text, label_layout());
   return row;
 }
+
+using AxesField = RecordField<dv_GUIPanel_Axes, dv_Tool>;
+
+constexpr std::array<AxesField, 7> kAxesHead = {
+    AxesField::member<&dv_GUIPanel_Axes::name_widget>(scene_key_name),
+    AxesField::member<&dv_GUIPanel_Axes::visible_widget>(scene_key_visible),
+    AxesField::member<&dv_GUIPanel_Axes::transparency>(scene_key_transparency),
+    AxesField::member<&dv_GUIPanel_Axes::colour>(scene_key_color),
+    AxesField::member<&dv_GUIPanel_Axes::label_size>(scene_key_size),
+    AxesField::member<&dv_GUIPanel_Axes::digits>(scene_key_numdigit),
+    AxesField::member<&dv_GUIPanel_Axes::fly_mode>(scene_key_type)};
+
+// One axis's members, in the order of its keys.
+template <int A>
+constexpr std::array<AxesField, kAxesPerAxisMemberCount> axis_fields() {
+  const char16_t* const* keys = scene_axes_axis_keys[A];
+  return {
+      AxesField::reach(keys[0], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.titles[A]; }),
+      AxesField::reach(keys[1], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.axis_shown[A]; }),
+      AxesField::reach(keys[2], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.title_shown[A]; }),
+      AxesField::reach(keys[3], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.labels_shown[A]; }),
+      AxesField::reach(keys[4], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.offsets[A]; }),
+      AxesField::reach(keys[5], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minimums[A]; }),
+      AxesField::reach(keys[6], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.maximums[A]; }),
+      AxesField::reach(keys[7], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.steps[A]; }),
+      AxesField::reach(keys[8], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.ticks[A]; }),
+      AxesField::reach(keys[9], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minor_ticks[A]; })};
+}
+
+bool save_locked_ticks(dv_GUIPanel_Axes& node, const WString& key, JsonValue& record, const WString&) {
+  ByteArray locked;
+  if (!locked.resize(3)) return false;
+  for (int a = 0; a < 3; ++a) locked.data[a] = node.ticks_locked[a];
+  return set_json_member_byte_list(record, key, locked, true);
+}
+// Only a list of three changes the locks.
+bool load_locked_ticks(dv_GUIPanel_Axes& node, const WString& key, JsonValue& record, const WString&) {
+  ByteArray locked;
+  uint64_t it = 0;
+  if (get_json_member_byte_list(record, copy_wstring(key), locked, it) && locked.count == 3) {
+    for (int a = 0; a < 3; ++a) node.ticks_locked[a] = locked.data[a] != 0;
+  }
+  return true;
+}
+
+constexpr std::array<AxesField, 1> kAxesTail = {AxesField::value(scene_key_lockticks, save_locked_ticks, load_locked_ticks)};
+constexpr auto kAxesFields = join_fields(kAxesHead, axis_fields<0>(), axis_fields<1>(), axis_fields<2>(), kAxesTail);
+constexpr RecordTable<dv_GUIPanel_Axes, dv_Tool> kAxesRecord{scene_key_axes, kAxesFields};
 
 }  // namespace
 
@@ -360,53 +411,14 @@ void dv_GUIPanel_Axes::update_view() {
   remove_actor_2d(actor);
 }
 
-bool dv_GUIPanel_Axes::save_record(WString& key, JsonValue& record, const WString&) {
-  key = text_of(scene_key_axes);
-  auto saved = [&record](dv_Tool& widget, const char16_t* name) { return widget.save_value(text_of(name), record); };
-  if (name_widget != nullptr && !saved(*name_widget, scene_key_name)) return false;
-  if (visible_widget != nullptr && !saved(*visible_widget, scene_key_visible)) return false;
-  if (!saved(transparency, scene_key_transparency) || !saved(colour, scene_key_color) ||
-      !saved(label_size, scene_key_size) || !saved(digits, scene_key_numdigit) || !saved(fly_mode, scene_key_type)) {
-    return false;
-  }
-  for (int a = 0; a < 3; ++a) {
-    dv_Tool* w[kAxesPerAxisMemberCount] = {&titles[a], &axis_shown[a], &title_shown[a], &labels_shown[a],
-                                           &offsets[a],  &minimums[a],   &maximums[a],    &steps[a],
-                                           &ticks[a],    &minor_ticks[a]};
-    for (int m = 0; m < kAxesPerAxisMemberCount; ++m) {
-      if (!saved(*w[m], scene_axes_axis_keys[a][m])) return false;
-    }
-  }
-  ByteArray locked;
-  if (!locked.resize(3)) return false;
-  for (int a = 0; a < 3; ++a) locked.data[a] = ticks_locked[a];
-  return set_json_member_byte_list(record, text_of(scene_key_lockticks), locked, true);
+bool dv_GUIPanel_Axes::save_record(WString& key, JsonValue& record, const WString& folder) {
+  return kAxesRecord.save(*this, key, record, folder);
 }
 
 bool dv_GUIPanel_Axes::load_record(WString key, JsonValue& record, const WString& folder) {
-  if (!key.equals(text_of(scene_key_axes))) return false;
+  if (!kAxesRecord.is_key(key)) return false;
   set_post_changes(false);
-  auto load = [&record, &folder](dv_Tool& widget, const char16_t* name) {
-    widget.load_record(text_of(name), record, folder);
-  };
-  if (name_widget != nullptr) load(*name_widget, scene_key_name);
-  if (visible_widget != nullptr) load(*visible_widget, scene_key_visible);
-  load(transparency, scene_key_transparency);
-  load(colour, scene_key_color);
-  load(label_size, scene_key_size);
-  load(digits, scene_key_numdigit);
-  load(fly_mode, scene_key_type);
-  for (int a = 0; a < 3; ++a) {
-    dv_Tool* w[kAxesPerAxisMemberCount] = {&titles[a], &axis_shown[a], &title_shown[a], &labels_shown[a],
-                                           &offsets[a],  &minimums[a],   &maximums[a],    &steps[a],
-                                           &ticks[a],    &minor_ticks[a]};
-    for (int m = 0; m < kAxesPerAxisMemberCount; ++m) load(*w[m], scene_axes_axis_keys[a][m]);
-  }
-  ByteArray locked;
-  uint64_t it = 0;
-  if (get_json_member_byte_list(record, text_of(scene_key_lockticks), locked, it) && locked.count == 3) {
-    for (int a = 0; a < 3; ++a) ticks_locked[a] = locked.data[a] != 0;
-  }
+  load_record_fields(*this, kAxesRecord.fields, record, folder);
   reconcile_all_from_widgets();
   set_post_changes(true);
   return true;

@@ -1,5 +1,6 @@
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 
+#include <array>
 #include <cmath>
 
 #include <vtkActor2D.h>
@@ -23,6 +24,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 
 namespace {
@@ -32,7 +34,6 @@ constexpr int kLabelFontSize = 15;
 constexpr double kTitleScale = 1.3;
 constexpr uint64_t kBarRows = 256;
 
-WString key(const char16_t* text) { return wstring_from_utf16(text); }
 WString label(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
 
 // Texts reach VTK as UTF-8.
@@ -60,6 +61,35 @@ bool same_table(const Int64Matrix& a, const Int64Matrix& b) {
   }
   return true;
 }
+
+// Every widget must be there: a scale without its visibility saves nothing.
+using ScaleField = RecordField<dv_GUIPanel_ColorBar, dv_Tool>;
+// The display options load first, then the range ends once their sliders
+// span the source's data, then the map.
+constexpr std::array<ScaleField, 15> kScaleOptions = {
+    ScaleField::member<&dv_GUIPanel_ColorBar::visible_widget>(scene_key_visible, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::transparency>(scene_key_transparency, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::vertical>(scene_key_vertical, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::log_scale>(scene_key_scalelog, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::strength>(scene_key_logstrength, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::inverted>(scene_key_scaleinv, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::symmetric>(scene_key_scalesymm, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::position>(scene_key_position, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::offset>(scene_key_offset, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::width>(scene_key_width, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::height>(scene_key_height, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::label_count>(scene_key_numlabel, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::digits>(scene_key_numdigit, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::label_size>(scene_key_labelsize, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::colour>(scene_key_color, ScaleField::Kind::kRequiredWidget)};
+constexpr std::array<ScaleField, 3> kScaleRange = {
+    ScaleField::member<&dv_GUIPanel_ColorBar::range_min>(scene_key_min, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::range_max>(scene_key_max, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::auto_range_check>(scene_key_autorange, ScaleField::Kind::kRequiredWidget)};
+constexpr std::array<ScaleField, 1> kScaleMap = {
+    ScaleField::member<&dv_GUIPanel_ColorBar::colour_map>(scene_key_lutname, ScaleField::Kind::kRequiredWidget)};
+constexpr auto kScaleFields = join_fields(kScaleOptions, kScaleRange, kScaleMap);
+constexpr RecordTable<dv_GUIPanel_ColorBar, dv_Tool> kScaleRecord{scene_key_colorbar, kScaleFields};
 
 }  // namespace
 
@@ -424,45 +454,22 @@ void dv_GUIPanel_ColorBar::histogram_release(int x) {
   request_update(true, false);
 }
 
-std::vector<dv_GUIPanel_ColorBar::RecordMember> dv_GUIPanel_ColorBar::record_members() {
-  return {
-      {visible_widget, scene_key_visible}, {&transparency, scene_key_transparency}, {&vertical, scene_key_vertical},
-      {&log_scale, scene_key_scalelog},    {&strength, scene_key_logstrength},      {&inverted, scene_key_scaleinv},
-      {&symmetric, scene_key_scalesymm},   {&position, scene_key_position},         {&offset, scene_key_offset},
-      {&width, scene_key_width},           {&height, scene_key_height},             {&label_count, scene_key_numlabel},
-      {&digits, scene_key_numdigit},       {&label_size, scene_key_labelsize},      {&colour, scene_key_color},
-      {&range_min, scene_key_min},         {&range_max, scene_key_max},             {&auto_range_check, scene_key_autorange},
-      {&colour_map, scene_key_lutname},
-  };
-}
-
-bool dv_GUIPanel_ColorBar::save_record(WString& record_key, JsonValue& record, const WString&) {
-  record_key = key(scene_key_colorbar);
-  for (const RecordMember& m : record_members()) {
-    if (m.widget == nullptr || !m.widget->save_value(key(m.name), record)) return false;
-  }
-  return true;
+bool dv_GUIPanel_ColorBar::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kScaleRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_ColorBar::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (record_key.view() != std::u16string_view(scene_key_colorbar)) return false;
-  const std::vector<RecordMember> members = record_members();
-  // The display options first; the range ends only once their sliders span
-  // the source's data.
-  for (uint64_t i = 0; i < kRecordOptionCount; ++i) {
-    if (members[i].widget != nullptr) members[i].widget->load_record(key(members[i].name), record, folder);
-  }
+  if (!kScaleRecord.is_key(record_key)) return false;
+  load_record_fields(*this, std::span<const ScaleField>(kScaleOptions), record, folder);
   dv_GUIPanel_Color* source = color_source();
   if (source != nullptr) {
     range_min.set_range(source->data_min, source->data_max, source->data_min, source->data_max, true, true);
     range_max.set_range(source->data_min, source->data_max, source->data_min, source->data_max, true, false);
   }
-  range_min.load_record(key(scene_key_min), record, folder);
-  range_max.load_record(key(scene_key_max), record, folder);
-  auto_range_check.load_record(key(scene_key_autorange), record, folder);
+  load_record_fields(*this, std::span<const ScaleField>(kScaleRange), record, folder);
   // The source keeps the loaded range instead of taking its data's.
   if (source != nullptr) source->range_set = 1;
-  colour_map.load_record(key(scene_key_lutname), record, folder);
+  load_record_fields(*this, std::span<const ScaleField>(kScaleMap), record, folder);
   return true;
 }
 

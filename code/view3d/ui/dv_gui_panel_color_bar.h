@@ -114,14 +114,6 @@ class dv_GUIPanel_ColorBar : public dv_GUIPanel {
   uint64_t label_text_updates = 0;
 
  private:
-  // The saved widgets in record order: the display options (the first
-  // kRecordOptionCount), then range, auto range and map.
-  struct RecordMember {
-    dv_Tool* widget;
-    const char16_t* name;
-  };
-  static constexpr uint64_t kRecordOptionCount = 15;
-  std::vector<RecordMember> record_members();
   void synchronise_range(dv_GUIPanel_Color* source, DoubleArray& values);
   void draw_histogram(dv_GUIPanel_Color* source, const DoubleArray& values);
   void apply_display_options(dv_GUIPanel_Color* source);

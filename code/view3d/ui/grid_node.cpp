@@ -14,6 +14,7 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 
 namespace {
 
@@ -29,6 +30,20 @@ vtkSmartPointer<vtkDoubleArray> array_of(const DoubleArray& values) {
   for (uint64_t i = 0; i < values.count; ++i) a->SetValue(static_cast<vtkIdType>(i), values.data[i]);
   return a;
 }
+
+using GridField = RecordField<dv_GUIPanel_Grid, dv_Tool>;
+constexpr GridField kGridFields[] = {
+    GridField::member<&dv_GUIPanel_Grid::name_widget>(scene_key_name),
+    GridField::member<&dv_GUIPanel_Grid::visible_widget>(scene_key_visible),
+    GridField::member<&dv_GUIPanel_Grid::transparency>(scene_key_transparency),
+    GridField::member<&dv_GUIPanel_Grid::line_colour>(scene_key_color),
+    GridField::member<&dv_GUIPanel_Grid::orientation>(scene_key_orientation),
+    GridField::member<&dv_GUIPanel_Grid::dim1>(scene_key_dim1),
+    GridField::member<&dv_GUIPanel_Grid::dim2>(scene_key_dim2),
+    GridField::member<&dv_GUIPanel_Grid::centred>(scene_key_centered),
+    GridField::member<&dv_GUIPanel_Grid::transform_widget>(scene_key_rototranslation)
+};
+constexpr RecordTable<dv_GUIPanel_Grid, dv_Tool> kGridRecord{scene_key_grid, kGridFields};
 
 }  // namespace
 
@@ -144,33 +159,12 @@ void dv_GUIPanel_Grid::destroy_view() {
   dv_GUIPanel::destroy_view();
 }
 
-bool dv_GUIPanel_Grid::save_record(WString& key, JsonValue& record, const WString&) {
-  key = text_of(scene_key_grid);
-  auto saved = [&record](dv_Tool* widget, const char16_t* name) {
-    return widget == nullptr || widget->save_value(text_of(name), record);
-  };
-  return saved(name_widget, scene_key_name) && saved(visible_widget, scene_key_visible) &&
-         saved(&transparency, scene_key_transparency) && saved(&line_colour, scene_key_color) &&
-         saved(&orientation, scene_key_orientation) && saved(&dim1, scene_key_dim1) &&
-         saved(&dim2, scene_key_dim2) && saved(&centred, scene_key_centered) &&
-         saved(transform_widget, scene_key_rototranslation);
+bool dv_GUIPanel_Grid::save_record(WString& key, JsonValue& record, const WString& folder) {
+  return kGridRecord.save(*this, key, record, folder);
 }
 
 bool dv_GUIPanel_Grid::load_record(WString key, JsonValue& record, const WString& folder) {
-  if (!key.equals(text_of(scene_key_grid))) return false;
-  auto load = [&record, &folder](dv_Tool* widget, const char16_t* name) {
-    if (widget != nullptr) widget->load_record(text_of(name), record, folder);
-  };
-  load(name_widget, scene_key_name);
-  load(visible_widget, scene_key_visible);
-  load(&transparency, scene_key_transparency);
-  load(&line_colour, scene_key_color);
-  load(&orientation, scene_key_orientation);
-  load(&dim1, scene_key_dim1);
-  load(&dim2, scene_key_dim2);
-  load(&centred, scene_key_centered);
-  load(transform_widget, scene_key_rototranslation);
-  return true;
+  return kGridRecord.load(*this, key, record, folder);
 }
 
 void register_grid_node() {
