@@ -21,46 +21,12 @@ namespace {
 
 WString key_of(const char16_t* text) { return wstring_from_utf16(text); }
 
-struct Member {
-  const char16_t* key;
-  dv_Tool* widget;
-};
-
-void members_of(const CommonPropertyWidgets& w, Member (&out)[5]) {
-  out[0] = {scene_key_name, w.name};
-  out[1] = {scene_key_visible, w.visible};
-  out[2] = {scene_key_transparency, w.transparency};
-  out[3] = {scene_key_color, w.colour};
-  out[4] = {scene_key_rototranslation, w.transform};
-}
-
 }  // namespace
 
-bool save_common_properties(WString& key, JsonValue& record, std::u16string_view type,
-                            const CommonPropertyWidgets& widgets, const WString&) {
-  key = key_of(scene_key_basicshapes);
-  if (!set_json_member_text(record, key_of(scene_key_type), wstring_from_utf16(type))) return false;
-  Member members[5];
-  members_of(widgets, members);
-  for (const Member& m : members) {
-    if (m.widget != nullptr && !m.widget->save_value(key_of(m.key), record)) return false;
-  }
-  return true;
-}
-
-bool load_common_properties(const WString& key, JsonValue& record, std::u16string_view type,
-                            const CommonPropertyWidgets& widgets, const WString& folder) {
+bool is_common_record(const WString& key, JsonValue& record, std::u16string_view type) {
   if (key.view() != scene_key_basicshapes) return false;
   WString saved_type;
-  if (!get_json_member_text_from_start(record, key_of(scene_key_type), saved_type) || saved_type.view() != type) {
-    return false;
-  }
-  Member members[5];
-  members_of(widgets, members);
-  for (const Member& m : members) {
-    if (m.widget != nullptr) m.widget->load_record(key_of(m.key), record, folder);
-  }
-  return true;
+  return get_json_member_text_from_start(record, key_of(scene_key_type), saved_type) && saved_type.view() == type;
 }
 
 void apply_common_source(const TopoLayerSettings& settings, const CommonPropertyWidgets& widgets) {

@@ -3,6 +3,11 @@
 // "type" (the shape word), then the name, visibility, transparency, colour
 // and placement widgets' own values under "name", "visible",
 // "transparency", "color" and "rototranslation".
+#include <array>
+#include <string_view>
+
+#include "code/i18n/scene_keys.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "core/json.h"
 #include "core/wstring.h"
 
@@ -14,6 +19,7 @@ class dvt_Visible;
 class dvt_Transparency;
 class dvt_Color;
 class dvt_PosRotScal;
+class dv_Tool;
 
 struct CommonPropertyWidgets {
   dvt_EditName* name = nullptr;
@@ -23,16 +29,34 @@ struct CommonPropertyWidgets {
   dvt_PosRotScal* transform = nullptr;
 };
 
-// Sets key to "basicshapes" and writes "type" and the widgets' members in
-// that order; false at the first write that fails. A missing widget writes
-// nothing.
-bool save_common_properties(WString& key, JsonValue& record, std::u16string_view type,
-                            const CommonPropertyWidgets& widgets, const WString& folder);
+template <class Node, std::u16string_view (*WordOf)(const Node&)>
+bool save_shape_word(Node& node, const WString& key, JsonValue& record, const WString&) {
+  return set_json_member_text(record, key, wstring_from_utf16(WordOf(node)));
+}
+// The word is checked before any row is read (is_common_record).
+template <class Node>
+bool shape_word_checked(Node&, const WString&, JsonValue&, const WString&) {
+  return true;
+}
+
+// The rows a graphic object's table starts with: the shape word that
+// WordOf gives, then the widgets Node holds as name_widget, visible_widget,
+// transparency, colour and transform_widget (a missing standing widget is
+// left out).
+template <class Node, std::u16string_view (*WordOf)(const Node&)>
+constexpr std::array<RecordField<Node, dv_Tool>, 6> common_property_fields() {
+  using Field = RecordField<Node, dv_Tool>;
+  return {Field::value(scene_key_type, &save_shape_word<Node, WordOf>, &shape_word_checked<Node>),
+          Field::template member<&Node::name_widget>(scene_key_name),
+          Field::template member<&Node::visible_widget>(scene_key_visible),
+          Field::template member<&Node::transparency>(scene_key_transparency),
+          Field::template member<&Node::colour>(scene_key_color),
+          Field::template member<&Node::transform_widget>(scene_key_rototranslation)};
+}
 
 // true only for key "basicshapes" whose record's first text member "type"
-// is type; the widgets then load their members.
-bool load_common_properties(const WString& key, JsonValue& record, std::u16string_view type,
-                            const CommonPropertyWidgets& widgets, const WString& folder);
+// is type.
+bool is_common_record(const WString& key, JsonValue& record, std::u16string_view type);
 
 // A creator's record into the widgets: name (which renames the tree item),
 // visibility, transparency, the colour when it holds exactly three numbers

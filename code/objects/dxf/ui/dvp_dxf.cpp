@@ -25,14 +25,13 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/unique_file_path.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "core/path.h"
 
 namespace {
-
-WString key_of(const char16_t* text) { return wstring_from_utf16(text); }
 
 void colour_cells(vtkPolyData* data, const DxfRgb& rgb) {
   auto colours = vtkSmartPointer<vtkUnsignedCharArray>::New();
@@ -70,6 +69,27 @@ vtkSmartPointer<vtkPolyData> text_poly_data(const DxfPiece& piece) {
   }
   return data;
 }
+
+std::u16string_view dxf_word(const dvp_DXF&) { return scene_key_dxf; }
+
+// The drawing is copied beside the scene; a record without its name is
+// refused.
+bool save_drawing(dvp_DXF& node, const WString&, JsonValue& record, const WString& folder) {
+  return save_file_beside_scene(record, node.file_path, folder);
+}
+bool load_drawing(dvp_DXF& node, const WString& key, JsonValue& record, const WString& folder) {
+  WString stored;
+  if (!get_json_member_text_from_start(record, copy_wstring(key), stored)) return false;
+  node.file_path = scene_side_file_path(folder, stored);
+  return true;
+}
+
+using DxfField = RecordField<dvp_DXF, dv_Tool>;
+constexpr std::array<DxfField, 2> kDxfOwnFields = {
+    DxfField::member<&dvp_DXF::use_colours>(scene_key_coloruselut),
+    DxfField::value(scene_key_filename, save_drawing, load_drawing)};
+constexpr auto kDxfFields = join_fields(common_property_fields<dvp_DXF, dxf_word>(), kDxfOwnFields);
+constexpr RecordTable<dvp_DXF, dv_Tool> kDxfRecord{scene_key_basicshapes, kDxfFields};
 
 }  // namespace
 
@@ -196,17 +216,13 @@ CommonPropertyWidgets dvp_DXF::common_widgets() {
 }
 
 bool dvp_DXF::save_record(WString& key, JsonValue& record, const WString& folder) {
-  return save_common_properties(key, record, scene_key_dxf, common_widgets(), folder) &&
-         use_colours.save_value(key_of(scene_key_coloruselut), record) &&
-         save_file_beside_scene(record, file_path, folder);
+  return kDxfRecord.save(*this, key, record, folder);
 }
 
 bool dvp_DXF::load_record(WString key, JsonValue& record, const WString& folder) {
-  if (!load_common_properties(key, record, scene_key_dxf, common_widgets(), folder)) return false;
-  use_colours.load_record(key_of(scene_key_coloruselut), record, folder);
-  WString stored;
-  if (!get_json_member_text_from_start(record, key_of(scene_key_filename), stored)) return false;
-  file_path = scene_side_file_path(folder, stored);
+  if (!is_common_record(key, record, scene_key_dxf) || !load_record_fields(*this, kDxfRecord.fields, record, folder)) {
+    return false;
+  }
   load_dxf_file();
   request_update(true, false);
   return true;

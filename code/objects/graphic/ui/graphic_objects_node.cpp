@@ -14,7 +14,6 @@
 #include "code/objects/point_cloud/ui/point_cloud_node.h"
 #include "code/objects/point_cloud/ui/point_cloud_tools.h"
 #include "code/objects/graphic/ui/shape_nodes.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/objects/surfaces/obj_reader.h"
 #include "code/objects/surfaces/ply_reader.h"
 #include "code/objects/surfaces/stl_reader.h"
@@ -28,6 +27,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -78,6 +78,15 @@ bool read_geometry_points(PointFileRoad road, const WString& path, PointCloudCol
   return read && surface_vertices_as_columns(surfaces, columns);
 }
 
+using DataField = RecordField<dv_GUIPanel_Data, dv_Tool>;
+constexpr DataField kDataFields[] = {
+    DataField::member<&dv_GUIPanel_Data::name_widget>(scene_key_name),
+    DataField::member<&dv_GUIPanel_Data::visible_widget>(scene_key_visible),
+    DataField::member<&dv_GUIPanel_Data::transform_widget>(scene_key_rototranslation),
+    DataField::member<&dv_GUIPanel_Data::favourite_views>(scene_key_favpov)
+};
+constexpr RecordTable<dv_GUIPanel_Data, dv_Tool> kDataRecord{scene_key_graphicdata, kDataFields};
+
 }  // namespace
 
 // ---- the folder ----
@@ -97,19 +106,14 @@ void dv_GUIPanel_Data::build_panel() {
 
 void dv_GUIPanel_Data::update_view() { centre_button.update_enabled(); }
 
-WidgetMembers dv_GUIPanel_Data::record_members() {
-  return {{name_widget, scene_key_name},
-          {visible_widget, scene_key_visible},
-          {transform_widget, scene_key_rototranslation},
-          {&favourite_views, scene_key_favpov}};
-}
-
-bool dv_GUIPanel_Data::save_record(WString& record_key, JsonValue& record, const WString&) {
-  return save_widget_record(record_key, scene_key_graphicdata, record, record_members());
+bool dv_GUIPanel_Data::save_record(WString& record_key, JsonValue& record, const WString& folder) {
+  return kDataRecord.save(*this, record_key, record, folder);
 }
 
 bool dv_GUIPanel_Data::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  return load_widget_record(*this, record_key, scene_key_graphicdata, record, folder, record_members());
+  if (!kDataRecord.load(*this, record_key, record, folder)) return false;
+  request_update(true, false);
+  return true;
 }
 
 void dv_GUIPanel_Data::create_child_from_record(WString record_key, JsonValue& record, const WString&) {

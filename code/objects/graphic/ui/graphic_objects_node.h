@@ -5,8 +5,11 @@
 // right-click opens its "Insert Object" window (wxGraphObjListTool), whose
 // buttons call the operations below. Object files are the scene save of
 // the folder with its subtree.
+#include "code/i18n/catalogue_text.h"
 #include "code/i18n/message_entry.h"
-#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/widgets/ui/dv_tool.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pov.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
@@ -50,9 +53,6 @@ class dv_GUIPanel_Data : public dv_GUIPanel {
   dvt_Pov favourite_views;
   ToolSlot insert_window_cell;
 
- private:
-  // The record's members in their order.
-  WidgetMembers record_members();
 };
 
 // The "Insert Object" window's content: one button per kind of object.

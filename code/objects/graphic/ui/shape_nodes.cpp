@@ -15,16 +15,18 @@
 #include <vtkVectorText.h>
 #include <wx/menu.h>
 
+#include "code/i18n/catalogue_text.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/vtk/ui/pyramid_source.h"
+#include "code/widgets/ui/dv_tool.h"
 #include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 
@@ -41,6 +43,11 @@ constexpr uint64_t kFirstScaleIndex = 6;
 const wxColour kShapeColour(240, 240, 240);
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+std::u16string_view shape_word(const dvp_Shape& shape) { return shape.type_text.view(); }
+
+constexpr auto kShapeFields = common_property_fields<dvp_Shape, shape_word>();
+constexpr RecordTable<dvp_Shape, dv_Tool> kShapeRecord{scene_key_basicshapes, kShapeFields};
 
 }  // namespace
 
@@ -62,16 +69,13 @@ dvp_Shape::dvp_Shape(wxWindow* parent_window, const char16_t* type) : dv_GUIPane
 
 dvp_Shape::~dvp_Shape() = default;
 
-CommonPropertyWidgets dvp_Shape::common_widgets() {
-  return {name_widget, visible_widget, &transparency, &colour, transform_widget};
-}
-
 bool dvp_Shape::save_record(WString& record_key, JsonValue& record, const WString& folder) {
-  return save_common_properties(record_key, record, type_text.view(), common_widgets(), folder);
+  return kShapeRecord.save(*this, record_key, record, folder);
 }
 
 bool dvp_Shape::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  return load_common_properties(record_key, record, type_text.view(), common_widgets(), folder);
+  return is_common_record(record_key, record, type_text.view()) &&
+         load_record_fields(*this, kShapeRecord.fields, record, folder);
 }
 
 void dvp_Shape::build_panel() {

@@ -55,7 +55,6 @@ class dvp_Shape : public dv_GUIPanel {
   WString type_text;
 
  protected:
-  CommonPropertyWidgets common_widgets();
   // The source, and the filter after it when there is one.
   virtual void make_source() = 0;
   // The label's own rows and its own drawing steps.

@@ -1,5 +1,6 @@
 #include "code/objects/images/ui/dvp_image.h"
 
+#include <array>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +32,7 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/unique_file_path.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
@@ -72,6 +74,65 @@ class QuietVtk {
  private:
   int previous_;
 };
+
+std::u16string_view picture_word(const dvp_Image_Base& node) {
+  return node.is_map_image ? scene_key_gmapimage : scene_key_image;
+}
+
+// The picture is copied beside the scene; a record without its name is
+// refused. The saved placement then wins over the view centre.
+bool save_picture(dvp_Image_Base& node, const WString&, JsonValue& record, const WString& folder) {
+  return save_file_beside_scene(record, node.image_path, folder);
+}
+bool load_picture(dvp_Image_Base& node, const WString& key, JsonValue& record, const WString& folder) {
+  node.place_at_view_centre = false;
+  WString stored;
+  if (!get_json_member_text_from_start(record, copy_wstring(key), stored)) return false;
+  node.image_path = scene_side_file_path(folder, stored);
+  return true;
+}
+
+// The map's request: all of its members or none (the record is refused).
+bool save_map_request(dvp_Image_Base& node, const WString&, JsonValue& record, const WString&) {
+  return set_json_member_number(record, key_of(scene_key_gmap_latitude), node.latitude, false) &&
+         set_json_member_number(record, key_of(scene_key_gmap_longitude), node.longitude, false) &&
+         set_json_member_integer(record, key_of(scene_key_gmap_zoom), node.zoom) &&
+         set_json_member_text(record, key_of(scene_key_gmap_maptype), node.map_type) &&
+         set_json_member_bool(record, key_of(scene_key_gmap_larger), node.larger, false) &&
+         set_json_member_bool(record, key_of(scene_key_gmap_highres), node.highres, false) &&
+         set_json_member_integer(record, key_of(scene_key_gmap_definition), node.definition);
+}
+bool load_map_request(dvp_Image_Base& node, const WString&, JsonValue& record, const WString&) {
+  double lat = 0, lon = 0;
+  uint32_t new_zoom = 0, new_definition = 0;
+  WString new_type;
+  bool new_larger = false, new_highres = false;
+  if (!number_member(record, scene_key_gmap_latitude, lat) || !number_member(record, scene_key_gmap_longitude, lon) ||
+      !whole_member(record, scene_key_gmap_zoom, new_zoom) ||
+      !get_json_member_text_from_start(record, key_of(scene_key_gmap_maptype), new_type) ||
+      !bool_member(record, scene_key_gmap_larger, new_larger) ||
+      !bool_member(record, scene_key_gmap_highres, new_highres) ||
+      !whole_member(record, scene_key_gmap_definition, new_definition)) {
+    return false;
+  }
+  node.latitude = lat;
+  node.longitude = lon;
+  node.zoom = new_zoom;
+  node.map_type = std::move(new_type);
+  node.larger = new_larger;
+  node.highres = new_highres;
+  node.definition = new_definition;
+  return true;
+}
+
+using PictureField = RecordField<dvp_Image_Base, dv_Tool>;
+constexpr std::array<PictureField, 1> kPictureFile = {
+    PictureField::value(scene_key_filename, save_picture, load_picture)};
+constexpr std::array<PictureField, 1> kMapRequest = {PictureField::value(nullptr, save_map_request, load_map_request)};
+constexpr auto kPictureFields = join_fields(common_property_fields<dvp_Image_Base, picture_word>(), kPictureFile);
+constexpr auto kMapPictureFields = join_fields(kPictureFields, kMapRequest);
+constexpr RecordTable<dvp_Image_Base, dv_Tool> kPictureRecord{scene_key_basicshapes, kPictureFields};
+constexpr RecordTable<dvp_Image_Base, dv_Tool> kMapPictureRecord{scene_key_basicshapes, kMapPictureFields};
 
 }  // namespace
 
@@ -330,48 +391,13 @@ CommonPropertyWidgets dvp_Image_Base::common_widgets() {
 }
 
 bool dvp_Image_Base::save_record(WString& key, JsonValue& record, const WString& folder) {
-  const std::u16string_view type = is_map_image ? scene_key_gmapimage : scene_key_image;
-  if (!save_common_properties(key, record, type, common_widgets(), folder) ||
-      !save_file_beside_scene(record, image_path, folder)) {
-    return false;
-  }
-  if (!is_map_image) return true;
-  return set_json_member_number(record, key_of(scene_key_gmap_latitude), latitude, false) &&
-         set_json_member_number(record, key_of(scene_key_gmap_longitude), longitude, false) &&
-         set_json_member_integer(record, key_of(scene_key_gmap_zoom), zoom) &&
-         set_json_member_text(record, key_of(scene_key_gmap_maptype), map_type) &&
-         set_json_member_bool(record, key_of(scene_key_gmap_larger), larger, false) &&
-         set_json_member_bool(record, key_of(scene_key_gmap_highres), highres, false) &&
-         set_json_member_integer(record, key_of(scene_key_gmap_definition), definition);
+  return (is_map_image ? kMapPictureRecord : kPictureRecord).save(*this, key, record, folder);
 }
 
 bool dvp_Image_Base::load_record(WString key, JsonValue& record, const WString& folder) {
-  const std::u16string_view type = is_map_image ? scene_key_gmapimage : scene_key_image;
-  if (!load_common_properties(key, record, type, common_widgets(), folder)) return false;
-  place_at_view_centre = false;
-  WString stored;
-  if (!get_json_member_text_from_start(record, key_of(scene_key_filename), stored)) return false;
-  image_path = scene_side_file_path(folder, stored);
-  if (is_map_image) {
-    double lat = 0, lon = 0;
-    uint32_t new_zoom = 0, new_definition = 0;
-    WString new_type;
-    bool new_larger = false, new_highres = false;
-    if (!number_member(record, scene_key_gmap_latitude, lat) || !number_member(record, scene_key_gmap_longitude, lon) ||
-        !whole_member(record, scene_key_gmap_zoom, new_zoom) ||
-        !get_json_member_text_from_start(record, key_of(scene_key_gmap_maptype), new_type) ||
-        !bool_member(record, scene_key_gmap_larger, new_larger) ||
-        !bool_member(record, scene_key_gmap_highres, new_highres) ||
-        !whole_member(record, scene_key_gmap_definition, new_definition)) {
-      return false;
-    }
-    latitude = lat;
-    longitude = lon;
-    zoom = new_zoom;
-    map_type = std::move(new_type);
-    larger = new_larger;
-    highres = new_highres;
-    definition = new_definition;
+  const RecordTable<dvp_Image_Base, dv_Tool>& table = is_map_image ? kMapPictureRecord : kPictureRecord;
+  if (!is_common_record(key, record, picture_word(*this)) || !load_record_fields(*this, table.fields, record, folder)) {
+    return false;
   }
   // The saved placement stays: a world file beside the copy is read, not applied.
   load_image_by_extension();

@@ -4,12 +4,14 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
+#include "code/i18n/catalogue_text.h"
 #include "code/objects/matrix/ui/matrix3d_delimiter.h"
 #include "code/objects/matrix/ui/matrix3d_isosurfaces.h"
 #include "code/objects/matrix/ui/matrix3d_section.h"
 #include "code/objects/matrix/ui/matrix3d_volume.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/objects/matrix/section_request.h"
+#include "code/widgets/ui/dv_tool.h"
+#include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"

@@ -11,11 +11,11 @@
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/objects/matrix/polyline_record.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 
@@ -25,6 +25,28 @@ constexpr char16_t kPolylineEditorButton[] = u"PolylineEditor";
 constexpr uint64_t kLoopMinPoints = 3;
 constexpr uint64_t kDefaultDirection = 2;  // "Z"
 const PolylineKeys kDelimiterKeys{scene_key_polylinex, scene_key_polyliney, scene_key_polylinez};
+
+// The loop's three coordinate columns.
+bool save_loop(dv_GUIPanel_Matrix3D_Delimiter& node, const WString&, JsonValue& record, const WString&) {
+  return save_polyline_columns(record, kDelimiterKeys, node.polyline);
+}
+bool load_loop(dv_GUIPanel_Matrix3D_Delimiter& node, const WString&, JsonValue& record, const WString&) {
+  load_polyline_columns(record, kDelimiterKeys, node.polyline);
+  take_change_stamp(node.polyline_stamp);
+  return true;
+}
+
+using DelimiterField = RecordField<dv_GUIPanel_Matrix3D_Delimiter, dv_Tool>;
+constexpr DelimiterField kDelimiterFields[] = {
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::visible_widget>(scene_key_visible),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::transparency>(scene_key_transparency),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::colour>(scene_key_color),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::size>(scene_key_size),
+    DelimiterField::value(nullptr, save_loop, load_loop),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::direction>(scene_key_direction),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::reverse>(scene_key_reverse)
+};
+constexpr RecordTable<dv_GUIPanel_Matrix3D_Delimiter, dv_Tool> kDelimiterRecord{scene_key_delimiter, kDelimiterFields};
 
 }  // namespace
 
@@ -143,27 +165,12 @@ void dv_GUIPanel_Matrix3D_Delimiter::open_polyline_editor() {
   editor.toggle(args);
 }
 
-// The record: these widgets, the polyline's three columns, then the tail.
-WidgetMembers dv_GUIPanel_Matrix3D_Delimiter::record_members(bool tail) {
-  if (tail) return {{&direction, scene_key_direction}, {&reverse, scene_key_reverse}};
-  return {{visible_widget, scene_key_visible},
-          {&transparency, scene_key_transparency},
-          {&colour, scene_key_color},
-          {&size, scene_key_size}};
-}
-
-bool dv_GUIPanel_Matrix3D_Delimiter::save_record(WString& key, JsonValue& record, const WString&) {
-  key = wstring_from_utf16(scene_key_delimiter);
-  return save_widget_members(record, record_members(false)) &&
-         save_polyline_columns(record, kDelimiterKeys, polyline) && save_widget_members(record, record_members(true));
+bool dv_GUIPanel_Matrix3D_Delimiter::save_record(WString& key, JsonValue& record, const WString& folder) {
+  return kDelimiterRecord.save(*this, key, record, folder);
 }
 
 bool dv_GUIPanel_Matrix3D_Delimiter::load_record(WString key, JsonValue& record, const WString& folder) {
-  if (!key.equals(wstring_from_utf16(scene_key_delimiter))) return false;
-  load_widget_members(record, folder, record_members(false));
-  load_polyline_columns(record, kDelimiterKeys, polyline);
-  take_change_stamp(polyline_stamp);
-  load_widget_members(record, folder, record_members(true));
+  if (!kDelimiterRecord.load(*this, key, record, folder)) return false;
   request_update(true, false);
   return true;
 }

@@ -8,13 +8,15 @@
 #include <vtkSmartPointer.h>
 
 #include "code/extras/ui/polyline_editor.h"
+#include "code/i18n/catalogue_text.h"
+#include "code/widgets/ui/dv_tool.h"
 #include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
+#include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/matrix.h"
 
@@ -50,7 +52,6 @@ class dv_GUIPanel_Matrix3D_Delimiter : public dv_GUIPanel {
   PolylineEditorSlot editor;
 
  private:
-  WidgetMembers record_members(bool tail);
   // What the model was last given, so that a changed loop redraws its views
   // once.
   vtkImplicitSelectionLoop* applied_loop = nullptr;

@@ -9,9 +9,9 @@
 
 #include "code/i18n/scene_keys.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/record_fields.h"
 
 dvp_Matrix3D_Contour::dvp_Matrix3D_Contour(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
 
@@ -83,16 +83,27 @@ void dvp_Matrix3D_Contour::update_view() {
   }
 }
 
-WidgetMembers dvp_Matrix3D_Contour::record_members() {
-  return {{visible_widget, scene_key_visible},   {name_widget, scene_key_name},
-          {&transparency, scene_key_transparency}, {&use_colour_map, scene_key_coloruselut},
-          {&colour, scene_key_color},            {&values, scene_key_values}};
-}
+namespace {
 
-bool dvp_Matrix3D_Contour::save_record(WString& key, JsonValue& record, const WString&) {
-  return save_widget_record(key, scene_key_isosurface, record, record_members());
+using ContourField = RecordField<dvp_Matrix3D_Contour, dv_Tool>;
+constexpr ContourField kContourFields[] = {
+    ContourField::member<&dvp_Matrix3D_Contour::visible_widget>(scene_key_visible),
+    ContourField::member<&dvp_Matrix3D_Contour::name_widget>(scene_key_name),
+    ContourField::member<&dvp_Matrix3D_Contour::transparency>(scene_key_transparency),
+    ContourField::member<&dvp_Matrix3D_Contour::use_colour_map>(scene_key_coloruselut),
+    ContourField::member<&dvp_Matrix3D_Contour::colour>(scene_key_color),
+    ContourField::member<&dvp_Matrix3D_Contour::values>(scene_key_values)
+};
+constexpr RecordTable<dvp_Matrix3D_Contour, dv_Tool> kContourRecord{scene_key_isosurface, kContourFields};
+
+}  // namespace
+
+bool dvp_Matrix3D_Contour::save_record(WString& key, JsonValue& record, const WString& folder) {
+  return kContourRecord.save(*this, key, record, folder);
 }
 
 bool dvp_Matrix3D_Contour::load_record(WString key, JsonValue& record, const WString& folder) {
-  return load_widget_record(*this, key, scene_key_isosurface, record, folder, record_members());
+  if (!kContourRecord.load(*this, key, record, folder)) return false;
+  request_update(true, false);
+  return true;
 }

@@ -5,11 +5,13 @@
 // first averaged onto the grid corners. Saved under "isosurface".
 #include <vtkSmartPointer.h>
 
+#include "code/i18n/catalogue_text.h"
+#include "code/widgets/ui/dv_tool.h"
 #include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
+#include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_value_list.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 
 class vtkActor;
@@ -38,7 +40,4 @@ class dvp_Matrix3D_Contour : public dv_GUIPanel {
   vtkSmartPointer<vtkPolyDataMapper> mapper;
   vtkSmartPointer<vtkActor> actor;
 
- private:
-  // The record's members in order.
-  WidgetMembers record_members();
 };

@@ -5,9 +5,12 @@
 #include <vtkMapperCollection.h>
 #include <vtkPolyDataMapper.h>
 
+#include "code/i18n/catalogue_text.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/objects/matrix/ui/matrix3d_section.h"
-#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/widgets/ui/dv_tool.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 

@@ -1,5 +1,6 @@
 #include "code/objects/matrix/ui/matrix3d_section.h"
 
+#include <array>
 #include <algorithm>
 
 #include <wx/button.h>
@@ -54,6 +55,7 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 
@@ -73,7 +75,6 @@ constexpr char16_t kOriginZ[] = u"Z";
 constexpr char16_t kPolylineEditorButton[] = u"PolylineEditor";
 constexpr char16_t kStartFormat[] = u"%3.0f";
 
-WString key_text(const char16_t* key) { return wstring_from_utf16(key); }
 
 const PolylineKeys kFenceKeys{scene_key_fencepolylinex, scene_key_fencepolyliney, scene_key_fencepolylinez};
 
@@ -90,6 +91,65 @@ std::vector<double> points_of(vtkDataSet* data) {
   for (vtkIdType i = 0; i < n; ++i) data->GetPoint(i, xyz.data() + 3 * i);
   return xyz;
 }
+
+// The fence's polyline as three coordinate columns.
+bool save_fence_polyline(dvp_Matrix3D_Section& node, const WString&, JsonValue& record, const WString&) {
+  return save_polyline_columns(record, kFenceKeys, node.fence_polyline);
+}
+bool load_fence_polyline(dvp_Matrix3D_Section& node, const WString&, JsonValue& record, const WString&) {
+  load_polyline_columns(record, kFenceKeys, node.fence_polyline);
+  take_change_stamp(node.polyline_stamp);
+  return true;
+}
+
+// The record in four parts, in order: the node's own members; the section
+// control, or the fence's polyline columns and widgets; the display
+// settings; the section's values list and axes (not for a fence).
+using SectionField = RecordField<dvp_Matrix3D_Section, dv_Tool>;
+constexpr std::array<SectionField, 2> kSectionNode = {
+    SectionField::member<&dvp_Matrix3D_Section::visible_widget>(scene_key_visible),
+    SectionField::member<&dvp_Matrix3D_Section::name_widget>(scene_key_name)};
+constexpr std::array<SectionField, 1> kSectionPlane = {
+    SectionField::member<&dvp_Matrix3D_Section::section_control>(scene_key_ctrl)};
+constexpr std::array<SectionField, 5> kFenceLine = {
+    SectionField::value(nullptr, save_fence_polyline, load_fence_polyline),
+    SectionField::member<&dvp_Matrix3D_Section::spline>(scene_key_fencespline),
+    SectionField::member<&dvp_Matrix3D_Section::fence_line_transparency>(scene_key_fencelinetransparency),
+    SectionField::member<&dvp_Matrix3D_Section::fence_line_colour>(scene_key_fencelinecolor),
+    SectionField::member<&dvp_Matrix3D_Section::fence_line_width>(scene_key_fencelinewidth)};
+constexpr std::array<SectionField, 17> kSectionDisplay = {
+    SectionField::member<&dvp_Matrix3D_Section::smoother>(scene_key_smoother),
+    SectionField::member<&dvp_Matrix3D_Section::line_visible>(scene_key_linevisible),
+    SectionField::member<&dvp_Matrix3D_Section::line_transparency>(scene_key_linetransparency),
+    SectionField::member<&dvp_Matrix3D_Section::line_use_colour_map>(scene_key_lineuselut),
+    SectionField::member<&dvp_Matrix3D_Section::line_colour>(scene_key_linecolor),
+    SectionField::member<&dvp_Matrix3D_Section::line_width>(scene_key_linewidth),
+    SectionField::member<&dvp_Matrix3D_Section::label_visible>(scene_key_labelvisible),
+    SectionField::member<&dvp_Matrix3D_Section::label_colour>(scene_key_labelcolor),
+    SectionField::member<&dvp_Matrix3D_Section::label_size>(scene_key_labelsize),
+    SectionField::member<&dvp_Matrix3D_Section::label_bold>(scene_key_labelbold),
+    SectionField::member<&dvp_Matrix3D_Section::label_decimals>(scene_key_labeldecimal),
+    SectionField::member<&dvp_Matrix3D_Section::label_number>(scene_key_labelnumber),
+    SectionField::member<&dvp_Matrix3D_Section::fill_visible>(scene_key_planevisible),
+    SectionField::member<&dvp_Matrix3D_Section::fill_transparency>(scene_key_planetransparency),
+    SectionField::member<&dvp_Matrix3D_Section::fill_use_colour_map>(scene_key_planeuselut),
+    SectionField::member<&dvp_Matrix3D_Section::fill_colour>(scene_key_planecolor),
+    SectionField::member<&dvp_Matrix3D_Section::banded>(scene_key_planebanded)};
+constexpr std::array<SectionField, 10> kSectionTail = {
+    SectionField::member<&dvp_Matrix3D_Section::values>(scene_key_values),
+    SectionField::reach(scene_key_axisvisible1, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_shown[0]; }),
+    SectionField::reach(scene_key_flip1, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_flipped[0]; }),
+    SectionField::reach(scene_key_axisvisible2, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_shown[1]; }),
+    SectionField::reach(scene_key_flip2, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_flipped[1]; }),
+    SectionField::member<&dvp_Matrix3D_Section::axis_colour>(scene_key_axiscolor),
+    SectionField::member<&dvp_Matrix3D_Section::axis_label_size>(scene_key_axissize),
+    SectionField::reach(scene_key_axisposx, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_origin[0]; }),
+    SectionField::reach(scene_key_axisposy, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_origin[1]; }),
+    SectionField::reach(scene_key_axisposz, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_origin[2]; })};
+constexpr auto kSectionFields = join_fields(kSectionNode, kSectionPlane, kSectionDisplay, kSectionTail);
+constexpr auto kFenceFields = join_fields(kSectionNode, kFenceLine, kSectionDisplay);
+constexpr RecordTable<dvp_Matrix3D_Section, dv_Tool> kSectionRecord{scene_key_section, kSectionFields};
+constexpr RecordTable<dvp_Matrix3D_Section, dv_Tool> kFenceRecord{scene_key_fencesection, kFenceFields};
 
 }  // namespace
 
@@ -704,72 +764,12 @@ void dvp_Matrix3D_Section::on_auto_capture() {
 
 // ---- records ----
 
-// The record in four parts, in order: the node's own members; the section
-// control, or the fence's polyline columns and widgets; the display
-// settings; the section's values list and axes.
-WidgetMembers dvp_Matrix3D_Section::record_members(RecordPart part) {
-  switch (part) {
-    case RecordPart::kNode:
-      return {{visible_widget, scene_key_visible}, {name_widget, scene_key_name}};
-    case RecordPart::kPlaneOrFence:
-      if (!fence) return {{&section_control, scene_key_ctrl}};
-      return {{&spline, scene_key_fencespline},
-              {&fence_line_transparency, scene_key_fencelinetransparency},
-              {&fence_line_colour, scene_key_fencelinecolor},
-              {&fence_line_width, scene_key_fencelinewidth}};
-    case RecordPart::kDisplay:
-      return {{&smoother, scene_key_smoother},
-              {&line_visible, scene_key_linevisible},
-              {&line_transparency, scene_key_linetransparency},
-              {&line_use_colour_map, scene_key_lineuselut},
-              {&line_colour, scene_key_linecolor},
-              {&line_width, scene_key_linewidth},
-              {&label_visible, scene_key_labelvisible},
-              {&label_colour, scene_key_labelcolor},
-              {&label_size, scene_key_labelsize},
-              {&label_bold, scene_key_labelbold},
-              {&label_decimals, scene_key_labeldecimal},
-              {&label_number, scene_key_labelnumber},
-              {&fill_visible, scene_key_planevisible},
-              {&fill_transparency, scene_key_planetransparency},
-              {&fill_use_colour_map, scene_key_planeuselut},
-              {&fill_colour, scene_key_planecolor},
-              {&banded, scene_key_planebanded}};
-    case RecordPart::kSectionTail:
-      if (fence) return {};
-      return {{&values, scene_key_values},
-              {&axis_shown[0], scene_key_axisvisible1},
-              {&axis_flipped[0], scene_key_flip1},
-              {&axis_shown[1], scene_key_axisvisible2},
-              {&axis_flipped[1], scene_key_flip2},
-              {&axis_colour, scene_key_axiscolor},
-              {&axis_label_size, scene_key_axissize},
-              {&axis_origin[0], scene_key_axisposx},
-              {&axis_origin[1], scene_key_axisposy},
-              {&axis_origin[2], scene_key_axisposz}};
-  }
-  return {};
-}
-
-bool dvp_Matrix3D_Section::save_record(WString& key, JsonValue& record, const WString&) {
-  key = key_text(fence ? scene_key_fencesection : scene_key_section);
-  if (!save_widget_members(record, record_members(RecordPart::kNode))) return false;
-  if (fence && !save_polyline_columns(record, kFenceKeys, fence_polyline)) return false;
-  return save_widget_members(record, record_members(RecordPart::kPlaneOrFence)) &&
-         save_widget_members(record, record_members(RecordPart::kDisplay)) &&
-         save_widget_members(record, record_members(RecordPart::kSectionTail));
+bool dvp_Matrix3D_Section::save_record(WString& key, JsonValue& record, const WString& folder) {
+  return (fence ? kFenceRecord : kSectionRecord).save(*this, key, record, folder);
 }
 
 bool dvp_Matrix3D_Section::load_record(WString key, JsonValue& record, const WString& folder) {
-  if (!key.equals(key_text(fence ? scene_key_fencesection : scene_key_section))) return false;
-  load_widget_members(record, folder, record_members(RecordPart::kNode));
-  if (fence) {
-    load_polyline_columns(record, kFenceKeys, fence_polyline);
-    take_change_stamp(polyline_stamp);
-  }
-  for (RecordPart part : {RecordPart::kPlaneOrFence, RecordPart::kDisplay, RecordPart::kSectionTail}) {
-    load_widget_members(record, folder, record_members(part));
-  }
+  if (!(fence ? kFenceRecord : kSectionRecord).load(*this, key, record, folder)) return false;
   request_update(true, false);
   return true;
 }

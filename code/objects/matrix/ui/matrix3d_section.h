@@ -15,9 +15,11 @@
 #include <vtkSmartPointer.h>
 
 #include "code/extras/ui/polyline_editor.h"
-#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/i18n/catalogue_text.h"
+#include "code/widgets/ui/dv_tool.h"
 #include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
+#include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_section.h"
@@ -182,8 +184,6 @@ class dvp_Matrix3D_Section : public dv_GUIPanel_ColorWrapper {
   void draw_fill(dvp_Matrix3D_Section* s, dv_GUIPanel_Matrix3D_Base* model, bool shown);
   void place_axes(dvp_Matrix3D_Section* s, bool shown);
   DoubleArray contour_values_of(dvp_Matrix3D_Section* s, dv_GUIPanel_Matrix3D_Base* model);
-  enum class RecordPart { kNode, kPlaneOrFence, kDisplay, kSectionTail };
-  WidgetMembers record_members(RecordPart part);
 };
 
 class dvp_Matrix3D_CurvSect : public dvp_Matrix3D_Section {

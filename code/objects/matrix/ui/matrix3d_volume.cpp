@@ -13,12 +13,25 @@
 
 #include "code/i18n/scene_keys.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/record_fields.h"
 
 namespace {
 constexpr double kSmootherMax = 5;
+
+using VolumeField = RecordField<dvp_Matrix3D_Matrix, dv_Tool>;
+constexpr VolumeField kVolumeFields[] = {
+    VolumeField::member<&dvp_Matrix3D_Matrix::visible_widget>(scene_key_visible),
+    VolumeField::member<&dvp_Matrix3D_Matrix::name_widget>(scene_key_name),
+    VolumeField::member<&dvp_Matrix3D_Matrix::transparency>(scene_key_transparency),
+    VolumeField::member<&dvp_Matrix3D_Matrix::apply_threshold>(scene_key_applythreshold),
+    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_min>(scene_key_thresholdmin),
+    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_max>(scene_key_thresholdmax),
+    VolumeField::member<&dvp_Matrix3D_Matrix::colour_limits_as_threshold>(scene_key_lutlimitasthreshold)
+};
+constexpr RecordTable<dvp_Matrix3D_Matrix, dv_Tool> kVolumeRecord{scene_key_volume, kVolumeFields};
+
 }  // namespace
 
 dvp_Matrix3D_Matrix::dvp_Matrix3D_Matrix(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
@@ -131,20 +144,12 @@ void dvp_Matrix3D_Matrix::destroy_view() {
   dv_GUIPanel::destroy_view();
 }
 
-WidgetMembers dvp_Matrix3D_Matrix::record_members() {
-  return {{visible_widget, scene_key_visible},
-          {name_widget, scene_key_name},
-          {&transparency, scene_key_transparency},
-          {&apply_threshold, scene_key_applythreshold},
-          {&threshold_min, scene_key_thresholdmin},
-          {&threshold_max, scene_key_thresholdmax},
-          {&colour_limits_as_threshold, scene_key_lutlimitasthreshold}};
-}
-
-bool dvp_Matrix3D_Matrix::save_record(WString& key, JsonValue& record, const WString&) {
-  return save_widget_record(key, scene_key_volume, record, record_members());
+bool dvp_Matrix3D_Matrix::save_record(WString& key, JsonValue& record, const WString& folder) {
+  return kVolumeRecord.save(*this, key, record, folder);
 }
 
 bool dvp_Matrix3D_Matrix::load_record(WString key, JsonValue& record, const WString& folder) {
-  return load_widget_record(*this, key, scene_key_volume, record, folder, record_members());
+  if (!kVolumeRecord.load(*this, key, record, folder)) return false;
+  request_update(true, false);
+  return true;
 }

@@ -6,10 +6,12 @@
 // "volume".
 #include <vtkSmartPointer.h>
 
+#include "code/i18n/catalogue_text.h"
+#include "code/widgets/ui/dv_tool.h"
 #include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 
 class vtkActor;
@@ -50,7 +52,4 @@ class dvp_Matrix3D_Matrix : public dv_GUIPanel {
   dvt_Check colour_limits_as_threshold;
   dvt_Slider smoother;
 
- private:
-  // The record's members in order.
-  WidgetMembers record_members();
 };

@@ -13,7 +13,10 @@
 #include <vtkTransform.h>
 #include <vtkTransformPolyDataFilter.h>
 
-#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/i18n/catalogue_text.h"
+#include "code/widgets/ui/dv_tool.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 

@@ -23,13 +23,13 @@
 #include "code/objects/point_cloud/point_cloud_side_file.h"
 #include "code/objects/point_cloud/ui/point_cloud_tools.h"
 #include "code/objects/graphic/ui/shape_nodes.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/record_fields.h"
 #include "core/change_stamp.h"
 #include "core/json_members.h"
 
@@ -44,6 +44,39 @@ constexpr int64_t kSmootherSteps = 6;
 const wxColour kCloudColour(240, 240, 240);
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
+
+// The points themselves go to a side file beside the scene; a record
+// without one, or whose file does not read, is refused.
+bool save_points(dvp_PointCloud& node, const WString& key, JsonValue& record, const WString& folder) {
+  WString stored;
+  const WString node_name = node.name_widget != nullptr ? copy_wstring(node.name_widget->name) : WString();
+  if (!save_point_cloud_side_file(node.data, folder, node_name, stored)) return false;
+  return set_json_member_text(record, key, stored);
+}
+bool load_points(dvp_PointCloud& node, const WString& key, JsonValue& record, const WString& folder) {
+  WString stored;
+  if (!get_json_member_text_from_start(record, copy_wstring(key), stored)) return false;
+  PointCloudData loaded;
+  if (!load_point_cloud_side_file(folder, stored, loaded)) return false;
+  node.data = std::move(loaded);
+  return true;
+}
+
+using CloudField = RecordField<dvp_PointCloud, dv_Tool>;
+constexpr CloudField kCloudFields[] = {
+    CloudField::member<&dvp_PointCloud::name_widget>(scene_key_name),
+    CloudField::member<&dvp_PointCloud::visible_widget>(scene_key_visible),
+    CloudField::member<&dvp_PointCloud::transparency>(scene_key_transparency),
+    CloudField::member<&dvp_PointCloud::transform_widget>(scene_key_rototranslation),
+    CloudField::member<&dvp_PointCloud::use_colour_map>(scene_key_coloruselut),
+    CloudField::member<&dvp_PointCloud::colour>(scene_key_color),
+    CloudField::member<&dvp_PointCloud::point_visible>(scene_key_point_visible),
+    CloudField::member<&dvp_PointCloud::point_size>(scene_key_point_size),
+    CloudField::member<&dvp_PointCloud::surface_visible>(scene_key_surf_visible),
+    CloudField::member<&dvp_PointCloud::smoother>(scene_key_surf_smoother),
+    CloudField::value(scene_key_filename, save_points, load_points)
+};
+constexpr RecordTable<dvp_PointCloud, dv_Tool> kCloudRecord{scene_key_pointcloud, kCloudFields};
 
 }  // namespace
 
@@ -252,34 +285,14 @@ void dvp_PointCloud::update_view() {
   centre_button.update_enabled();
 }
 
-WidgetMembers dvp_PointCloud::record_members() {
-  return {{name_widget, scene_key_name},
-          {visible_widget, scene_key_visible},
-          {&transparency, scene_key_transparency},
-          {transform_widget, scene_key_rototranslation},
-          {&use_colour_map, scene_key_coloruselut},
-          {&colour, scene_key_color},
-          {&point_visible, scene_key_point_visible},
-          {&point_size, scene_key_point_size},
-          {&surface_visible, scene_key_surf_visible},
-          {&smoother, scene_key_surf_smoother}};
-}
-
 bool dvp_PointCloud::save_record(WString& record_key, JsonValue& record, const WString& folder) {
-  if (!save_widget_record(record_key, scene_key_pointcloud, record, record_members())) return false;
-  WString stored;
-  const WString node_name = name_widget != nullptr ? copy_wstring(name_widget->name) : WString();
-  if (!save_point_cloud_side_file(data, folder, node_name, stored)) return false;
-  return set_json_member_text(record, key(scene_key_filename), stored);
+  return kCloudRecord.save(*this, record_key, record, folder);
 }
 
 bool dvp_PointCloud::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  if (!load_widget_record(*this, record_key, scene_key_pointcloud, record, folder, record_members())) return false;
-  WString stored;
-  if (!get_json_member_text_from_start(record, key(scene_key_filename), stored)) return false;
-  PointCloudData loaded;
-  if (!load_point_cloud_side_file(folder, stored, loaded)) return false;
-  data = std::move(loaded);
+  if (!kCloudRecord.is_key(record_key)) return false;
+  request_update(true, false);
+  if (!load_record_fields(*this, kCloudRecord.fields, record, folder)) return false;
   if (data.has_values()) set_up_value_colouring();
   commit_data();
   return true;

@@ -11,10 +11,12 @@
 
 #include <cstdint>
 
+#include "code/i18n/catalogue_text.h"
 #include "code/objects/point_cloud/point_cloud_data.h"
-#include "code/objects/matrix/ui/model_view_records.h"
+#include "code/widgets/ui/dv_tool.h"
 #include "code/widgets/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
+#include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
@@ -92,8 +94,6 @@ class dvp_PointCloud : public dv_GUIPanel_Color {
   vtkSmartPointer<vtkActor> surface_actor;
 
  private:
-  // The record's widget members in their order ("filename" follows).
-  WidgetMembers record_members();
   void take_value_range();
   void rebuild_arrays();
   void show_actor(vtkActor* actor, bool shown, bool points_actor);
