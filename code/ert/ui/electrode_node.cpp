@@ -2,9 +2,6 @@
 
 #include <wx/grid.h>
 
-#include <vtkAlgorithmOutput.h>
-#include <vtkSphereSource.h>
-
 #include "code/ert/electrode_point_grid.h"
 #include "code/ert/electrode_table_edits.h"
 #include "code/ert/ui/electrode_table_tool.h"
@@ -73,8 +70,7 @@ dv_GUIPanel_ER_Elec::dv_GUIPanel_ER_Elec(wxWindow* parent_window) : dv_GUIPanel_
 }
 
 void dv_GUIPanel_ER_Elec::define_properties() {
-  colour.setup(key(tr(msg_colour)), wxColour(255, 0, 0));
-  use_palette.setup(key(tr(msg_use_colour_palette)), false);
+  setup_marker_colours(wxColour(255, 0, 0));
   show_remote_poles.setup(key(tr(msg_show_remote_poles)), false);
 }
 
@@ -227,48 +223,8 @@ void dv_GUIPanel_ER_Elec::get_point_names(WStringArray& out) {
   for (uint64_t i = 0; i < t->cable_names.count; ++i) out.push_back_copy(copy_wstring(t->cable_names.data[i]));
 }
 
-void dv_GUIPanel_ER_Elec::read_marker_centres() {
-  get_x_values(centre_x);
-  get_y_values(centre_y);
-  get_z_values(centre_z);
-}
-
-bool dv_GUIPanel_ER_Elec::marker_centre(uint64_t i, double centre[3]) const {
-  if (i >= centre_x.count || i >= centre_y.count || i >= centre_z.count) return false;
-  centre[0] = centre_x.data[i];
-  centre[1] = centre_y.data[i];
-  centre[2] = centre_z.data[i];
-  return true;
-}
-
-void dv_GUIPanel_ER_Elec::resize_markers(uint64_t n) {
-  spheres.assign(n, nullptr);
-  read_marker_centres();
-}
-
-vtkAlgorithmOutput* dv_GUIPanel_ER_Elec::create_marker_source(uint64_t i) {
-  auto sphere = vtkSmartPointer<vtkSphereSource>::New();
-  double centre[3];
-  if (marker_centre(i, centre)) sphere->SetCenter(centre);
-  sphere->SetRadius(1);
-  sphere->Update();
-  spheres[i] = sphere;
-  return sphere->GetOutputPort();
-}
-
-void dv_GUIPanel_ER_Elec::update_marker(uint64_t i) {
-  if (i >= spheres.size()) return;
-  // The markers move in one sweep from the first: the coordinates are read once.
-  if (i == 0) read_marker_centres();
-  double centre[3];
-  if (marker_centre(i, centre)) spheres[i]->SetCenter(centre);
-  spheres[i]->Update();
-}
-
-void dv_GUIPanel_ER_Elec::update_marker_size(uint64_t i) {
-  if (i >= spheres.size()) return;
-  spheres[i]->SetRadius(electrode_marker_radius(size.get_value(), is_highlighted(&highlight, i)));
-  spheres[i]->Update();
+double dv_GUIPanel_ER_Elec::marker_radius(uint64_t i) {
+  return electrode_marker_radius(size.get_value(), is_highlighted(&highlight, i));
 }
 
 void register_electrode_node() {

@@ -3,13 +3,7 @@
 // sphere per shown electrode (remote ones on request), cable lines, labels
 // and the highlights of the electrode and quadrupole tools. The points are
 // the rows of the project root's electrode table; the groups are cables.
-#include <vector>
-
-#include <vtkSmartPointer.h>
-
 #include "code/ert/ui/point_object_node.h"
-
-class vtkSphereSource;
 
 inline constexpr int kElectrodeNodeType = 74;
 
@@ -37,22 +31,16 @@ class dv_GUIPanel_ER_Elec : public dv_GUIPanel_SR_Obj {
   void get_point_groups(Int64Array& out) override;
   void get_point_labels(WStringArray& out) override;
   void get_point_names(WStringArray& out) override;
-  void resize_markers(uint64_t n) override;
-  vtkAlgorithmOutput* create_marker_source(uint64_t i) override;
-  void update_marker(uint64_t i) override;
-  void update_marker_size(uint64_t i) override;
+  // Highlighted electrodes are drawn larger.
+  double marker_radius(uint64_t i) override;
 
   void open_electrode_tool();
 
-  std::vector<vtkSmartPointer<vtkSphereSource>> spheres;
   dvt_Check show_remote_poles;
 
  private:
   void move_selected_points(bool up);
   Int64Array shown_rows();
-  void read_marker_centres();
-  bool marker_centre(uint64_t i, double centre[3]) const;
-  DoubleArray centre_x, centre_y, centre_z;  // the shown points, read once per sweep
 };
 
 void register_electrode_node();

@@ -14,6 +14,7 @@
 #include <vtkPolyDataMapper.h>
 #include <vtkPolyVertex.h>
 #include <vtkProperty.h>
+#include <vtkSphereSource.h>
 #include <vtkTransform.h>
 #include <vtkTransformFilter.h>
 #include <vtkTubeFilter.h>
@@ -212,6 +213,58 @@ void dv_GUIPanel_SR_Obj::rebuild_point_geometry() {
     marker_actors[i]->SetMapper(marker_mappers[i]);
   }
 }
+
+void dv_GUIPanel_SR_Obj::setup_marker_colours(const wxColour& colour_default) {
+  colour.setup(text(msg_colour), colour_default);
+  use_palette.setup(text(msg_use_colour_palette), false);
+}
+
+void dv_GUIPanel_SR_Obj::read_marker_centres() {
+  get_x_values(centre_x);
+  get_y_values(centre_y);
+  get_z_values(centre_z);
+}
+
+bool dv_GUIPanel_SR_Obj::marker_centre(uint64_t i, double centre[3]) const {
+  if (i >= centre_x.count || i >= centre_y.count || i >= centre_z.count) return false;
+  centre[0] = centre_x.data[i];
+  centre[1] = centre_y.data[i];
+  centre[2] = centre_z.data[i];
+  return true;
+}
+
+void dv_GUIPanel_SR_Obj::resize_markers(uint64_t n) {
+  markers.assign(n, nullptr);
+  read_marker_centres();
+}
+
+vtkAlgorithmOutput* dv_GUIPanel_SR_Obj::create_marker_source(uint64_t i) {
+  auto sphere = vtkSmartPointer<vtkSphereSource>::New();
+  double centre[3];
+  if (marker_centre(i, centre)) sphere->SetCenter(centre);
+  sphere->SetRadius(1);
+  sphere->Update();
+  if (i >= markers.size()) markers.resize(i + 1);
+  markers[i] = sphere;
+  return sphere->GetOutputPort();
+}
+
+void dv_GUIPanel_SR_Obj::update_marker(uint64_t i) {
+  if (i >= markers.size() || markers[i] == nullptr) return;
+  // The markers move in one sweep from the first: the coordinates are read once.
+  if (i == 0) read_marker_centres();
+  double centre[3];
+  if (marker_centre(i, centre)) markers[i]->SetCenter(centre);
+  markers[i]->Update();
+}
+
+void dv_GUIPanel_SR_Obj::update_marker_size(uint64_t i) {
+  if (i >= markers.size() || markers[i] == nullptr) return;
+  markers[i]->SetRadius(marker_radius(i));
+  markers[i]->Update();
+}
+
+double dv_GUIPanel_SR_Obj::marker_radius(uint64_t) { return size.get_value(); }
 
 bool dv_GUIPanel_SR_Obj::node_visible() const {
   return visible_widget == nullptr || visible_widget->is_visible();

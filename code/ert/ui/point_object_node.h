@@ -2,8 +2,8 @@
 // dv_GUIPanel_SR_Obj: the base of every node that shows a set of points
 // (ERT electrodes, seismic receivers and sources). The points belong to the
 // project root; the derived class reads them for the node (the shown points
-// only) and supplies the marker of each point. The node draws the markers,
-// a vector-text label per point and one tube line per group, coloured with
+// only). The node draws a sphere marker per point (sized by the derived
+// class where it differs), a vector-text label per point and one tube line per group, coloured with
 // one colour or a palette by group, highlights the points the edit tools
 // name, sizes the markers from the point spacing on request, and adds
 // points picked on the project's grid.
@@ -35,6 +35,7 @@ class vtkPoints;
 class vtkPolyData;
 class vtkPolyDataMapper;
 class vtkPolyVertex;
+class vtkSphereSource;
 class vtkTransform;
 class vtkTransformFilter;
 class vtkTubeFilter;
@@ -70,10 +71,18 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   virtual void get_point_groups(Int64Array& out) = 0;
   virtual void get_point_labels(WStringArray& out) = 0;
   virtual void get_point_names(WStringArray& out) = 0;
-  virtual void resize_markers(uint64_t n) = 0;
-  virtual vtkAlgorithmOutput* create_marker_source(uint64_t i) = 0;
-  virtual void update_marker(uint64_t i) = 0;
-  virtual void update_marker_size(uint64_t i) = 0;
+
+  // The markers of every kind: one sphere per shown point at its position
+  // (read once per sweep, from the first marker updated), as large as
+  // marker_radius says.
+  void resize_markers(uint64_t n);
+  vtkAlgorithmOutput* create_marker_source(uint64_t i);
+  void update_marker(uint64_t i);
+  void update_marker_size(uint64_t i);
+  // The "Size" slider's value unless a kind sizes its markers otherwise.
+  virtual double marker_radius(uint64_t i);
+  // The colour widget with the kind's colour, and the palette off.
+  void setup_marker_colours(const wxColour& colour_default);
 
   void rebuild_point_geometry();
   // A derived panel lends the node a grid for its point table: typed cells
@@ -104,6 +113,7 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   std::vector<vtkSmartPointer<vtkTransformFilter>> label_filters;
   std::vector<vtkSmartPointer<vtkPolyDataMapper>> label_mappers;
   std::vector<vtkSmartPointer<vtkActor>> label_actors;
+  std::vector<vtkSmartPointer<vtkSphereSource>> markers;
   std::vector<vtkSmartPointer<vtkPolyDataMapper>> marker_mappers;
   std::vector<vtkSmartPointer<vtkActor>> marker_actors;
 
@@ -136,6 +146,9 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   PointColouring colouring(const Int64Array& groups) const;
 
  private:
+  void read_marker_centres();
+  bool marker_centre(uint64_t i, double centre[3]) const;
+  DoubleArray centre_x, centre_y, centre_z;  // the shown points, read once per sweep
   void apply_colours(const Int64Array& groups);
   void apply_auto_size(const DoubleArray& x, const DoubleArray& y, const DoubleArray& z);
   void place_labels(const DoubleArray& x, const DoubleArray& y, const DoubleArray& z);

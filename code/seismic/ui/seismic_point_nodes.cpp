@@ -2,10 +2,6 @@
 
 #include <wx/grid.h>
 
-#include <vtkAlgorithmOutput.h>
-#include <vtkSphereSource.h>
-
-#include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/seismic/seismic_point_table.h"
 #include "code/seismic/ui/seismic_root_node.h"
@@ -13,8 +9,6 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 
 namespace {
-
-WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
 template <class T>
 DynArray<T> copy_of(const DynArray<T>& a) {
@@ -31,8 +25,7 @@ SeismicPointNode::SeismicPointNode(wxWindow* parent_window, bool receivers)
     : dv_GUIPanel_SR_Obj(parent_window), is_receivers(receivers) {}
 
 void SeismicPointNode::define_properties() {
-  colour.setup(key(tr(msg_colour)), is_receivers ? wxColour(255, 128, 64) : wxColour(255, 255, 128));
-  use_palette.setup(key(tr(msg_use_colour_palette)), false);
+  setup_marker_colours(is_receivers ? wxColour(255, 128, 64) : wxColour(255, 255, 128));
 }
 
 void SeismicPointNode::get_x_values(DoubleArray& out) {
@@ -64,36 +57,6 @@ void SeismicPointNode::get_point_names(WStringArray& out) {
   const SeismicPointSet* set = point_set();
   if (set == nullptr) return;
   for (uint64_t i = 0; i < set->group_names.count; ++i) out.push_back_copy(copy_wstring(set->group_names.data[i]));
-}
-
-void SeismicPointNode::resize_markers(uint64_t n) { markers.assign(n, nullptr); }
-
-vtkAlgorithmOutput* SeismicPointNode::create_marker_source(uint64_t i) {
-  auto sphere = vtkSmartPointer<vtkSphereSource>::New();
-  const SeismicPointSet* set = point_set();
-  if (set != nullptr && i < set->x.count && i < set->y.count && i < set->z.count) {
-    sphere->SetCenter(set->x.data[i], set->y.data[i], set->z.data[i]);
-  }
-  sphere->SetRadius(1);
-  sphere->Update();
-  if (i >= markers.size()) markers.resize(i + 1);
-  markers[i] = sphere;
-  return sphere->GetOutputPort();
-}
-
-void SeismicPointNode::update_marker(uint64_t i) {
-  const SeismicPointSet* set = point_set();
-  if (i >= markers.size() || markers[i] == nullptr || set == nullptr) return;
-  if (i < set->x.count && i < set->y.count && i < set->z.count) {
-    markers[i]->SetCenter(set->x.data[i], set->y.data[i], set->z.data[i]);
-  }
-  markers[i]->Modified();
-}
-
-void SeismicPointNode::update_marker_size(uint64_t i) {
-  if (i >= markers.size() || markers[i] == nullptr) return;
-  markers[i]->SetRadius(size.get_value());
-  markers[i]->Modified();
 }
 
 // ---- types 43 and 44 ----

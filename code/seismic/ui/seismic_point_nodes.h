@@ -5,9 +5,6 @@
 // points: every operation finds the root anew and works on its receivers or
 // sources set, whose stamp tells the point-object base what to rebuild.
 #include <cstdint>
-#include <vector>
-
-#include <vtkSmartPointer.h>
 
 #include "code/ert/ui/point_object_node.h"
 #include "code/seismic/seismic_node_types.h"
@@ -15,13 +12,11 @@
 #include "code/wxvtkpanel/ui/project_root.h"
 #include "core/change_stamp.h"
 
-class vtkSphereSource;
-
 inline constexpr int kSeismicReceiversNodeType = 43;
 inline constexpr int kSeismicSourcesNodeType = 44;
 
-// What both kinds of point node share: labels, sphere markers and the
-// set-backed point data. Derived classes name the set and its stamp.
+// What both kinds of point node share: labels and the set-backed point
+// data (the sphere markers are the point-object base's). Derived classes name the set and its stamp.
 class SeismicPointNode : public dv_GUIPanel_SR_Obj {
  public:
   SeismicPointNode(wxWindow* parent_window, bool receivers);
@@ -35,17 +30,12 @@ class SeismicPointNode : public dv_GUIPanel_SR_Obj {
   void get_point_groups(Int64Array& out) override;
   void get_point_labels(WStringArray& out) override;
   void get_point_names(WStringArray& out) override;
-  void resize_markers(uint64_t n) override;
-  vtkAlgorithmOutput* create_marker_source(uint64_t i) override;
-  void update_marker(uint64_t i) override;
-  void update_marker_size(uint64_t i) override;
 
   // The set this node shows and its stamp in the root; null without a root.
   virtual SeismicPointSet* point_set() = 0;
   virtual uint32_t* point_stamp() = 0;
 
   const bool is_receivers;
-  std::vector<vtkSmartPointer<vtkSphereSource>> markers;
 };
 
 // Types 43 and 44: the seismic project root's receivers or sources. The

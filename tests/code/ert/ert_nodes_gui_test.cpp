@@ -100,10 +100,10 @@ TEST_F(ErtNodes, ElectrodesShowOneRedSphereEachAndTheRemoteOnlyOnRequest) {
   ASSERT_NE(electrodes, nullptr);
   update(electrodes);
   ASSERT_EQ(electrodes->marker_actors.size(), 9u);
-  EXPECT_EQ(electrodes->spheres.size(), 9u);
+  EXPECT_EQ(electrodes->markers.size(), 9u);
   // Automatic size: 2 m spacing / 5.
   EXPECT_DOUBLE_EQ(electrodes->size.get_value(), 0.4);
-  EXPECT_DOUBLE_EQ(electrodes->spheres[0]->GetRadius(), 0.4);
+  EXPECT_DOUBLE_EQ(electrodes->markers[0]->GetRadius(), 0.4);
   EXPECT_DOUBLE_EQ(electrodes->tube->GetRadius(), 0.04);
   double colour[3];
   electrodes->marker_actors[0]->GetProperty()->GetColor(colour);
@@ -121,8 +121,8 @@ TEST_F(ErtNodes, ElectrodesShowOneRedSphereEachAndTheRemoteOnlyOnRequest) {
   EXPECT_EQ(std::vector<double>(colour, colour + 3), (std::vector<double>{1, 0.5, 0}));
   electrodes->marker_actors[4]->GetProperty()->GetColor(colour);
   EXPECT_EQ(std::vector<double>(colour, colour + 3), (std::vector<double>{0, 1, 0}));
-  EXPECT_DOUBLE_EQ(electrodes->spheres[4]->GetRadius(), 0.8);
-  EXPECT_DOUBLE_EQ(electrodes->spheres[5]->GetRadius(), 0.4);
+  EXPECT_DOUBLE_EQ(electrodes->markers[4]->GetRadius(), 0.8);
+  EXPECT_DOUBLE_EQ(electrodes->markers[5]->GetRadius(), 0.4);
 
   // Remote poles shown: one sphere more, and the highlight is dropped.
   electrodes->show_remote_poles.set_value(true);
