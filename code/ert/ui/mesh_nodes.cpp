@@ -125,22 +125,27 @@ void open_model_tool(dv_GUIPanel* node) {
   if (root != nullptr && ert_tool_openers().model_tool != nullptr) ert_tool_openers().model_tool(node, root);
 }
 
-// ---- mesh ----
+// ---- the mesh appearance ----
 
-dv_GUIPanel_ER_Mesh::dv_GUIPanel_ER_Mesh(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
+MeshAppearanceNode::MeshAppearanceNode(wxWindow* parent_window, const Kind& mesh_kind)
+    : dv_GUIPanel(parent_window), kind(mesh_kind) {
   centre_button.node = this;
 }
 
-void dv_GUIPanel_ER_Mesh::define_properties() {
+void MeshAppearanceNode::define_properties() {
   wireframe.setup(key(tr(msg_wireframe)), true);
-  outline_only.setup(key(tr(msg_outline_only)), false);
-  line_width.setup(key(tr(msg_size_px)), 1, 1, 10, true, false, false, 1000);
+  outline_only.setup(key(tr(msg_outline_only)), kind.outline_only_default);
+  line_width.setup(key(tr(*kind.width_label)), 1, 1, 10, true, false, false, 1000);
 }
 
-void dv_GUIPanel_ER_Mesh::build_panel() {
+void MeshAppearanceNode::build_panel() {
   wxSizer* row = get_current_sizer(this);
   if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  attach_tool(&centre_button, this, row);
+  if (kind.centre_button) {
+    attach_tool(&centre_button, this, row);
+  } else {
+    next_sizer_row(row);
+  }
   attach_tool(&transparency, this, row);
   next_sizer_row(row);
   attach_tool(&colour, this, row);
@@ -150,6 +155,26 @@ void dv_GUIPanel_ER_Mesh::build_panel() {
   next_sizer_row(row);
   attach_tool(&line_width, this, row);
 }
+
+bool MeshAppearanceNode::outline_shown() const { return wireframe.get_value() && outline_only.get_value(); }
+
+void MeshAppearanceNode::apply_appearance(vtkActor* actor) {
+  actor->GetProperty()->SetOpacity(1.0 - transparency.get_value());
+  colour.apply_to_property(actor->GetProperty());
+  actor->GetProperty()->SetRepresentation(wireframe.get_value() ? VTK_WIREFRAME : VTK_SURFACE);
+  actor->GetProperty()->SetLineWidth(static_cast<float>(line_width.get_value()));
+}
+
+void MeshAppearanceNode::grey_line_options() {
+  outline_only.set_disabled(!wireframe.get_value());
+  line_width.set_disabled(!wireframe.get_value());
+}
+
+// ---- mesh ----
+
+constexpr MeshAppearanceNode::Kind kErtMeshKind{false, &msg_size_px, true};
+
+dv_GUIPanel_ER_Mesh::dv_GUIPanel_ER_Mesh(wxWindow* parent_window) : MeshAppearanceNode(parent_window, kErtMeshKind) {}
 
 void dv_GUIPanel_ER_Mesh::build_pipeline() {
   outline = vtkSmartPointer<vtkPolyLine>::New();
@@ -194,17 +219,14 @@ void dv_GUIPanel_ER_Mesh::rebuild_grid() {
 
 void dv_GUIPanel_ER_Mesh::update_view() {
   dv_GUIPanel_ErtRoot* root = find_ert_root(this);
-  outline_only.set_disabled(!wireframe.get_value());
-  line_width.set_disabled(!wireframe.get_value());
+  grey_line_options();
   rebuild_grid();
   const bool visible = visible_widget == nullptr || visible_widget->is_visible();
   if (visible && root != nullptr && root->grid != nullptr) {
     add_actor(actor);
     if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
-    actor->GetProperty()->SetOpacity(1.0 - transparency.get_value());
-    colour.apply_to_property(actor->GetProperty());
     actor->SetMapper(grid_mapper);
-    if (wireframe.get_value() && outline_only.get_value()) {
+    if (outline_shown()) {
       int dims[3] = {0, 0, 0};
       root->grid->GetDimensions(dims);
       const Int64Array ids = grid_outline_ids(static_cast<uint64_t>(dims[0]), static_cast<uint64_t>(dims[1]),
@@ -218,13 +240,8 @@ void dv_GUIPanel_ER_Mesh::update_view() {
       outline_data->Modified();
       outline_mapper->SetInputData(outline_data);
       actor->SetMapper(outline_mapper);
-      actor->GetProperty()->SetRepresentationToWireframe();
-    } else if (wireframe.get_value()) {
-      actor->GetProperty()->SetRepresentationToWireframe();
-    } else {
-      actor->GetProperty()->SetRepresentationToSurface();
     }
-    actor->GetProperty()->SetLineWidth(static_cast<float>(line_width.get_value()));
+    apply_appearance(actor);
   } else {
     remove_actor(actor);
   }

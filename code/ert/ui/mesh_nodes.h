@@ -25,6 +25,42 @@ class vtkPolyLine;
 inline constexpr int kMeshModelNodeType = 77;
 inline constexpr int kMeshNodeType = 78;
 
+struct MessageEntry;
+
+// What the mesh nodes of the ERT and seismic projects share: the
+// appearance widgets (transparency, colour, wireframe, outline only, line
+// width), their panel and their effect on the actor. How each kind reaches
+// its grid and draws its outline stays its own.
+class MeshAppearanceNode : public dv_GUIPanel {
+ public:
+  struct Kind {
+    bool outline_only_default;
+    const MessageEntry* width_label;
+    // The "Centre this" button beside the visibility; the line options
+    // greyed while the mesh is drawn solid.
+    bool centre_button;
+  };
+  MeshAppearanceNode(wxWindow* parent_window, const Kind& kind);
+
+  void define_properties() override;
+  void build_panel() override;
+
+  // Whether the outline alone is drawn (wireframe and outline only).
+  bool outline_shown() const;
+  // Opacity, colour, surface or wireframe and line width from the widgets.
+  void apply_appearance(vtkActor* actor);
+  // Greys the line options of a solid mesh (kinds with the centre button).
+  void grey_line_options();
+
+  const Kind kind;
+  dvt_Btn_CentreThis centre_button;
+  dvt_Transparency transparency;
+  dvt_Color colour;
+  dvt_Check wireframe;
+  dvt_Check outline_only;
+  dvt_Slider line_width;
+};
+
 class dv_GUIPanel_ER_MeshModel : public dv_GUIPanel {
  public:
   explicit dv_GUIPanel_ER_MeshModel(wxWindow* parent_window);
@@ -44,12 +80,10 @@ class dv_GUIPanel_ER_MeshModel : public dv_GUIPanel {
   dvt_Check show_foreground;
 };
 
-class dv_GUIPanel_ER_Mesh : public dv_GUIPanel {
+class dv_GUIPanel_ER_Mesh : public MeshAppearanceNode {
  public:
   explicit dv_GUIPanel_ER_Mesh(wxWindow* parent_window);
 
-  void define_properties() override;
-  void build_panel() override;
   void build_pipeline() override;
   void update_view() override;
   void destroy_view() override;
@@ -64,13 +98,6 @@ class dv_GUIPanel_ER_Mesh : public dv_GUIPanel {
   vtkSmartPointer<vtkPolyDataMapper> outline_mapper;
   vtkSmartPointer<vtkDataSetMapper> grid_mapper;
   vtkSmartPointer<vtkActor> actor;
-
-  dvt_Btn_CentreThis centre_button;
-  dvt_Transparency transparency;
-  dvt_Color colour;
-  dvt_Check wireframe;
-  dvt_Check outline_only;
-  dvt_Slider line_width;
 
  private:
   void rebuild_grid();

@@ -107,25 +107,10 @@ void dv_GUIPanel_SR_MeshModel::on_show_modulus() {
 
 // ---- Mesh ----
 
-void dv_GUIPanel_SR_Mesh::define_properties() {
-  wireframe.setup(text_of(msg_wireframe), true);
-  outline_only.setup(text_of(msg_outline_only), true);
-  width.setup(text_of(msg_width), 1, 1, 10, true, false, false, 1000);
-}
+constexpr MeshAppearanceNode::Kind kSeismicMeshKind{true, &msg_width, false};
 
-void dv_GUIPanel_SR_Mesh::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  attach_tool(&wireframe, this, row);
-  attach_tool(&outline_only, this, row);
-  next_sizer_row(row);
-  attach_tool(&width, this, row);
-}
+dv_GUIPanel_SR_Mesh::dv_GUIPanel_SR_Mesh(wxWindow* parent_window)
+    : MeshAppearanceNode(parent_window, kSeismicMeshKind) {}
 
 void dv_GUIPanel_SR_Mesh::build_pipeline() {
   outline = vtkSmartPointer<vtkOutlineFilter>::New();
@@ -148,18 +133,15 @@ void dv_GUIPanel_SR_Mesh::update_view() {
   }
   add_actor(actor);
   if (transform_widget != nullptr) transform_widget->apply_transform(actor, false);
-  actor->GetProperty()->SetOpacity(1.0 - transparency.get_value());
-  colour.apply_to_property(actor->GetProperty());
   // The root replaces its grid object when the model changes: always feed
   // the current one.
-  if (root->grid != nullptr && wireframe.get_value() && outline_only.get_value()) {
+  if (root->grid != nullptr && outline_shown()) {
     outline->SetInputData(root->grid);
     mapper->SetInputConnection(outline->GetOutputPort());
   } else if (root->grid != nullptr) {
     mapper->SetInputData(root->grid);
   }
-  actor->GetProperty()->SetRepresentation(wireframe.get_value() ? VTK_WIREFRAME : VTK_SURFACE);
-  actor->GetProperty()->SetLineWidth(static_cast<float>(width.get_value()));
+  apply_appearance(actor);
 }
 
 // ---- model quantities ----

@@ -10,6 +10,7 @@
 
 #include <vtkSmartPointer.h>
 
+#include "code/ert/ui/mesh_nodes.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/seismic/seismic_model_view.h"
 #include "code/seismic/seismic_node_types.h"
@@ -39,12 +40,10 @@ class dv_GUIPanel_SR_MeshModel : public dv_GUIPanel {
   bool modulus_nodes_shown = false;
 };
 
-class dv_GUIPanel_SR_Mesh : public dv_GUIPanel {
+class dv_GUIPanel_SR_Mesh : public MeshAppearanceNode {
  public:
-  explicit dv_GUIPanel_SR_Mesh(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
+  explicit dv_GUIPanel_SR_Mesh(wxWindow* parent_window);
 
-  void define_properties() override;
-  void build_panel() override;
   void build_pipeline() override;
   void update_view() override;
   void destroy_view() override;
@@ -53,11 +52,6 @@ class dv_GUIPanel_SR_Mesh : public dv_GUIPanel {
   vtkSmartPointer<vtkDataSetMapper> mapper;
   vtkSmartPointer<vtkActor> actor;
   uint32_t stamp = new_change_stamp();
-  dvt_Transparency transparency;
-  dvt_Color colour;
-  dvt_Check wireframe;
-  dvt_Check outline_only;
-  dvt_Slider width;
 };
 
 // One quantity of the model per cell (property_code: SeismicQuantity).
