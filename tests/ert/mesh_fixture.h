@@ -8,6 +8,7 @@
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
+#include "support/small_survey.h"
 
 namespace fixture {
 
@@ -52,31 +53,12 @@ inline bool make_box_mesh(MeshModel& mesh, const BoxMesh& b) {
 
 // n electrodes on cable "Line1" along x at the ground (z = 0), ids 0..n-1.
 inline bool make_line_electrodes(ElectrodeTable& e, uint64_t n, double spacing = 1.0) {
-  e.clear();
-  WString name = wstring_from_narrow("Line1");
-  if (!e.cable_names.append(std::move(name))) return false;
-  for (uint64_t i = 0; i < n; ++i) {
-    ElectrodeRow row;
-    row.x = static_cast<double>(i) * spacing;
-    row.electrode_id = static_cast<int64_t>(i);
-    if (!add_electrode(e, row)) return false;
-  }
-  return true;
+  return testsupport::fill_electrode_line(e, n, spacing, u"Line1");
 }
 
 // Dipole-dipole quadrupoles (i, i+1, i+2, i+3) over the electrodes, ids 0...
 inline bool make_quadrupoles(QuadrupoleTable& q, uint64_t electrodes) {
-  q.clear();
-  for (uint64_t i = 0; i + 3 < electrodes; ++i) {
-    QuadrupoleRow r;
-    r.id = static_cast<int64_t>(i);
-    r.a = static_cast<int64_t>(i);
-    r.b = r.a + 1;
-    r.m = r.a + 2;
-    r.n = r.a + 3;
-    if (!add_quadrupole(q, r)) return false;
-  }
-  return true;
+  return testsupport::fill_quadrupole_rows(q, testsupport::dipole_dipole_rows(electrodes, 0));
 }
 
 }  // namespace fixture

@@ -1,9 +1,11 @@
 #pragma once
 // Small surveys and parameter records for the sequence generator tests.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/sequence/sequence_parameters.h"
+#include "support/small_survey.h"
 
 namespace seqtest {
 
@@ -26,20 +29,17 @@ struct Spot {
 // "2", ... for as many cables as the spots use.
 inline void fill_survey(ElectrodeTable& t, const std::vector<Spot>& spots) {
   int64_t cables = 0;
+  std::vector<testsupport::SurveyElectrode> rows;
   for (const Spot& s : spots) {
-    ElectrodeRow row;
-    row.x = s.x;
-    row.y = s.y;
-    row.cable_index = s.cable;
-    row.electrode_id = s.id;
-    ASSERT_TRUE(add_electrode(t, row));
+    rows.push_back({.x = s.x, .y = s.y, .cable = s.cable, .id = s.id});
     cables = std::max(cables, s.cable + 1);
   }
-  ASSERT_TRUE(t.cable_names.resize(static_cast<uint64_t>(cables)));
-  for (int64_t c = 0; c < cables; ++c) {
-    const std::u16string name = std::u16string(1, static_cast<char16_t>(u'1' + c));
-    t.cable_names.data[c] = wstring_from_utf16(name);
-  }
+  // Names "1", "2", ...: one character each, viewed in place.
+  std::vector<char16_t> digits;
+  for (int64_t c = 0; c < cables; ++c) digits.push_back(static_cast<char16_t>(u'1' + c));
+  std::vector<std::u16string_view> names;
+  for (const char16_t& d : digits) names.emplace_back(&d, 1);
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(t, names, rows));
 }
 
 // e electrodes 1 m apart along x on one cable, ids in order.
@@ -94,17 +94,11 @@ inline std::vector<int64_t> ids_of(const QuadrupoleTable& t) {
 
 // Appends rows (id, A, B, M, N), K 1, every value -1.
 inline void add_rows(QuadrupoleTable& t, const std::vector<std::pair<int64_t, Quad>>& rows) {
+  const QuadrupoleRow unmeasured{.k = 1, .current = -1, .voltage = -1, .ip_voltage = -1, .std_voltage = -1,
+                                 .std_ip_voltage = -1, .calc_voltage = -1, .calc_ip_voltage = -1,
+                                 .calc_voltage_weight = -1, .calc_ip_weight = -1};
   for (const auto& [id, q] : rows) {
-    QuadrupoleRow row;
-    row.id = id;
-    row.a = q[0];
-    row.b = q[1];
-    row.m = q[2];
-    row.n = q[3];
-    row.k = 1;
-    row.current = row.voltage = row.ip_voltage = row.std_voltage = row.std_ip_voltage = -1;
-    row.calc_voltage = row.calc_ip_voltage = row.calc_voltage_weight = row.calc_ip_weight = -1;
-    ASSERT_TRUE(add_quadrupole(t, row));
+    ASSERT_TRUE(add_quadrupole(t, testsupport::quad_row(id, q[0], q[1], q[2], q[3], unmeasured)));
   }
 }
 

@@ -15,46 +15,22 @@
 #include "code/ert/ert_project_data.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
-
-struct FixtureElectrode {
-  const char16_t* group;
-  int64_t id;
-  double x, y;
-};
+#include "support/small_survey.h"
 
 inline void fill_two_groups(ElectrodeTable& t) {
-  t.clear();
-  t.cable_names.push_back_copy(wstring_from_utf16(u"A"));
-  t.cable_names.push_back_copy(wstring_from_utf16(u"B"));
-  const FixtureElectrode rows[] = {{u"A", 0, 0, 0}, {u"A", 1, 2, 0}, {u"A", 2, 4, 0},  {u"A", 3, 6, 0},
-                                   {u"B", 0, 1, 10}, {u"B", 1, 3, 10}, {u"B", 2, 5, 10}};
-  for (const FixtureElectrode& e : rows) {
-    ElectrodeRow row;
-    row.x = e.x;
-    row.y = e.y;
-    row.z = 0;
-    row.terrain_elevation = 0;
-    row.cable_index = e.group[0] == u'A' ? 0 : 1;
-    row.electrode_id = e.id;
-    ASSERT_TRUE(add_electrode(t, row));
-  }
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(t, {u"A", u"B"},
+                                      {{.x = 0}, {.x = 2}, {.x = 4}, {.x = 6},
+                                       {.x = 1, .y = 10, .cable = 1}, {.x = 3, .y = 10, .cable = 1},
+                                       {.x = 5, .y = 10, .cable = 1}}));
 }
 
 // Rows (id, A, B, M, N): ids 1 and 2 are shared by two rows each.
 inline void fill_fixture_quadrupoles(QuadrupoleTable& q) {
-  q.clear();
-  const int64_t rows[][5] = {{1, 0, 1, 2, 3}, {1, 0, 1, 4, 5}, {2, 3, -1, 6, -1}, {2, 2, -1, 5, -1}, {3, 4, 5, 6, 0}};
-  for (const auto& r : rows) {
-    QuadrupoleRow row;
-    row.id = r[0];
-    row.a = r[1];
-    row.b = r[2];
-    row.m = r[3];
-    row.n = r[4];
-    row.current = 100;
-    row.voltage = 1;
-    ASSERT_TRUE(add_quadrupole(q, row));
-  }
+  const QuadrupoleRow values{.current = 100, .voltage = 1};
+  using testsupport::quad_row;
+  ASSERT_TRUE(testsupport::fill_quadrupole_rows(q, {quad_row(1, 0, 1, 2, 3, values), quad_row(1, 0, 1, 4, 5, values),
+                                        quad_row(2, 3, -1, 6, -1, values), quad_row(2, 2, -1, 5, -1, values),
+                                        quad_row(3, 4, 5, 6, 0, values)}));
 }
 
 inline void fill_fixture_project(ErtProjectData& p) {

@@ -3,38 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
+#include "support/small_survey.h"
 
 // n electrodes 2 m apart along x on one cable "Line".
 inline void fill_line_electrodes(ElectrodeTable& electrodes, uint64_t n) {
-  electrodes.clear();
-  electrodes.cable_names.push_back_copy(wstring_from_utf16(u"Line"));
-  for (uint64_t i = 0; i < n; ++i) {
-    ElectrodeRow row;
-    row.x = 2.0 * static_cast<double>(i);
-    row.electrode_id = static_cast<int64_t>(i);
-    ASSERT_TRUE(add_electrode(electrodes, row));
-  }
+  ASSERT_TRUE(testsupport::fill_electrode_line(electrodes, n, 2.0, u"Line"));
 }
 
-// Dipole-dipole rows over n electrodes: A = i, B = i + 1, M = i + 2, N = i + 3.
+// Dipole-dipole rows over n electrodes from id 1, I = 100 mA, V = 0.01 V
+// times the id, no IP in the form the project reader gives back.
 inline void fill_dipole_quadrupoles(QuadrupoleTable& quadrupoles, uint64_t electrodes) {
-  quadrupoles.clear();
-  for (uint64_t i = 0; i + 3 < electrodes; ++i) {
-    QuadrupoleRow row;
-    row.id = static_cast<int64_t>(i + 1);
-    row.a = static_cast<int64_t>(i);
-    row.b = row.a + 1;
-    row.m = row.a + 2;
-    row.n = row.a + 3;
-    row.current = 100;
-    row.voltage = 0.01 * static_cast<double>(i + 1);
-    row.ip_voltage = 0;  // no IP, in the form the project reader gives back
-    ASSERT_TRUE(add_quadrupole(quadrupoles, row));
-  }
+  std::vector<QuadrupoleRow> rows = testsupport::dipole_dipole_rows(electrodes, 1, {.current = 100});
+  for (QuadrupoleRow& row : rows) row.voltage = 0.01 * static_cast<double>(row.id);
+  ASSERT_TRUE(testsupport::fill_quadrupole_rows(quadrupoles, rows));
 }
 
 // A grid of nx × ny × nz stored nodes (border nodes included) at x = i,

@@ -1,11 +1,15 @@
 #pragma once
 // Small surveys for the Home tests: electrodes on one cable along x and
 // quadrupoles given row by row, optionally with a one-cell mesh and model.
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "code/ert/ert_dataset.h"
 #include "core/wstring.h"
+#include "support/small_survey.h"
 
 namespace homefixture {
 
@@ -20,54 +24,26 @@ struct Quad {
 inline WString text(const std::string& s) { return wstring_from_utf16(std::u16string(s.begin(), s.end())); }
 
 inline void set_electrodes(ErtDataset& data, std::initializer_list<Electrode> electrodes) {
-  data.electrodes.clear();
-  data.electrodes.cable_names.append(text("1"));
-  int64_t id = 0;
-  for (const Electrode& e : electrodes) {
-    ElectrodeRow row;
-    row.x = e.x;
-    row.y = e.y;
-    row.z = e.z;
-    row.terrain_elevation = e.z;
-    row.cable_index = 0;
-    row.electrode_id = id++;
-    add_electrode(data.electrodes, row);
-  }
+  std::vector<testsupport::SurveyElectrode> rows;
+  for (const Electrode& e : electrodes) rows.push_back({.x = e.x, .y = e.y, .z = e.z, .terrain = e.z});
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(data.electrodes, {u"1"}, rows));
 }
 
 // count electrodes at x = 0, 1, ...
 inline void line_of_electrodes(ErtDataset& data, int count) {
-  data.electrodes.clear();
-  data.electrodes.cable_names.append(text("1"));
-  for (int i = 0; i < count; ++i) {
-    ElectrodeRow row;
-    row.x = i;
-    row.electrode_id = i;
-    add_electrode(data.electrodes, row);
-  }
+  ASSERT_TRUE(testsupport::fill_electrode_line(data.electrodes, static_cast<uint64_t>(count), 1.0, u"1"));
 }
 
 inline void set_quadrupoles(ErtDataset& data, std::initializer_list<Quad> quads) {
-  data.quadrupoles.clear();
+  std::vector<QuadrupoleRow> rows;
   for (const Quad& q : quads) {
-    QuadrupoleRow row;
-    row.id = q.id;
-    row.a = q.a;
-    row.b = q.b;
-    row.m = q.m;
-    row.n = q.n;
-    row.k = 1;
-    row.current = q.current;
-    row.voltage = q.voltage;
-    row.ip_voltage = q.ip_voltage;
-    row.std_voltage = -1;
-    row.std_ip_voltage = -1;
-    row.calc_voltage = q.calc_voltage;
-    row.calc_ip_voltage = q.calc_ip_voltage;
-    row.calc_voltage_weight = -1;
-    row.calc_ip_weight = -1;
-    add_quadrupole(data.quadrupoles, row);
+    rows.push_back(testsupport::quad_row(q.id, q.a, q.b, q.m, q.n,
+                                         {.k = 1, .current = q.current, .voltage = q.voltage,
+                                          .ip_voltage = q.ip_voltage, .std_voltage = -1, .std_ip_voltage = -1,
+                                          .calc_voltage = q.calc_voltage, .calc_ip_voltage = q.calc_ip_voltage,
+                                          .calc_voltage_weight = -1, .calc_ip_weight = -1}));
   }
+  ASSERT_TRUE(testsupport::fill_quadrupole_rows(data.quadrupoles, rows));
 }
 
 // A grid of 2 x 2 x 2 real nodes (one cell) with the given model values.

@@ -12,6 +12,7 @@
 #include "core/change_stamp.h"
 #include "ert/editing/quadrupole_maintenance.h"
 #include "tests/code/ert/ert_test_survey.h"
+#include "tests/support/small_survey.h"
 #include "tests/support/test_support.h"
 
 struct Row {
@@ -25,18 +26,13 @@ struct Row {
 };
 
 inline void fill_rows(QuadrupoleTable& q, const std::vector<Row>& rows) {
-  q.clear();
+  std::vector<QuadrupoleRow> table;
   for (const Row& r : rows) {
-    QuadrupoleRow row;
-    row.id = r.id;
-    row.a = r.a, row.b = r.b, row.m = r.m, row.n = r.n;
-    row.current = r.current;
-    row.voltage = r.voltage;
-    row.ip_voltage = r.ip_voltage;
-    row.std_voltage = r.std_voltage;
-    row.skip = r.skip;
-    ASSERT_TRUE(add_quadrupole(q, row));
+    table.push_back(testsupport::quad_row(r.id, r.a, r.b, r.m, r.n,
+                                          {.skip = r.skip, .current = r.current, .voltage = r.voltage,
+                                           .ip_voltage = r.ip_voltage, .std_voltage = r.std_voltage}));
   }
+  ASSERT_TRUE(testsupport::fill_quadrupole_rows(q, table));
 }
 
 inline int processors_one() { return 1; }

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "code/ert/ert_project_data.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
+#include "support/small_survey.h"
 
 struct MeasurementRowSpec {
   int64_t id;
@@ -24,29 +26,19 @@ inline int one_worker() { return 1; }
 // names, its ID is its place on that cable.
 inline void fill_cable_electrodes(ElectrodeTable& electrodes, std::initializer_list<const char16_t*> names,
                                   const std::vector<int64_t>& cable, const std::vector<uint8_t>& remote = {}) {
-  electrodes.clear();
-  for (const char16_t* name : names) electrodes.cable_names.push_back_copy(wstring_from_utf16(name));
-  std::vector<int64_t> next(64, 0);  // cable indices past the names too
+  const std::vector<std::u16string_view> cables(names.begin(), names.end());
+  std::vector<testsupport::SurveyElectrode> spots;
   for (size_t i = 0; i < cable.size(); ++i) {
-    ElectrodeRow row;
-    row.x = 2.0 * static_cast<double>(i);
-    row.cable_index = cable[i];
-    row.electrode_id = next[static_cast<size_t>(cable[i])]++;
-    row.remote = i < remote.size() ? remote[i] : 0;
-    ASSERT_TRUE(add_electrode(electrodes, row));
+    spots.push_back({.x = 2.0 * static_cast<double>(i), .cable = cable[i], .remote = i < remote.size() && remote[i] != 0});
   }
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(electrodes, cables, spots));
 }
 
 inline void fill_rows(QuadrupoleTable& quadrupoles, std::initializer_list<MeasurementRowSpec> rows) {
-  quadrupoles.clear();
+  std::vector<QuadrupoleRow> table;
   for (const MeasurementRowSpec& s : rows) {
-    QuadrupoleRow row;
-    row.id = s.id;
-    row.a = s.a, row.b = s.b, row.m = s.m, row.n = s.n;
-    row.skip = s.skip;
-    row.current = 100;
-    row.voltage = s.voltage;
-    row.k = 10;
-    ASSERT_TRUE(add_quadrupole(quadrupoles, row));
+    table.push_back(
+        testsupport::quad_row(s.id, s.a, s.b, s.m, s.n, {.k = 10, .skip = s.skip, .current = 100, .voltage = s.voltage}));
   }
+  ASSERT_TRUE(testsupport::fill_quadrupole_rows(quadrupoles, table));
 }

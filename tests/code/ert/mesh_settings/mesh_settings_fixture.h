@@ -4,9 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/wstring.h"
 #include "ert/model/electrode_table.h"
+#include "support/small_survey.h"
 
 inline WString text_of(std::u16string_view s) { return wstring_from_utf16(s); }
 inline std::u16string str(const WString& s) { return std::u16string(s.view()); }
@@ -19,15 +21,7 @@ struct ElectrodeSpot {
   bool remote = false;
 };
 inline void fill_electrodes(ElectrodeTable& electrodes, std::initializer_list<ElectrodeSpot> spots) {
-  electrodes.clear();
-  electrodes.cable_names.push_back_copy(wstring_from_utf16(u"Line"));
-  int64_t id = 0;
-  for (const ElectrodeSpot& s : spots) {
-    ElectrodeRow row;
-    row.x = s.x;
-    row.y = s.y;
-    row.remote = s.remote ? 1 : 0;
-    row.electrode_id = id++;
-    ASSERT_TRUE(add_electrode(electrodes, row));
-  }
+  std::vector<testsupport::SurveyElectrode> rows;
+  for (const ElectrodeSpot& s : spots) rows.push_back({.x = s.x, .y = s.y, .remote = s.remote});
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(electrodes, {u"Line"}, rows));
 }

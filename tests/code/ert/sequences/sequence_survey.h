@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
+#include "support/small_survey.h"
 
 namespace seqtest {
 
@@ -20,19 +22,10 @@ struct CableElectrode {
 // Electrodes in the order given; ids count from 0 along each cable.
 inline void fill_cable_electrodes(ElectrodeTable& electrodes, const std::vector<std::u16string>& cables,
                                   const std::vector<CableElectrode>& rows) {
-  electrodes.clear();
-  for (const auto& name : cables) ASSERT_TRUE(electrodes.cable_names.push_back_copy(wstring_from_utf16(name)));
-  std::vector<int64_t> next(cables.size(), 0);
-  for (const CableElectrode& c : rows) {
-    ElectrodeRow row;
-    row.x = c.x;
-    row.y = c.y;
-    row.z = c.z;
-    row.remote = c.remote ? 1 : 0;
-    row.cable_index = c.cable;
-    row.electrode_id = next[static_cast<size_t>(c.cable)]++;
-    ASSERT_TRUE(add_electrode(electrodes, row));
-  }
+  std::vector<testsupport::SurveyElectrode> spots;
+  for (const CableElectrode& c : rows) spots.push_back({.x = c.x, .y = c.y, .z = c.z, .cable = c.cable, .remote = c.remote});
+  const std::vector<std::u16string_view> names(cables.begin(), cables.end());
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(electrodes, names, spots));
 }
 
 struct QuadRow {
@@ -41,20 +34,12 @@ struct QuadRow {
 };
 
 inline void fill_quadrupoles(QuadrupoleTable& quadrupoles, const std::vector<QuadRow>& rows) {
-  quadrupoles.clear();
+  std::vector<QuadrupoleRow> table;
   for (const QuadRow& r : rows) {
-    QuadrupoleRow row;
-    row.id = r.id;
-    row.a = r.a;
-    row.b = r.b;
-    row.m = r.m;
-    row.n = r.n;
-    row.skip = r.skip ? 1 : 0;
-    row.current = 100;
-    row.voltage = 0.5;
-    row.k = 12;
-    ASSERT_TRUE(add_quadrupole(quadrupoles, row));
+    table.push_back(testsupport::quad_row(r.id, r.a, r.b, r.m, r.n,
+                                          {.k = 12, .skip = uint8_t(r.skip ? 1 : 0), .current = 100, .voltage = 0.5}));
   }
+  ASSERT_TRUE(testsupport::fill_quadrupole_rows(quadrupoles, table));
 }
 
 inline std::vector<QuadRow> quadrupole_rows(const QuadrupoleTable& q) {
