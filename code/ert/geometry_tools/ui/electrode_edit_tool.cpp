@@ -17,6 +17,7 @@
 #include "code/ert/geometry_tools/electrode_kml_export.h"
 #include "code/ert/geometry_tools/kml_points.h"
 #include "code/ert/root_transform_notice.h"
+#include "code/ert/ui/tool_button_table.h"
 #include "code/ert/ui/tool_dialogs.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
@@ -62,18 +63,15 @@ const MessageEntry& method_label(ElectrodeImportMethod m) {
   }
 }
 
-struct ButtonText {
-  ElectrodeToolButton which;
-  const MessageEntry& label;
-  const char* art;
-};
+using ElectrodeButton = ToolButtonEntry<wxErtElecEditTool, ElectrodeToolButton>;
 
-const ButtonText kButtons[] = {
-    {ElectrodeToolButton::kTable, msg_table, wxART_REPORT_VIEW},
-    {ElectrodeToolButton::kCreateEdit, msg_create_edit, wxART_EDIT},
-    {ElectrodeToolButton::kRemoveDuplicated, msg_remove_duplicated, wxART_DELETE},
-    {ElectrodeToolButton::kImport, msg_import, wxART_FILE_OPEN},
-    {ElectrodeToolButton::kExport, msg_export, wxART_FILE_SAVE},
+const ElectrodeButton kButtons[] = {
+    {ElectrodeToolButton::kTable, msg_table, wxART_REPORT_VIEW, &wxErtElecEditTool::on_table},
+    {ElectrodeToolButton::kCreateEdit, msg_create_edit, wxART_EDIT, &wxErtElecEditTool::on_create_edit},
+    {ElectrodeToolButton::kRemoveDuplicated, msg_remove_duplicated, wxART_DELETE,
+     &wxErtElecEditTool::on_remove_duplicated},
+    {ElectrodeToolButton::kImport, msg_import, wxART_FILE_OPEN, &wxErtElecEditTool::on_import},
+    {ElectrodeToolButton::kExport, msg_export, wxART_FILE_SAVE, &wxErtElecEditTool::on_export},
 };
 
 bool tool_open(BoxGUI* root, const char16_t* tag) {
@@ -87,23 +85,7 @@ wxErtElecEditTool::wxErtElecEditTool(wxWindow* parent_window, BoxGUI* owner, dv_
     : wxErtEditTool_(parent_window, owner, root, slot) {
   if (refused_by_slot) return;
   auto* column = new wxBoxSizer(wxVERTICAL);
-  for (const ButtonText& b : kButtons) {
-    auto* button = new wxButton(this, wxID_ANY, wx_text(b.label));
-    button->SetBitmap(wxArtProvider::GetBitmap(b.art, wxART_BUTTON), wxLEFT);
-    column->Add(button, 0, wxEXPAND | wxALL, 2);
-    buttons_[static_cast<int>(b.which)] = button;
-    const ElectrodeToolButton which = b.which;
-    button->Bind(wxEVT_BUTTON, [this, which](wxCommandEvent&) {
-      switch (which) {
-        case ElectrodeToolButton::kTable: on_table(); break;
-        case ElectrodeToolButton::kCreateEdit: on_create_edit(); break;
-        case ElectrodeToolButton::kRemoveDuplicated: on_remove_duplicated(); break;
-        case ElectrodeToolButton::kImport: on_import(); break;
-        case ElectrodeToolButton::kExport: on_export(); break;
-        default: break;
-      }
-    });
-  }
+  for (const ElectrodeButton& b : kButtons) add_tool_button(this, this, column, b, buttons_);
   button(ElectrodeToolButton::kTable)->Enable(!tool_open(root, tag_wxErtET_ElecTable));
   button(ElectrodeToolButton::kCreateEdit)->Enable(!tool_open(root, tag_wxErtET_ElecEdit));
   SetSizer(column);

@@ -19,6 +19,7 @@
 #include "code/ert/ert_tool_openers.h"
 #include "code/ert/geometry_tools/topography_edits.h"
 #include "code/ert/project_log.h"
+#include "code/ert/ui/tool_button_table.h"
 #include "code/ert/ui/tool_dialogs.h"
 #include "code/ert/ui/topography_nodes.h"
 #include "code/extras/ui/wx_tamrek.h"
@@ -61,22 +62,20 @@ WStringArray xyz_names() {
   return names;
 }
 
-struct ButtonText {
-  TopographyToolButton which;
-  const MessageEntry& label;
-  const char* art;
-};
+using TopographyButton = ToolButtonEntry<wxErtTopoEditTool, TopographyToolButton>;
 
-const ButtonText kButtons[] = {
-    {TopographyToolButton::kImport, msg_import, wxART_FILE_OPEN},
-    {TopographyToolButton::kDecimate, msg_decimate, wxART_MINUS},
-    {TopographyToolButton::kCrop, msg_crop, wxART_CUT},
-    {TopographyToolButton::kRototranslation, msg_rototranslation, wxART_REDO},
-    {TopographyToolButton::kUpdateElectrodeZ, msg_update_electrode_z_from_topography, wxART_GO_DOWN},
-    {TopographyToolButton::kDelete, msg_delete, wxART_DELETE},
-    {TopographyToolButton::kExport, msg_export, wxART_FILE_SAVE},
-    {TopographyToolButton::kAttachImage, msg_attach_image, wxART_NEW},
-    {TopographyToolButton::kAttachMapImage, msg_attach_geographic_map_image, wxART_NEW},
+const TopographyButton kButtons[] = {
+    {TopographyToolButton::kImport, msg_import, wxART_FILE_OPEN, &wxErtTopoEditTool::on_import},
+    {TopographyToolButton::kDecimate, msg_decimate, wxART_MINUS, &wxErtTopoEditTool::decimate_topography},
+    {TopographyToolButton::kCrop, msg_crop, wxART_CUT, &wxErtTopoEditTool::on_crop},
+    {TopographyToolButton::kRototranslation, msg_rototranslation, wxART_REDO, &wxErtTopoEditTool::on_rototranslate},
+    {TopographyToolButton::kUpdateElectrodeZ, msg_update_electrode_z_from_topography, wxART_GO_DOWN,
+     &wxErtTopoEditTool::on_update_electrode_z},
+    {TopographyToolButton::kDelete, msg_delete, wxART_DELETE, &wxErtTopoEditTool::on_delete},
+    {TopographyToolButton::kExport, msg_export, wxART_FILE_SAVE, &wxErtTopoEditTool::on_export},
+    {TopographyToolButton::kAttachImage, msg_attach_image, wxART_NEW, &wxErtTopoEditTool::on_attach_image},
+    {TopographyToolButton::kAttachMapImage, msg_attach_geographic_map_image, wxART_NEW,
+     &wxErtTopoEditTool::on_attach_map_image},
 };
 
 // The first topography layer node below the root; null when there is none.
@@ -102,29 +101,11 @@ wxErtTopoEditTool::wxErtTopoEditTool(wxWindow* parent_window, BoxGUI* owner, dv_
   outer->Add(panel, 1, wxEXPAND);
   auto* column = new wxBoxSizer(wxVERTICAL);
   const bool attached = image_attached(root);
-  for (const ButtonText& b : kButtons) {
+  for (const TopographyButton& b : kButtons) {
     const bool attach_button =
         b.which == TopographyToolButton::kAttachImage || b.which == TopographyToolButton::kAttachMapImage;
     if (attach_button && attached) continue;
-    auto* button = new wxButton(panel, wxID_ANY, wx_text(b.label));
-    button->SetBitmap(wxArtProvider::GetBitmap(b.art, wxART_BUTTON), wxLEFT);
-    column->Add(button, 0, wxEXPAND | wxALL, 2);
-    buttons_[static_cast<int>(b.which)] = button;
-    const TopographyToolButton which = b.which;
-    button->Bind(wxEVT_BUTTON, [this, which](wxCommandEvent&) {
-      switch (which) {
-        case TopographyToolButton::kImport: on_import(); break;
-        case TopographyToolButton::kDecimate: decimate_topography(); break;
-        case TopographyToolButton::kCrop: on_crop(); break;
-        case TopographyToolButton::kRototranslation: on_rototranslate(); break;
-        case TopographyToolButton::kUpdateElectrodeZ: on_update_electrode_z(); break;
-        case TopographyToolButton::kDelete: on_delete(); break;
-        case TopographyToolButton::kExport: on_export(); break;
-        case TopographyToolButton::kAttachImage: on_attach_image(); break;
-        case TopographyToolButton::kAttachMapImage: on_attach_map_image(); break;
-        default: break;
-      }
-    });
+    add_tool_button(this, panel, column, b, buttons_);
   }
   panel->SetSizer(column);
   SetSizer(outer);

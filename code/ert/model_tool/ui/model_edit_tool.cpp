@@ -16,6 +16,7 @@
 #include "code/ert/model_tool/model_volume_setting.h"
 #include "code/ert/model_tool/volume_analysis.h"
 #include "code/ert/root_transform_notice.h"
+#include "code/ert/ui/tool_button_table.h"
 #include "code/ert/ui/tool_dialogs.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
@@ -76,26 +77,23 @@ PointTable ask_point_table(wxWindow* parent, const WString& path, DoubleArray& x
 
 void show_load_error(const WString& path) { show_message(file_load_error_text(path)); }
 
-struct ButtonText {
-  ModelToolButton which;
-  const MessageEntry& label;
-  const char* art;
-};
+using ModelButton = ToolButtonEntry<wxErtModelEditTool, ModelToolButton>;
 
-const ButtonText kButtons[] = {
-    {ModelToolButton::kShowEntity, msg_show_entity, wxART_FIND},
-    {ModelToolButton::kSetTo, msg_set_to, wxART_EDIT},
-    {ModelToolButton::kClone, msg_clone_from, wxART_COPY},
-    {ModelToolButton::kNegativeIp, msg_negative_ip_removal, wxART_MINUS},
-    {ModelToolButton::kVolumeAnalysis, msg_volume_analysis, wxART_REPORT_VIEW},
-    {ModelToolButton::kReport2D, msg_2d_report, wxART_LIST_VIEW},
-    {ModelToolButton::kDelete, msg_delete, wxART_DELETE},
-    {ModelToolButton::kImport, msg_import, wxART_FILE_OPEN},
-    {ModelToolButton::kExport, msg_export, wxART_FILE_SAVE},
-    {ModelToolButton::kAddSection, msg_add_section, wxART_PLUS},
-    {ModelToolButton::kAddFenceSection, msg_add_fence_section, wxART_PLUS},
-    {ModelToolButton::kAddIsosurface, msg_add_isosurface, wxART_PLUS},
-    {ModelToolButton::kAddVolume, msg_add_volume, wxART_PLUS},
+const ModelButton kButtons[] = {
+    {ModelToolButton::kShowEntity, msg_show_entity, wxART_FIND, &wxErtModelEditTool::on_show_entity},
+    {ModelToolButton::kSetTo, msg_set_to, wxART_EDIT, &wxErtModelEditTool::on_volume_set},
+    {ModelToolButton::kClone, msg_clone_from, wxART_COPY, &wxErtModelEditTool::on_clone_model},
+    {ModelToolButton::kNegativeIp, msg_negative_ip_removal, wxART_MINUS, &wxErtModelEditTool::on_negative_ip_removal},
+    {ModelToolButton::kVolumeAnalysis, msg_volume_analysis, wxART_REPORT_VIEW,
+     &wxErtModelEditTool::on_volume_analysis},
+    {ModelToolButton::kReport2D, msg_2d_report, wxART_LIST_VIEW, &wxErtModelEditTool::on_2d_report},
+    {ModelToolButton::kDelete, msg_delete, wxART_DELETE, &wxErtModelEditTool::on_delete},
+    {ModelToolButton::kImport, msg_import, wxART_FILE_OPEN, &wxErtModelEditTool::on_import},
+    {ModelToolButton::kExport, msg_export, wxART_FILE_SAVE, &wxErtModelEditTool::on_export},
+    {ModelToolButton::kAddSection, msg_add_section, wxART_PLUS, &wxErtModelEditTool::on_add_section},
+    {ModelToolButton::kAddFenceSection, msg_add_fence_section, wxART_PLUS, &wxErtModelEditTool::on_add_fence_section},
+    {ModelToolButton::kAddIsosurface, msg_add_isosurface, wxART_PLUS, &wxErtModelEditTool::on_add_isosurface},
+    {ModelToolButton::kAddVolume, msg_add_volume, wxART_PLUS, &wxErtModelEditTool::on_add_volume},
 };
 
 }  // namespace
@@ -113,8 +111,8 @@ wxErtModelEditTool::wxErtModelEditTool(wxWindow* parent_window, BoxGUI* owner, d
   auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
   outer->Add(panel, 1, wxEXPAND);
   auto* column = new wxBoxSizer(wxVERTICAL);
-  for (const ButtonText& b : kButtons) {
-    if (offered(b.which)) add_button(panel, column, b.which);
+  for (const ModelButton& b : kButtons) {
+    if (offered(b.which)) add_tool_button(this, panel, column, b, buttons_);
   }
   panel->SetSizer(column);
   SetSizer(outer);
@@ -157,32 +155,6 @@ bool wxErtModelEditTool::offered(ModelToolButton which) const {
     case ModelToolButton::kAddVolume: return present && model_owner() != nullptr;
     default: return present;
   }
-}
-
-void wxErtModelEditTool::add_button(wxWindow* panel, wxSizer* sizer, ModelToolButton which) {
-  const ButtonText& b = kButtons[static_cast<int>(which)];
-  auto* button = new wxButton(panel, wxID_ANY, wx_text(b.label));
-  button->SetBitmap(wxArtProvider::GetBitmap(b.art, wxART_BUTTON), wxLEFT);
-  sizer->Add(button, 0, wxEXPAND | wxALL, 2);
-  buttons_[static_cast<int>(which)] = button;
-  button->Bind(wxEVT_BUTTON, [this, which](wxCommandEvent&) {
-    switch (which) {
-      case ModelToolButton::kShowEntity: on_show_entity(); break;
-      case ModelToolButton::kSetTo: on_volume_set(); break;
-      case ModelToolButton::kClone: on_clone_model(); break;
-      case ModelToolButton::kNegativeIp: on_negative_ip_removal(); break;
-      case ModelToolButton::kVolumeAnalysis: on_volume_analysis(); break;
-      case ModelToolButton::kReport2D: on_2d_report(); break;
-      case ModelToolButton::kDelete: on_delete(); break;
-      case ModelToolButton::kImport: on_import(); break;
-      case ModelToolButton::kExport: on_export(); break;
-      case ModelToolButton::kAddSection: on_add_section(); break;
-      case ModelToolButton::kAddFenceSection: on_add_fence_section(); break;
-      case ModelToolButton::kAddIsosurface: on_add_isosurface(); break;
-      case ModelToolButton::kAddVolume: on_add_volume(); break;
-      default: break;
-    }
-  });
 }
 
 void wxErtModelEditTool::close_frame() { close_own_frame(this); }

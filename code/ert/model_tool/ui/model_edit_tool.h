@@ -72,7 +72,6 @@ class wxErtModelEditTool : public wxErtEditTool_ {
   dv_GUIPanel_ErtRoot* ert_root() const;
   bool model_present() const;
   bool offered(ModelToolButton which) const;
-  void add_button(wxWindow* panel, wxSizer* sizer, ModelToolButton which);
   // The end of every change: stamps (the structure too when asked), the
   // frame closed, the root's update.
   void finish_edit(bool structure);
