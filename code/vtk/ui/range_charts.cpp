@@ -40,83 +40,53 @@ bool chart_point_to_data(vtkChartXY* chart, const vtkContextMouseEvent& mouse, v
   return true;
 }
 
-bool vtkHistChartXY::MouseEnterEvent(const vtkContextMouseEvent&) {
-  gesture_.enter(owner_);
+bool vtkRangeChartXY::gesture_takes(const vtkContextMouseEvent& mouse) const {
+  return !left_button_only_ || mouse.GetButton() == vtkContextMouseEvent::LEFT_BUTTON;
+}
+
+bool vtkRangeChartXY::MouseEnterEvent(const vtkContextMouseEvent&) {
+  gesture_enter();
   return true;
 }
 
-bool vtkHistChartXY::MouseLeaveEvent(const vtkContextMouseEvent&) {
-  gesture_.leave(owner_);
+bool vtkRangeChartXY::MouseLeaveEvent(const vtkContextMouseEvent&) {
+  gesture_leave();
   return true;
 }
 
-bool vtkHistChartXY::MouseButtonPressEvent(const vtkContextMouseEvent& mouse) {
+bool vtkRangeChartXY::MouseButtonPressEvent(const vtkContextMouseEvent& mouse) {
+  if (!gesture_takes(mouse)) return vtkChartXY::MouseButtonPressEvent(right_as_left(mouse));
   vtkVector2d data;
   if (!chart_point_to_data(this, mouse, data)) return false;
-  gesture_.press(owner_, data.GetX());
+  gesture_press(data);
   return true;
 }
 
-bool vtkHistChartXY::MouseMoveEvent(const vtkContextMouseEvent& mouse) {
+bool vtkRangeChartXY::MouseMoveEvent(const vtkContextMouseEvent& mouse) {
+  if (!gesture_takes(mouse)) return vtkChartXY::MouseMoveEvent(right_as_left(mouse));
   vtkVector2d data;
   if (!chart_point_to_data(this, mouse, data)) return false;
-  gesture_.move(owner_, data.GetX());
+  gesture_move(data);
   return true;
 }
 
-bool vtkHistChartXY::MouseButtonReleaseEvent(const vtkContextMouseEvent& mouse) {
+bool vtkRangeChartXY::MouseButtonReleaseEvent(const vtkContextMouseEvent& mouse) {
+  if (!gesture_takes(mouse)) return vtkChartXY::MouseButtonReleaseEvent(right_as_left(mouse));
   vtkVector2d data;
-  if (!chart_point_to_data(this, mouse, data)) return false;  // the drag goes on
-  gesture_.release(owner_, data.GetX());
+  if (!chart_point_to_data(this, mouse, data)) return false;  // the drag or the box goes on
+  gesture_release(data);
   return true;
 }
 
-bool vtkHistChartXY::MouseWheelEvent(const vtkContextMouseEvent&, int) { return true; }
+bool vtkRangeChartXY::MouseWheelEvent(const vtkContextMouseEvent& mouse, int delta) {
+  if (!left_button_only_) return true;  // the histogram neither pans nor zooms
+  return vtkChartXY::MouseWheelEvent(mouse, delta);
+}
 
 void vtkHistChartXY::PrintSelf(ostream& os, vtkIndent indent) {
   Superclass::PrintSelf(os, indent);
   os << indent << "Drag: " << gesture_.drag << "\n";
   os << indent << "Range: " << gesture_.minimum << " .. " << gesture_.maximum << "\n";
-}
-
-bool vtkScatChartXY::MouseEnterEvent(const vtkContextMouseEvent&) {
-  gesture_.enter(owner_);
-  return true;
-}
-
-bool vtkScatChartXY::MouseLeaveEvent(const vtkContextMouseEvent&) {
-  gesture_.leave(owner_);
-  return true;
-}
-
-bool vtkScatChartXY::MouseButtonPressEvent(const vtkContextMouseEvent& mouse) {
-  if (mouse.GetButton() != vtkContextMouseEvent::LEFT_BUTTON)
-    return vtkChartXY::MouseButtonPressEvent(right_as_left(mouse));
-  vtkVector2d data;
-  if (!chart_point_to_data(this, mouse, data)) return false;
-  gesture_.press(owner_, data.GetX(), data.GetY());
-  return true;
-}
-
-bool vtkScatChartXY::MouseMoveEvent(const vtkContextMouseEvent& mouse) {
-  if (mouse.GetButton() != vtkContextMouseEvent::LEFT_BUTTON) return vtkChartXY::MouseMoveEvent(right_as_left(mouse));
-  vtkVector2d data;
-  if (!chart_point_to_data(this, mouse, data)) return false;
-  gesture_.move(owner_, data.GetX(), data.GetY());
-  return true;
-}
-
-bool vtkScatChartXY::MouseButtonReleaseEvent(const vtkContextMouseEvent& mouse) {
-  if (mouse.GetButton() != vtkContextMouseEvent::LEFT_BUTTON)
-    return vtkChartXY::MouseButtonReleaseEvent(right_as_left(mouse));
-  vtkVector2d data;
-  if (!chart_point_to_data(this, mouse, data)) return false;  // the box goes on
-  gesture_.release(owner_, data.GetX(), data.GetY());
-  return true;
-}
-
-bool vtkScatChartXY::MouseWheelEvent(const vtkContextMouseEvent& mouse, int delta) {
-  return vtkChartXY::MouseWheelEvent(mouse, delta);
 }
 
 void vtkScatChartXY::PrintSelf(ostream& os, vtkIndent indent) {
