@@ -8,6 +8,7 @@
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
+#include "support/small_survey.h"
 
 struct Survey {
   RunSettings settings;
@@ -19,13 +20,9 @@ struct Survey {
   uint64_t electrode(double x, double y = 0.0, double z = 0.0) { return electrode_at(x, y, z, z); }
   uint64_t electrode_at(double x, double y, double z, double terrain, bool remote = false, bool borehole = false,
                         int64_t cable = 0, int64_t id = -1) {
-    ElectrodeRow row;
-    row.x = x, row.y = y, row.z = z, row.terrain_elevation = terrain;
-    row.remote = remote ? 1 : 0;
-    row.borehole = borehole ? 1 : 0;
-    row.cable_index = cable;
-    row.electrode_id = id >= 0 ? id : static_cast<int64_t>(electrodes.count);
-    add_electrode(electrodes, row);
+    testsupport::add_survey_electrode(electrodes, {.x = x, .y = y, .z = z, .cable = cable,
+                                                   .id = id >= 0 ? id : static_cast<int64_t>(electrodes.count),
+                                                   .remote = remote, .terrain = terrain, .borehole = borehole});
     return electrodes.count - 1;
   }
   // Electrodes along x at the given positions, on flat ground.

@@ -10,6 +10,7 @@
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
 #include "ert/model/solver_work_record.h"
+#include "support/small_survey.h"
 #include "tests/ert/error_capture.h"
 
 struct ForwardSurvey {
@@ -60,10 +61,7 @@ struct ForwardSurvey {
   }
 
   void add_surface_electrode(double x, double y) {
-    ElectrodeRow row;
-    row.x = x, row.y = y, row.z = 0.0, row.terrain_elevation = 0.0;
-    row.electrode_id = static_cast<int64_t>(electrodes.count);
-    add_electrode(electrodes, row);
+    testsupport::add_survey_electrode(electrodes, {.x = x, .y = y, .id = static_cast<int64_t>(electrodes.count)});
   }
 
   void add_row(int64_t id, int64_t a, int64_t b, int64_t m, int64_t n, double current = 1000.0) {

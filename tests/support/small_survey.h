@@ -36,6 +36,20 @@ inline std::vector<SurveyElectrode> line_spots(uint64_t n, double dx, double dy 
   return spots;
 }
 
+// Appends the electrode with the id given (an id of -1 stays -1).
+inline bool add_survey_electrode(ElectrodeTable& t, const SurveyElectrode& e) {
+  ElectrodeRow row;
+  row.x = e.x;
+  row.y = e.y;
+  row.z = e.z;
+  row.terrain_elevation = e.terrain;
+  row.remote = e.remote ? 1 : 0;
+  row.borehole = e.borehole ? 1 : 0;
+  row.cable_index = e.cable;
+  row.electrode_id = e.id;
+  return add_electrode(t, row);
+}
+
 // The electrodes in the order given, the cables named by cables.
 inline bool fill_survey_electrodes(ElectrodeTable& t, const std::vector<std::u16string_view>& cables,
                                    const std::vector<SurveyElectrode>& electrodes) {
@@ -48,16 +62,9 @@ inline bool fill_survey_electrodes(ElectrodeTable& t, const std::vector<std::u16
     if (e.cable < 0) return false;
     const auto cable = static_cast<size_t>(e.cable);
     if (cable >= next.size()) next.resize(cable + 1, 0);
-    ElectrodeRow row;
-    row.x = e.x;
-    row.y = e.y;
-    row.z = e.z;
-    row.terrain_elevation = e.terrain;
-    row.remote = e.remote ? 1 : 0;
-    row.borehole = e.borehole ? 1 : 0;
-    row.cable_index = e.cable;
-    row.electrode_id = e.id >= 0 ? e.id : next[cable]++;
-    if (!add_electrode(t, row)) return false;
+    SurveyElectrode numbered = e;
+    if (numbered.id < 0) numbered.id = next[cable]++;
+    if (!add_survey_electrode(t, numbered)) return false;
   }
   return true;
 }

@@ -6,27 +6,14 @@
 #include <vector>
 
 #include "ert/model/electrode_table.h"
+#include "support/small_survey.h"
 
 namespace {
 
 // Four electrodes on cables "L1" (0, 1, 3) and "L 2" (2); electrode 1 remote.
 void make_table(ElectrodeTable& t) {
-  t.count = 4;
-  t.x.resize(4);
-  t.remote.resize(4);
-  t.cable_index.resize(4);
-  t.electrode_id.resize(4);
-  const int64_t cable[4] = {0, 0, 1, 0};
-  const int64_t id[4] = {0, 1, 0, 2};
-  for (int i = 0; i < 4; ++i) {
-    t.x.data[i] = 10.0 * i;
-    t.cable_index.data[i] = cable[i];
-    t.electrode_id.data[i] = id[i];
-  }
-  t.remote.data[1] = 1;
-  t.cable_names.resize(2);
-  t.cable_names.data[0] = wstring_from_utf16(u"L1");
-  t.cable_names.data[1] = wstring_from_utf16(u"L 2");
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(
+      t, {u"L1", u"L 2"}, {{.x = 0}, {.x = 10, .remote = true}, {.x = 20, .cable = 1}, {.x = 30}}));
 }
 
 std::u16string text(const WString& s) { return std::u16string(s.view()); }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/progress_node.h"
@@ -13,6 +14,7 @@
 #include "tests/code/ert/data_in/quadrupole_rows.h"
 #include "tests/code/ert/report_capture.h"
 #include "tests/ert/wide_text.h"
+#include "tests/support/small_survey.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -26,31 +28,23 @@ struct Cable {
 };
 
 void fill_electrodes(ElectrodeTable& t, const std::vector<Cable>& cables, double shift = 0) {
-  t.clear();
+  std::vector<std::u16string_view> names;
+  std::vector<testsupport::SurveyElectrode> spots;
   for (uint64_t c = 0; c < cables.size(); ++c) {
-    ASSERT_TRUE(t.cable_names.push_back_copy(wstring_from_utf16(cables[c].name)));
-    for (uint64_t i = 0; i < cables[c].x.size(); ++i) {
-      ElectrodeRow row;
-      row.x = cables[c].x[i] + shift;
-      row.cable_index = static_cast<int64_t>(c);
-      row.electrode_id = static_cast<int64_t>(i);
-      ASSERT_TRUE(add_electrode(t, row));
-    }
+    names.push_back(cables[c].name);
+    for (double x : cables[c].x) spots.push_back({.x = x + shift, .cable = static_cast<int64_t>(c)});
   }
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(t, names, spots));
 }
 
 using Quad = QuadRow;
 
 void fill_quadrupoles(QuadrupoleTable& t, const std::vector<Quad>& rows) {
-  t.clear();
+  std::vector<QuadrupoleRow> table;
   for (const Quad& q : rows) {
-    QuadrupoleRow row;
-    row.id = q[0];
-    row.a = q[1], row.b = q[2], row.m = q[3], row.n = q[4];
-    row.voltage = 0.5;
-    row.current = 10;
-    ASSERT_TRUE(add_quadrupole(t, row));
+    table.push_back(testsupport::quad_row(q[0], q[1], q[2], q[3], q[4], {.current = 10, .voltage = 0.5}));
   }
+  ASSERT_TRUE(testsupport::fill_quadrupole_rows(t, table));
 }
 
 std::vector<std::u16string> names_of(const ElectrodeTable& t) {

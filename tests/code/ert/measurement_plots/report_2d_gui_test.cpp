@@ -49,11 +49,7 @@ class Report2D : public ErtScene {
 
 // n electrodes 2 m apart along y.
 void fill_electrodes_along_y(ElectrodeTable& electrodes, uint64_t n) {
-  fill_line_electrodes(electrodes, n);
-  for (uint64_t i = 0; i < n; ++i) {
-    electrodes.y.data[i] = electrodes.x.data[i];
-    electrodes.x.data[i] = 0;
-  }
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(electrodes, {u"Line"}, testsupport::line_spots(n, 0, 2)));
 }
 
 struct Seen {

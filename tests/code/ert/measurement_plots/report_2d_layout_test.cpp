@@ -9,6 +9,7 @@
 #include "code/ert/array_cases.h"
 #include "code/ert/measurement_plots/report_2d_layout.h"
 #include "ert/model/electrode_table.h"
+#include "support/small_survey.h"
 
 namespace {
 
@@ -19,15 +20,11 @@ struct Electrode {
   bool remote = false;
 };
 
+// No cable names; every id 0.
 void fill_electrodes(ElectrodeTable& table, const std::vector<Electrode>& list) {
-  table.clear();
-  for (const Electrode& e : list) {
-    ElectrodeRow row;
-    row.x = e.x;
-    row.y = e.y;
-    row.remote = e.remote ? 1 : 0;
-    ASSERT_TRUE(add_electrode(table, row));
-  }
+  std::vector<testsupport::SurveyElectrode> spots;
+  for (const Electrode& e : list) spots.push_back({.x = e.x, .y = e.y, .id = 0, .remote = e.remote});
+  ASSERT_TRUE(testsupport::fill_survey_electrodes(table, {}, spots));
 }
 
 }  // namespace
