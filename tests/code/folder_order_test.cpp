@@ -1,0 +1,230 @@
+// The folders of the shared library and the desktop program stand in a
+// declared order, bottom to top; a file includes headers of its own folder
+// and of folders below it only. An include that runs up the order ties a
+// lower folder to a higher one, and two such ties make a cycle that no
+// library boundary can follow. The includes that still run up are listed
+// in tests/data/code/upward_includes.txt; the list only shrinks: a new
+// upward include fails, and so does an entry whose include is gone.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bottom to top. The main window and its peers (code/ui/, and any file
+// directly in code/) stand with app/; generated headers with the folder
+// that makes them.
+struct FolderPlace {
+  const char* prefix;
+  int level;
+};
+constexpr FolderPlace kOrder[] = {
+    {"core/", 0},
+    {"ert/", 1},
+    {"code/i18n/", 2},
+    {"generated/i18n/", 2},
+    {"code/vtk/", 3},
+    {"code/wxvtkpanel/", 4},
+    {"code/widgets/", 5},
+    {"code/view3d/", 6},
+    {"code/extras/", 7},
+    {"code/objects/", 8},
+    {"code/ert/", 9},
+    {"code/seismic/", 10},
+    {"code/geotech/", 11},
+    {"code/home/", 12},
+    {"code/app/", 13},
+    {"code/ui/", 13},
+};
+constexpr int kTopLevelCodeFiles = 13;
+constexpr int kNoPlace = -1;
+
+// The scanned trees: the shared library and the desktop program.
+constexpr const char* kScannedFolders[] = {"core", "ert", "code"};
+
+int level_of(const std::string& path) {
+  for (const FolderPlace& place : kOrder) {
+    if (path.rfind(place.prefix, 0) == 0) return place.level;
+  }
+  if (path.rfind("code/", 0) == 0 && path.find('/', 5) == std::string::npos) return kTopLevelCodeFiles;
+  return kNoPlace;
+}
+
+// A project header: a path from the tree's root ("code/...", "core/...").
+// System and library headers have no folder of ours.
+bool is_project_header(const std::string& header) {
+  const std::string::size_type slash = header.find('/');
+  if (slash == std::string::npos) return false;
+  const std::string first = header.substr(0, slash);
+  return first == "core" || first == "ert" || first == "solver" || first == "code" || first == "generated";
+}
+
+// The header named by an #include line, or "" for any other line.
+std::string included_header(const std::string& line) {
+  std::string::size_type i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return "";
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+  i = line.find_first_of("\"<", i + 7);
+  if (i == std::string::npos) return "";
+  const char close = line[i] == '"' ? '"' : '>';
+  const std::string::size_type end = line.find(close, i + 1);
+  if (end == std::string::npos) return "";
+  return line.substr(i + 1, end - i - 1);
+}
+
+using Include = std::pair<std::string, std::string>;  // file, header
+
+struct Scan {
+  std::set<Include> upward;
+  std::set<std::string> without_place;  // files and headers outside the order
+};
+
+Scan scan_tree(const fs::path& root) {
+  Scan scan;
+  for (const char* folder : kScannedFolders) {
+    if (!fs::exists(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      const std::string file = entry.path().lexically_relative(root).generic_string();
+      const int file_level = level_of(file);
+      if (file_level == kNoPlace) scan.without_place.insert(file);
+      std::ifstream in(entry.path());
+      std::string line;
+      while (std::getline(in, line)) {
+        const std::string header = included_header(line);
+        if (!is_project_header(header)) continue;
+        const int header_level = level_of(header);
+        if (header_level == kNoPlace) {
+          scan.without_place.insert(header);
+        } else if (file_level != kNoPlace && header_level > file_level) {
+          scan.upward.insert({file, header});
+        }
+      }
+    }
+  }
+  return scan;
+}
+
+// "file -> header" lines; '#' starts a comment line.
+std::set<Include> read_allowlist(const std::string& path) {
+  std::set<Include> entries;
+  std::istringstream in(testsupport::read_file_bytes(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string::size_type arrow = line.find(" -> ");
+    EXPECT_NE(arrow, std::string::npos) << "not a \"file -> header\" line: " << line;
+    if (arrow == std::string::npos) continue;
+    entries.insert({line.substr(0, arrow), line.substr(arrow + 4)});
+  }
+  return entries;
+}
+
+std::string listing(const std::set<Include>& includes) {
+  std::string text;
+  for (const Include& inc : includes) text += "  " + inc.first + " -> " + inc.second + "\n";
+  return text;
+}
+
+// tests/data/ is two folders below the root.
+fs::path source_root() { return (fs::path(testsupport::data_path("")) / ".." / "..").lexically_normal(); }
+
+std::string allowlist_path() { return testsupport::data_path("code/upward_includes.txt"); }
+
+TEST(FolderOrder, PlacesFilesByTheirFolder) {
+  struct Case {
+    const char* path;
+    int level;
+  };
+  const Case cases[] = {
+      {"core/wstring.h", 0},
+      {"ert/model/mesh.h", 1},
+      {"generated/i18n/catalog_entries.h", 2},
+      {"code/wxvtkpanel/box_gui.h", 4},
+      {"code/widgets/Colormap/x.h", 5},
+      {"code/ert/run/run_driver.h", 9},
+      {"code/tormedaframe.h", kTopLevelCodeFiles},
+      {"code/ui/tormedaframe.h", 13},
+      {"code/seismic/engine/engine_texts.h", 10},
+      {"code/app/my_app.h", 13},
+      {"code/newfolder/x.h", kNoPlace},
+      {"solver/pcg_solve.h", kNoPlace},
+  };
+  for (const Case& c : cases) EXPECT_EQ(level_of(c.path), c.level) << c.path;
+}
+
+TEST(FolderOrder, ReadsIncludeLinesOnly) {
+  struct Case {
+    const char* line;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"#include \"code/app/my_app.h\"", "code/app/my_app.h"},
+      {"  #  include <core/path.h>  // why", "core/path.h"},
+      {"// #include \"code/app/my_app.h\"", ""},
+      {"out += \"#include \\\"code/i18n/message_entry.h\\\"\";", ""},
+      {"#define include_guard", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(included_header(c.line), c.header) << c.line;
+}
+
+// The scan on a small tree: a lower folder naming a higher one is caught,
+// includes down the order, within a folder and of system headers are not.
+TEST(FolderOrder, ScanFindsIncludesRunningUp) {
+  testsupport::TempDir dir;
+  const fs::path root = dir.path();
+  fs::create_directories(root / "code/vtk");
+  fs::create_directories(root / "code/app");
+  fs::create_directories(root / "code/nowhere");
+  testsupport::write_file_bytes((root / "code/vtk/a.h").string(),
+                                "#include <vector>\n#include \"core/wstring.h\"\n#include \"code/vtk/b.h\"\n"
+                                "#include \"code/app/my_app.h\"\n");
+  testsupport::write_file_bytes((root / "code/app/my_app.h").string(), "#include \"code/vtk/a.h\"\n");
+  testsupport::write_file_bytes((root / "code/nowhere/c.cpp").string(), "#include \"solver/x.h\"\n");
+
+  const Scan scan = scan_tree(root);
+  EXPECT_EQ(scan.upward, (std::set<Include>{{"code/vtk/a.h", "code/app/my_app.h"}}));
+  EXPECT_EQ(scan.without_place, (std::set<std::string>{"code/nowhere/c.cpp", "solver/x.h"}));
+}
+
+TEST(FolderOrder, EveryFolderHasAPlaceInTheOrder) {
+  const Scan scan = scan_tree(source_root());
+  std::string missing;
+  for (const std::string& path : scan.without_place) missing += "  " + path + "\n";
+  EXPECT_TRUE(scan.without_place.empty()) << "outside the declared folder order:\n" << missing;
+}
+
+TEST(FolderOrder, NoIncludeRunsUpTheOrderUnlessListed) {
+  const Scan scan = scan_tree(source_root());
+  const std::set<Include> allowed = read_allowlist(allowlist_path());
+  std::set<Include> fresh;
+  for (const Include& inc : scan.upward) {
+    if (allowed.count(inc) == 0) fresh.insert(inc);
+  }
+  EXPECT_TRUE(fresh.empty()) << "includes that run up the folder order (include down, or pass what is needed "
+                                "from above):\n"
+                             << listing(fresh);
+}
+
+TEST(FolderOrder, ListedIncludesStillRunUp) {
+  const Scan scan = scan_tree(source_root());
+  std::set<Include> gone;
+  for (const Include& inc : read_allowlist(allowlist_path())) {
+    if (scan.upward.count(inc) == 0) gone.insert(inc);
+  }
+  EXPECT_TRUE(gone.empty()) << "remove from tests/data/code/upward_includes.txt, these no longer run up:\n"
+                            << listing(gone);
+}
+
+}  // namespace
