@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "code/ert/model_tool/model_workers.h"
+#include "core/worker_threads.h"
 
 inline constexpr int64_t kMaxWorkChunks = 64;
 
@@ -24,7 +24,7 @@ void run_work_chunks(int64_t count, int64_t n, Work&& work) noexcept {
     work(int64_t{0}, int64_t{0}, count);
     return;
   }
-  run_model_workers(0, [&](unsigned t, unsigned workers) {
+  run_worker_threads(0, [&](unsigned t, unsigned workers) {
     for (int64_t c = t; c < n; c += workers) work(c, chunk_begin(count, n, c), chunk_begin(count, n, c + 1));
   });
 }

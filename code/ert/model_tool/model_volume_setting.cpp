@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "code/ert/model_tool/model_quantities.h"
-#include "code/ert/model_tool/model_workers.h"
 #include "code/ert/model_tool/nearest_point_search.h"
 #include "code/objects/surfaces/obj_reader.h"
 #include "code/objects/surfaces/ply_reader.h"
@@ -12,6 +11,7 @@
 #include "core/ascii_text.h"
 #include "core/path.h"
 #include "core/point_groups.h"
+#include "core/worker_threads.h"
 
 void set_everywhere(MeshModel& mesh, double ip_scale, int64_t target, double v) noexcept {
   if (target == 0 || target == 1) {
@@ -125,7 +125,7 @@ bool set_inside_surfaces(MeshModel& mesh, double ip_scale, int64_t target, doubl
     const TriSurface& surface = surfaces.data[s];
     if (surface.triangles.is_empty()) continue;
     if (convex) {
-      run_model_workers(threads, [&](unsigned t, unsigned workers) noexcept {
+      run_worker_threads(threads, [&](unsigned t, unsigned workers) noexcept {
         mark_cells(mesh, range, inside, t, workers,
                    [&surface](double x, double y, double z) { return point_inside_convex_hull(x, y, z, surface); });
       });

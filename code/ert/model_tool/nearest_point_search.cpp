@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "code/ert/model_tool/model_quantities.h"
-#include "code/ert/model_tool/model_workers.h"
+#include "core/worker_threads.h"
 
 namespace {
 
@@ -157,12 +156,6 @@ struct PointGrid {
 
 }  // namespace
 
-unsigned model_worker_count(unsigned threads) noexcept {
-  if (threads != 0) return threads;
-  const unsigned n = std::thread::hardware_concurrency();
-  return n < 1 ? 1 : n;
-}
-
 bool nearest_point_per_cell(Int64Array& result, const MeshModel& mesh, const DoubleArray& xs, const DoubleArray& ys,
                             const DoubleArray& zs, double max_distance, unsigned threads) noexcept {
   result.release();
@@ -177,7 +170,7 @@ bool nearest_point_per_cell(Int64Array& result, const MeshModel& mesh, const Dou
   }
   if (grid.empty()) return true;
   const double limit2 = max_distance * max_distance;
-  run_model_workers(threads, [&](unsigned t, unsigned workers) noexcept {
+  run_worker_threads(threads, [&](unsigned t, unsigned workers) noexcept {
     for (uint64_t k = t; k < range.nz; k += workers) {
       for (uint64_t i = 0; i < range.nx; ++i) {
         for (uint64_t j = 0; j < range.ny; ++j) {

@@ -1,17 +1,18 @@
 #pragma once
-// The worker threads of the model loops: T workers, worker t taking the
-// z-slices t, t + T, ..., all joined before the loop returns.
+// Worker threads for loops over independent items: T workers, worker t
+// taking the items t, t + T, ..., all joined before the loop returns.
 #include <thread>
 
 #include "core/alloc.h"
 
-unsigned model_worker_count(unsigned threads) noexcept;
+// threads, or one per processor when threads is 0 (at least 1).
+unsigned worker_thread_count(unsigned threads) noexcept;
 
-// Runs work(t, T) for t = 0 .. T - 1 on T = model_worker_count(threads)
+// Runs work(t, T) for t = 0 .. T - 1 on T = worker_thread_count(threads)
 // threads; a worker that cannot be started runs on the calling thread.
 template <class Work>
-void run_model_workers(unsigned threads, Work&& work) noexcept {
-  const unsigned n = model_worker_count(threads);
+void run_worker_threads(unsigned threads, Work&& work) noexcept {
+  const unsigned n = worker_thread_count(threads);
   if (n == 1) {
     work(0u, 1u);
     return;
