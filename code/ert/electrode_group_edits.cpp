@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
-#include "core/change_stamp.h"
 #include "ert/editing/electrode_editing.h"
 #include "ert/editing/quadrupole_maintenance.h"
 #include "ert/model/column_length.h"
@@ -447,20 +445,6 @@ EditOutcome generate_linear_group(ElectrodeTable& table, const LineState& state,
 }
 
 // ---- Continuous mouse append ----
-
-AppendTracker::AppendTracker() noexcept {
-  const double none = std::numeric_limits<double>::quiet_NaN();
-  last[0] = last[1] = last[2] = none;
-  take_change_stamp(stamp);
-}
-
-bool take_new_pick(AppendTracker& tracker, const double p[3], uint32_t pick_stamp) noexcept {
-  if (static_cast<int32_t>(pick_stamp - tracker.stamp) < 0) return false;
-  take_change_stamp(tracker.stamp);
-  if (equal3(p, tracker.last)) return false;
-  copy3(tracker.last, p);
-  return true;
-}
 
 int64_t last_electrode_of_group(const ElectrodeTable& table, int64_t group) noexcept {
   for (uint64_t i = table.count; i > 0; --i) {

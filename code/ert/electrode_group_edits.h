@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "code/ert/electrode_edit_session.h"
+#include "code/view3d/pick_append.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 #include "ert/model/electrode_table.h"
@@ -135,16 +136,7 @@ void set_line_axis(LineState& state, LineFields& fields, LineAxis axis) noexcept
 EditOutcome generate_linear_group(ElectrodeTable& table, const LineState& state, const WString& name,
                                   EditedParts& parts) noexcept;
 
-// ---- Continuous mouse append ----
+// ---- Continuous mouse append (AppendTracker, pick_append.h) ----
 
-struct AppendTracker {
-  uint32_t stamp = 0;  // picks older than this are not used
-  double last[3];      // the last appended point; NaN before the first
-  AppendTracker() noexcept;
-};
-// true when the pick is to be appended: not older than the stamp (which is
-// renewed, so a pick is used once) and not the last appended point (which
-// it then becomes).
-bool take_new_pick(AppendTracker& tracker, const double p[3], uint32_t pick_stamp) noexcept;
 // The table index of the group's last electrode in table order; -1 none.
 int64_t last_electrode_of_group(const ElectrodeTable& table, int64_t group) noexcept;
