@@ -50,7 +50,6 @@
 #include "code/objects/matrix/section_request.h"
 #include "code/objects/matrix/ui/contour_pipeline.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
-#include "code/objects/matrix/ui/model_view_records.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
