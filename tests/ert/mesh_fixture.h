@@ -8,7 +8,7 @@
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/quadrupole_table.h"
-#include "support/small_survey.h"
+#include "tests/support/small_survey.h"
 
 namespace fixture {
 

@@ -13,7 +13,7 @@
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/sequence/sequence_parameters.h"
-#include "support/small_survey.h"
+#include "tests/support/small_survey.h"
 
 namespace seqtest {
 

@@ -8,7 +8,7 @@
 #include "ert/model/electrode_table.h"
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
-#include "support/small_survey.h"
+#include "tests/support/small_survey.h"
 
 struct Survey {
   RunSettings settings;

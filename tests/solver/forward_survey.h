@@ -10,7 +10,7 @@
 #include "ert/model/quadrupole_table.h"
 #include "ert/model/run_settings.h"
 #include "ert/model/solver_work_record.h"
-#include "support/small_survey.h"
+#include "tests/support/small_survey.h"
 #include "tests/ert/error_capture.h"
 
 struct ForwardSurvey {
