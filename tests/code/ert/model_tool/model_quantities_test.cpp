@@ -45,21 +45,21 @@ TEST(ModelQuantities, TargetListsMeanTheirIndex) {
   MeshModel m;
   make_cube_model(m, 2);
   ASSERT_TRUE(add_entity_column(m, wide("Lens")));
-  EXPECT_EQ(texts_of(model_target_choices(m, true)),
+  EXPECT_EQ(narrow_texts(model_target_choices(m, true)),
             (std::vector<std::string>{"Resistivity Model", "Conductivity Model", "IP Model", "Entity Type: Lens",
                                       "Entity Type: New"}));
   EXPECT_TRUE(is_new_entity_choice(m, 4));
   EXPECT_FALSE(is_new_entity_choice(m, 3));
-  EXPECT_EQ(texts_of(model_target_choices(m, false)),
+  EXPECT_EQ(narrow_texts(model_target_choices(m, false)),
             (std::vector<std::string>{"Resistivity Model", "Conductivity Model", "IP Model", "Sensitivity Model",
                                       "Metal Factor Model", "Entity Type: Lens"}));
-  EXPECT_EQ(texts_of(clone_destination_choices(m)),
+  EXPECT_EQ(narrow_texts(clone_destination_choices(m)),
             (std::vector<std::string>{"Resistivity Model", "Conductivity Model", "IP Model", "Sensitivity Model",
                                       "Entity: Lens", "Entity: *** New ***"}));
   WStringArray texts;
   PlainRecordArray<ModelViewChoice> meaning;
   ASSERT_TRUE(show_entity_choices(m, [](int kind, int64_t) { return kind == 0 || kind == 2; }, texts, meaning));
-  EXPECT_EQ(texts_of(texts), (std::vector<std::string>{"Conductivity Model", "Sensitivity Model", "Metal Factor Model",
+  EXPECT_EQ(narrow_texts(texts), (std::vector<std::string>{"Conductivity Model", "Sensitivity Model", "Metal Factor Model",
                                                         "Entity Type - Lens", "New entity", "New entity - Gradient"}));
   EXPECT_EQ(meaning.data[3].kind, 5);
   EXPECT_EQ(meaning.data[5].kind, kNewGradientEntity);

@@ -50,7 +50,9 @@ inline WString wide(const std::string& s) {
   return w;
 }
 
-inline std::vector<std::string> texts_of(const WStringArray& list) {
+// Not texts_of: core's test helpers hold an inline function of that name
+// and signature, and two inline definitions of one function are one symbol.
+inline std::vector<std::string> narrow_texts(const WStringArray& list) {
   std::vector<std::string> out;
   for (uint64_t i = 0; i < list.count; ++i) out.push_back(narrow(list.data[i]));
   return out;

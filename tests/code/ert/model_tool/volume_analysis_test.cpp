@@ -54,12 +54,12 @@ TEST(VolumeAnalysis, QuantitiesOfferedBySetValues) {
   WStringArray texts;
   PlainRecordArray<AnalysisQuantity> meaning;
   ASSERT_TRUE(analysis_quantities(m, texts, meaning));
-  EXPECT_EQ(texts_of(texts),
+  EXPECT_EQ(narrow_texts(texts),
             (std::vector<std::string>{"Resistivity Model", "Conductivity Model", "Sensitivity Model", "Lens"}));
   m.chargeability.data[2] = 0.001;
   m.sensitivity.fill(-1);
   ASSERT_TRUE(analysis_quantities(m, texts, meaning));
-  EXPECT_EQ(texts_of(texts), (std::vector<std::string>{"Resistivity Model", "Conductivity Model", "IP Model",
+  EXPECT_EQ(narrow_texts(texts), (std::vector<std::string>{"Resistivity Model", "Conductivity Model", "IP Model",
                                                        "Metal Factor Model", "Lens"}));
   const DoubleArray ip = analysis_values(m, 1000.0, meaning.data[2]);
   EXPECT_DOUBLE_EQ(ip.data[2], 1.0);
