@@ -33,6 +33,7 @@ inline constexpr char16_t kStudioTitle[] = u"Sorvane Studio";
 inline constexpr int kGlobalNodeType = 4;
 inline constexpr int kSectionNodeType = 19;
 inline constexpr int kCameraNodeType = 1;
+inline constexpr int kGridNodeType = 5;
 inline constexpr int kRootNodeType = 0;
 
 // The type's row; null for numbers outside the table and for 24.

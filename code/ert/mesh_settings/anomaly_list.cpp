@@ -172,13 +172,13 @@ AnomalyCellEdit apply_anomaly_cell_edit(AnomalyList& list, RunSettings& settings
   return edit;
 }
 
-ValueStatistics kept_value_statistics(const DoubleArray& values, const ByteArray& skip) {
+KeptValueStatistics kept_value_statistics(const DoubleArray& values, const ByteArray& skip) {
   std::vector<double> kept;
   for (uint64_t i = 0; i < values.count; ++i) {
     if (i < skip.count && skip.data[i] != 0) continue;
     kept.push_back(values.data[i]);
   }
-  ValueStatistics stats;
+  KeptValueStatistics stats;
   if (kept.empty()) return stats;
   double sum = 0;
   for (double v : kept) sum += v;
@@ -188,7 +188,7 @@ ValueStatistics kept_value_statistics(const DoubleArray& values, const ByteArray
   return stats;
 }
 
-WString data_statistics_text(const ValueStatistics& resistivity, const ValueStatistics& ip) {
+WString data_statistics_text(const KeptValueStatistics& resistivity, const KeptValueStatistics& ip) {
   auto number = [](double v) { return std::u16string(format_double(round_to_significant_digits(v, 4)).view()); };
   std::u16string text = u"Data Statistics Resistivity:\r\n";
   text += u"Average= " + number(resistivity.average) + u" [ohm*m]\r\n";

@@ -54,11 +54,11 @@ AnomalyCellEdit apply_anomaly_cell_edit(AnomalyList& list, RunSettings& settings
 
 // Average and median (the upper middle for an even count) of the values of
 // rows not skipped; 0 and 0 without any.
-struct ValueStatistics {
+struct KeptValueStatistics {
   double average = 0;
   double median = 0;
 };
-ValueStatistics kept_value_statistics(const DoubleArray& values, const ByteArray& skip);
+KeptValueStatistics kept_value_statistics(const DoubleArray& values, const ByteArray& skip);
 
 // The statistics message, numbers rounded to 4 significant digits.
-WString data_statistics_text(const ValueStatistics& resistivity, const ValueStatistics& ip);
+WString data_statistics_text(const KeptValueStatistics& resistivity, const KeptValueStatistics& ip);

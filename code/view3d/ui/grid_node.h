@@ -12,6 +12,7 @@
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
+#include "code/wxvtkpanel/node_types.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/dyn_array.h"
 
@@ -19,8 +20,6 @@ class vtkActor;
 class vtkDataSetMapper;
 class vtkDoubleArray;
 class vtkRectilinearGrid;
-
-inline constexpr int kGridNodeType = 5;
 
 // The source data of a Grid node: the widgets of the node it belongs to,
 // valid only during create_scene_node. The grid hides and moves with them.

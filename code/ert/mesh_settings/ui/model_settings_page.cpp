@@ -176,7 +176,7 @@ void ErtAt_CnfgPan_Model::on_show_statistics(wxCommandEvent&) {
   if (root == nullptr) return;
   const DerivedDataCache& derived = refresh_quad_derived_values(root);
   ErtProjectData& d = root->data;
-  ValueStatistics stats[2];
+  KeptValueStatistics stats[2];
   const MessageEntry* labels[2] = {&msg_app_res_ohm_m, &msg_ip_mv_v};
   for (int k = 0; k < 2; ++k) {
     DoubleArray values;

@@ -4,6 +4,7 @@
 // its colour scale, its delimiter and three orthogonal sections; it writes
 // no record into scene documents.
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
+#include "code/wxvtkpanel/node_types.h"
 
 class wxButton;
 class wxSizer;
@@ -15,7 +16,6 @@ inline constexpr int kVolumeNodeType = 18;
 inline constexpr int kFenceSectionNodeType = 20;
 inline constexpr int kIsosurfacesNodeType = 23;
 inline constexpr int kColourScaleNodeType = 39;
-inline constexpr int kGridNodeType = 5;
 
 class dv_GUIPanel_Matrix3D : public dv_GUIPanel_Matrix3D_Base {
  public:

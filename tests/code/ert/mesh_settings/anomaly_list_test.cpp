@@ -168,7 +168,7 @@ TEST(AnomalyList, StatisticsOfTheKeptValues) {
     ByteArray skip;
     for (double v : c.values) values.push_back(v);
     for (uint8_t s : c.skip) skip.push_back(s);
-    const ValueStatistics stats = kept_value_statistics(values, skip);
+    const KeptValueStatistics stats = kept_value_statistics(values, skip);
     EXPECT_DOUBLE_EQ(stats.average, c.average);
     EXPECT_EQ(stats.median, c.median);
   }
