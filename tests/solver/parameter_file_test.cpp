@@ -10,6 +10,7 @@
 #include "solver/shell_text.h"
 #include "solver_test_text.h"
 #include "support/test_support.h"
+#include "tests/core/container_test_util.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ JsonValue document(const std::u16string& text) {
   return doc;
 }
 
-template <class T>
-std::vector<T> values_of(const DynArray<T>& a) {
-  return a.has_data() ? std::vector<T>(a.data, a.data + a.count) : std::vector<T>();
-}
 
 TEST(ParameterFile, BoolTextTakesTheFirstDecidingCharacter) {
   struct Case {

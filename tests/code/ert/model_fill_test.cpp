@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/code/ert/array_cases.h"
+#include "tests/core/container_test_util.h"
 
 #include "ert/model/mesh_model.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/code/ert/array_cases.h"
+#include "tests/core/container_test_util.h"
 
 TEST(PointObjectGeometry, AutoSizeIsSmallestDistinctDistanceOverFiveRoundedToFourDecimals) {
   struct Case {

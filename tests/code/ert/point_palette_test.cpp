@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/code/ert/array_cases.h"
+#include "tests/core/container_test_util.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void expect_colour(const ViewColour& c, double r, double g, double b, const char
 
 TEST(PointPalette, DefaultPaletteColoursGroupsRedToGreenAndWrapsAfterFive) {
   const Int64Matrix palette = default_point_palette();
-  const Int64Array groups = ints({0, 1, 2, 3, 4, 5, 11});
+  const Int64Array groups = int64s({0, 1, 2, 3, 4, 5, 11});
   PointColouring rules;
   rules.use_palette = true;
   rules.palette = &palette;
@@ -49,7 +49,7 @@ TEST(PointPalette, WidgetColourIsChannelOver256AndLineKeepsWidgetChannels) {
 
 TEST(PointPalette, EmptyPaletteWithPaletteOnColoursWithTheWidget) {
   const Int64Matrix empty;
-  const Int64Array groups = ints({0, 7});
+  const Int64Array groups = int64s({0, 7});
   PointColouring rules;
   rules.use_palette = true;
   rules.palette = &empty;
@@ -63,7 +63,7 @@ TEST(PointPalette, EmptyPaletteWithPaletteOnColoursWithTheWidget) {
 
 TEST(PointPalette, HighlightsOrangeGreenForQuadrupolesElseComplement) {
   const Int64Matrix palette = default_point_palette();
-  const Int64Array groups = ints({0, 0, 0, 0, 0, 0});
+  const Int64Array groups = int64s({0, 0, 0, 0, 0, 0});
   struct Case {
     const char* name;
     std::vector<int64_t> list;
@@ -85,7 +85,7 @@ TEST(PointPalette, HighlightsOrangeGreenForQuadrupolesElseComplement) {
       {"not highlighted", {2, 3, 4, 5}, true, false, 0, {255 / 256.0, 0, 0}},
   };
   for (const Case& c : cases) {
-    const Int64Array list = ints(c.list);
+    const Int64Array list = int64s(c.list);
     PointColouring rules;
     rules.use_palette = c.palette_on;
     rules.palette = &palette;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "code/ert/array_cases.h"
+#include "tests/core/container_test_util.h"
 #include "code/ert/ert_project_data.h"
 #include "code/ert/ert_test_survey.h"
 #include "core/change_stamp.h"
@@ -37,7 +37,7 @@ TEST(PseudosectionColumns, EmptyLevelsAreClosedUpInOnePass) {
       {{0, 29}, {16, 1}},      // the top comes down once per empty level it passes
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vec(depth_ranks_of_levels(ints(c.levels))), c.ranks) << c.levels.size() << " levels from " << c.levels[0];
+    EXPECT_EQ(values_of(depth_ranks_of_levels(int64s(c.levels))), c.ranks) << c.levels.size() << " levels from " << c.levels[0];
   }
 }
 
@@ -58,7 +58,7 @@ TEST(PseudosectionColumns, DepthRanksBinElevationsIntoThirtyLevels) {
       {"halves round away from zero", {0, 0.5, 29}, {16, 15, 1}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vec(depth_ranks(doubles(c.z))), c.ranks) << c.what;
+    EXPECT_EQ(values_of(depth_ranks(doubles(c.z))), c.ranks) << c.what;
   }
 }
 
@@ -100,7 +100,7 @@ TEST(PseudosectionColumns, ElevationsPastThePositionsCountAsZero) {
   fill_dipole_quadrupoles(quadrupoles, 6);  // 3 rows
   PseudosectionColumns columns;
   ASSERT_TRUE(pseudosection_columns(quadrupoles, doubles({-2}), columns));
-  EXPECT_EQ(vec(columns.depth), (std::vector<double>{-16, -1, -1}));
+  EXPECT_EQ(values_of(columns.depth), (std::vector<double>{-16, -1, -1}));
 }
 
 TEST(PseudosectionColumns, AProjectWithoutMeasurementsGivesEmptyColumnsAndDefaultSizes) {

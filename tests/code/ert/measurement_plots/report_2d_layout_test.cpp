@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "code/ert/array_cases.h"
+#include "tests/core/container_test_util.h"
 #include "code/ert/measurement_plots/report_2d_layout.h"
 #include "ert/model/electrode_table.h"
 #include "support/small_survey.h"
@@ -37,12 +37,12 @@ TEST(Report2DLayout, SkippedQuadrupolesAreDrawnInTheFieldSetOnly) {
   ReportData data{3, &x, &y, &z, &skip, &measured, &calculated};
   ReportPointSets sets;
   ASSERT_TRUE(report_point_sets(data, sets));
-  EXPECT_EQ(vec(sets.field.x), (std::vector<double>{1, 2, 3}));
-  EXPECT_EQ(vec(sets.field.value), (std::vector<double>{10, 20, 30}));
-  EXPECT_EQ(vec(sets.filtered.x), (std::vector<double>{1, 3}));
-  EXPECT_EQ(vec(sets.filtered.z), (std::vector<double>{-1, -3}));
-  EXPECT_EQ(vec(sets.filtered.value), (std::vector<double>{10, 30}));
-  EXPECT_EQ(vec(sets.calculated.value), (std::vector<double>{11, 31}));
+  EXPECT_EQ(values_of(sets.field.x), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(values_of(sets.field.value), (std::vector<double>{10, 20, 30}));
+  EXPECT_EQ(values_of(sets.filtered.x), (std::vector<double>{1, 3}));
+  EXPECT_EQ(values_of(sets.filtered.z), (std::vector<double>{-1, -3}));
+  EXPECT_EQ(values_of(sets.filtered.value), (std::vector<double>{10, 30}));
+  EXPECT_EQ(values_of(sets.calculated.value), (std::vector<double>{11, 31}));
 }
 
 TEST(Report2DLayout, AColumnWithoutDataIsTakenAsZeroForTheKeptPoints) {
@@ -64,9 +64,9 @@ TEST(Report2DLayout, AColumnWithoutDataIsTakenAsZeroForTheKeptPoints) {
     const DoubleArray measured = doubles(c.measured), calculated = doubles(c.calculated);
     ReportPointSets sets;
     ASSERT_TRUE(report_point_sets({3, &x, &y, &z, &skip, &measured, &calculated}, sets));
-    EXPECT_EQ(vec(sets.field.value), c.field) << c.what;
-    EXPECT_EQ(vec(sets.filtered.value), c.filtered) << c.what;
-    EXPECT_EQ(vec(sets.calculated.value), c.calc) << c.what;
+    EXPECT_EQ(values_of(sets.field.value), c.field) << c.what;
+    EXPECT_EQ(values_of(sets.filtered.value), c.filtered) << c.what;
+    EXPECT_EQ(values_of(sets.calculated.value), c.calc) << c.what;
   }
 }
 
@@ -75,9 +75,9 @@ TEST(Report2DLayout, QuadrupolesPastThePositionsSitAtTheOrigin) {
   const DoubleArray measured = doubles({1, 2});
   ReportPointSets sets;
   ASSERT_TRUE(report_point_sets({2, &x, &y, &z, nullptr, &measured, nullptr}, sets));
-  EXPECT_EQ(vec(sets.field.x), (std::vector<double>{4, 0}));
-  EXPECT_EQ(vec(sets.field.y), (std::vector<double>{5, 0}));
-  EXPECT_EQ(vec(sets.field.z), (std::vector<double>{6, 0}));
+  EXPECT_EQ(values_of(sets.field.x), (std::vector<double>{4, 0}));
+  EXPECT_EQ(values_of(sets.field.y), (std::vector<double>{5, 0}));
+  EXPECT_EQ(values_of(sets.field.z), (std::vector<double>{6, 0}));
   EXPECT_EQ(sets.filtered.x.count, 2u);
 }
 

@@ -7,6 +7,7 @@
 
 #include "code/i18n/message_catalog.h"
 #include "tests/code/ert/sequences/sequence_survey.h"
+#include "tests/core/container_test_util.h"
 
 namespace {
 
@@ -227,10 +228,6 @@ DoubleArray values(std::initializer_list<double> v) {
   return a;
 }
 
-template <class T>
-std::vector<T> vec(const DynArray<T>& a) {
-  return std::vector<T>(a.data, a.data + a.count);
-}
 
 TEST(SequenceRequest, ListsAndNumbersAreTruncatedTowardZero) {
   SequenceWizard w = wizard_with(kSeqGradA);
@@ -244,8 +241,8 @@ TEST(SequenceRequest, ListsAndNumbersAreTruncatedTowardZero) {
   EXPECT_TRUE(r.ArrayType_Gr);
   EXPECT_FALSE(r.ArrayType_DD || r.ArrayType_PP || r.ArrayType_PD || r.ArrayType_EqDD || r.ArrayType_Wn ||
                r.ArrayType_Ws);
-  EXPECT_EQ(vec(r.ArrayPar_A), (std::vector<uint64_t>{1, 2, 3}));
-  EXPECT_EQ(vec(r.ArrayPar_N), (std::vector<int64_t>{-2, 0, 4}));
+  EXPECT_EQ(values_of(r.ArrayPar_A), (std::vector<uint64_t>{1, 2, 3}));
+  EXPECT_EQ(values_of(r.ArrayPar_N), (std::vector<int64_t>{-2, 0, 4}));
   EXPECT_EQ(r.ArrayPar_TXIncr, 2u);
   EXPECT_EQ(r.Filter_Kmin, -1);
   EXPECT_EQ(r.Filter_Kmax, 5000);
@@ -305,8 +302,8 @@ TEST(SequenceRequest, ModeFlagsFollowTheStep) {
     EXPECT_EQ((std::array<bool, 4>{r.ModeCable_TX_CC, r.ModeCable_TX_XC, r.ModeCable_RX_CC, r.ModeCable_RX_XC}),
               c.cable_modes)
         << c.name;
-    EXPECT_EQ(vec(r.ModeCable_TXs), c.tx) << c.name;
-    EXPECT_EQ(vec(r.ModeCable_RXs), c.rx) << c.name;
+    EXPECT_EQ(values_of(r.ModeCable_TXs), c.tx) << c.name;
+    EXPECT_EQ(values_of(r.ModeCable_RXs), c.rx) << c.name;
   }
 }
 
