@@ -16,6 +16,8 @@
 
 #include "support/test_support.h"
 
+namespace folder_order_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -228,3 +230,5 @@ TEST(FolderOrder, ListedIncludesStillRunUp) {
 }
 
 }  // namespace
+
+}  // namespace folder_order_test

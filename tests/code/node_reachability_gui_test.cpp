@@ -21,6 +21,8 @@
 #include "code/wxvtkpanel/node_type_registry.h"
 #include "code/wxvtkpanel/node_types.h"
 
+namespace node_reachability_gui_test {
+
 namespace {
 
 using K = NodeCreatorKind;
@@ -197,3 +199,5 @@ TEST(NodeReachability, ChildrenOfAnUnreachedParentAreNotReached) {
 }
 
 }  // namespace
+
+}  // namespace node_reachability_gui_test

@@ -27,6 +27,8 @@
 #include "gui_support/scene_test.h"
 #include "support/test_support.h"
 
+namespace node_records_gui_test {
+
 namespace {
 
 struct Case {
@@ -136,3 +138,5 @@ TEST_F(NodeRecords, EveryKindSavesLoadsAndSavesTheSameBytes) {
 }
 
 }  // namespace
+
+}  // namespace node_records_gui_test

@@ -25,6 +25,8 @@
 #include "support/test_http_server.h"
 #include "support/test_support.h"
 
+namespace wxmapdownloader_gui_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -334,3 +336,5 @@ TEST_F(MapDownloader, TestServersWritesTheMapPageAndShowsItInAWebView) {
 }
 
 }  // namespace
+
+}  // namespace wxmapdownloader_gui_test

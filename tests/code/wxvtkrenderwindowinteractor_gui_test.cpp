@@ -22,6 +22,8 @@
 #include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/gui_test.h"
 
+namespace wxvtkrenderwindowinteractor_gui_test {
+
 namespace {
 
 // A shown frame holding one view with its renderer.
@@ -231,3 +233,5 @@ TEST(RenderWindow, SizeEventResizesTheRenderWindow) {
 }
 
 }  // namespace
+
+}  // namespace wxvtkrenderwindowinteractor_gui_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace alloc_test {
+
 TEST(Alloc, SizeOverflowIsRefused) {
   size_t bytes = 0;
   EXPECT_FALSE(checked_byte_size(UINT64_MAX / 2, 4, bytes));
@@ -46,3 +48,5 @@ TEST(Alloc, InjectedFailuresHitTheNextAllocations) {
   free_array(a);
   free_array(c);
 }
+
+}  // namespace alloc_test

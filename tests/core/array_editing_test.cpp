@@ -10,6 +10,8 @@
 #include "core/wstring.h"
 #include "tests/core/container_test_util.h"
 
+namespace array_editing_test {
+
 namespace {
 
 TEST(ArrayEditing, RemoveListedKeepsUnlistedElementsInOrder) {
@@ -135,3 +137,5 @@ TEST(GrowBuffer, ToArrayHoldsExactlyThePushedValues) {
 }
 
 }  // namespace
+
+}  // namespace array_editing_test

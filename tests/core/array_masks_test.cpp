@@ -6,6 +6,8 @@
 #include "core/dyn_array.h"
 #include "tests/core/container_test_util.h"
 
+namespace array_masks_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -159,3 +161,5 @@ TEST(DistinctValues, WithinToleranceComparesWithKeptValuesOnly) {
 }
 
 }  // namespace
+
+}  // namespace array_masks_test

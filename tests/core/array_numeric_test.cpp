@@ -7,6 +7,8 @@
 #include "core/dyn_array.h"
 #include "tests/core/container_test_util.h"
 
+namespace array_numeric_test {
+
 namespace {
 
 const double kNaN = std::nan("");
@@ -149,3 +151,5 @@ TEST(ArrayConversions, IndicesAndUnsignedReals) {
 }
 
 }  // namespace
+
+}  // namespace array_numeric_test

@@ -10,6 +10,8 @@
 #include "core/wstring.h"
 #include "tests/core/container_test_util.h"
 
+namespace array_of_arrays_test {
+
 namespace {
 
 Surface triangle(double z) {
@@ -94,3 +96,5 @@ TEST(WStringArrayArray, ReallocateDiscardsAndDestroyEmpties) {
 }
 
 }  // namespace
+
+}  // namespace array_of_arrays_test

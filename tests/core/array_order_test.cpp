@@ -9,6 +9,8 @@
 #include "core/wstring.h"
 #include "tests/core/container_test_util.h"
 
+namespace array_order_test {
+
 namespace {
 
 WStringArray texts(std::initializer_list<const char*> values) {
@@ -145,3 +147,5 @@ TEST(ArrayOrder, SortedCopiesCarryThePermutation) {
 }
 
 }  // namespace
+
+}  // namespace array_order_test

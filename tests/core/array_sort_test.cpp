@@ -6,6 +6,8 @@
 #include "core/dyn_array.h"
 #include "tests/core/container_test_util.h"
 
+namespace array_sort_test {
+
 namespace {
 
 TEST(HeapSort, Int64PermutationsFollowTheHeapOrder) {
@@ -78,3 +80,5 @@ TEST(Median, UpperMiddleAfterSorting) {
 }
 
 }  // namespace
+
+}  // namespace array_sort_test

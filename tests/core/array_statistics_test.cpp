@@ -10,6 +10,8 @@
 #include "core/scalar_math.h"
 #include "tests/core/container_test_util.h"
 
+namespace array_statistics_test {
+
 namespace {
 
 TEST(ArrayStatistics, MeanAndSampleStandardDeviation) {
@@ -113,3 +115,5 @@ TEST(ScalarMath, ClampsAndAbsoluteValues) {
 }
 
 }  // namespace
+
+}  // namespace array_statistics_test

@@ -7,6 +7,8 @@
 #include "core/alloc.h"
 #include "tests/core/container_test_util.h"
 
+namespace ascii_text_test {
+
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -66,3 +68,5 @@ TEST(AsciiText, FoldedKeyDropsBlanksBeforeTheEqualsSign) {
   EXPECT_TRUE(folded_key(u"  = 3").is_empty_text());
   EXPECT_TRUE(folded_key(u"").is_empty_text());
 }
+
+}  // namespace ascii_text_test

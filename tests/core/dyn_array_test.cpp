@@ -11,6 +11,8 @@
 #include "core/grow_buffer.h"
 #include "core/wstring.h"
 
+namespace dyn_array_test {
+
 namespace {
 
 TEST(DynArray, ResizeToSameCountKeepsContentsOtherCountDiscardsThem) {
@@ -312,3 +314,5 @@ TEST(DynArray, EqualsComparesLengthAndElements) {
     EXPECT_EQ(doubles(c.b).equals(doubles(c.a)), c.equal);
   }
 }
+
+}  // namespace dyn_array_test

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 #include "tests/core/container_test_util.h"
 
+namespace json_members_test {
+
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -148,3 +150,5 @@ TEST(JsonMembers, ListSettersWriteTheProgramsLayout) {
 }
 
 }  // namespace
+
+}  // namespace json_members_test

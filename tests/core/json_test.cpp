@@ -10,6 +10,8 @@
 #include "core/text_file.h"
 #include "support/test_support.h"
 
+namespace json_test {
+
 namespace {
 
 using testsupport::data_path;
@@ -535,3 +537,5 @@ TEST(JsonRead, AllocationFailureWhileParsingKeepsMembersInStep) {
 }
 
 }  // namespace
+
+}  // namespace json_test

@@ -4,6 +4,8 @@
 
 #include "tests/core/container_test_util.h"
 
+namespace matrix_grid_test {
+
 namespace {
 
 TEST(MatrixGrid2x2, InitGivesFourEmptyMatricesAndReleaseEmpties) {
@@ -24,3 +26,5 @@ TEST(MatrixGrid2x2, InitGivesFourEmptyMatricesAndReleaseEmpties) {
 }
 
 }  // namespace
+
+}  // namespace matrix_grid_test

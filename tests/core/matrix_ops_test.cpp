@@ -8,6 +8,8 @@
 #include "core/matrix.h"
 #include "tests/core/container_test_util.h"
 
+namespace matrix_ops_test {
+
 namespace {
 
 // A rows x cols matrix holding 10 * r + c at (r, c).
@@ -159,3 +161,5 @@ TEST(MatrixOps, MatrixArraysAndTextMatrices) {
 }
 
 }  // namespace
+
+}  // namespace matrix_ops_test

@@ -8,6 +8,8 @@
 #include "core/alloc.h"
 #include "tests/core/container_test_util.h"
 
+namespace matrix_test {
+
 namespace {
 
 // rows x cols matrix whose element (r, c) is 10 * r + c.
@@ -323,3 +325,5 @@ TEST(WStringMatrix, SubMatrixAndCopiesHoldTheirOwnTexts) {
 }
 
 }  // namespace
+
+}  // namespace matrix_test

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 #include "tests/core/log_stamp_match.h"
 
+namespace message_log_test {
+
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -209,3 +211,5 @@ TEST(MessageLog, ASecondEmptyingOfTheLogFileStartsItAfresh) {
   set_log_file_path(c.log, w8(dir.file("log.txt")));
   EXPECT_EQ(testsupport::read_file_bytes(dir.file("log.txt")), "");
 }
+
+}  // namespace message_log_test

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace message_table_test {
+
 TEST(MessageTable, SolverTextsAreEnglish) {
   EXPECT_EQ(message_language, 0u);
   EXPECT_TRUE(message_text(msg_language_name).view() == u"English");
@@ -69,3 +71,5 @@ TEST(MessageTable, CableNamePrefixes) {
   EXPECT_TRUE(message_table().cable_name_prefix.view() == u"Cable_");
   EXPECT_TRUE(message_table().remote_name_prefix.view() == u"Rem_");
 }
+
+}  // namespace message_table_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+namespace number_format_test {
+
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -115,3 +117,5 @@ TEST(Texts, CharFollowedByString) {
 }
 
 }  // namespace
+
+}  // namespace number_format_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace number_parse_test {
+
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -188,3 +190,5 @@ TEST(ParseList, AllocationFailureLeavesTheListEmpty) {
 }
 
 }  // namespace
+
+}  // namespace number_parse_test

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+namespace number_print_test {
+
 namespace {
 
 std::string pd(double v, const std::u16string& spec, const std::u16string& type) {
@@ -143,3 +145,5 @@ TEST(PrintDouble, IgnoresTheProcessLocale) {
 }
 
 }  // namespace
+
+}  // namespace number_print_test

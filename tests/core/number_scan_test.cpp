@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace number_scan_test {
+
 namespace {
 
 bool scan_d(const std::u16string& s, double& v) { return scan_double(s.data(), s.size(), v); }
@@ -104,3 +106,5 @@ TEST(ScanIntegers, SignsTruncationAndRange) {
 }
 
 }  // namespace
+
+}  // namespace number_scan_test

@@ -7,6 +7,8 @@
 
 #include "support/test_support.h"
 
+namespace path_test {
+
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -180,3 +182,5 @@ TEST(PathToUtf8, EncodingAndRefusals) {
 }
 
 }  // namespace
+
+}  // namespace path_test

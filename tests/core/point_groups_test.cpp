@@ -9,6 +9,8 @@
 #include "core/point_groups.h"
 #include "tests/core/container_test_util.h"
 
+namespace point_groups_test {
+
 namespace {
 
 PointGroups one_group(std::vector<double> x, std::vector<double> y) {
@@ -112,3 +114,5 @@ TEST(PointGroups, InsideTestOfAClosedConvexSurface) {
 }
 
 }  // namespace
+
+}  // namespace point_groups_test

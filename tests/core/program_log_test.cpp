@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace program_log_test {
+
 namespace {
 
 std::vector<std::string> g_lines;
@@ -27,3 +29,5 @@ TEST(ProgramLog, AnInstalledSinkTakesEveryLineUntilItIsRemoved) {
 }
 
 }  // namespace
+
+}  // namespace program_log_test

@@ -9,6 +9,8 @@
 #include "core/alloc.h"
 #include "core/process_clock.h"
 
+namespace progress_node_test {
+
 namespace {
 
 struct ChildSpec {
@@ -283,3 +285,5 @@ TEST(ProgressNode, TheProgramRootExistsBeforeUse) {
   EXPECT_EQ(&root, &progress_root());
   EXPECT_EQ(root.parent, nullptr);
 }
+
+}  // namespace progress_node_test

@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 #include "tests/core/log_stamp_match.h"
 
+namespace progress_report_program_test {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -136,3 +138,5 @@ TEST(ProgressReportProgram, AbortFileStopsTheOperationWithinSixPassesAndIsDelete
   EXPECT_TRUE(logtest::matches_stamped(testsupport::read_file_bytes(dir.file("ProcessingLog.txt")),
                                        {"", "Start Logging...\r\nOperation stopped\r\n", "Aborted\r\n"}));
 }
+
+}  // namespace progress_report_program_test

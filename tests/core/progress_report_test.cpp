@@ -8,6 +8,8 @@
 
 #include "support/test_support.h"
 
+namespace progress_report_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -158,3 +160,5 @@ TEST(ProgressReport, OutputBasePathDefaultsThenFollowsItsSetter) {
   set_output_base_path(w8("runs/a/Input.data"));
   EXPECT_TRUE(get_output_base_path().view() == u"runs/a/Input.data");
 }
+
+}  // namespace progress_report_test

@@ -12,6 +12,8 @@
 #include "core/progress_node.h"
 #include "core/recursive_lock.h"
 
+namespace progress_steps_test {
+
 namespace {
 
 TEST(ProgressSteps, SetCurrentStepKeepsAStepBeyondTheCount) {
@@ -89,3 +91,5 @@ TEST(ChangeStamp, StampsStrictlyIncreaseAcrossThreads) {
 }
 
 }  // namespace
+
+}  // namespace progress_steps_test

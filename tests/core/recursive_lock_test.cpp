@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+namespace recursive_lock_test {
+
 TEST(RecursiveLock, SameThreadTakesItAgainAndFreesAfterAsManyReleases) {
   RecursiveLock lock;
   for (int i = 0; i < 5; ++i) acquire_lock(lock);
@@ -69,3 +71,5 @@ TEST(RecursiveLock, GuardsACounterAcrossThreads) {
   for (auto& w : workers) w.join();
   EXPECT_EQ(counter, 80000u);
 }
+
+}  // namespace recursive_lock_test

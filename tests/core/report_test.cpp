@@ -15,6 +15,8 @@
 #include "tests/core/log_stamp_match.h"
 #include "tests/ert/error_capture.h"
 
+namespace report_test {
+
 namespace {
 
 std::string narrow(const WString& text) {
@@ -197,3 +199,5 @@ TEST(ReportScopes, AHoldKeepsOtherThreadsErrorsForItsCreator) {
   EXPECT_EQ(g_calls,
             (std::vector<std::string>{"error||creator", "message||worker message", "error||after the hold"}));
 }
+
+}  // namespace report_test

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace semaphore_test {
+
 // Many threads hand one binary semaphore around as a mutex: every waiter must
 // be woken (a lost wake-up hangs this test) and no two may be inside at once.
 TEST(Semaphore, BinaryHandOffUnderContentionWakesEveryWaiter) {
@@ -55,3 +57,5 @@ TEST(Semaphore, CountingLimitsConcurrentHolders) {
   EXPECT_TRUE(slots.try_acquire());
   EXPECT_FALSE(slots.try_acquire());
 }
+
+}  // namespace semaphore_test

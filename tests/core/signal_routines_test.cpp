@@ -7,6 +7,8 @@
 
 #include "core/random_normal.h"
 
+namespace signal_routines_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -194,3 +196,5 @@ TEST(RandomInteger, SequenceStaysInRangeAndRestartsWithTheSeed) {
 }
 
 }  // namespace
+
+}  // namespace signal_routines_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace stored_file_name_test {
+
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -43,3 +45,5 @@ TEST(StoredNames, OnlyNamesThatStayInTheFolderPass) {
 }
 
 }  // namespace
+
+}  // namespace stored_file_name_test

@@ -12,6 +12,8 @@
 #include "core/wstring.h"
 #include "support/test_support.h"
 
+namespace text_file_load_test {
+
 namespace {
 
 using testsupport::TempDir;
@@ -177,3 +179,5 @@ TEST(LoadJsonFile, FileOverTheBoundIsRefusedUnreadWithTheLoadError) {
 }
 
 }  // namespace
+
+}  // namespace text_file_load_test

@@ -10,6 +10,8 @@
 #include "core/path.h"
 #include "support/test_support.h"
 
+namespace text_file_test {
+
 namespace {
 
 using testsupport::read_file_bytes;
@@ -425,3 +427,5 @@ TEST(WriteUtf8TextFile, EncodesBeyondAsciiAndReplacesOnlyWhenWhole) {
 }
 
 }  // namespace
+
+}  // namespace text_file_test

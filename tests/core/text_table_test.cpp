@@ -12,6 +12,8 @@
 #include "core/message_log.h"
 #include "support/test_support.h"
 
+namespace text_table_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -188,3 +190,5 @@ TEST(ReadNumberMatrixFile, MissingFileIsFalse) {
   EXPECT_FALSE(read_number_matrix_file(m, w8(dir.file("none.txt"))));
   EXPECT_TRUE(m.is_empty());
 }
+
+}  // namespace text_table_test

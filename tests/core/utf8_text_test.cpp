@@ -9,6 +9,8 @@
 #include "core/text_file_load.h"
 #include "support/test_support.h"
 
+namespace utf8_text_test {
+
 namespace {
 
 using testsupport::TempDir;
@@ -82,3 +84,5 @@ TEST(Utf8Text, CommandFilesDecodeWhenValidFollowTheirMarkAndElseStayBytes) {
 }
 
 }  // namespace
+
+}  // namespace utf8_text_test

@@ -9,6 +9,8 @@
 #include "core/wstring.h"
 #include "tests/core/container_test_util.h"
 
+namespace wstring_ops_test {
+
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -109,3 +111,5 @@ TEST(WStringOps, BlanksBecomeUnderscores) {
 }
 
 }  // namespace
+
+}  // namespace wstring_ops_test

@@ -8,6 +8,8 @@
 #include "tests/core/container_test_util.h"
 #include "core/text_buffer.h"
 
+namespace wstring_test {
+
 namespace {
 
 WString W(const char* s) { return wstring_from_narrow(s); }
@@ -185,3 +187,5 @@ TEST(WString, ReplaceAllScansOnAfterTheInsertedText) {
   EXPECT_FALSE(replace_all(text, u"", u"x"));
   EXPECT_EQ(text.view(), u"abc");
 }
+
+}  // namespace wstring_test

@@ -15,6 +15,8 @@
 #include "solver_test_text.h"
 #include "support/test_support.h"
 
+namespace command_interpreter_test {
+
 namespace {
 
 // Runs commands in this process with the channel's console lines going to a
@@ -234,3 +236,5 @@ TEST_F(InterpreterTest, ScriptLinesAfterACommentWordStillRun) {
 }
 
 }  // namespace
+
+}  // namespace command_interpreter_test

@@ -5,6 +5,8 @@
 #include "solver/command_set.h"
 #include "solver_test_text.h"
 
+namespace command_table_test {
+
 namespace {
 
 TEST(CommandTable, HoldsTheTwentyOneWordsInOrderAfterTheEmptyEntry) {
@@ -100,3 +102,5 @@ TEST(CommandWordsParsing, SettingsTypeWordsAreCaseSensitive) {
 }
 
 }  // namespace
+
+}  // namespace command_table_test

@@ -4,6 +4,8 @@
 
 #include "solver_test_text.h"
 
+namespace command_words_test {
+
 namespace {
 
 struct Case {
@@ -56,3 +58,5 @@ TEST(SplitCommandWords, MemoryFailureIsReported) {
 }
 
 }  // namespace
+
+}  // namespace command_words_test

@@ -7,6 +7,8 @@
 
 #include "tests/solver/fe_test_grid.h"
 
+namespace fe_discretisation_test {
+
 namespace {
 
 TEST(TetrahedronStiffness, UnitCornerTetrahedronHasKnownMatrixInAnyCornerOrder) {
@@ -196,3 +198,5 @@ TEST(ZeroMatrixInSlices, ZeroesEverySliceAndStopsOnAnAbort) {
 }
 
 }  // namespace
+
+}  // namespace fe_discretisation_test

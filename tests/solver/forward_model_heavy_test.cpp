@@ -16,6 +16,8 @@
 #include "tests/solver/forward_survey.h"
 #include "tests/support/test_support.h"
 
+namespace forward_model_heavy_test {
+
 namespace {
 
 constexpr double kResistivity = 100.0;  // ohm m
@@ -209,3 +211,5 @@ TEST(ForwardModelAbort, AbortFileStopsARunningForwardModelWithinTheCheckInterval
 }
 
 }  // namespace
+
+}  // namespace forward_model_heavy_test

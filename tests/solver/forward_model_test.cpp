@@ -12,6 +12,8 @@
 #include "solver/task_runner.h"
 #include "tests/solver/forward_survey.h"
 
+namespace forward_model_test {
+
 namespace {
 
 // 12 surface electrodes 1 m apart on a padded box, dipole-dipole rows.
@@ -225,3 +227,5 @@ TEST(ForwardModel, EveryFailedAllocationEndsTheRunCleanly) {
 }
 
 }  // namespace
+
+}  // namespace forward_model_test

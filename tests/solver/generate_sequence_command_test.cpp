@@ -10,6 +10,8 @@
 #include "solver/program_records.h"
 #include "solver_test_text.h"
 
+namespace generate_sequence_command_test {
+
 namespace {
 
 // Every key of the parameter file; dipole-dipole along one line.
@@ -62,3 +64,5 @@ TEST(GenerateSequenceCommand, ParameterFileLeavesSwapOffAndNoChannels) {
 }
 
 }  // namespace
+
+}  // namespace generate_sequence_command_test

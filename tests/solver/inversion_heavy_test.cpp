@@ -12,6 +12,8 @@
 #include "solver/task_runner.h"
 #include "tests/solver/forward_survey.h"
 
+namespace inversion_heavy_test {
+
 namespace {
 
 // 16 surface electrodes 1 m apart on a padded box; dipole-dipole rows with
@@ -171,3 +173,5 @@ TEST(InversionHeavy, ChargeableBlockIsFoundByTheIpInversion) {
 }
 
 }  // namespace
+
+}  // namespace inversion_heavy_test

@@ -8,6 +8,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/solver/forward_survey.h"
 
+namespace inversion_statistics_test {
+
 namespace {
 
 TEST(InversionStatistics, ThreeDigitRoundingAndMisfitFigures) {
@@ -42,3 +44,5 @@ TEST(InversionStatistics, DataValuesLineCarriesMinusOneWithoutIp) {
 }
 
 }  // namespace
+
+}  // namespace inversion_statistics_test

@@ -8,6 +8,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/ert/wide_text.h"
 
+namespace inversion_vectors_test {
+
 namespace {
 
 using widetext::narrow;
@@ -33,3 +35,5 @@ TEST(InversionVectors, ValueListsAreFifteenWideFieldsJoinedByTabs) {
 }
 
 }  // namespace
+
+}  // namespace inversion_vectors_test

@@ -8,6 +8,8 @@
 #include "solver/sensitivity.h"
 #include "tests/solver/jacobian_survey.h"
 
+namespace jacobian_ops_heavy_test {
+
 namespace {
 
 std::vector<double> group_voltages(JacobianSurvey& j) {
@@ -96,3 +98,5 @@ TEST(JacobianOpsHeavy, SingleQuadrupoleSensitivityMatchesDifferencesOfForwardRun
 }
 
 }  // namespace
+
+}  // namespace jacobian_ops_heavy_test

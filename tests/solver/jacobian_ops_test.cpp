@@ -13,6 +13,8 @@
 #include "solver/stiffness_assembly.h"
 #include "tests/solver/jacobian_survey.h"
 
+namespace jacobian_ops_test {
+
 namespace {
 
 std::vector<double> values(const DoubleArray& a) { return std::vector<double>(a.data, a.data + a.count); }
@@ -336,3 +338,5 @@ TEST(JacobianOps, AnAbortedNodeStopsEveryOperation) {
 }
 
 }  // namespace
+
+}  // namespace jacobian_ops_test

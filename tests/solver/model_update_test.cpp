@@ -11,6 +11,8 @@
 #include "tests/ert/wide_text.h"
 #include "tests/solver/forward_survey.h"
 
+namespace model_update_test {
+
 namespace {
 
 using widetext::narrow;
@@ -155,3 +157,5 @@ TEST(ModelUpdate, AZeroRightHandSideGivesAZeroUpdateWithoutNaN) {
 }
 
 }  // namespace
+
+}  // namespace model_update_test

@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 #include "tests/core/container_test_util.h"
 
+namespace parameter_file_test {
+
 namespace {
 
 JsonValue document(const std::u16string& text) {
@@ -215,3 +217,5 @@ TEST(CommandRequests, ImportAndExportNeedEveryKey) {
 }
 
 }  // namespace
+
+}  // namespace parameter_file_test

@@ -9,6 +9,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
 
+namespace parameter_transforms_test {
+
 namespace {
 
 TEST(ParameterTransforms, ClampsOfEachKind) {
@@ -46,3 +48,5 @@ TEST(RobustReweighting, RatioKeepsTheWeightedMisfitAndWeightsNeverExceedTheFirst
 }
 
 }  // namespace
+
+}  // namespace parameter_transforms_test

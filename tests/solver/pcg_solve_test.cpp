@@ -10,6 +10,8 @@
 #include "solver/stiffness_assembly.h"
 #include "tests/solver/fe_test_grid.h"
 
+namespace pcg_solve_test {
+
 namespace {
 
 // The solve written step by step as separate loops: the fused passes must
@@ -237,3 +239,5 @@ TEST(PcgSolve, ZeroSystemBreaksDownOnPap) {
 }
 
 }  // namespace
+
+}  // namespace pcg_solve_test

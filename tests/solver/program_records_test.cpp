@@ -4,6 +4,8 @@
 
 #include "tests/ert/run_settings_keys.h"
 
+namespace program_records_test {
+
 namespace {
 
 TEST(ProgramRecords, OneInstanceEachBuiltEmpty) {
@@ -17,3 +19,5 @@ TEST(ProgramRecords, OneInstanceEachBuiltEmpty) {
 TEST(ProgramRecords, SettingsAreBuiltWithDefaults) { expect_fresh_settings(program_settings()); }
 
 }  // namespace
+
+}  // namespace program_records_test

@@ -6,6 +6,8 @@
 
 #include "solver_test_text.h"
 
+namespace range_text_test {
+
 namespace {
 
 std::vector<int64_t> values_of(const Int64Array& a) {
@@ -92,3 +94,5 @@ TEST(RangeText, StepNearTheIntegerLimitsStaysInRange) {
 }
 
 }  // namespace
+
+}  // namespace range_text_test

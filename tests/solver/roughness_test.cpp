@@ -7,6 +7,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/solver/forward_survey.h"
 
+namespace roughness_test {
+
 namespace {
 
 TEST(Roughness, PairsOfNeighboursWeighOnceAndRefCancelsThem) {
@@ -87,3 +89,5 @@ TEST(RoughTrials, EmptyListFollowsSimpleInversion) {
 }
 
 }  // namespace
+
+}  // namespace roughness_test

@@ -13,6 +13,8 @@
 #include "tests/solver/jacobian_survey.h"
 #include "tests/support/test_support.h"
 
+namespace sensitivity_test {
+
 namespace {
 
 SensitivityOptions options(std::initializer_list<uint64_t> ids, bool use_k = true, bool abs = false) {
@@ -289,3 +291,5 @@ TEST(Sensitivity, CommandCountsEveryCurrentCarryingRowAsOneAmpere) {
 }
 
 }  // namespace
+
+}  // namespace sensitivity_test

@@ -4,6 +4,8 @@
 
 #include "solver_test_text.h"
 
+namespace shell_text_test {
+
 namespace {
 
 TEST(ShellText, EchoLineEndsEveryWordWithABlank) {
@@ -15,3 +17,5 @@ TEST(ShellText, EchoLineEndsEveryWordWithABlank) {
 }
 
 }  // namespace
+
+}  // namespace shell_text_test

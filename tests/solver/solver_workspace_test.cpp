@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace solver_workspace_test {
+
 namespace {
 
 TEST(SolverWorkspace, IsTheProgramRecordsAtTheirDefaults) {
@@ -22,3 +24,5 @@ TEST(SolverWorkspace, IsTheProgramRecordsAtTheirDefaults) {
 }
 
 }  // namespace
+
+}  // namespace solver_workspace_test

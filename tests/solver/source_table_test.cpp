@@ -8,6 +8,8 @@
 
 #include "tests/solver/forward_survey.h"
 
+namespace source_table_test {
+
 namespace {
 
 struct Fixture {
@@ -140,3 +142,5 @@ TEST(ElectrodesToMeshNodes, OutsideElectrodeMapsToNearestInnerNodeAndTiesToTheFi
 }
 
 }  // namespace
+
+}  // namespace source_table_test

@@ -7,6 +7,8 @@
 
 #include "tests/solver/fe_test_grid.h"
 
+namespace stiffness_assembly_test {
+
 namespace {
 
 struct Assembled {
@@ -125,3 +127,5 @@ TEST(BoreholeAnomaly, VerticalLineAddsOneConductancePerEdgeUnlessCellsAlreadyMat
 }
 
 }  // namespace
+
+}  // namespace stiffness_assembly_test

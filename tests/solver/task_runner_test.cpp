@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace task_runner_test {
+
 namespace {
 
 struct Work {
@@ -192,3 +194,5 @@ TEST_F(TaskRunner, ResizeKeepsTheSameCountAndEmptiesOnFailure) {
 }
 
 }  // namespace
+
+}  // namespace task_runner_test

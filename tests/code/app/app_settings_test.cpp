@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 #include "tests/ert/error_capture.h"
 
+namespace app_settings_test {
+
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -205,3 +207,5 @@ TEST(SettingsFile, RefusedFileIsKeptAsideBeforeTheDefaultsAreSaved) {
 }
 
 }  // namespace
+
+}  // namespace app_settings_test

@@ -14,6 +14,8 @@
 #include "core/utf8_text.h"
 #include "support/test_support.h"
 
+namespace batch_logic_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -177,3 +179,5 @@ TEST(BatchLog, LinesAreAppendedToTheFoldersLog) {
 }
 
 }  // namespace
+
+}  // namespace batch_logic_test

@@ -11,6 +11,8 @@
 #include "core/utf8_text.h"
 #include "support/test_support.h"
 
+namespace converter_plugins_logic_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,3 +117,5 @@ TEST(ConverterLoading, ConvertsOrReportsTheConvertersMessage) {
 }
 
 }  // namespace
+
+}  // namespace converter_plugins_logic_test

@@ -18,6 +18,8 @@
 #include "support/test_support.h"
 #include "tests/ert/instrument_fixtures.h"
 
+namespace file_operation_logic_test {
+
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -229,3 +231,5 @@ TEST(FileOperationRun, InstrumentOperandFollowsTheIpWindowSetting) {
 }
 
 }  // namespace
+
+}  // namespace file_operation_logic_test

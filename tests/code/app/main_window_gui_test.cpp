@@ -17,6 +17,8 @@
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
 
+namespace main_window_gui_test {
+
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -205,3 +207,5 @@ TEST_F(LanguageChange, FailingRestartSaysSoAndStillClosesWithTheNewCode) {
 }
 
 }  // namespace
+
+}  // namespace main_window_gui_test

@@ -12,6 +12,8 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/test_services.h"
 
+namespace main_window_scene_gui_test {
+
 namespace {
 
 class PlainNode : public dv_GUIPanel {
@@ -81,3 +83,5 @@ TEST_F(MainWindowScene, SpaceTogglesOwnValueFromEffectiveVisibility) {
 }
 
 }  // namespace
+
+}  // namespace main_window_scene_gui_test

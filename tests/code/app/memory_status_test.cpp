@@ -4,6 +4,8 @@
 
 #include "code/app/memory_status.h"
 
+namespace memory_status_test {
+
 namespace {
 
 std::string narrow(const WString& s) {
@@ -48,3 +50,5 @@ TEST(MemoryStatus, CountersFromTheStatusText) {
 }
 
 }  // namespace
+
+}  // namespace memory_status_test

@@ -14,6 +14,8 @@
 #include "code/wxvtkpanel/program_tool_keys.h"
 #include "gui_support/gui_test.h"
 
+namespace program_composition_gui_test {
+
 namespace {
 
 // Where the program calls an entry, and whether the composed registry holds
@@ -65,3 +67,5 @@ TEST(ProgramComposition, AStartWithAnEntryMissingIsRefusedWithItsName) {
 }
 
 }  // namespace
+
+}  // namespace program_composition_gui_test

@@ -7,6 +7,8 @@
 
 #include "code/app/recent_files.h"
 
+namespace recent_files_test {
+
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -70,3 +72,5 @@ TEST(RecentFiles, MemberOfAnotherKindIsReplacedByAOneEntryList) {
 }
 
 }  // namespace
+
+}  // namespace recent_files_test

@@ -7,6 +7,8 @@
 #include "code/app/restart.h"
 #include "support/test_support.h"
 
+namespace restart_test {
+
 namespace {
 
 TEST(Restart, StartsTheExecutableWithItsPathAsOnlyArgument) {
@@ -30,3 +32,5 @@ TEST(Restart, MissingExecutableFails) {
 }
 
 }  // namespace
+
+}  // namespace restart_test

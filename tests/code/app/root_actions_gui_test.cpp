@@ -28,6 +28,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
+namespace root_actions_gui_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -292,3 +294,5 @@ TEST_F(BatchProcessing, ADroppedSurveyIsInvertedByTheSolverIntoItsResultsFolder)
 }
 
 }  // namespace
+
+}  // namespace root_actions_gui_test

@@ -26,6 +26,8 @@
 #include "support/test_http_server.h"
 #include "support/test_support.h"
 
+namespace update_check_gui_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -348,3 +350,5 @@ TEST_F(UpdateCheck, TheMainWindowsDailyCheckRunsTheUpdateCheck) {
 }
 
 }  // namespace
+
+}  // namespace update_check_gui_test

@@ -14,6 +14,8 @@
 #include "core/utf8_text.h"
 #include "support/test_support.h"
 
+namespace update_logic_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -341,3 +343,5 @@ TEST(UpdateSignature, OnlyTheKeyAManifestWasSignedWithAcceptsIt) {
 }
 
 }  // namespace
+
+}  // namespace update_logic_test

@@ -12,6 +12,8 @@
 #include "tests/code/ert/ert_test_survey.h"
 #include "tests/core/container_test_util.h"
 
+namespace column_lookup_test {
+
 namespace {
 
 struct ColumnLookup : ::testing::Test {
@@ -60,3 +62,5 @@ TEST_F(ColumnLookup, LabelInAnyLanguageFindsTheSameColumn) {
 }
 
 }  // namespace
+
+}  // namespace column_lookup_test

@@ -10,6 +10,8 @@
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
 #include "gui_support/gui_test.h"
 
+namespace edit_tool_view_gui_test {
+
 namespace {
 
 using ViewTool = wxErtET_VTK<wxGlobEditTool, dv_GUIPanel>;
@@ -98,3 +100,5 @@ TEST_F(EditToolView, DeletesItsViewBeforeItsWidgets) {
   EXPECT_TRUE(witness.deleted);
   EXPECT_TRUE(witness.combos_alive_then);
 }
+
+}  // namespace edit_tool_view_gui_test

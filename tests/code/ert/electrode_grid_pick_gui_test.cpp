@@ -26,6 +26,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace electrode_grid_pick_gui_test {
+
 namespace {
 
 // An ERT project of three electrodes (x = 0, 2, 4) in the main window.
@@ -233,3 +235,5 @@ TEST_F(ElectrodePointGridView, DeletingAsksBeforeMeasurementsGoAndMovingKeepsThe
 }
 
 }  // namespace
+
+}  // namespace electrode_grid_pick_gui_test

@@ -11,6 +11,8 @@
 
 #include "tests/code/ert/electrode_edit_fixture.h"
 
+namespace electrode_group_edits_test {
+
 namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
@@ -389,3 +391,5 @@ TEST(ElectrodeGroupEdits, APickIsAppendedOnceAndTheSamePointNeverTwice) {
 }
 
 }  // namespace
+
+}  // namespace electrode_group_edits_test

@@ -12,6 +12,8 @@
 #include "code/ert/electrode_table_edits.h"
 #include "tests/code/ert/electrode_edit_fixture.h"
 
+namespace electrode_point_grid_test {
+
 namespace {
 
 Int64Array rows_of(std::initializer_list<int64_t> list) {
@@ -140,3 +142,5 @@ TEST(ElectrodePointGrid, MovedRowsKeepTheirMeasurements) {
 }
 
 }  // namespace
+
+}  // namespace electrode_point_grid_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include "tests/code/ert/electrode_edit_fixture.h"
 
+namespace electrode_table_edits_test {
+
 namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
@@ -381,3 +383,5 @@ TEST(ElectrodeEditSession, AFailedEditLeavesTheProjectAsItWasAndADoneEditStampsI
 }
 
 }  // namespace
+
+}  // namespace electrode_table_edits_test

@@ -40,6 +40,8 @@
 #include "gui_support/test_services.h"
 #include "tests/code/ert/electrode_edit_fixture.h"
 
+namespace electrode_tools_gui_test {
+
 namespace {
 
 // Answers an input dialog with OK after typing texts into its text fields
@@ -476,3 +478,5 @@ TEST_F(ElectrodeTools, ToolsGoWithTheProjectAndAreNeverSaved) {
 }
 
 }  // namespace
+
+}  // namespace electrode_tools_gui_test

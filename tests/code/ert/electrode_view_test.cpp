@@ -8,6 +8,8 @@
 #include "ert/model/electrode_table.h"
 #include "support/small_survey.h"
 
+namespace electrode_view_test {
+
 namespace {
 
 // Four electrodes on cables "L1" (0, 1, 3) and "L 2" (2); electrode 1 remote.
@@ -63,3 +65,5 @@ TEST(ElectrodeView, BadCableIndexGivesAnEmptyCableName) {
   EXPECT_EQ(electrode_marker_radius(0.5, true), 1.0);
   EXPECT_EQ(electrode_marker_radius(0.5, false), 0.5);
 }
+
+}  // namespace electrode_view_test

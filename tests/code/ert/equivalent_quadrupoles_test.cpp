@@ -9,6 +9,8 @@
 #include "tests/code/ert/report_capture.h"
 #include "tests/core/container_test_util.h"
 
+namespace equivalent_quadrupoles_test {
+
 namespace {
 
 using Abmn = std::array<int64_t, 4>;
@@ -139,3 +141,5 @@ TEST(EquivalentQuadrupoles, MemoryFailureReportsAndLeavesMergedUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace equivalent_quadrupoles_test

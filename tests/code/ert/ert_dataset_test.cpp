@@ -11,6 +11,8 @@
 #include "ert/model/column_length.h"
 #include "tests/core/container_test_util.h"
 
+namespace ert_dataset_test {
+
 namespace {
 
 void fill_dataset(ErtDataset& data) {
@@ -127,3 +129,5 @@ TEST(ErtDataset, PartThatRunsOutOfMemoryIsLeftEmptyAndReported) {
 }
 
 }  // namespace
+
+}  // namespace ert_dataset_test

@@ -48,6 +48,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace ert_nodes_gui_test {
+
 namespace {
 
 // Ten electrodes 2 m apart on one cable, the fourth of them remote; a
@@ -430,3 +432,5 @@ TEST_F(ErtNodes, DrapedPictureComesBackOnTheLayerSurfaceFromItsRecord) {
   EXPECT_TRUE(in_renderer(renderer, restored->texture_actor));
   EXPECT_FALSE(in_renderer(renderer, restored->image_actor));
 }
+
+}  // namespace ert_nodes_gui_test

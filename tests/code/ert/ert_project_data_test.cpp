@@ -13,6 +13,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/support/test_support.h"
 
+namespace ert_project_data_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -175,3 +177,5 @@ TEST(ErtProjectData, ModelViewsFollowTheMeshColumns) {
 }
 
 }  // namespace
+
+}  // namespace ert_project_data_test

@@ -46,6 +46,8 @@
 #include "support/test_support.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace ert_root_gui_test {
+
 namespace {
 
 std::vector<int> created_types;  // child types in creation order
@@ -615,3 +617,5 @@ TEST_F(ErtRoot, TopographyLayerNodesFollowTheDataThatCameIn) {
 }
 
 }  // namespace
+
+}  // namespace ert_root_gui_test

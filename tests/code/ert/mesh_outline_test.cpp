@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+namespace mesh_outline_test {
+
 namespace {
 
 struct GridPoint {
@@ -78,3 +80,5 @@ TEST(MeshOutline, SingleLayerGridStartsAndEndsAsLegsSay) {
   for (uint64_t i = 0; i < ids.count; ++i) EXPECT_EQ(ids.data[i], expected[i]) << i;
   EXPECT_EQ(grid_outline_ids(0, 3, 3).count, 0u);
 }
+
+}  // namespace mesh_outline_test

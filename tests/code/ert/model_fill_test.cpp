@@ -8,6 +8,8 @@
 
 #include "ert/model/mesh_model.h"
 
+namespace model_fill_test {
+
 namespace {
 
 // A regular node grid: point (i, j, k) has index i + ni (j + nj k) and lies
@@ -190,3 +192,5 @@ TEST(ModelFill, EntitiesFoundIgnoringCaseAndRenamedWithUnderscores) {
   EXPECT_FALSE(rename_entity(mesh, 2, wstring_from_utf16(u"x")));
   EXPECT_FALSE(rename_entity(mesh, -1, wstring_from_utf16(u"x")));
 }
+
+}  // namespace model_fill_test

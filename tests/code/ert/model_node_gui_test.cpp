@@ -25,6 +25,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace model_node_gui_test {
+
 namespace {
 
 std::u16string name_of(BoxGUI* node) { return std::u16string(node->name_widget->name.view()); }
@@ -364,3 +366,5 @@ TEST_F(ModelNode, ASceneSavedWithSectionsInTheOldOrderKeepsEachPlane) {
     EXPECT_EQ(found, 1) << plane.orientation;
   }
 }
+
+}  // namespace model_node_gui_test

@@ -8,6 +8,8 @@
 
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace node_grid_test {
+
 namespace {
 
 using Triple = std::array<uint64_t, 3>;
@@ -83,3 +85,5 @@ TEST(NodeGrid, MeshWithoutCellFlagsHasNoForeground) {
 }
 
 }  // namespace
+
+}  // namespace node_grid_test

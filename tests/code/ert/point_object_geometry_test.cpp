@@ -7,6 +7,8 @@
 
 #include "tests/core/container_test_util.h"
 
+namespace point_object_geometry_test {
+
 TEST(PointObjectGeometry, AutoSizeIsSmallestDistinctDistanceOverFiveRoundedToFourDecimals) {
   struct Case {
     const char* name;
@@ -116,3 +118,5 @@ TEST(PointObjectGeometry, GroupsBecomeOnePolylineEachInTableOrder) {
   }
   EXPECT_EQ(group_polylines(Int64Array()).count, 0u);
 }
+
+}  // namespace point_object_geometry_test

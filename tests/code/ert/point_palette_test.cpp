@@ -6,6 +6,8 @@
 
 #include "tests/core/container_test_util.h"
 
+namespace point_palette_test {
+
 namespace {
 
 void expect_colour(const ViewColour& c, double r, double g, double b, const char* what) {
@@ -126,3 +128,5 @@ TEST(PointPalette, SavedListLoadsOnlyWholeInRangeTriples) {
   EXPECT_EQ(list.data[5], 255);
   EXPECT_EQ(list.data[3], 0);
 }
+
+}  // namespace point_palette_test

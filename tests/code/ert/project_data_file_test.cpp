@@ -11,6 +11,8 @@
 #include "tests/code/ert/report_capture.h"
 #include "tests/support/test_support.h"
 
+namespace project_data_file_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -98,3 +100,5 @@ TEST(ProjectDataFile, WriteFailureLeavesNoTemporaryFile) {
 }
 
 }  // namespace
+
+}  // namespace project_data_file_test

@@ -8,6 +8,8 @@
 
 #include "core/message_log.h"
 
+namespace project_log_test {
+
 namespace {
 
 int stamps_read = 0;
@@ -62,3 +64,5 @@ TEST(ProjectLog, LocalTimeStampHasTheEntryShape) {
 }
 
 }  // namespace
+
+}  // namespace project_log_test

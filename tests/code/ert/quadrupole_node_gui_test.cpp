@@ -30,6 +30,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace quadrupole_node_gui_test {
+
 namespace {
 
 class QuadrupoleNode : public ErtScene {
@@ -92,3 +94,5 @@ TEST_F(QuadrupoleNode, QuadrupolesShowAppResOncePerShownRowWithRoundedLabels) {
   EXPECT_EQ(node->range_min, range_min);
   EXPECT_EQ(node->range_max, range_max);
 }
+
+}  // namespace quadrupole_node_gui_test

@@ -9,6 +9,8 @@
 #include "ert/model/derived_data.h"
 #include "ert/model/quadrupole_table.h"
 
+namespace quadrupole_view_test {
+
 namespace {
 
 // Five quadrupoles; rows 1 and 3 skipped.
@@ -85,3 +87,5 @@ TEST(QuadrupoleView, LabelRoundingHalvesAwayFromZero) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(label_rounding(c.v, c.digits), c.expected) << c.v << " " << c.digits;
   EXPECT_EQ(values_of(label_values(doubles({1.25, -1.25}), 1)), (std::vector<double>{1.3, -1.3}));
 }
+
+}  // namespace quadrupole_view_test

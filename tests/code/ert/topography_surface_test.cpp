@@ -8,6 +8,8 @@
 
 #include "ert/model/mesh_model.h"
 
+namespace topography_surface_test {
+
 TEST(TopographySurface, SurfaceShownOnlyForPointsOffOneLine) {
   struct Case {
     const char* name;
@@ -69,3 +71,5 @@ TEST(TopographySurface, LayerTableWithoutFlagsGetsThemWhenGrown) {
   EXPECT_EQ(layers.is_topography.data[1], 0);
   EXPECT_EQ(layers.is_topography.data[2], 0);
 }
+
+}  // namespace topography_surface_test

@@ -5,6 +5,8 @@
 #include "code/extras/falling_blocks_game.h"
 #include "core/random_normal.h"
 
+namespace falling_blocks_game_test {
+
 namespace {
 
 // Rows 0.. from the bottom filled except the listed column.
@@ -153,3 +155,5 @@ TEST(FallingBlocks, GeometryPutsTheBoardAtTheBottom) {
 }
 
 }  // namespace
+
+}  // namespace falling_blocks_game_test

@@ -9,6 +9,8 @@
 #include "code/extras/mine_board.h"
 #include "core/random_normal.h"
 
+namespace mine_board_test {
+
 namespace {
 
 struct Layout {
@@ -139,3 +141,5 @@ TEST(MineBoard, SeededGamesRepeatAndKeepTheCountsInStep) {
 }
 
 }  // namespace
+
+}  // namespace mine_board_test

@@ -11,6 +11,8 @@
 #include "core/text_table.h"
 #include "support/test_support.h"
 
+namespace point_cloud_mesh_test_test {
+
 namespace {
 
 Matrix read_table(const char* name) {
@@ -197,3 +199,5 @@ TEST(MeshTest, KeysEditInsideTheGridOnly) {
 }
 
 }  // namespace
+
+}  // namespace point_cloud_mesh_test_test

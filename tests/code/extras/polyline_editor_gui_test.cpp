@@ -20,6 +20,8 @@
 #include "core/change_stamp.h"
 #include "support/test_support.h"
 
+namespace polyline_editor_gui_test {
+
 namespace {
 
 // A node that owns points and the widgets the editor borrows.
@@ -330,3 +332,5 @@ TEST_F(PolylineView, ClosingTheNodeClosesTheEditorAndItsViewHandlers) {
 }
 
 }  // namespace
+
+}  // namespace polyline_editor_gui_test

@@ -12,6 +12,8 @@
 #include "core/text_file.h"
 #include "support/test_support.h"
 
+namespace polyline_rules_test {
+
 namespace {
 
 Matrix points_of(const std::vector<std::vector<double>>& rows) {
@@ -344,3 +346,5 @@ TEST(PolylineEditing, ObjectsModeHoversNothingAndSearchesThreePixels) {
 }
 
 }  // namespace
+
+}  // namespace polyline_rules_test

@@ -23,6 +23,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
+namespace small_tools_gui_test {
+
 namespace {
 
 // A pixel of what paint draws for a client area of the given size.
@@ -252,3 +254,5 @@ TEST(TestPane, RunsOnThePointFileOfTheSettingsAndStaysEmptyWithout) {
 }
 
 }  // namespace
+
+}  // namespace small_tools_gui_test

@@ -6,6 +6,8 @@
 
 #include "code/extras/tamrek_table.h"
 
+namespace tamrek_table_test {
+
 namespace {
 
 // rows x cols cells from texts given row by row.
@@ -79,3 +81,5 @@ TEST(TamrekChart, EmptyWithoutAVColumnOrNumbers) {
 }
 
 }  // namespace
+
+}  // namespace tamrek_table_test

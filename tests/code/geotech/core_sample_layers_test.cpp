@@ -11,6 +11,8 @@
 #include "core/json.h"
 #include "support/test_support.h"
 
+namespace core_sample_layers_test {
+
 namespace {
 
 WString w(const std::u16string& s) {
@@ -194,3 +196,5 @@ TEST(CoreExport, TextMatchesTheExpectedFile) {
 }
 
 }  // namespace
+
+}  // namespace core_sample_layers_test

@@ -51,6 +51,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace injection_job_gui_test {
+
 namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
@@ -502,3 +504,5 @@ TEST_F(InjectionJob, TheGlobalTableNumbersThroughAndColoursNineNodes) {
   EXPECT_NE(single_bytes.find("\r\n5,A,4,0,0,0,,0,0,10,4,2.5,false\r\n"), std::string::npos);
   EXPECT_EQ(dialogs.unexpected, 0);
 }
+
+}  // namespace injection_job_gui_test

@@ -11,6 +11,8 @@
 #include "core/json.h"
 #include "support/test_support.h"
 
+namespace injection_points_test {
+
 namespace {
 
 WString w(const char16_t* s) {
@@ -308,3 +310,5 @@ TEST(InjectionTable, SetToFillsContiguousRowsInEqualSteps) {
 }
 
 }  // namespace
+
+}  // namespace injection_points_test

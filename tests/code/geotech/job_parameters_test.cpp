@@ -9,6 +9,8 @@
 #include "core/json.h"
 #include "core/json_members.h"
 
+namespace job_parameters_test {
+
 namespace {
 
 WString w(const char16_t* s) {
@@ -241,3 +243,5 @@ TEST(JobVehicles, TheSettingGivesEntryZeroThenThePairedVehicles) {
 }
 
 }  // namespace
+
+}  // namespace job_parameters_test

@@ -56,6 +56,8 @@
 #include "tests/code/geotech/job_scene_support.h"
 #include "support/test_support.h"
 
+namespace job_tools_gui_test {
+
 namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
@@ -701,3 +703,5 @@ TEST_F(JobTools, TestsAndCoresComeBackFromTheJobFile) {
   loaded->actors[0]->GetProperty()->GetColor(colour);
   EXPECT_DOUBLE_EQ(colour[2], 3 / 255.0);
 }
+
+}  // namespace job_tools_gui_test

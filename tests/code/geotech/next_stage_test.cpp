@@ -9,6 +9,8 @@
 
 #include "code/geotech/next_stage.h"
 
+namespace next_stage_test {
+
 namespace {
 
 WString w(const char16_t* s) {
@@ -104,3 +106,5 @@ TEST(NextStage, ALanguagesModelNameAndAMeshWithoutAxesAndNoSource) {
 }
 
 }  // namespace
+
+}  // namespace next_stage_test

@@ -9,6 +9,8 @@
 #include "code/geotech/job_parameters.h"
 #include "code/geotech/parameter_form.h"
 
+namespace parameter_form_test {
+
 namespace {
 
 WString w(const std::u16string& s) {
@@ -59,3 +61,5 @@ TEST(ParameterForm, ResinRowsRoundToOneDecimalAndZeroExtensionsGiveZero) {
 }
 
 }  // namespace
+
+}  // namespace parameter_form_test

@@ -13,6 +13,8 @@
 #include "core/text_file.h"
 #include "support/test_support.h"
 
+namespace penetrometer_layers_test {
+
 namespace {
 
 WString w(const std::u16string& s) {
@@ -253,3 +255,5 @@ TEST(PenetrometerChart, CompareColoursAndFoundationLine) {
 }
 
 }  // namespace
+
+}  // namespace penetrometer_layers_test

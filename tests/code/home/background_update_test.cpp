@@ -13,6 +13,8 @@
 #include "tests/code/ert/report_capture.h"
 #include "tests/code/home/home_fixture.h"
 
+namespace background_update_test {
+
 using homefixture::Quad;
 using homefixture::text;
 
@@ -398,3 +400,5 @@ TEST(BackgroundUpdate, UpdatedNamesStandBesideTheirInputs) {
   EXPECT_EQ(updated_data_path(text("/d/b/new.txt")).view(), u"/d/b/new_Updated.data");
   EXPECT_EQ(updated_data_path(text("/d/b/plain")).view(), u"/d/b/plain_Updated.data");
 }
+
+}  // namespace background_update_test

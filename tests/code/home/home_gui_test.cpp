@@ -51,6 +51,8 @@
 #include "support/test_support.h"
 #include "tests/code/home/home_fixture.h"
 
+namespace home_gui_test {
+
 namespace {
 
 WString text(const std::string& s) { return homefixture::text(s); }
@@ -501,3 +503,5 @@ TEST_F(HomeScene, SeismicNewMakesASeismicProjectUnderHome) {
   EXPECT_EQ(home->children.count, before + 1);
   EXPECT_NE(find_seismic_root(home->children.data[home->children.count - 1]), nullptr);
 }
+
+}  // namespace home_gui_test

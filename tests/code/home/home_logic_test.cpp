@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 #include "tests/code/home/home_fixture.h"
 
+namespace home_logic_test {
+
 using homefixture::text;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(HomeTimeLapse, PendingWhenBothColumnsArePresentAndTheVariationHoldsNoResult
     EXPECT_EQ(p.any(), c.resistivity || c.ip);
   }
 }
+
+}  // namespace home_logic_test

@@ -10,6 +10,8 @@
 
 #include "support/test_support.h"
 
+namespace catalog_gen_test {
+
 namespace {
 
 struct GenResult {
@@ -98,3 +100,5 @@ TEST(CatalogGenerator, FaultsInTheTableStopWithTheirLine) {
 }
 
 }  // namespace
+
+}  // namespace catalog_gen_test

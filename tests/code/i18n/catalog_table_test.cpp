@@ -12,6 +12,8 @@
 #include "generated/i18n/catalog_listing.h"
 #include "i18n_test_text.h"
 
+namespace catalog_table_test {
+
 namespace {
 
 // What callers rely on when they join a text with values or show it on
@@ -129,3 +131,5 @@ TEST(CatalogTable, TranslationsAreNotLeftInEnglishAcrossTheBoard) {
 }
 
 }  // namespace
+
+}  // namespace catalog_table_test

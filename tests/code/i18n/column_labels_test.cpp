@@ -6,6 +6,8 @@
 
 #include "code/i18n/message_catalog.h"
 
+namespace column_labels_test {
+
 namespace {
 
 struct ColumnLabels : ::testing::Test {
@@ -24,3 +26,5 @@ TEST_F(ColumnLabels, EnglishLabelsFollowTheCurrentLanguage) {
 }
 
 }  // namespace
+
+}  // namespace column_labels_test

@@ -6,6 +6,8 @@
 
 #include "i18n_test_text.h"
 
+namespace message_catalog_test {
+
 namespace {
 
 struct SampleEntry {
@@ -243,3 +245,5 @@ TEST_F(MessageCatalog, LookupFromAnotherThreadSeesTheNewLanguage) {
 }
 
 }  // namespace
+
+}  // namespace message_catalog_test

@@ -13,6 +13,8 @@
 #include "code/i18n/version_texts.h"
 #include "i18n_test_text.h"
 
+namespace program_constants_test {
+
 namespace {
 
 template <size_t N>
@@ -118,3 +120,5 @@ TEST(VersionTexts, UpdatePathsPutTheChannelBetweenPrefixAndFile) {
 }
 
 }  // namespace
+
+}  // namespace program_constants_test

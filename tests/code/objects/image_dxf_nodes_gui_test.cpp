@@ -52,6 +52,8 @@
 #include "support/test_support.h"
 #include "tests/code/objects/dxf/dxf_test_drawings.h"
 
+namespace image_dxf_nodes_gui_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -664,3 +666,5 @@ TEST_F(ImageNodes, DxfRecordCopiesTheDrawingAndLoadsFromAMovedScene) {
 }
 
 }  // namespace
+
+}  // namespace image_dxf_nodes_gui_test

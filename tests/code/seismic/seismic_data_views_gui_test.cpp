@@ -41,6 +41,8 @@
 #include "seismic_scene_test.h"
 #include "support/test_support.h"
 
+namespace seismic_data_views_gui_test {
+
 namespace {
 
 WString W(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -342,3 +344,5 @@ TEST_F(SeismicDataScene, LightSeismicRootHasTwoEmptyPointNodesAndSavesNothing) {
   EXPECT_TRUE(light->save_project_file(W(path)));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+}  // namespace seismic_data_views_gui_test

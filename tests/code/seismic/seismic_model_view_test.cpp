@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 #include "tests/code/seismic/engine/seismic_test_support.h"
 
+namespace seismic_model_view_test {
+
 namespace {
 
 using seismic_test::W;
@@ -231,3 +233,5 @@ TEST(SeismicModelDifference, SameModelGivesZeroEverywhere) {
 }
 
 }  // namespace
+
+}  // namespace seismic_model_view_test

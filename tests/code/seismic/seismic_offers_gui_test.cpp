@@ -45,6 +45,8 @@
 #include "seismic_scene_test.h"
 #include "support/test_support.h"
 
+namespace seismic_offers_gui_test {
+
 namespace {
 
 WString W(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -411,3 +413,5 @@ TEST_F(SeismicOffers, SurfaceWaveInversionShowsItsDispersionImageAndWaitsForTheW
 }
 
 }  // namespace
+
+}  // namespace seismic_offers_gui_test

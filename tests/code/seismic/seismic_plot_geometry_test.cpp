@@ -6,6 +6,8 @@
 #include "code/seismic/seismic_plot_geometry.h"
 #include "tests/code/seismic/engine/seismic_test_support.h"
 
+namespace seismic_plot_geometry_test {
+
 namespace {
 
 DoubleArray values(std::vector<double> v) {
@@ -119,3 +121,5 @@ TEST(ArrivalTimeCurves, OneLinePerSourceByAscendingReceiver) {
   const ArrivalCurves calculated = arrival_time_curves(table, receivers, false);
   EXPECT_DOUBLE_EQ(calculated.z.data[0], 0.0);
 }
+
+}  // namespace seismic_plot_geometry_test

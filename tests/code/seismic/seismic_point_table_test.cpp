@@ -9,6 +9,8 @@
 #include "code/seismic/seismic_point_table.h"
 #include "tests/code/seismic/engine/seismic_test_support.h"
 
+namespace seismic_point_table_test {
+
 using namespace seismic_test;
 using testsupport::TempDir;
 
@@ -207,3 +209,5 @@ TEST(SeismogramListRules, CandidatesAreTheFolderSeismogramFilesInAnyCase) {
   EXPECT_EQ(texts(seismogram_file_candidates(W(dir.file("project.txt")))),
             (std::vector<std::string>{"SHOT1.SG2", "a.sg2", "b.txt", "c.Txt"}));
 }
+
+}  // namespace seismic_point_table_test

@@ -57,6 +57,8 @@
 #include "seismic_scene_test.h"
 #include "support/test_support.h"
 
+namespace seismic_project_gui_test {
+
 namespace {
 
 WString W(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -615,3 +617,5 @@ TEST_F(SeismicProjectScene, LoadedProjectShowsEveryTopographyLayer) {
 }
 
 }  // namespace
+
+}  // namespace seismic_project_gui_test

@@ -15,6 +15,8 @@
 #include "core/report.h"
 #include "tests/code/seismic/engine/seismic_test_support.h"
 
+namespace seismic_run_test {
+
 namespace {
 
 using seismic_test::narrow;
@@ -254,3 +256,5 @@ TEST(SeismicRun, RealTravelTimeForwardRunFillsTheCalculatedTimes) {
 }
 
 }  // namespace
+
+}  // namespace seismic_run_test

@@ -14,6 +14,8 @@
 #include "core/number_format.h"
 #include "tests/code/seismic/engine/seismic_test_support.h"
 
+namespace settings_forms_test {
+
 namespace {
 
 using seismic_test::narrow;
@@ -236,3 +238,5 @@ TEST(SettingsForms, ReadingTakesOverNewerSettingsAndSeesOnlyLaterEdits) {
 }
 
 }  // namespace
+
+}  // namespace settings_forms_test

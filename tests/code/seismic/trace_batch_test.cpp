@@ -13,6 +13,8 @@
 #include "code/seismic/trace_batch.h"
 #include "tests/code/seismic/engine/seismic_test_support.h"
 
+namespace trace_batch_test {
+
 using namespace seismic_test;
 using testsupport::TempDir;
 
@@ -201,3 +203,5 @@ TEST(ConvertToSeg2, EveryReadableFileIsRewrittenInToSeg2) {
   EXPECT_EQ(x.at(1, 2), 6.0);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "ToSeg2" / "broken.sg2"));
 }
+
+}  // namespace trace_batch_test

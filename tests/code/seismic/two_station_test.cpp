@@ -9,6 +9,8 @@
 #include "code/seismic/two_station.h"
 #include "tests/code/seismic/engine/seismic_test_support.h"
 
+namespace two_station_test {
+
 using namespace seismic_test;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(TwoStation, LayersAboveTheSurfaceAreSkipped) {
   }
   for (double v : run_vs(survey)) EXPECT_TRUE(std::isfinite(v));
 }
+
+}  // namespace two_station_test

@@ -13,6 +13,8 @@
 #include "code/view3d/view_node_fixture.h"
 #include "ert/wide_text.h"
 
+namespace axes_node_gui_test {
+
 namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
@@ -203,3 +205,5 @@ TEST_F(AxesNode, StartsHiddenBelowTheHomeNode) {
 }
 
 }  // namespace
+
+}  // namespace axes_node_gui_test

@@ -19,6 +19,8 @@
 #include "ert/wide_text.h"
 #include "gui_support/scripted_dialogs.h"
 
+namespace camera_node_gui_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -246,3 +248,5 @@ TEST_F(CameraNode, CameraTableRefusesTextAndMovesTheCameraOnNumbers) {
 }
 
 }  // namespace
+
+}  // namespace camera_node_gui_test

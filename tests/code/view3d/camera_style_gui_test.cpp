@@ -9,6 +9,8 @@
 
 #include "code/view3d/main_view_fixture.h"
 
+namespace camera_style_gui_test {
+
 namespace {
 
 struct CameraState {
@@ -174,3 +176,5 @@ TEST_F(MainView, PlanePickFromAboveSnapsAndAHorizontalViewFails) {
 }
 
 }  // namespace
+
+}  // namespace camera_style_gui_test

@@ -15,6 +15,8 @@
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "core/json_members.h"
 
+namespace colour_scale_gui_test {
+
 namespace {
 
 using widetext::narrow;
@@ -324,3 +326,5 @@ TEST_F(ColourPipeline, SavedScaleLoadsBackMapRangeAndOptions) {
 }
 
 }  // namespace
+
+}  // namespace colour_scale_gui_test

@@ -14,6 +14,8 @@
 #include "core/number_format.h"
 #include "ert/wide_text.h"
 
+namespace colour_scale_values_test {
+
 namespace {
 
 DoubleArray values_of(std::initializer_list<double> list) {
@@ -244,3 +246,5 @@ TEST(ColourScaleRange, SelectionGivesTheSameValuesAsAFullSort) {
 }
 
 }  // namespace
+
+}  // namespace colour_scale_values_test

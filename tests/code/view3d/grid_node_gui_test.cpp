@@ -15,6 +15,8 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/view3d/view_node_fixture.h"
 
+namespace grid_node_gui_test {
+
 namespace {
 
 struct Received {
@@ -139,3 +141,5 @@ TEST_F(GridNode, PickerWaitsWhileAnotherHoldsTheInteractorsPicker) {
 }
 
 }  // namespace
+
+}  // namespace grid_node_gui_test

@@ -22,6 +22,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
+namespace image_import_gui_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -113,3 +115,5 @@ TEST_F(ImageImport, SavedMapBecomesAMapPictureAtItsPlacement) {
 }
 
 }  // namespace
+
+}  // namespace image_import_gui_test

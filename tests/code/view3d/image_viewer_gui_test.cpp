@@ -16,6 +16,8 @@
 #include "code/view3d/ui/image_viewer.h"
 #include "gui_support/gui_test.h"
 
+namespace image_viewer_gui_test {
+
 namespace {
 
 Matrix ramp(uint64_t rows, uint64_t cols, double scale) {
@@ -72,3 +74,5 @@ TEST(ImageViewer, MatrixWithoutScaleShowsZerosAndAxesOfTheWrongLengthAreIndexes)
 }
 
 }  // namespace
+
+}  // namespace image_viewer_gui_test

@@ -15,6 +15,8 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "gui_support/scripted_dialogs.h"
 
+namespace main_window_view_gui_test {
+
 namespace {
 
 void expect_vector(const double* v, double x, double y, double z, double tolerance = 1e-9) {
@@ -192,3 +194,5 @@ TEST_F(MainView, LastPickedFillsThePositionBoxes) {
 }
 
 }  // namespace
+
+}  // namespace main_window_view_gui_test

@@ -12,6 +12,8 @@
 #include "code/view3d/ui/orientation_node.h"
 #include "code/view3d/view_node_fixture.h"
 
+namespace orientation_node_gui_test {
+
 namespace {
 
 class OrientationNode : public ViewNodeTest<dv_GUIPanel_CornerAxes, kOrientationNodeType> {
@@ -103,3 +105,5 @@ TEST_F(OrientationNode, NotSavedInScenes) {
 }
 
 }  // namespace
+
+}  // namespace orientation_node_gui_test

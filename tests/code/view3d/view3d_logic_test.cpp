@@ -19,6 +19,8 @@
 
 #include "ert/wide_text.h"
 
+namespace view3d_logic_test {
+
 namespace {
 
 using widetext::narrow;
@@ -299,3 +301,5 @@ TEST(ImageViewerValues, AxisReadoutLimitedToTheValuesOrTheIndex) {
 }
 
 }  // namespace
+
+}  // namespace view3d_logic_test

@@ -22,6 +22,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
+namespace view_export_gui_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -217,3 +219,5 @@ TEST_F(ViewExport, CaptureButtonWritesTheChosenFile) {
 }
 
 }  // namespace
+
+}  // namespace view_export_gui_test

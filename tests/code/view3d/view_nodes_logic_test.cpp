@@ -14,6 +14,8 @@
 #include "code/view3d/mouse_readout.h"
 #include "ert/wide_text.h"
 
+namespace view_nodes_logic_test {
+
 namespace {
 
 using widetext::narrow;
@@ -228,3 +230,5 @@ TEST(CameraNodeValues, BackgroundIsChannelOver256AndComparedPerComponent) {
 }
 
 }  // namespace
+
+}  // namespace view_nodes_logic_test

@@ -8,6 +8,8 @@
 
 #include "code/vtk/chart_gestures.h"
 
+namespace chart_gestures_test {
+
 namespace {
 
 struct RangeOwner : HistogramChartOwner {
@@ -146,3 +148,5 @@ TEST(ScatterGesture, BoxDrawnFromUpperRightToLowerLeftIsOrderedOnRelease) {
 }
 
 }  // namespace
+
+}  // namespace chart_gestures_test

@@ -37,6 +37,8 @@
 #include "code/vtk/ui/grid_contour_filter.h"
 #include "code/vtk/ui/grid_geometry_filter.h"
 
+namespace contour_filters_gui_test {
+
 namespace {
 
 using Field = std::function<double(int, int)>;
@@ -575,3 +577,5 @@ TEST(ContourPipeline, TakesTheFastPathsFromPointAndCellScalars) {
 }
 
 }  // namespace
+
+}  // namespace contour_filters_gui_test

@@ -21,6 +21,8 @@
 
 #include "code/vtk/ui/cube_axes_actor.h"
 
+namespace cube_axes_actor_gui_test {
+
 namespace {
 
 constexpr int kWidth = 400;
@@ -244,3 +246,5 @@ TEST(CubeAxesActor, WithoutCameraNothingIsDrawnAndTheErrorEventFires) {
 }
 
 }  // namespace
+
+}  // namespace cube_axes_actor_gui_test

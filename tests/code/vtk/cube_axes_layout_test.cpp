@@ -7,6 +7,8 @@
 
 #include "code/vtk/cube_axes_layout.h"
 
+namespace cube_axes_layout_test {
+
 namespace {
 
 // A box seen from below left: corner 0 lowest on the screen, y going back
@@ -127,3 +129,5 @@ TEST(CubeAxesLayout, OuterEdgesThirdEdgeRunsFromTheFarNeighbour) {
 }
 
 }  // namespace
+
+}  // namespace cube_axes_layout_test

@@ -6,6 +6,8 @@
 
 #include "code/vtk/pyramid_points.h"
 
+namespace pyramid_points_test {
+
 namespace {
 
 void expect_point(const double p[3], double x, double y, double z) {
@@ -83,3 +85,5 @@ TEST(PyramidPoints, TrianglesFaceOutwards) {
 }
 
 }  // namespace
+
+}  // namespace pyramid_points_test

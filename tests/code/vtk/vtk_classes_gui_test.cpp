@@ -41,6 +41,8 @@
 #include "code/vtk/ui/range_charts.h"
 #include "code/widgets/ui/dvt_entry.h"
 
+namespace vtk_classes_gui_test {
+
 namespace {
 
 constexpr int kWidth = 400;
@@ -377,3 +379,5 @@ TEST(RangeCharts, ScatterBoxIsOrderedTheRightButtonPansTheWheelZooms) {
 }
 
 }  // namespace
+
+}  // namespace vtk_classes_gui_test

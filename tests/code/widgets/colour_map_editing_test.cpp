@@ -10,6 +10,8 @@
 #include "ert/wide_text.h"
 #include "support/test_support.h"
 
+namespace colour_map_editing_test {
+
 namespace {
 
 WString w8(const std::string& s) { return widetext::wide(s); }
@@ -163,3 +165,5 @@ TEST(ColourMapEditor, TakenNamesAreTheMapFilesLowerCased) {
 }
 
 }  // namespace
+
+}  // namespace colour_map_editing_test

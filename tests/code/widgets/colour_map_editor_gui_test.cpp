@@ -16,6 +16,8 @@
 #include "core/json_members.h"
 #include "gui_support/scripted_dialogs.h"
 
+namespace colour_map_editor_gui_test {
+
 namespace {
 
 using widetext::narrow;
@@ -228,3 +230,5 @@ TEST_F(Editor, ChooserOpensOnNamesAndRefusesAMapOfTooManyPoints) {
 }
 
 }  // namespace
+
+}  // namespace colour_map_editor_gui_test

@@ -10,6 +10,8 @@
 #include "ert/wide_text.h"
 #include "support/test_support.h"
 
+namespace colour_map_file_test {
+
 namespace {
 
 using testsupport::TempDir;
@@ -303,3 +305,5 @@ TEST(ColourMapList, ShippedMapsAreAllValid) {
 }
 
 }  // namespace
+
+}  // namespace colour_map_file_test

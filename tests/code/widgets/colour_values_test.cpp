@@ -7,6 +7,8 @@
 
 #include "code/widgets/colour_values.h"
 
+namespace colour_values_test {
+
 namespace {
 
 TEST(TransparencyValues, SavedAsWholePercentAndBack) {
@@ -62,3 +64,5 @@ TEST(ColourValues, RecordAppliesOnlyWithExactlyThreeNumbersClamped) {
 }
 
 }  // namespace
+
+}  // namespace colour_values_test

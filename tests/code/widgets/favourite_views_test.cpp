@@ -8,6 +8,8 @@
 #include "core/json_members.h"
 #include "ert/wide_text.h"
 
+namespace favourite_views_test {
+
 namespace {
 
 using widetext::narrow;
@@ -112,3 +114,5 @@ TEST(FavouriteViews, CameraTableRoundsToFourDecimalsAndRefusesNonNumbers) {
 }
 
 }  // namespace
+
+}  // namespace favourite_views_test

@@ -15,6 +15,8 @@
 #include "tests/code/widgets/widget_test_node.h"
 #include "gui_support/gui_test.h"
 
+namespace list_widgets_gui_test {
+
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -122,3 +124,5 @@ TEST_F(ListWidgets, GroupRowsHoldWidgetsAndHide) {
 }
 
 }  // namespace
+
+}  // namespace list_widgets_gui_test

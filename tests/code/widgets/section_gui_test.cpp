@@ -22,6 +22,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
+namespace section_gui_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -231,3 +233,5 @@ TEST_F(SectionSeries, AFailedPictureIsReportedAndThePlaneStillComesBack) {
 }
 
 }  // namespace
+
+}  // namespace section_gui_test

@@ -10,6 +10,8 @@
 
 #include "code/widgets/section_plane.h"
 
+namespace section_plane_test {
+
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -226,3 +228,5 @@ TEST(SectionPlane, SeriesPicturesNamedAfterTheChosenFile) {
 }
 
 }  // namespace
+
+}  // namespace section_plane_test

@@ -23,6 +23,8 @@
 #include "gui_support/gui_test.h"
 #include "tests/code/widgets/widget_test_node.h"
 
+namespace slider_colour_gui_test {
+
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -359,3 +361,5 @@ TEST_F(Sliders, PopupGoesWithItsWidget) {
 }
 
 }  // namespace
+
+}  // namespace slider_colour_gui_test

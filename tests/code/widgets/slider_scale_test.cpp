@@ -7,6 +7,8 @@
 
 #include "code/widgets/slider_scale.h"
 
+namespace slider_scale_test {
+
 namespace {
 
 SliderScale scale_over(double min, double max, int64_t steps) {
@@ -134,3 +136,5 @@ TEST(SliderScale, LoadedValuesStayFiniteAndInsideClampedLimits) {
 }
 
 }  // namespace
+
+}  // namespace slider_scale_test

@@ -10,6 +10,8 @@
 
 #include "code/widgets/transform_gizmo_geometry.h"
 
+namespace transform_gizmo_geometry_test {
+
 namespace {
 
 using P3 = std::array<double, 3>;
@@ -211,3 +213,5 @@ TEST(GizmoGeometry, ObjectMeasuredInTheWidgetsOwnFrame) {
 }
 
 }  // namespace
+
+}  // namespace transform_gizmo_geometry_test

@@ -18,6 +18,8 @@
 #include "code/widgets/ui/transform_gizmo.h"
 #include "code/widgets/widget_test_node.h"
 
+namespace transform_gizmo_gui_test {
+
 namespace {
 
 // A node showing a cube of side 2 on its origin, placed by a position widget.
@@ -238,3 +240,5 @@ TEST_F(Gizmo, AnObjectWithoutPropsIsMeasuredAsAPoint) {
 }
 
 }  // namespace
+
+}  // namespace transform_gizmo_gui_test

@@ -7,6 +7,8 @@
 
 #include "code/widgets/value_list.h"
 
+namespace value_list_test {
+
 namespace {
 
 std::vector<double> expand(const char16_t* text, double lo, double hi, double clo, double chi, int mode) {
@@ -89,3 +91,5 @@ TEST(ValueList, HugeCountsAreCappedNotUndefined) {
 }
 
 }  // namespace
+
+}  // namespace value_list_test

@@ -9,6 +9,8 @@
 #include "code/widgets/entry_number.h"
 #include "code/widgets/transform_values.h"
 
+namespace widget_logic_test {
+
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -141,3 +143,5 @@ TEST(TransformValues, NineNumberListRoundTripAndRefusals) {
 }
 
 }  // namespace
+
+}  // namespace widget_logic_test

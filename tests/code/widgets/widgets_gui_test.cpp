@@ -29,6 +29,8 @@
 #include "tests/code/widgets/widget_test_node.h"
 #include "gui_support/gui_test.h"
 
+namespace widgets_gui_test {
+
 namespace {
 
 WString W(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -344,3 +346,5 @@ TEST_F(Widgets, PlacementBoxesRoundAndRefuse) {
 }
 
 }  // namespace
+
+}  // namespace widgets_gui_test

@@ -4,6 +4,8 @@
 #include "code/wxvtkpanel/bool_cell.h"
 #include "code/wxvtkpanel/map_view_settings.h"
 
+namespace bool_cell_test {
+
 namespace {
 
 TEST(BoolCell, FirstTokenCharacterDecides) {
@@ -34,3 +36,5 @@ TEST(MapViewSettings, DefaultRecord) {
 }
 
 }  // namespace
+
+}  // namespace bool_cell_test

@@ -9,6 +9,8 @@
 #include "code/wxvtkpanel/ui/my_bool_renderer.h"
 #include "gui_support/gui_test.h"
 
+namespace bool_renderer_gui_test {
+
 namespace {
 
 struct Counts {
@@ -87,3 +89,5 @@ TEST(BoolRenderer, TicksCrossesAndPlainCells) {
 }
 
 }  // namespace
+
+}  // namespace bool_renderer_gui_test

@@ -6,6 +6,8 @@
 
 #include "code/wxvtkpanel/colour_transfer.h"
 
+namespace colour_transfer_test {
+
 namespace {
 
 // Row i holds (i, 255 - i, i / 2): every row tells where it came from.
@@ -95,3 +97,5 @@ TEST(ColourTransfer, PointPositions) {
 }
 
 }  // namespace
+
+}  // namespace colour_transfer_test

@@ -9,6 +9,8 @@
 
 #include "code/wxvtkpanel/delimited_text_import.h"
 
+namespace delimited_text_import_test {
+
 namespace {
 
 using Table = std::vector<std::vector<std::u16string>>;
@@ -303,3 +305,5 @@ TEST(ImportColumns, FinalParseThatWidensTheTableResetsOrderAndExtendsExclusions)
 }
 
 }  // namespace
+
+}  // namespace delimited_text_import_test

@@ -9,6 +9,8 @@
 #include "code/wxvtkpanel/desktop_log.h"
 #include "support/test_support.h"
 
+namespace desktop_log_test {
+
 namespace {
 
 WString w(const std::u16string& s) { return wstring_from_utf16(s); }
@@ -86,3 +88,5 @@ TEST_F(DesktopLog, LinesFromManyThreadsComeOutWhole) {
 }
 
 }  // namespace
+
+}  // namespace desktop_log_test

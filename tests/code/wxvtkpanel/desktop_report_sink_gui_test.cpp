@@ -13,6 +13,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
+namespace desktop_report_sink_gui_test {
+
 namespace {
 
 class DesktopReportSink : public ::testing::Test {
@@ -77,3 +79,5 @@ TEST_F(DesktopReportSink, EngineLogLinesReachTheDesktopLogWithoutABox) {
 }
 
 }  // namespace
+
+}  // namespace desktop_report_sink_gui_test

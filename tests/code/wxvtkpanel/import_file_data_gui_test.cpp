@@ -12,6 +12,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
+namespace import_file_data_gui_test {
+
 namespace {
 
 WString w(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -141,3 +143,5 @@ TEST_F(ImportDialog, UnreadableFileGivesTheMessageAndAnEmptyTable) {
 }
 
 }  // namespace
+
+}  // namespace import_file_data_gui_test

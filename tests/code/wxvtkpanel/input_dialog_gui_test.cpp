@@ -16,6 +16,8 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 
+namespace input_dialog_gui_test {
+
 namespace {
 
 using widetext::narrow;
@@ -157,3 +159,5 @@ TEST(InputDialog, FileFieldChoosesThroughTheDialogService) {
 }
 
 }  // namespace
+
+}  // namespace input_dialog_gui_test

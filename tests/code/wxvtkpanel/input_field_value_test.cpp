@@ -9,6 +9,8 @@
 
 #include "ert/wide_text.h"
 
+namespace input_field_value_test {
+
 namespace {
 
 using widetext::narrow;
@@ -132,3 +134,5 @@ TEST(InputFieldValue, PathsAreNormalisedAndChoicesTakenAsGiven) {
 }
 
 }  // namespace
+
+}  // namespace input_field_value_test

@@ -7,6 +7,8 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 
+namespace layout_helpers_gui_test {
+
 namespace {
 
 struct Panel {
@@ -104,3 +106,5 @@ TEST(TextMarks, RefusedTextIsPink) {
 }
 
 }  // namespace
+
+}  // namespace layout_helpers_gui_test

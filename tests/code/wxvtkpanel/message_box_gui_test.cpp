@@ -11,6 +11,8 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 
+namespace message_box_gui_test {
+
 namespace {
 
 TEST(MessageBox, ButtonsMapToTheirBits) {
@@ -75,3 +77,5 @@ TEST(MessageBox, WorkerThreadMessageIsShownByTheMainThread) {
 }
 
 }  // namespace
+
+}  // namespace message_box_gui_test

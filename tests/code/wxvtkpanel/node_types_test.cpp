@@ -7,6 +7,8 @@
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/node_names.h"
 
+namespace node_types_test {
+
 namespace {
 
 std::u16string U(const WString& w) { return std::u16string(w.view()); }
@@ -118,3 +120,5 @@ TEST(NodeNames, UniqueCaptionsTakeTheSmallestFreeNumber) {
 }
 
 }  // namespace
+
+}  // namespace node_types_test

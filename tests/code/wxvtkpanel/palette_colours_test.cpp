@@ -4,6 +4,8 @@
 
 #include "code/wxvtkpanel/palette_colours.h"
 
+namespace palette_colours_test {
+
 namespace {
 
 TEST(PaletteColours, TextStaysReadableOnEveryColour) {
@@ -49,3 +51,5 @@ TEST(PaletteColours, TheLastColourCannotBeDeleted) {
 }
 
 }  // namespace
+
+}  // namespace palette_colours_test

@@ -13,6 +13,8 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 
+namespace palette_dialog_gui_test {
+
 namespace {
 
 struct Rgb {
@@ -198,3 +200,5 @@ TEST_F(PaletteDialog, RowsOfTheWrongWidthGiveNoButtons) {
 }
 
 }  // namespace
+
+}  // namespace palette_dialog_gui_test

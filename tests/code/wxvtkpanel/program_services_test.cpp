@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace program_services_test {
+
 namespace {
 
 constexpr ToolKey<int(int)> kDoubler{"doubler"};
@@ -76,3 +78,5 @@ TEST(NodeTypeRegistry, OnlyNumbersOfTheTypeTableTakeAClass) {
 }
 
 }  // namespace
+
+}  // namespace program_services_test

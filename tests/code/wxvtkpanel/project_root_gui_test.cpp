@@ -30,6 +30,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
 
+namespace project_root_gui_test {
+
 namespace {
 
 // Any table number serves: the test registers its own class for it.
@@ -184,3 +186,5 @@ TEST_F(ProjectRoot, GridTooLargeToHoldIsEmpty) {
 }
 
 }  // namespace
+
+}  // namespace project_root_gui_test

@@ -10,6 +10,8 @@
 #include "code/wxvtkpanel/record_fields.h"
 #include "core/json_members.h"
 
+namespace record_fields_test {
+
 namespace {
 
 struct FakeTool {
@@ -109,3 +111,5 @@ TEST(RecordFields, ARequiredWidgetThatIsAbsentFailsTheSave) {
 }
 
 }  // namespace
+
+}  // namespace record_fields_test

@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 #include "tests/code/ert/report_capture.h"
 
+namespace scene_files_test {
+
 namespace {
 
 using testsupport::read_file_bytes;
@@ -238,3 +240,5 @@ TEST(SceneFiles, SceneOverTheSizeBoundIsRefusedWithTheLoadError) {
 }
 
 }  // namespace
+
+}  // namespace scene_files_test

@@ -29,6 +29,8 @@
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
 
+namespace scene_tree_gui_test {
+
 namespace {
 
 std::vector<std::string> events;  // what the test nodes did, in order
@@ -322,3 +324,5 @@ TEST_F(SceneTree, GlobalNodeKeepsItsSectionsAndMakesNoNewOnes) {
 }
 
 }  // namespace
+
+}  // namespace scene_tree_gui_test

@@ -4,6 +4,8 @@
 
 #include "code/wxvtkpanel/tool_frame_size.h"
 
+namespace tool_frame_size_test {
+
 namespace {
 
 constexpr PixelSize kScreen{1920, 1080};
@@ -44,3 +46,5 @@ TEST(ToolFrameSize, ProductsTruncateTowardZero) {
 }
 
 }  // namespace
+
+}  // namespace tool_frame_size_test

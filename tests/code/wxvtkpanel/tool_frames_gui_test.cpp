@@ -12,6 +12,8 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 
+namespace tool_frames_gui_test {
+
 namespace {
 
 class SlotOwner : public dv_GUIPanel {
@@ -225,3 +227,5 @@ TEST_F(ToolFrames, DialogFreedOnceItsModalLoopEnds) {
 }
 
 }  // namespace
+
+}  // namespace tool_frames_gui_test

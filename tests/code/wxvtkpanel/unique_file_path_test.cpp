@@ -5,6 +5,8 @@
 #include "code/wxvtkpanel/unique_file_path.h"
 #include "support/test_support.h"
 
+namespace unique_file_path_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -115,3 +117,5 @@ TEST(StoreCopyBesideScene, CopiesReusesOrNumbersAndNeverLeavesTheTemporaryFile) 
 }
 
 }  // namespace
+
+}  // namespace unique_file_path_test

@@ -13,6 +13,8 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 
+namespace window_helpers_gui_test {
+
 namespace {
 
 TEST(WindowHelpers, TopLevelFramePassesDialogs) {
@@ -116,3 +118,5 @@ TEST(WindowHelpers, ChartCaptureAsksForTheImageFile) {
 }
 
 }  // namespace
+
+}  // namespace window_helpers_gui_test

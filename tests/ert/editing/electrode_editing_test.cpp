@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace electrode_editing_test {
+
 namespace {
 
 struct El {
@@ -234,3 +236,5 @@ TEST(IsRegularAxisLine, SpacingCases) {
 }
 
 }  // namespace
+
+}  // namespace electrode_editing_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quadrupole_columns_test {
+
 namespace {
 
 WString text(const char16_t* s) { return wstring_from_utf16(s); }
@@ -218,3 +220,5 @@ TEST(ValueArrays, GuardedReciprocalAndLog10) {
 }
 
 }  // namespace
+
+}  // namespace quadrupole_columns_test

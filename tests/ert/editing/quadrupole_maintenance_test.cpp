@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace quadrupole_maintenance_test {
+
 namespace {
 
 using Quad = std::array<int64_t, 5>;  // id, a, b, m, n
@@ -167,3 +169,5 @@ TEST(SkipSameIdAndRepeatedIds, SharedIdsActTogether) {
 }
 
 }  // namespace
+
+}  // namespace quadrupole_maintenance_test

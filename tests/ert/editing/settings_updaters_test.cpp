@@ -15,6 +15,8 @@
 #include "tests/ert/project_test_records.h"
 #include "tests/ert/survey_fixture.h"
 
+namespace settings_updaters_test {
+
 namespace {
 
 const std::vector<int64_t> kDefaultPads = {1, 2, 4, 8, 16, 24, 32, 40, 48, 56, 64};
@@ -328,3 +330,5 @@ TEST(UpdateSettingsCommand, LoadedProjectGetsItsDerivedSettings) {
   destroy_derived_data(cache);
   set_output_base_path(wstring_from_narrow("Brelith_DefaultFile.dat"));
 }
+
+}  // namespace settings_updaters_test

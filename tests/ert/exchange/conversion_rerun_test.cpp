@@ -7,6 +7,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace conversion_rerun_test {
+
 namespace {
 
 // Six electrodes on cable "A" at x = 0 .. 5 and two measurements.
@@ -124,3 +126,5 @@ TEST(RerunConversionImport, AllocationFailureAtAnyStepLeavesTheProjectTablesUnch
 }
 
 }  // namespace
+
+}  // namespace conversion_rerun_test

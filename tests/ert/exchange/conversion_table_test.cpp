@@ -9,6 +9,8 @@
 #include "tests/ert/wide_text.h"
 #include "tests/support/test_support.h"
 
+namespace conversion_table_test {
+
 namespace {
 
 using widetext::narrow;
@@ -126,3 +128,5 @@ TEST(ConversionTable, MissingFileIsAnEmptyTableAfterTheLoadLine) {
 }
 
 }  // namespace
+
+}  // namespace conversion_table_test

@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 #include "tests/core/container_test_util.h"
 
+namespace electrode_file_test {
+
 namespace {
 
 WString path_text(const std::string& path) { return wstring_from_narrow(path.c_str()); }
@@ -167,3 +169,5 @@ TEST(LoadElectrodes, ShortMemoryFailsWithTableUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace electrode_file_test

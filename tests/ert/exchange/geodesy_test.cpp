@@ -8,6 +8,8 @@
 
 #include "tests/core/container_test_util.h"
 
+namespace geodesy_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -163,3 +165,5 @@ TEST(Geodesy, FailedAddEllipsoidKeepsColumnsEquallyLong) {
 }
 
 }  // namespace
+
+}  // namespace geodesy_test

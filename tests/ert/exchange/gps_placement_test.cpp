@@ -8,6 +8,8 @@
 #include "ert/exchange/geodesy.h"
 #include "tests/ert/instrument_fixtures.h"
 
+namespace gps_placement_test {
+
 namespace {
 
 struct Fix {
@@ -299,3 +301,5 @@ TEST(GpsPlacement, FailedPlacementFailsTheReadWithoutText) {
 }
 
 }  // namespace
+
+}  // namespace gps_placement_test

@@ -11,6 +11,8 @@
 #include "tests/ert/wide_text.h"
 #include "tests/support/test_support.h"
 
+namespace import_pipeline_test {
+
 namespace {
 
 using widetext::narrow;
@@ -310,3 +312,5 @@ TEST(ReorderByDestination, MatchedElectrodesFollowTheRowsAndTheOthersComeLast) {
 }
 
 }  // namespace
+
+}  // namespace import_pipeline_test

@@ -8,6 +8,8 @@
 
 #include "tests/ert/import_survey_fixture.h"
 
+namespace import_survey_fixture_test {
+
 namespace {
 
 struct Committed {
@@ -42,3 +44,5 @@ TEST(ImportSurveyFixture, CommittedInstrumentFilesMatchTheFixture) {
 }
 
 }  // namespace
+
+}  // namespace import_survey_fixture_test

@@ -9,6 +9,8 @@
 #include "ert/model/geometric_factor.h"
 #include "tests/ert/error_capture.h"
 
+namespace imported_measurements_test {
+
 namespace {
 
 // Tables, settings and a state bound to them.
@@ -264,3 +266,5 @@ TEST(ImportedMeasurements, AllocationFailureMidMeasurementRollsBackItsNewElectro
 }
 
 }  // namespace
+
+}  // namespace imported_measurements_test

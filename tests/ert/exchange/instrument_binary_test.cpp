@@ -10,6 +10,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/instrument_fixtures.h"
 
+namespace instrument_binary_test {
+
 namespace {
 
 using fixture::Bytes;
@@ -511,3 +513,5 @@ TEST(InstrumentBinary, AllocationFailuresNeverLeaveAQuadrupoleWithoutItsElectrod
 }
 
 }  // namespace
+
+}  // namespace instrument_binary_test

@@ -8,6 +8,8 @@
 #include "tests/ert/wide_text.h"
 #include "tests/support/test_support.h"
 
+namespace model_exports_test {
+
 namespace {
 
 using widetext::narrow;
@@ -73,3 +75,5 @@ TEST(ModelExport, EmptyOptionsGiveEmptyLabelAndUnit) {
 }
 
 }  // namespace
+
+}  // namespace model_exports_test

@@ -10,6 +10,8 @@
 #include "core/progress_node.h"
 #include "tests/core/container_test_util.h"
 
+namespace profile_order_test {
+
 namespace {
 
 struct Cloud {
@@ -286,3 +288,5 @@ TEST(EditDistance, CountsInsertionsDeletionsAndSubstitutions) {
 }
 
 }  // namespace
+
+}  // namespace profile_order_test

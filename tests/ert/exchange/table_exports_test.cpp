@@ -9,6 +9,8 @@
 #include "tests/ert/wide_text.h"
 #include "tests/support/test_support.h"
 
+namespace table_exports_test {
+
 namespace {
 
 using widetext::narrow;
@@ -171,3 +173,5 @@ TEST(MeshViewOptions, ExtentWordsAreTakenOutAndTheLaterWins) {
 }
 
 }  // namespace
+
+}  // namespace table_exports_test

@@ -6,6 +6,8 @@
 
 #include "ert/exchange/geodesy.h"
 
+namespace utm_inverse_test {
+
 namespace {
 
 WString text(const char* s) { return wstring_from_narrow(s); }
@@ -72,3 +74,5 @@ TEST(UtmToLatlon, InvertsLatlonToUtmWithinMillimetres) {
 }
 
 }  // namespace
+
+}  // namespace utm_inverse_test

@@ -9,6 +9,8 @@
 #include "ert/mesh/surface_grid.h"
 #include "tests/core/container_test_util.h"
 
+namespace anomaly_boxes_test {
+
 namespace {
 
 // A flat grid from three axes, its z index growing upward (as while boxes
@@ -131,3 +133,5 @@ TEST(ApplyAnomalyBoxes, PiecesThatDoNotFitTheMeshAreRefused) {
       << "more cells than the axes hold";
   EXPECT_EQ(g.cell(0, 0, 0), 1.0);
 }
+
+}  // namespace anomaly_boxes_test

@@ -10,6 +10,8 @@
 #include "ert/model/mesh_model.h"
 #include "tests/core/container_test_util.h"
 
+namespace electrode_nodes_test {
+
 namespace {
 
 // n × n × n stored nodes 1 m apart (border nodes included).
@@ -64,3 +66,5 @@ TEST(ElectrodeNodes, PairsOfNeighbouringNodesStandOnceFromEachSide) {
 }
 
 }  // namespace
+
+}  // namespace electrode_nodes_test

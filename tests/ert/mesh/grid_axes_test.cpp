@@ -12,6 +12,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
 
+namespace grid_axes_test {
+
 namespace {
 
 std::vector<double> nodes_from_sizes(double start, const std::vector<double>& sizes, const std::vector<double>& breaks) {
@@ -267,3 +269,5 @@ TEST(GridEstimate, GridBeyondMemoryIsRefusedBeforeAnyAxisIsBuilt) {
   huge.nodes[0] = huge.nodes[1] = huge.nodes[2] = UINT64_MAX;
   EXPECT_EQ(grid_bytes_estimate(huge), UINT64_MAX);
 }
+
+}  // namespace grid_axes_test

@@ -12,6 +12,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/mesh_fixture.h"
 
+namespace mesh_file_reader_test {
+
 namespace {
 
 WString text_of(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -452,3 +454,5 @@ TEST(LoadMeshFile, AbortedNodeLoadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace mesh_file_reader_test

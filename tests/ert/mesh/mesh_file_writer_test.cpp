@@ -11,6 +11,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/mesh_fixture.h"
 
+namespace mesh_file_writer_test {
+
 namespace {
 
 WString text_of(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -239,3 +241,5 @@ TEST(WriteMeshFile, UnknownWordIsReportedAndTheFileStillWritten) {
 }
 
 }  // namespace
+
+}  // namespace mesh_file_writer_test

@@ -16,6 +16,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
 
+namespace mesh_generation_test {
+
 namespace {
 
 // Electrodes stay out of the ground surface unless a test says otherwise,
@@ -496,3 +498,5 @@ TEST(BuildMesh, ElectrodesOnNodesLeaveTheGridAsItIs) {
   };
   EXPECT_EQ(nodes_with(true), nodes_with(false));
 }
+
+}  // namespace mesh_generation_test

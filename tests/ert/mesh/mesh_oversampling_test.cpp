@@ -7,6 +7,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/mesh_fixture.h"
 
+namespace mesh_oversampling_test {
+
 namespace {
 
 void box_mesh(MeshModel& m, uint64_t cx, uint64_t cy, uint64_t cz) {
@@ -146,3 +148,5 @@ TEST(OversampleMesh, AllocationFailureReportsMemoryAndKeepsTheMesh) {
 }
 
 }  // namespace
+
+}  // namespace mesh_oversampling_test

@@ -9,6 +9,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/mesh_fixture.h"
 
+namespace mesh_store_test {
+
 namespace {
 
 Int64Matrix count_of(int64_t v) { return Int64Matrix::single(v); }
@@ -253,3 +255,5 @@ TEST(StoreLoadedMesh, ProjectWithElectrodesKeepsThemAndTakesTheMeshOnly) {
 }
 
 }  // namespace
+
+}  // namespace mesh_store_test

@@ -8,6 +8,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/solver/forward_survey.h"
 
+namespace output_mesh_test {
+
 namespace {
 
 // 4 x 3 x 3 real nodes at x = 0..3, y = 10..12, z = 0, -1, -2 (z layers
@@ -195,3 +197,5 @@ TEST(OutputMesh, WorkingArrayFailureReportsMemoryAndAbortsTheNode) {
 }
 
 }  // namespace
+
+}  // namespace output_mesh_test

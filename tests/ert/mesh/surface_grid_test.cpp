@@ -14,6 +14,8 @@
 #include "ert/mesh/triangulation.h"
 #include "tests/ert/error_capture.h"
 
+namespace surface_grid_test {
+
 namespace {
 
 struct Surface {
@@ -397,3 +399,5 @@ TEST(SurfacesToGrid, AlreadyAbortedNodeReturnsAtOnce) {
   EXPECT_EQ(mesh.node_count(), 0u) << "mesh untouched";
   destroy_progress_node(node);
 }
+
+}  // namespace surface_grid_test

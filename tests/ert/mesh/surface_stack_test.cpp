@@ -13,6 +13,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
 
+namespace surface_stack_test {
+
 namespace {
 
 // Default settings (flat bottom at -5, top 0, steps of 0.5) on a 3 x 2 column grid.
@@ -254,3 +256,5 @@ TEST(SurfaceStack, LayerReferenceIsReadInProjectCoordinates) {
   ASSERT_TRUE(c.build());
   EXPECT_EQ(c.levels(), (std::vector<int64_t>{0, 11, flat_node(-3), 21})) << "reference taken at column (5, 0)";
 }
+
+}  // namespace surface_stack_test

@@ -11,6 +11,8 @@
 #include "core/alloc.h"
 #include "tests/core/container_test_util.h"
 
+namespace triangulation_test {
+
 namespace {
 
 using Tri = std::array<int64_t, 3>;
@@ -455,3 +457,5 @@ TEST(TriangleLocator, SliversAndOverlapsFollowListOrder) {
     EXPECT_EQ(locate_first_triangle(loc, q[0], q[1], x, y, a, b, c), scan) << q[0] << " " << q[1];
   }
 }
+
+}  // namespace triangulation_test

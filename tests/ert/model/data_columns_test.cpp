@@ -10,6 +10,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/ert/survey_fixture.h"
 
+namespace data_columns_test {
+
 namespace {
 
 std::vector<double> column(const Survey& s, std::u16string_view header) {
@@ -186,3 +188,5 @@ TEST(DataColumns, ColumnOperations) {
   s.quadrupoles.std_voltage.keep_first(1);
   EXPECT_EQ(values_of(quadrupole_stddev_v_over_i(s.quadrupoles)), (std::vector<double>{0, 0}));
 }
+
+}  // namespace data_columns_test

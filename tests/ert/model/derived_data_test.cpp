@@ -12,6 +12,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/survey_fixture.h"
 
+namespace derived_data_test {
+
 namespace {
 
 struct Position {
@@ -349,3 +351,5 @@ TEST(DerivedDataCache, DestroyLeavesTheEmptyState) {
   ASSERT_TRUE(s.refresh());
   EXPECT_EQ(s.cache.pos_z.count, 2u);
 }
+
+}  // namespace derived_data_test

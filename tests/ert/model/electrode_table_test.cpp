@@ -9,6 +9,8 @@
 #include "ert/model/quadrupole_table.h"
 #include "tests/core/container_test_util.h"
 
+namespace electrode_table_test {
+
 namespace {
 
 WString text(const char16_t* s) { return wstring_from_utf16(s); }
@@ -294,3 +296,5 @@ TEST(ElectrodeTable, ReorderRefusesWhatIsNoPermutation) {
 }
 
 }  // namespace
+
+}  // namespace electrode_table_test

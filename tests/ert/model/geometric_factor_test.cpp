@@ -7,6 +7,8 @@
 #include "ert/model/geometric_factor.h"
 #include "ert/model/quadrupole_table.h"
 
+namespace geometric_factor_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -117,3 +119,5 @@ TEST(GeometricFactor, RowPastTheTableGivesNan) {
 }
 
 }  // namespace
+
+}  // namespace geometric_factor_test

@@ -7,6 +7,8 @@
 
 #include "tests/core/container_test_util.h"
 
+namespace mesh_model_test {
+
 namespace {
 
 // Reads a grid of s x s x s real nodes the way a project reader does: border
@@ -151,3 +153,5 @@ TEST(SurfaceSet, ClearLeavesNoSurface) {
 }
 
 }  // namespace
+
+}  // namespace mesh_model_test

@@ -4,6 +4,8 @@
 
 #include "core/alloc.h"
 
+namespace model_record_copy_test {
+
 namespace {
 
 void fill_small_mesh(MeshModel& mesh) {
@@ -65,3 +67,5 @@ TEST(ModelRecordCopy, ExtrasCopyEachArrayAndReportAFailedOne) {
   EXPECT_EQ(other.axis_weights[1].count, 0u);
   EXPECT_EQ(other.axis_weights[2].count, 4u);
 }
+
+}  // namespace model_record_copy_test

@@ -8,6 +8,8 @@
 #include "ert/model/model_values.h"
 #include "tests/core/container_test_util.h"
 
+namespace model_values_test {
+
 namespace {
 
 // A mesh of cells x cells x cells model cells (cells + 3 stored nodes per axis).
@@ -87,3 +89,5 @@ TEST(GridAxesRecord, InitEmptiesListsAndMatrices) {
 }
 
 }  // namespace
+
+}  // namespace model_values_test

@@ -11,6 +11,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/sequence_test_survey.h"
 
+namespace quadrupole_accumulation_test {
+
 namespace {
 
 using seqtest::Quad;
@@ -225,3 +227,5 @@ TEST(AddReciprocalQuadrupoles, AbortedNodeOrEmptyTable) {
 }
 
 }  // namespace
+
+}  // namespace quadrupole_accumulation_test

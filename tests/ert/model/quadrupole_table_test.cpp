@@ -7,6 +7,8 @@
 #include "ert/model/electrode_table.h"
 #include "tests/core/container_test_util.h"
 
+namespace quadrupole_table_test {
+
 namespace {
 
 QuadrupoleRow row_of(int64_t id, int64_t a, int64_t b, int64_t m, int64_t n) {
@@ -183,3 +185,5 @@ TEST(QuadrupoleTable, ApparentResistivityIsFactorTimesResistance) {
 }
 
 }  // namespace
+
+}  // namespace quadrupole_table_test

@@ -7,6 +7,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/ert/run_settings_keys.h"
 
+namespace run_settings_ops_test {
+
 namespace {
 
 TEST(RunSettingsOps, CopyTakesEveryValueFlagAndListIntoItsOwnStorage) {
@@ -108,3 +110,5 @@ TEST(RunSettingsOps, DataRotationAngleStartsAtZeroAndTravelsWithTheCopyOnly) {
   EXPECT_EQ(target.data_rotation_angle.value, 0.0);
   EXPECT_FALSE(target.data_rotation_angle.set);
 }
+
+}  // namespace run_settings_ops_test

@@ -4,6 +4,8 @@
 
 #include "tests/ert/run_settings_keys.h"
 
+namespace run_settings_test {
+
 namespace {
 
 TEST(Setting, AssignmentChangesTheValueAndNeverTheFlag) {
@@ -60,3 +62,5 @@ TEST(RunSettings, ListDefaultsAreFreshArraysPerRecord) {
 }
 
 }  // namespace
+
+}  // namespace run_settings_test

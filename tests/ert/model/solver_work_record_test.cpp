@@ -6,6 +6,8 @@
 
 #include "tests/core/container_test_util.h"
 
+namespace solver_work_record_test {
+
 namespace {
 
 template <class T>
@@ -75,3 +77,5 @@ TEST(SolverWorkRecord, AssignCopiesTheWholeRecordIntoStorageOfItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace solver_work_record_test

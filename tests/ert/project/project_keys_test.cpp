@@ -14,6 +14,8 @@
 #include "tests/ert/run_settings_keys.h"
 #include "tests/solver/forward_survey.h"
 
+namespace project_keys_test {
+
 namespace {
 
 // Four electrodes on cable "L1" and one quadrupole, so that every section
@@ -125,3 +127,5 @@ TEST(ProjectKeys, IgnoredKeysAreAcceptedAndKeepTheirDefault) {
 }
 
 }  // namespace
+
+}  // namespace project_keys_test

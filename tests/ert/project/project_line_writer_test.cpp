@@ -13,6 +13,8 @@
 #include "core/number_format.h"
 #include "support/test_support.h"
 
+namespace project_line_writer_test {
+
 namespace {
 
 std::string narrow(const WString& s) { return std::string(s.view().begin(), s.view().end()); }
@@ -102,3 +104,5 @@ TEST(ProjectLineWriter, LocalDateIsTodayPaddedWithATrailingBlank) {
   const std::string bytes = testsupport::read_file_bytes(path);
   EXPECT_TRUE(bytes == expected[0] || bytes == expected[1]) << bytes;  // midnight may pass in between
 }
+
+}  // namespace project_line_writer_test

@@ -10,6 +10,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/project_test_records.h"
 
+namespace project_loading_test {
+
 namespace {
 
 const std::string kKeywordFile =
@@ -176,3 +178,5 @@ TEST(ProjectLoading, LoadConfigurationSetsTheOutputBasePathEvenWhenItFails) {
 }
 
 }  // namespace
+
+}  // namespace project_loading_test

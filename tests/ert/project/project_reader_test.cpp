@@ -11,6 +11,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/project_test_records.h"
 
+namespace project_reader_test {
+
 namespace {
 
 std::string lines(std::initializer_list<const char*> ls) {
@@ -571,3 +573,5 @@ TEST(KeywordReader, EveryAllocationFailureFailsTheLoadCleanly) {
 }
 
 }  // namespace
+
+}  // namespace project_reader_test

@@ -9,6 +9,8 @@
 #include "tests/core/container_test_util.h"
 #include "tests/ert/error_capture.h"
 
+namespace project_validators_test {
+
 namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
@@ -215,3 +217,5 @@ TEST(ProjectValidators, AbortedRunRefusesSilently) {
 }
 
 }  // namespace
+
+}  // namespace project_validators_test

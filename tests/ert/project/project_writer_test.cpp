@@ -11,6 +11,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/solver/forward_survey.h"
 
+namespace project_writer_test {
+
 namespace {
 
 // A project with four electrodes 0..3 on cable "L1" at x = 0, 1, 2, 3.
@@ -334,3 +336,5 @@ TEST(ProjectWriter, LoadSaveLoadSaveIsIdentityOnEveryFixture) {
 }
 
 }  // namespace
+
+}  // namespace project_writer_test

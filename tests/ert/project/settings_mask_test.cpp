@@ -10,6 +10,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/run_settings_keys.h"
 
+namespace settings_mask_test {
+
 namespace {
 
 struct MaskProject {
@@ -191,3 +193,5 @@ TEST(SettingsMask, UnwritablePathFailsAfterTheUpdaters) {
 }
 
 }  // namespace
+
+}  // namespace settings_mask_test

@@ -12,6 +12,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/project_test_records.h"
 
+namespace survey_readers_test {
+
 namespace {
 
 const std::string kCsvHeader =
@@ -258,3 +260,5 @@ TEST(SurveyReaders, EveryAllocationFailureFailsTheLoadCleanly) {
 }
 
 }  // namespace
+
+}  // namespace survey_readers_test

@@ -7,6 +7,8 @@
 #include "tests/ert/wide_text.h"
 #include "tests/support/test_support.h"
 
+namespace text_table_reader_test {
+
 namespace {
 
 using widetext::narrow;
@@ -60,3 +62,5 @@ TEST(TextTable, RaggedRowsFailAndEmptyFilesGiveAnEmptyTable) {
 }
 
 }  // namespace
+
+}  // namespace text_table_reader_test

@@ -11,6 +11,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/sequence_test_survey.h"
 
+namespace cable_combination_test {
+
 namespace {
 
 using seqtest::Spot;
@@ -260,3 +262,5 @@ TEST(CableStageTest, SlotMatrixMemoryShortageAbortsTheNode) {
 }
 
 }  // namespace
+
+}  // namespace cable_combination_test

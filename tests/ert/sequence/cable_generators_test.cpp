@@ -10,6 +10,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/sequence_test_survey.h"
 
+namespace cable_generators_test {
+
 namespace {
 
 using seqtest::Quad;
@@ -223,3 +225,5 @@ TEST(CableGenerators, MemoryShortageReportsAndLeavesTheTableAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace cable_generators_test

@@ -12,6 +12,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/sequence_test_survey.h"
 
+namespace cable_path_test {
+
 namespace {
 
 using seqtest::Spot;
@@ -246,3 +248,5 @@ TEST(CablePathTest, MemoryShortageIsReportedAndAbortsTheNode) {
 }
 
 }  // namespace
+
+}  // namespace cable_path_test

@@ -11,6 +11,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/sequence_test_survey.h"
 
+namespace direction_generators_test {
+
 namespace {
 
 using seqtest::Quad;
@@ -314,3 +316,5 @@ TEST(DirectionGenerators, MemoryShortageFailsThePassAndLeavesTheOutputAlone) {
 }
 
 }  // namespace
+
+}  // namespace direction_generators_test

@@ -10,6 +10,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/sequence_test_survey.h"
 
+namespace duplicate_removal_test {
+
 namespace {
 
 using seqtest::Quad;
@@ -134,3 +136,5 @@ TEST(RemoveDuplicateQuadrupoles, AbortAndMemoryShortage) {
 }
 
 }  // namespace
+
+}  // namespace duplicate_removal_test

@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 #include "tests/ert/error_capture.h"
 
+namespace sequence_file_test {
+
 namespace {
 
 // Two cables: "L1" with a surface electrode and one below the ground, "B2"
@@ -141,3 +143,5 @@ TEST(SequenceFile, FailedWriteReportsThePathAndAbortsOnlyTheSolverFormat) {
 }
 
 }  // namespace
+
+}  // namespace sequence_file_test

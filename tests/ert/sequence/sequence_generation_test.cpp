@@ -13,6 +13,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/sequence_test_survey.h"
 
+namespace sequence_generation_test {
+
 namespace {
 
 using seqtest::Quad;
@@ -584,3 +586,5 @@ TEST(GenerateSequence, MemoryShortageAnywhereIsReportedAndLeavesValidTables) {
 }
 
 }  // namespace
+
+}  // namespace sequence_generation_test

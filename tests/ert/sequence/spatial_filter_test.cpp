@@ -15,6 +15,8 @@
 #include "tests/ert/error_capture.h"
 #include "tests/ert/sequence_test_survey.h"
 
+namespace spatial_filter_test {
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -286,3 +288,5 @@ TEST(SpatialFilter, MemoryShortageReportsAndLeavesTheTable) {
 }
 
 }  // namespace
+
+}  // namespace spatial_filter_test

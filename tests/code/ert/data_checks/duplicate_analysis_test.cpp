@@ -10,6 +10,8 @@
 #include "tests/code/ert/data_checks/data_check_fixture.h"
 #include "tests/core/container_test_util.h"
 
+namespace duplicate_analysis_test {
+
 namespace {
 
 using DuplicateAnalysisTest = EnglishLabels;
@@ -176,3 +178,5 @@ TEST_F(DuplicateAnalysisTest, RemovalFollowsTheChosenAction) {
 }
 
 }  // namespace
+
+}  // namespace duplicate_analysis_test

@@ -10,6 +10,8 @@
 #include "tests/code/ert/data_checks/data_check_fixture.h"
 #include "tests/core/container_test_util.h"
 
+namespace mesh_report_test {
+
 namespace {
 
 // The default settings: 0.5 m cells, foreground 0..10 m in x and y.
@@ -152,3 +154,5 @@ TEST(MeshReport, RotateBackProposal) {
 }
 
 }  // namespace
+
+}  // namespace mesh_report_test

@@ -12,6 +12,8 @@
 #include "tests/code/ert/data_checks/data_check_fixture.h"
 #include "tests/core/container_test_util.h"
 
+namespace pre_run_check_test {
+
 namespace {
 
 using PreRunCheck = EnglishLabels;
@@ -198,3 +200,5 @@ TEST_F(PreRunCheck, AutomaticMeshSettingsFollowTheUpdaters) {
 }
 
 }  // namespace
+
+}  // namespace pre_run_check_test

@@ -9,6 +9,8 @@
 #include "tests/code/ert/data_checks/data_check_fixture.h"
 #include "tests/core/container_test_util.h"
 
+namespace quad_filters_test {
+
 namespace {
 
 using QuadFilters = EnglishLabels;
@@ -163,3 +165,5 @@ TEST_F(QuadFilters, ModeTextsFollowTheLanguage) {
 }
 
 }  // namespace
+
+}  // namespace quad_filters_test

@@ -20,6 +20,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace run_checks_gui_test {
+
 namespace {
 
 std::vector<ProcessingStep> opened;
@@ -259,3 +261,5 @@ TEST_F(RunChecks, AnalysisAsksExportsAndRemoves) {
 }
 
 }  // namespace
+
+}  // namespace run_checks_gui_test

@@ -17,6 +17,8 @@
 #include "tests/support/small_survey.h"
 #include "tests/support/test_support.h"
 
+namespace data_append_test {
+
 namespace {
 
 using widetext::narrow;
@@ -254,3 +256,5 @@ TEST(AppendConfiguration, KeywordFileChangesTheSettingsOnly) {
 }
 
 }  // namespace
+
+}  // namespace data_append_test

@@ -9,6 +9,8 @@
 #include "tests/ert/wide_text.h"
 #include "tests/support/test_support.h"
 
+namespace data_summary_test {
+
 namespace {
 
 using widetext::narrow;
@@ -108,3 +110,5 @@ TEST(DataSummary, MeshEmptyBelowThreeNodesOnAnAxisAndUnsetModelColumns) {
 }
 
 }  // namespace
+
+}  // namespace data_summary_test

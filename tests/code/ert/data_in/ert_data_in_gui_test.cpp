@@ -38,6 +38,8 @@
 #include "tests/ert/instrument_fixtures.h"
 #include "tests/ert/wide_text.h"
 
+namespace ert_data_in_gui_test {
+
 namespace {
 
 using widetext::narrow;
@@ -439,3 +441,5 @@ TEST_F(ErtDataIn, MultiTransmitterMergeWritesOnlyFromTwoFilesAndLoadsBack) {
 }
 
 }  // namespace
+
+}  // namespace ert_data_in_gui_test

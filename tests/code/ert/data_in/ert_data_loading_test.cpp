@@ -12,6 +12,8 @@
 #include "tests/ert/wide_text.h"
 #include "tests/support/test_support.h"
 
+namespace ert_data_loading_test {
+
 namespace {
 
 using widetext::narrow;
@@ -132,3 +134,5 @@ TEST(ReadDataFileInto, EachRouteReadsItsKindAndRefusesOthers) {
 }
 
 }  // namespace
+
+}  // namespace ert_data_loading_test

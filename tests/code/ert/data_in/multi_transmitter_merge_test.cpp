@@ -16,6 +16,8 @@
 #include "tests/ert/wide_text.h"
 #include "tests/support/test_support.h"
 
+namespace multi_transmitter_merge_test {
+
 namespace {
 
 using widetext::wide;
@@ -209,3 +211,5 @@ TEST(GroupBySequenceAndCurrentPair, LargeTablesKeepFirstAppearanceOrder) {
 }
 
 }  // namespace
+
+}  // namespace multi_transmitter_merge_test

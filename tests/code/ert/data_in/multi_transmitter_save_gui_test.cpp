@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 #include "tests/ert/instrument_fixtures.h"
 
+namespace multi_transmitter_save_gui_test {
+
 TEST(MultiTransmitterSave, FailedWriteIsReported) {
   testsupport::TempDir dir;
   auto write = [&](const std::string& name) {
@@ -38,3 +40,5 @@ TEST(MultiTransmitterSave, FailedWriteIsReported) {
   ASSERT_EQ(dialogs.asked.size(), 3u);
   EXPECT_EQ(dialogs.asked[2].message.Find("Error: Can not save the file "), 0) << dialogs.asked[2].message;
 }
+
+}  // namespace multi_transmitter_save_gui_test

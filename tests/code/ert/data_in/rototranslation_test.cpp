@@ -12,6 +12,8 @@
 #include "tests/code/ert/ert_test_survey.h"
 #include "tests/ert/wide_text.h"
 
+namespace rototranslation_test {
+
 namespace {
 
 using widetext::narrow;
@@ -194,3 +196,5 @@ TEST(ZSurfaceCheck, ElectrodesSharingAPositionMustShareTheElevation) {
 }
 
 }  // namespace
+
+}  // namespace rototranslation_test

@@ -10,6 +10,8 @@
 #include "ert/exchange/utm_inverse.h"
 #include "tests/code/ert/electrode_edit_fixture.h"
 
+namespace electrode_import_test {
+
 namespace {
 
 using M = ElectrodeImportMethod;
@@ -262,3 +264,5 @@ TEST(ElectrodeImport, KmlConversionRefusesUnknownEllipsoidAndNoPoints) {
   }
   EXPECT_EQ(t.count, 0u);
 }
+
+}  // namespace electrode_import_test

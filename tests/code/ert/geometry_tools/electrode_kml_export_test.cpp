@@ -6,6 +6,8 @@
 
 #include "ert/exchange/geodesy.h"
 
+namespace electrode_kml_export_test {
+
 TEST(ElectrodeKmlExport, ZoneTextIsCheckedAndRewritten) {
   struct Case {
     const char16_t* text;
@@ -85,3 +87,5 @@ TEST(ElectrodeKmlExport, FailedConversionGivesNothing) {
   EXPECT_EQ(kml.points.rows, 0u);
   EXPECT_EQ(kml.point_names.count, 0u);
 }
+
+}  // namespace electrode_kml_export_test

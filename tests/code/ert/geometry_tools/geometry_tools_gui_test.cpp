@@ -35,6 +35,8 @@
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 
+namespace geometry_tools_gui_test {
+
 namespace {
 
 struct Field {
@@ -485,3 +487,5 @@ TEST_F(GeometryTools, AttachImageDrapesThePictureOnTheFirstLayer) {
   EXPECT_EQ(tool->button(TopographyToolButton::kAttachMapImage), nullptr);
   EXPECT_NE(tool->button(TopographyToolButton::kExport), nullptr);
 }
+
+}  // namespace geometry_tools_gui_test

@@ -8,6 +8,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace kml_points_test {
+
 namespace {
 
 struct Point {
@@ -125,3 +127,5 @@ TEST(KmlPoints, FileReadAsBytes) {
   std::filesystem::remove(path);
   EXPECT_FALSE(read_kml_points_file(wstring_from_narrow(path.string().c_str()), points));
 }
+
+}  // namespace kml_points_test

@@ -11,6 +11,8 @@
 #include "core/text_file.h"
 #include "tests/support/test_support.h"
 
+namespace topography_edits_test {
+
 namespace {
 
 struct P {
@@ -279,3 +281,5 @@ TEST(TopographyEdits, RototranslationLogLine) {
   EXPECT_EQ(std::u16string(topography_rototranslation_log_text(r).view()),
             u"Topo Roto-translation: Angle= 30; X= 1.5; Y= -2; Z= 0.25");
 }
+
+}  // namespace topography_edits_test

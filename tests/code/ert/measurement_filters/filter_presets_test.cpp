@@ -12,6 +12,8 @@
 #include "tests/code/ert/data_checks/data_check_fixture.h"
 #include "tests/core/container_test_util.h"
 
+namespace filter_presets_test {
+
 namespace {
 
 using FilterPresets = EnglishLabels;
@@ -196,3 +198,5 @@ TEST_F(FilterPresets, ExecuteAppliesEveryValidLineInFileOrderAndLogsEach) {
 }
 
 }  // namespace
+
+}  // namespace filter_presets_test

@@ -12,6 +12,8 @@
 #include "tests/code/ert/data_checks/data_check_fixture.h"
 #include "tests/core/container_test_util.h"
 
+namespace filter_preview_test {
+
 namespace {
 
 // n rows, ids 1..n/2 each on two rows; values 0..n-1.
@@ -111,3 +113,5 @@ TEST(FilterPreview, ACancelledRunDeliversNothing) {
 }
 
 }  // namespace
+
+}  // namespace filter_preview_test

@@ -14,6 +14,8 @@
 #include "tests/code/ert/data_checks/data_check_fixture.h"
 #include "tests/core/container_test_util.h"
 
+namespace filter_rules_test {
+
 namespace {
 
 using FilterRules = EnglishLabels;
@@ -337,3 +339,5 @@ TEST_F(FilterRules, ValuesOfANamedQuantityTransformed) {
 }
 
 }  // namespace
+
+}  // namespace filter_rules_test

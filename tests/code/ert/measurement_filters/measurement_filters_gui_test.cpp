@@ -37,6 +37,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace measurement_filters_gui_test {
+
 namespace {
 
 constexpr char16_t kVoltage[] = u"V [mV]";
@@ -436,3 +438,5 @@ TEST_F(MeasurementFilters, TheLauncherOpensBothWindowsThroughItsHooks) {
 }
 
 }  // namespace
+
+}  // namespace measurement_filters_gui_test

@@ -10,6 +10,8 @@
 #include "core/change_stamp.h"
 #include "code/ert/measurement_plots/pseudosection_columns.h"
 
+namespace pseudosection_columns_test {
+
 TEST(PseudosectionColumns, ElectrodeMeanCountsAnElectrodeAtInfinityAsZero) {
   struct Case {
     int64_t a, b, m, n;
@@ -160,3 +162,5 @@ TEST(PseudosectionColumns, ColourRangeLeavesMissingResistancesOut) {
     EXPECT_DOUBLE_EQ(range.high, c.high) << c.what;
   }
 }
+
+}  // namespace pseudosection_columns_test

@@ -29,6 +29,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace pseudosection_gui_test {
+
 namespace {
 
 class Pseudosection : public ErtScene {
@@ -198,3 +200,5 @@ TEST_F(Pseudosection, TheLaunchersButtonOpensTheWindowAndClosesTheLauncher) {
   pump_events(50);
   measurement_view_openers() = saved;
 }
+
+}  // namespace pseudosection_gui_test

@@ -37,6 +37,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace report_2d_gui_test {
+
 namespace {
 
 class Report2D : public ErtScene {
@@ -360,3 +362,5 @@ TEST_F(Report2DModel, TheModelToolsButtonShowsTheReportOfTheChosenKind) {
   services.settings.beta_features = saved_beta;
   model_tool_hooks() = saved_hooks;
 }
+
+}  // namespace report_2d_gui_test

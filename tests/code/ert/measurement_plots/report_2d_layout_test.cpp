@@ -11,6 +11,8 @@
 #include "ert/model/electrode_table.h"
 #include "support/small_survey.h"
 
+namespace report_2d_layout_test {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -178,3 +180,5 @@ TEST(Report2DLayout, ASurveyWithoutExtentKeepsTheCameraOffItsFocalPoint) {
   const ReportCamera camera = report_camera(bounds, 400, 150, -kPi / 2);
   EXPECT_NEAR(std::hypot(camera.position[0] - 5, camera.position[1] - 2), 1.0, 1e-12);
 }
+
+}  // namespace report_2d_layout_test

@@ -10,6 +10,8 @@
 
 #include "tests/code/ert/measurements/measurement_fixture.h"
 
+namespace measurement_edits_test {
+
 namespace {
 
 std::vector<int64_t> ids(const QuadrupoleTable& q) {
@@ -114,3 +116,5 @@ TEST(MeasurementEdits, MakePositiveFlipsOnlyRowsWithEveryValueSet) {
 }
 
 }  // namespace
+
+}  // namespace measurement_edits_test

@@ -37,6 +37,8 @@
 #include "gui_support/test_services.h"
 #include "tests/code/ert/electrode_edit_fixture.h"
 
+namespace measurement_tools_gui_test {
+
 namespace {
 
 std::vector<int64_t> ids_of(const QuadrupoleTable& q) {
@@ -480,3 +482,5 @@ TEST_F(MeasurementTools, SelectedRowHighlightsItsMeasurementAndTheCloseClearsIt)
 }
 
 }  // namespace
+
+}  // namespace measurement_tools_gui_test

@@ -11,6 +11,8 @@
 
 #include "tests/code/ert/measurements/measurement_fixture.h"
 
+namespace quad_table_model_test {
+
 namespace {
 
 std::u16string text(const WString& s) { return std::u16string(s.view()); }
@@ -265,3 +267,5 @@ TEST(QuadTableModel, HighlightListsTheMeasurementsElectrodesAsTheNodeNumbersThem
 }
 
 }  // namespace
+
+}  // namespace quad_table_model_test

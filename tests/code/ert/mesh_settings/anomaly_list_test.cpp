@@ -7,6 +7,8 @@
 #include "ert/model/run_settings.h"
 #include "mesh_settings_fixture.h"
 
+namespace anomaly_list_test {
+
 namespace {
 
 DoubleArray box_row(double kind, double x0, double value) {
@@ -176,3 +178,5 @@ TEST(AnomalyList, StatisticsOfTheKeptValues) {
             u"Data Statistics Resistivity:\r\nAverage= 2.5 [ohm*m]\r\nMedian= 3 [ohm*m]\r\n\r\n\r\n"
             u"Data Statistics IP:\r\nAverage= 12.35 [mV/m]\r\nMedian= 0.1 [mV/m]\r\n");
 }
+
+}  // namespace anomaly_list_test

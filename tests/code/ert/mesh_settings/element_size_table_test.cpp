@@ -7,6 +7,8 @@
 #include "ert/model/run_settings.h"
 #include "mesh_settings_fixture.h"
 
+namespace element_size_table_test {
+
 namespace {
 
 using Texts = std::array<std::vector<WString>, kElementSizeRows>;
@@ -145,3 +147,5 @@ TEST(ElementSizeTable, DepthEndsNeedOnlyBeAboveZero) {
   EXPECT_EQ(edit.marks[kRowDepth][2], CellMark::invalid);
   EXPECT_EQ(values(settings.depth_of_investigation), std::vector<double>{0.001});
 }
+
+}  // namespace element_size_table_test

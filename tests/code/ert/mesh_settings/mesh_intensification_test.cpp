@@ -7,6 +7,8 @@
 #include "ert/model/run_settings.h"
 #include "mesh_settings_fixture.h"
 
+namespace mesh_intensification_test {
+
 namespace {
 
 WStringArray lines_of(std::initializer_list<std::u16string_view> lines) {
@@ -138,3 +140,5 @@ TEST(MeshIntensification, AFactorBarelyAboveOneEndsAtTheVisitBoundWithTheZonesUn
   EXPECT_EQ(zones.sizes, std::vector<double>{4});
   EXPECT_EQ(zones.ends, std::vector<double>{20});
 }
+
+}  // namespace mesh_intensification_test

@@ -9,6 +9,8 @@
 #include "ert/model/run_settings.h"
 #include "mesh_settings_fixture.h"
 
+namespace mesh_page_checks_test {
+
 namespace {
 
 DoubleArray list_of(std::initializer_list<double> v) {
@@ -287,3 +289,5 @@ TEST(MeshPageChecks, ForegroundCorrectionTakesTheNonRemoteElectrodesAndNeedsOne)
   EXPECT_EQ(settings.foreground_y_max.get().data[0], 3.5);
   EXPECT_TRUE(settings.foreground_x_max.set);
 }
+
+}  // namespace mesh_page_checks_test

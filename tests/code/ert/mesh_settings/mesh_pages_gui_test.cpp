@@ -26,6 +26,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace mesh_pages_gui_test {
+
 namespace {
 
 const wxColour kInvalid("#FFAAAA");
@@ -440,3 +442,5 @@ TEST_F(MeshStepWindow, RefusedRefinementLinesAreCountedToTheUserBeforeTheGenerat
 }
 
 }  // namespace
+
+}  // namespace mesh_pages_gui_test

@@ -29,6 +29,8 @@
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 
+namespace model_edit_tool_gui_test {
+
 namespace {
 
 using Button = ModelToolButton;
@@ -341,3 +343,5 @@ TEST_F(ModelTool, ShowEntityCloneAndAddViews) {
   EXPECT_NE(dynamic_cast<dvp_Matrix3D_Matrix*>(owner->children.data[children]), nullptr);
   EXPECT_TRUE(frame_closed());
 }
+
+}  // namespace model_edit_tool_gui_test

@@ -7,6 +7,8 @@
 #include "model_tool_fixture.h"
 #include "support/test_support.h"
 
+namespace model_export_test {
+
 TEST(ModelExport, OptionTextNamesTheTarget) {
   MeshModel m;
   make_cube_model(m, 2);
@@ -78,3 +80,5 @@ TEST(ModelExport, VirtualCoreValuesOfEveryTarget) {
     EXPECT_DOUBLE_EQ(table.at(0, 1), c.value) << c.target;
   }
 }
+
+}  // namespace model_export_test

@@ -19,6 +19,8 @@
 #include "code/ert/report_capture.h"
 #include "support/test_support.h"
 
+namespace model_import_test {
+
 namespace {
 
 // Every point compared, as the search is defined.
@@ -233,3 +235,5 @@ TEST(ModelImport, WholeModelsFromProjectAndMeshFiles) {
     EXPECT_NEAR(resistivity_from_conductivity(project.conductivity.data[5]), 15.0, 1e-9);
   }
 }
+
+}  // namespace model_import_test

@@ -7,6 +7,8 @@
 #include "code/ert/model_tool/model_quantities.h"
 #include "model_tool_fixture.h"
 
+namespace model_quantities_test {
+
 TEST(ModelQuantities, ValuesAreWrittenInTheirStoredUnits) {
   MeshModel m;
   make_cube_model(m, 2);
@@ -153,3 +155,5 @@ TEST(ModelQuantities, ModelsWithoutCellsHaveNoRange) {
   ModelCellRange range;
   EXPECT_FALSE(model_cell_range(short_arrays, range));
 }
+
+}  // namespace model_quantities_test

@@ -11,6 +11,8 @@
 #include "model_tool_fixture.h"
 #include "support/test_support.h"
 
+namespace model_volume_setting_test {
+
 namespace {
 
 // OBJ text of a closed prism over a counter-clockwise polygon from z = bottom
@@ -167,3 +169,5 @@ TEST(ModelVolumeSetting, FileKindsAndModelsWithoutCells) {
   uint64_t count = 0;
   EXPECT_FALSE(set_inside_surfaces(none, 1000.0, 0, 5.0, surfaces, true, count));
 }
+
+}  // namespace model_volume_setting_test

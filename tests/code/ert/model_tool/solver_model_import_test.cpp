@@ -11,6 +11,8 @@
 #include "model_tool_fixture.h"
 #include "support/test_support.h"
 
+namespace solver_model_import_test {
+
 TEST(SolverModelImport, SavedProjectAndMeshFileGiveTheSameModel) {
   testsupport::TempDir dir;
   const std::string survey = testsupport::data_path("../../examples/survey/forward_model.data");
@@ -40,3 +42,5 @@ TEST(SolverModelImport, SavedProjectAndMeshFileGiveTheSameModel) {
     EXPECT_NEAR(from_data.conductivity.data[c], from_mesh.conductivity.data[c], 1e-6 * from_data.conductivity.data[c]);
   }
 }
+
+}  // namespace solver_model_import_test

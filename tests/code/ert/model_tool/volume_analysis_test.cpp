@@ -9,6 +9,8 @@
 #include "model_tool_fixture.h"
 #include "support/test_support.h"
 
+namespace volume_analysis_test {
+
 TEST(VolumeAnalysis, ThousandCellsReportTheirQuarter) {
   MeshModel m;
   make_cube_model(m, 10);
@@ -81,3 +83,5 @@ TEST(VolumeAnalysis, BoundsAreInclusive) {
   EXPECT_EQ(r.cells_inside, 6u);
   EXPECT_EQ(r.cells_outside, 2u);
 }
+
+}  // namespace volume_analysis_test

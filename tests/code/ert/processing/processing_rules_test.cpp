@@ -11,6 +11,8 @@
 
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace processing_rules_test {
+
 namespace {
 
 Int64Array ints(std::vector<int64_t> values) {
@@ -245,3 +247,5 @@ TEST(ForwardSolver, BoundaryRowKeepsTheSixthValueOrCompletesItWith2) {
             (std::vector<int64_t>{1, 1, 1, 1, 2, 0}));
   EXPECT_EQ(vec(boundary_conditions_from(selections, ints({0, 0, 0, 0, 0}))), (std::vector<int64_t>{1, 1, 1, 1, 2, 2}));
 }
+
+}  // namespace processing_rules_test

@@ -22,6 +22,8 @@
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 
+namespace processing_run_gui_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -187,3 +189,5 @@ TEST_F(ProcessingRuns, RunSensitivityRightAfterOpeningSendsThePageQuadrupoleList
 }
 
 }  // namespace
+
+}  // namespace processing_run_gui_test

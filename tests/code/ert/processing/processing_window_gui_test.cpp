@@ -27,6 +27,8 @@
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
 
+namespace processing_window_gui_test {
+
 namespace {
 
 wxString label(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
@@ -646,3 +648,5 @@ TEST_F(ProcessingWindows, WithoutAProjectRootOnlyCancelActs) {
 }
 
 }  // namespace
+
+}  // namespace processing_window_gui_test

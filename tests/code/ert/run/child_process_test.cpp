@@ -12,6 +12,8 @@
 #include "core/utf8_text.h"
 #include "tests/support/test_support.h"
 
+namespace child_process_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_utf8(s); }
@@ -82,3 +84,5 @@ TEST(ChildProcess, ALongRunningChildDoesNotHoldItsOwner) {
 }
 
 }  // namespace
+
+}  // namespace child_process_test

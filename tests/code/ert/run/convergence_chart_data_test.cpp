@@ -11,6 +11,8 @@
 
 #include "code/ert/run/progress_lines.h"
 
+namespace convergence_chart_data_test {
+
 namespace {
 
 std::u16string u(const WString& s) { return std::u16string(s.view()); }
@@ -173,3 +175,5 @@ TEST(ConvergenceChartData, ColourTablesEndsAndStops) {
 }
 
 }  // namespace
+
+}  // namespace convergence_chart_data_test

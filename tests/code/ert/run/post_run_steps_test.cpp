@@ -14,6 +14,8 @@
 #include "tests/code/ert/ert_test_survey.h"
 #include "tests/support/test_support.h"
 
+namespace post_run_steps_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_utf8(s); }
@@ -207,3 +209,5 @@ TEST(PostRunSteps, ChartFileNamesPerModeAndKind) {
 }
 
 }  // namespace
+
+}  // namespace post_run_steps_test

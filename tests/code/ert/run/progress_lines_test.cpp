@@ -10,6 +10,8 @@
 
 #include "core/utf8_text.h"
 
+namespace progress_lines_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_utf8(s); }
@@ -204,3 +206,5 @@ TEST(ProgressLines, ElapsedAndCompletionTexts) {
 }
 
 }  // namespace
+
+}  // namespace progress_lines_test

@@ -42,6 +42,8 @@
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
 
+namespace run_driver_gui_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -516,3 +518,5 @@ TEST_F(RunDriver, ProcessingStepMakesAForwardModelRealOnlyWhenResultsArrived) {
 }
 
 }  // namespace
+
+}  // namespace run_driver_gui_test

@@ -17,6 +17,8 @@
 #include "tests/code/ert/report_capture.h"
 #include "tests/support/test_support.h"
 
+namespace run_folder_test {
+
 namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
@@ -215,3 +217,5 @@ TEST(RunFolder, WrittenFolderHoldsInputWithProcessorCountAndInfoOnlyWithOptions)
 }
 
 }  // namespace
+
+}  // namespace run_folder_test

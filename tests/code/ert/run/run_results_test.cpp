@@ -13,6 +13,8 @@
 #include "tests/code/ert/report_capture.h"
 #include "tests/support/test_support.h"
 
+namespace run_results_test {
+
 namespace {
 
 // A project of 8 electrodes and 5 measurements with measured values, a
@@ -147,3 +149,5 @@ TEST(RunResults, ResultFileIsReadByTheKeywordReaderAndAMissingOneByNone) {
 }
 
 }  // namespace
+
+}  // namespace run_results_test

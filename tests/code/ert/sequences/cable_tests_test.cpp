@@ -7,6 +7,8 @@
 
 #include "tests/code/ert/sequences/sequence_survey.h"
 
+namespace cable_tests_test {
+
 namespace {
 
 using namespace seqtest;
@@ -78,3 +80,5 @@ TEST(CableTests, StraightnessSkipsZeroStepsAndFollowsEachCableInTableOrder) {
 }
 
 }  // namespace
+
+}  // namespace cable_tests_test

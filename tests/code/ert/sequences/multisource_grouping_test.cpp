@@ -7,6 +7,8 @@
 #include "tests/code/ert/report_capture.h"
 #include "tests/code/ert/sequences/sequence_survey.h"
 
+namespace multisource_grouping_test {
+
 namespace {
 
 using namespace seqtest;
@@ -162,3 +164,5 @@ TEST_F(Grouping, OutOfRangeSourcesCountLikeInfinityAndNeverReadOutsideTheTable) 
 }
 
 }  // namespace
+
+}  // namespace multisource_grouping_test

@@ -9,6 +9,8 @@
 #include "tests/code/ert/sequences/sequence_survey.h"
 #include "tests/support/test_support.h"
 
+namespace sequence_export_test {
+
 namespace {
 
 using namespace seqtest;
@@ -231,3 +233,5 @@ TEST_F(MultiUnitExport, UnwritablePathIsReportedInEnglish) {
 }
 
 }  // namespace
+
+}  // namespace sequence_export_test

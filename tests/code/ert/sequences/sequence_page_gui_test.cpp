@@ -25,6 +25,8 @@
 #include "tests/code/ert/ert_test_survey.h"
 #include "tests/code/ert/sequences/sequence_survey.h"
 
+namespace sequence_page_gui_test {
+
 namespace {
 
 void click(wxButton* button) {
@@ -333,3 +335,5 @@ TEST_F(SequenceExport, CancelInTheUnitQuestionsWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace sequence_page_gui_test

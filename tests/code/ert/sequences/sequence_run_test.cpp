@@ -6,6 +6,8 @@
 #include "tests/code/ert/report_capture.h"
 #include "tests/code/ert/sequences/sequence_survey.h"
 
+namespace sequence_run_test {
+
 namespace {
 
 using namespace seqtest;
@@ -109,3 +111,5 @@ TEST_F(SequenceRun, MultisourceRunRegroupsTheWholeTable) {
 }
 
 }  // namespace
+
+}  // namespace sequence_run_test

@@ -9,6 +9,8 @@
 #include "tests/code/ert/sequences/sequence_survey.h"
 #include "tests/core/container_test_util.h"
 
+namespace sequence_wizard_test {
+
 namespace {
 
 using namespace seqtest;
@@ -323,3 +325,5 @@ TEST(SequenceWizard, ClosingMessageCountsNewMeasurements) {
 }
 
 }  // namespace
+
+}  // namespace sequence_wizard_test

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace aci_colour_table_test {
+
 namespace {
 
 struct Row {
@@ -57,3 +59,5 @@ TEST(AciColourTable, RowsOutsideTheTableAreBlack) {
 }
 
 }  // namespace
+
+}  // namespace aci_colour_table_test

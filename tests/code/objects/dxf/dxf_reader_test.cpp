@@ -11,6 +11,8 @@
 #include "tests/code/objects/dxf/dxf_test_drawings.h"
 #include "tests/support/test_support.h"
 
+namespace dxf_reader_test {
+
 namespace {
 
 using namespace dxf_fixture;
@@ -223,3 +225,5 @@ TEST(DxfReader, FilesThatAreNotDxfGiveNoPiece) {
 }
 
 }  // namespace
+
+}  // namespace dxf_reader_test

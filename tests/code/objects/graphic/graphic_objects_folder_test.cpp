@@ -9,6 +9,8 @@
 #include "code/objects/graphic/shape_record.h"
 #include "core/json.h"
 
+namespace graphic_objects_folder_test {
+
 namespace {
 
 JsonValue parsed(const std::u16string& text) {
@@ -149,3 +151,5 @@ TEST(ShapeRecord, WithoutTypeNothingIsRead) {
 }
 
 }  // namespace
+
+}  // namespace graphic_objects_folder_test

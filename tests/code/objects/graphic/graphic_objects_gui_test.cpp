@@ -57,6 +57,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
+namespace graphic_objects_gui_test {
+
 namespace {
 
 WString w(const char16_t* s) { return wstring_from_utf16(s); }
@@ -575,3 +577,5 @@ TEST_F(GraphicObjects, ACloudIsDrawnInItsColoursAtTheProjectedPixel) {
 }
 
 }  // namespace
+
+}  // namespace graphic_objects_gui_test

@@ -11,6 +11,8 @@
 
 #include "support/test_support.h"
 
+namespace image_world_file_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -245,3 +247,5 @@ TEST(FramedRgba, PicturesWithoutPixelsOrWithWideComponentsAreNotRebuilt) {
 }
 
 }  // namespace
+
+}  // namespace image_world_file_test

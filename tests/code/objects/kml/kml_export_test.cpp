@@ -10,6 +10,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace kml_export_test {
+
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
@@ -182,3 +184,5 @@ TEST(KmlExport, AFailedWriteLeavesNoTemporaryFile) {
 }
 
 }  // namespace
+
+}  // namespace kml_export_test

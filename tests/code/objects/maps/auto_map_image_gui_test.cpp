@@ -15,6 +15,8 @@
 #include "support/test_http_server.h"
 #include "support/test_support.h"
 
+namespace auto_map_image_gui_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,3 +137,5 @@ TEST_F(AutoMapImage, DestroyingTheViewShowsNothing) {
 }
 
 }  // namespace
+
+}  // namespace auto_map_image_gui_test

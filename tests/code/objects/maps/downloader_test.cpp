@@ -21,6 +21,8 @@
 
 extern char** environ;
 
+namespace downloader_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -248,3 +250,5 @@ TEST(HttpUrl, AddressesAreSplitOrRefused) {
 }
 
 }  // namespace
+
+}  // namespace downloader_test

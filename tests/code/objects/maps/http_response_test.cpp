@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace http_response_test {
+
 namespace {
 
 // The response in pieces of at most piece bytes, then the end.
@@ -105,3 +107,5 @@ TEST(HttpResponse, OversizedAndOverlongBodiesAreRefusedWithinTheirBound) {
 }
 
 }  // namespace
+
+}  // namespace http_response_test

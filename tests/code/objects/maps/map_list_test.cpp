@@ -7,6 +7,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace map_list_test {
+
 namespace {
 
 WStringArray lines_of(const std::vector<std::u16string>& lines) {
@@ -105,3 +107,5 @@ TEST(MapList, NearestTypeByEditDistanceOverLowerCasedNames) {
 }
 
 }  // namespace
+
+}  // namespace map_list_test

@@ -7,6 +7,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace map_test_page_test {
+
 namespace {
 
 MapList list_of(const std::vector<std::pair<std::u16string, std::vector<std::u16string>>>& types) {
@@ -44,3 +46,5 @@ TEST(MapTestPage, TextsFromTheMapListAreEscaped) {
 }
 
 }  // namespace
+
+}  // namespace map_test_page_test

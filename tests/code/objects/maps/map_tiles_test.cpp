@@ -9,6 +9,8 @@
 
 #include "ert/exchange/geodesy.h"
 
+namespace map_tiles_test {
+
 namespace {
 
 // The published tile formula, written independently of the code under test.
@@ -222,3 +224,5 @@ TEST(MapTiles, TypedLatitudeIsBroughtIntoHalfOpenTurn) {
 }
 
 }  // namespace
+
+}  // namespace map_tiles_test

@@ -11,6 +11,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace tile_cache_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -176,3 +178,5 @@ TEST(TileCache, TouchSetsTheAccessTimeAndKeepsTheModificationTime) {
 }
 
 }  // namespace
+
+}  // namespace tile_cache_test

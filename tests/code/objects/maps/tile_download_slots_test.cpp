@@ -6,6 +6,8 @@
 #include <functional>
 #include <thread>
 
+namespace tile_download_slots_test {
+
 namespace {
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -67,3 +69,5 @@ TEST(TileDownloadSlots, DestructionDoesNotWaitForRunningDownloads) {
 }
 
 }  // namespace
+
+}  // namespace tile_download_slots_test

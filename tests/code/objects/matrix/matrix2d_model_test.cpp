@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace matrix2d_model_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -209,3 +211,5 @@ TEST(Matrix2DModel, RangeCoversTheFiniteValuesOnly) {
 }
 
 }  // namespace
+
+}  // namespace matrix2d_model_test

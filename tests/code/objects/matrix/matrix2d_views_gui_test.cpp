@@ -55,6 +55,8 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
 
+namespace matrix2d_views_gui_test {
+
 namespace {
 
 // A plain matrix of rows x columns whose value (r, c) is r + offset * c.
@@ -417,3 +419,5 @@ TEST_F(Matrix2DViews, RenderedPlainMatrixShowsTheLookupColour) {
 }
 
 }  // namespace
+
+}  // namespace matrix2d_views_gui_test

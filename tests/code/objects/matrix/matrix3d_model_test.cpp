@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace matrix3d_model_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -268,3 +270,5 @@ TEST(Matrix3DModel, ClipAppliesOnlyWhenEnabledAndWithALoopOfThreePoints) {
 }
 
 }  // namespace
+
+}  // namespace matrix3d_model_test

@@ -59,6 +59,8 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 
+namespace model_views_gui_test {
+
 namespace {
 
 constexpr int kJobNodeType = 80;
@@ -617,3 +619,5 @@ TEST_F(ModelViews, OnePolylineEditorInTheProgramAndDeletionClosesIt) {
 }
 
 }  // namespace
+
+}  // namespace model_views_gui_test

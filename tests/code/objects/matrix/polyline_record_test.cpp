@@ -5,6 +5,8 @@
 #include "code/i18n/scene_keys.h"
 #include "core/json_members.h"
 
+namespace polyline_record_test {
+
 namespace {
 
 const PolylineKeys kKeys{scene_key_polylinex, scene_key_polyliney, scene_key_polylinez};
@@ -65,3 +67,5 @@ TEST(PolylineRecord, EmptyPolylineRoundTripsEmpty) {
 }
 
 }  // namespace
+
+}  // namespace polyline_record_test

@@ -10,6 +10,8 @@
 #include "code/objects/matrix/fence_geometry.h"
 #include "code/objects/matrix/section_request.h"
 
+namespace section_geometry_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -203,3 +205,5 @@ TEST(FenceGeometry, HeightRangeIsPushedOutByATenth) {
 }
 
 }  // namespace
+
+}  // namespace section_geometry_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace point_cloud_data_test {
+
 namespace {
 
 std::u16string str(const WString& s) { return std::u16string(s.view()); }
@@ -200,3 +202,5 @@ TEST(PointCloudData, StoredColoursFromNumbers) {
 }
 
 }  // namespace
+
+}  // namespace point_cloud_data_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace point_cloud_import_test {
+
 namespace {
 
 std::vector<std::u16string> names(const DynArray<const PointCloudLayout*>& layouts) {
@@ -113,3 +115,5 @@ TEST(PointCloudImport, SurfaceVerticesJoinInReadingOrder) {
 }
 
 }  // namespace
+
+}  // namespace point_cloud_import_test

@@ -11,6 +11,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace point_cloud_side_file_test {
+
 namespace {
 
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
@@ -192,3 +194,5 @@ TEST(PointCloudSideFile, SavedCloudLoadsBackThePoints) {
 }
 
 }  // namespace
+
+}  // namespace point_cloud_side_file_test

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+namespace point_set_values_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -99,3 +101,5 @@ TEST(PointSetValues, SplineSubdivisionsAreSegmentsTimesSmoother) {
 }
 
 }  // namespace
+
+}  // namespace point_set_values_test

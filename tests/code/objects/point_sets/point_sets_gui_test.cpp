@@ -42,6 +42,8 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
 
+namespace point_sets_gui_test {
+
 namespace {
 
 // rows points along a line (x = i, y = 2 i, z = -i) with value columns
@@ -288,3 +290,5 @@ TEST_F(PointSets, SpheresAreRebuiltOnlyWhenTheSizeChanges) {
 }
 
 }  // namespace
+
+}  // namespace point_sets_gui_test

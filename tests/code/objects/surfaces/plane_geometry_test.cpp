@@ -5,6 +5,8 @@
 
 #include "code/objects/surfaces/plane_geometry.h"
 
+namespace plane_geometry_test {
+
 TEST(PlaneGeometry, LinesCrossOffsetAndProject) {
   const PlaneLine diagonal = make_line2({0, 0}, {2, 2});
   const PlaneLine flat{0, 1, 3, 0};
@@ -48,3 +50,5 @@ TEST(PlaneGeometry, VectorsAreasAndSides) {
   EXPECT_EQ(side_of_line2(line, {5, -1}), 0);
   EXPECT_EQ(side_of_line2(line, {-5, 0}), 2);
 }
+
+}  // namespace plane_geometry_test

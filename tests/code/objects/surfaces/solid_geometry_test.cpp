@@ -13,6 +13,8 @@
 #include "core/random_normal.h"
 #include "surface_test_support.h"
 
+namespace solid_geometry_test {
+
 namespace {
 
 DoubleArray array_of(const std::vector<double>& v) {
@@ -263,3 +265,5 @@ TEST(SolidGeometry, HullEqualsTheStraightforwardOneOnRandomPoints) {
     EXPECT_EQ(vertices_of(fast), vertices_of(slow)) << round;
   }
 }
+
+}  // namespace solid_geometry_test

@@ -10,6 +10,8 @@
 #include "code/objects/surfaces/stl_reader.h"
 #include "surface_test_support.h"
 
+namespace surface_readers_test {
+
 namespace {
 
 using Surfaces = std::vector<std::vector<Triangle>>;
@@ -150,3 +152,5 @@ TEST(SurfaceReaders, MissingFileIsRefusedByEveryReader) {
     EXPECT_EQ(surfaces.count, 0u);
   }
 }
+
+}  // namespace surface_readers_test

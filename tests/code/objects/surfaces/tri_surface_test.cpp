@@ -10,6 +10,8 @@
 #include "code/objects/surfaces/tri_surface.h"
 #include "surface_test_support.h"
 
+namespace tri_surface_test {
+
 namespace {
 
 // Pairwise merge: each later unmapped vertex with equal coordinates maps to
@@ -126,3 +128,5 @@ TEST(TriSurface, BadIndicesAreRefusedAndLeaveTheSurface) {
   ASSERT_TRUE(drop_unused_vertices(bare));
   EXPECT_EQ(bare.x.count, 0u);
 }
+
+}  // namespace tri_surface_test

@@ -13,6 +13,8 @@
 #include "core/progress_node.h"
 #include "seismic_test_support.h"
 
+namespace arrival_time_inversion_test {
+
 namespace {
 
 using seismic_test::LogRecorder;
@@ -238,3 +240,5 @@ TEST(ArrivalTimeInversion, GeneratedGridForwardTimesAndInversionEndToEnd) {
 }
 
 }  // namespace
+
+}  // namespace arrival_time_inversion_test

@@ -13,6 +13,8 @@
 #include "seismic_test_support.h"
 #include "support/test_support.h"
 
+namespace project_file_reader_test {
+
 namespace {
 
 using namespace seismic_test;
@@ -420,3 +422,5 @@ TEST(ProjectSeismograms, FailuresNameTheirCause) {
 }
 
 }  // namespace
+
+}  // namespace project_file_reader_test

@@ -13,6 +13,8 @@
 #include "seismic_test_support.h"
 #include "support/test_support.h"
 
+namespace project_file_writer_test {
+
 namespace {
 
 using namespace seismic_test;
@@ -252,3 +254,5 @@ TEST_F(ProjectFileWriter, FailuresLeaveTheOlderFileAndAbortTheNode) {
 }
 
 }  // namespace
+
+}  // namespace project_file_writer_test

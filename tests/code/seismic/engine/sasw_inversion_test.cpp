@@ -14,6 +14,8 @@
 #include "code/seismic/engine/sasw_inversion.h"
 #include "seismic_test_support.h"
 
+namespace sasw_inversion_test {
+
 using seismic_test::LogRecorder;
 
 namespace {
@@ -576,3 +578,5 @@ TEST(SaswInversion, FilteredTracesZeroTheRowsOfNoReceiverAndOfTheSource) {
   ASSERT_EQ(bad.cols, 1u);
   EXPECT_EQ(bad.at(0, 0), 0.0);
 }
+
+}  // namespace sasw_inversion_test

@@ -13,6 +13,8 @@
 #include "seismic_test_support.h"
 #include "support/test_support.h"
 
+namespace seg2_file_test {
+
 namespace {
 
 using namespace seismic_test;
@@ -416,3 +418,5 @@ TEST(Seg2Reader, AMissingFileLogsTheLoadMessage) {
 }
 
 }  // namespace
+
+}  // namespace seg2_file_test

@@ -10,6 +10,8 @@
 #include "seismic_test_support.h"
 #include "support/test_support.h"
 
+namespace segy_reader_test {
+
 namespace {
 
 using namespace seismic_test;
@@ -199,3 +201,5 @@ TEST(SegyReader, ZeroTracesReadAndAMissingFileLogs) {
 }
 
 }  // namespace
+
+}  // namespace segy_reader_test

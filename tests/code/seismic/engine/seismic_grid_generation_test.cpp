@@ -14,6 +14,8 @@
 #include "core/progress_node.h"
 #include "seismic_test_support.h"
 
+namespace seismic_grid_generation_test {
+
 namespace {
 
 using seismic_test::LogRecorder;
@@ -421,3 +423,5 @@ TEST(SeismicGridGeneration, ObjectsGoOntoTheTopographyUnlessInABorehole) {
 }
 
 }  // namespace
+
+}  // namespace seismic_grid_generation_test

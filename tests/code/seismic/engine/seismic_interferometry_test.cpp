@@ -13,6 +13,8 @@
 #include "code/seismic/engine/seismic_interferometry.h"
 #include "seismic_test_support.h"
 
+namespace seismic_interferometry_test {
+
 using seismic_test::LogRecorder;
 using seismic_test::W;
 
@@ -238,3 +240,5 @@ TEST(SeismicInterferometry, SourceSplitReportsWhetherTheFileLoaded) {
   EXPECT_TRUE(missing.aborted.load());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
+
+}  // namespace seismic_interferometry_test

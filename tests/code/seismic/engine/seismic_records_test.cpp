@@ -13,6 +13,8 @@
 #include "core/alloc.h"
 #include "seismic_test_support.h"
 
+namespace seismic_records_test {
+
 namespace {
 
 using seismic_test::narrow;
@@ -440,3 +442,5 @@ TEST(ValueRange, ZeroOrNonFiniteStepsAndHugeCountsGiveAnEmptyRange) {
 }
 
 }  // namespace
+
+}  // namespace seismic_records_test

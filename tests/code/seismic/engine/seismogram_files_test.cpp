@@ -9,6 +9,8 @@
 #include "seismic_test_support.h"
 #include "support/test_support.h"
 
+namespace seismogram_files_test {
+
 namespace {
 
 using namespace seismic_test;
@@ -156,3 +158,5 @@ TEST(SeismogramFiles, SavingByExtension) {
 }
 
 }  // namespace
+
+}  // namespace seismogram_files_test

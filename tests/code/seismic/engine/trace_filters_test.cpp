@@ -9,6 +9,8 @@
 #include "code/seismic/engine/trace_filters.h"
 #include "core/signal_routines.h"
 
+namespace trace_filters_test {
+
 namespace {
 
 DoubleArray values(const std::vector<double>& v) {
@@ -153,3 +155,5 @@ TEST(TraceFilters, ZeroPhaseFilterKeepsAPulseInPlace) {
   EXPECT_EQ(peak, 100u);
   EXPECT_NEAR(y.data[90], y.data[110], 1e-12);
 }
+
+}  // namespace trace_filters_test

@@ -14,6 +14,8 @@
 #include "seismic_test_support.h"
 #include "travel_time_reference.h"
 
+namespace travel_time_heavy_test {
+
 namespace {
 
 using seismic_reference::relative_difference;
@@ -80,3 +82,5 @@ TEST(TravelTimesHeavy, LayersAndBoxesMatchATextbookDijkstra) {
 }
 
 }  // namespace
+
+}  // namespace travel_time_heavy_test

@@ -15,6 +15,8 @@
 #include "seismic_test_support.h"
 #include "travel_time_reference.h"
 
+namespace travel_time_test {
+
 namespace {
 
 using seismic_test::LogRecorder;
@@ -400,3 +402,5 @@ TEST(TravelTimeUpdate, PassKeepsVpWithinItsLimits) {
 }
 
 }  // namespace
+
+}  // namespace travel_time_test
