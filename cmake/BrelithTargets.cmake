@@ -41,6 +41,30 @@ endfunction()
 set(BRELITH_TEST_PCH <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <functional> <limits>
   <memory> <string> <vector>)
 
+# Test programs compile in batches of files (one translation unit per
+# batch): most of a test file's compile time is the headers it parses.
+option(BRELITH_UNITY_TESTS "Compile test programs in batches of files" ON)
+# Each test file keeps its helpers in a namespace of its own. The solver's
+# message table and the desktop's catalogue both name MessageEntry: a file
+# that sees the solver's compiles on its own.
+function(brelith_unity target)
+  if(NOT BRELITH_UNITY_TESTS)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A fixture in an unnamed namespace is fine in a test file; the warning
+  # is meant for headers, and a batch includes its files as headers.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  get_target_property(_src ${target} SOURCES)
+  foreach(_f IN LISTS _src)
+    file(STRINGS ${_f} _solver_table REGEX
+      "#include \"(core/report|core/message_table|ert/exchange/export_text|tests/code/ert/report_capture)\\.h\"")
+    if(_solver_table)
+      set_source_files_properties(${_f} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # brelith_test_folder(<name> <folder> <libs...>)
 # One GoogleTest program for the *_test.cpp files of the folder and its
 # subfolders (display tests, *_gui_test.cpp, excepted) and, when heavy
@@ -58,6 +82,7 @@ function(brelith_test_folder name folder)
   endif()
   if(_light)
     add_executable(${name}_tests ${_light})
+    brelith_unity(${name}_tests)
     target_precompile_headers(${name}_tests PRIVATE ${BRELITH_TEST_PCH})
     target_link_libraries(${name}_tests PRIVATE ${ARGN} brelith_test_support GTest::gtest_main brelith_flags)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
@@ -65,6 +90,7 @@ function(brelith_test_folder name folder)
   endif()
   if(_heavy AND BRELITH_HEAVY_TESTS)
     add_executable(${name}_heavy_tests ${_heavy})
+    brelith_unity(${name}_heavy_tests)
     target_precompile_headers(${name}_heavy_tests PRIVATE ${BRELITH_TEST_PCH})
     target_link_libraries(${name}_heavy_tests PRIVATE ${ARGN} brelith_test_support GTest::gtest_main brelith_flags)
     gtest_discover_tests(${name}_heavy_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
@@ -88,6 +114,7 @@ function(brelith_gui_test_folder name folder)
     return()
   endif()
   add_executable(${name}_gui_tests ${_gui})
+  brelith_unity(${name}_gui_tests)
   target_link_libraries(${name}_gui_tests PRIVATE brelith_gui_test_main tormeda_ui brelith_test_support
     GTest::gtest brelith_flags)
   # The wx/VTK headers come precompiled from the display-test support
