@@ -10,6 +10,7 @@
 #include "core/path.h"
 #include "core/text_file.h"
 #include "core/text_file_load.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
 
 
 namespace {

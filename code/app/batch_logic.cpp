@@ -11,6 +11,7 @@
 #include "core/path.h"
 #include "core/text_file.h"
 #include "core/utf8_text.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "ert/editing/quadrupole_maintenance.h"
 #include "ert/exchange/profile_order.h"
 #include "ert/model/column_length.h"
+#include "generated/i18n/catalog/electrodes.h"
 
 namespace {
 

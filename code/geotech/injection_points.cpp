@@ -10,6 +10,8 @@
 #include "core/number_parse.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
 
 namespace {
 

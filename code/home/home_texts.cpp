@@ -1,6 +1,9 @@
 #include "code/home/home_texts.h"
 
 #include "code/i18n/catalogue_text.h"
+#include "generated/i18n/catalog/4d_projects.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/further_error_messages.h"
 
 WString home_text(HomeText which) {
   switch (which) {

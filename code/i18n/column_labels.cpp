@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "code/i18n/message_catalog.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/measurement_columns.h"
 
 namespace {
 

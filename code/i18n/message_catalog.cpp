@@ -1,7 +1,9 @@
 #include "code/i18n/message_catalog.h"
 
 // The entry definitions: constant-initialised, so they exist before any
-// dynamic initialiser or thread could read them.
+// dynamic initialiser or thread could read them. Declared first, so that
+// they have external linkage.
+#include "generated/i18n/catalog_entries.h"
 #include "generated/i18n/catalog_entries.inc"
 
 std::atomic<uint32_t> current_language{kLangEnglish};

@@ -1,6 +1,6 @@
 #pragma once
 // The message catalogue: every translated text of the desktop program, one
-// constant entry per text (msg_... in generated/i18n/catalog_entries.h), and
+// constant entry per text (msg_... declared in generated/i18n/catalog/), and
 // the current language that selects which of an entry's six texts is shown.
 //
 //   show(tr(msg_cancel));          // "Cancel", "Annulla", ... by language
@@ -10,7 +10,8 @@
 #include <cstdint>
 
 #include "code/i18n/message_entry.h"
-#include "generated/i18n/catalog_entries.h"
+// The entries themselves: generated/i18n/catalog/<section>.h, one header per
+// section of catalog.txt, included by the files that use them.
 
 // 0 (English) until the settings are read; written only by the user-interface
 // thread, read at every lookup on any thread. Writers keep it below

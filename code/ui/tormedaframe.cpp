@@ -25,6 +25,10 @@
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "generated/i18n/catalog/capture.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
+#include "generated/i18n/catalog/view_and_points_of_view.h"
 
 namespace {
 

@@ -32,6 +32,10 @@
 #include "core/number_parse.h"
 #include "core/path.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "code/view3d/view_settings.h"
 
 #include "code/i18n/message_catalog.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
 
 ViewSettings& view_settings() {
   static ViewSettings settings;

@@ -1,6 +1,15 @@
 #include "code/wxvtkpanel/node_types.h"
 
 #include "code/i18n/message_catalog.h"
+#include "generated/i18n/catalog/data_kinds_and_project_actions.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/graphic_object_kinds.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
+#include "generated/i18n/catalog/measurement_columns.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/seismic_data.h"
+#include "generated/i18n/catalog/topography_mesh_and_model.h"
 
 namespace {
 

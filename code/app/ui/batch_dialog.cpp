@@ -17,6 +17,10 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
 namespace {
 

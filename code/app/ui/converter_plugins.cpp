@@ -10,6 +10,10 @@
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
 namespace {
 

@@ -13,6 +13,12 @@
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace {
 

@@ -55,6 +55,7 @@
 #include "core/number_format.h"
 #include "core/path.h"
 #include "core/random_normal.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace {
 

@@ -34,6 +34,8 @@
 #include "core/path.h"
 #include "core/text_file.h"
 #include "core/utf8_text.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace {
 

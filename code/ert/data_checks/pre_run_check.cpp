@@ -14,6 +14,7 @@
 #include "core/progress_node.h"
 #include "ert/editing/settings_updaters.h"
 #include "ert/model/data_columns.h"
+#include "generated/i18n/catalog/measurement_columns.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "core/change_stamp.h"
 #include "core/number_format.h"
 #include "ert/editing/quadrupole_columns.h"
+#include "generated/i18n/catalog/cube_axes_and_value_limits.h"
+#include "generated/i18n/catalog/histogram_and_scatter_filters.h"
 
 namespace {
 

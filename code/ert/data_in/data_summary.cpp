@@ -7,6 +7,8 @@
 #include "core/number_format.h"
 #include "core/text_builder.h"
 #include "ert/editing/quadrupole_maintenance.h"
+#include "generated/i18n/catalog/data_errors_and_robust_inversion.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
 
 namespace {
 

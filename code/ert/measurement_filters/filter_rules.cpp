@@ -13,6 +13,7 @@
 #include "core/number_format.h"
 #include "ert/editing/quadrupole_columns.h"
 #include "ert/model/data_columns.h"
+#include "generated/i18n/catalog/histogram_and_scatter_filters.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "core/text_table.h"
 #include "ert/mesh/mesh_file_reader.h"
 #include "ert/project/project_loading.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace {
 

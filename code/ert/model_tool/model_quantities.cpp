@@ -5,6 +5,8 @@
 #include "code/i18n/message_catalog.h"
 #include "core/scalar_math.h"
 #include "ert/model/model_values.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
 
 namespace {
 

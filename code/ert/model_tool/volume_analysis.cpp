@@ -5,6 +5,7 @@
 #include "code/ert/model_tool/model_quantities.h"
 #include "code/i18n/message_catalog.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "code/ert/sequences/cable_tests.h"
 #include "code/i18n/message_catalog.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/sequence_generation.h"
 
 namespace {
 

@@ -25,6 +25,14 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/edit_tools.h"
+#include "generated/i18n/catalog/electrode_groups.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/plots_picking_and_table_rows.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
 
 namespace {
 

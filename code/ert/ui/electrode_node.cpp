@@ -19,6 +19,7 @@
 #include "core/json_members.h"
 #include "ert/editing/electrode_editing.h"
 #include "ert/model/electrode_table.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
 namespace {
 

@@ -23,6 +23,15 @@
 #include "core/number_parse.h"
 #include "ert/editing/quadrupole_maintenance.h"
 #include "ert/model/column_length.h"
+#include "generated/i18n/catalog/columns_and_coordinate_systems.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/edit_tools.h"
+#include "generated/i18n/catalog/electrode_groups.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/plots_picking_and_table_rows.h"
+#include "generated/i18n/catalog/rototranslation_and_sorting.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace {
 

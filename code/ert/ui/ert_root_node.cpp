@@ -26,6 +26,7 @@
 #include "core/json_members.h"
 #include "core/path.h"
 #include "ert/editing/quadrupole_maintenance.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
 
 namespace {
 

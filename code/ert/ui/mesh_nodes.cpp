@@ -22,6 +22,9 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "core/json_members.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/node_types.h"
 #include "code/wxvtkpanel/record_fields.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
 
 namespace {
 

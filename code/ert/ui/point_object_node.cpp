@@ -31,6 +31,13 @@
 #include "code/wxvtkpanel/ui/palette_dialog.h"
 #include "code/wxvtkpanel/ui/project_root.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/plots_picking_and_table_rows.h"
+#include "generated/i18n/catalog/position_rotation_and_scale.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/section_cells_orientation_and_palette.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

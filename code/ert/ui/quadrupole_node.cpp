@@ -31,6 +31,11 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "ert/model/data_columns.h"
+#include "generated/i18n/catalog/display_modes_of_data_objects.h"
+#include "generated/i18n/catalog/labels_and_colour_scale.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/measurement_columns.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

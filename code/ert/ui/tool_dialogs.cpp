@@ -5,6 +5,7 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
+#include "generated/i18n/catalog/file_choosers.h"
 
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 

@@ -29,6 +29,12 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "ert/model/mesh_model.h"
+#include "generated/i18n/catalog/adding_objects_to_the_scene.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/graphic_object_kinds.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

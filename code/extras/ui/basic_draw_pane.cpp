@@ -9,6 +9,7 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "core/text_table.h"
+#include "generated/i18n/catalog/small_tools_and_pastimes.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/random_normal.h"
+#include "generated/i18n/catalog/small_tools_and_pastimes.h"
 
 namespace {
 

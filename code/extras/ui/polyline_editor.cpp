@@ -46,6 +46,11 @@
 #include "core/number_format.h"
 #include "core/path.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
 
 bool polyline_editor_open = false;
 

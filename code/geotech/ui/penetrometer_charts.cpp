@@ -23,6 +23,9 @@
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/capture.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

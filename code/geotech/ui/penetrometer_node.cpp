@@ -27,6 +27,10 @@
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/quadrupole_views_and_multi_unit_sequences.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

@@ -17,6 +17,16 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_errors_and_robust_inversion.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
+#include "generated/i18n/catalog/plots_picking_and_table_rows.h"
+#include "generated/i18n/catalog/seismic_data.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
+#include "generated/i18n/catalog/value_checks.h"
 
 namespace {
 

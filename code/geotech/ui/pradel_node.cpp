@@ -26,6 +26,12 @@
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
 
 PradelWindowOpener pradel_tool_opener = nullptr;
 PradelWindowOpener pradel_parameter_table_opener = nullptr;

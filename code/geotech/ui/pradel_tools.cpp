@@ -17,6 +17,10 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
+#include "generated/i18n/catalog/seismic_data.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
 void add_tool_buttons(GlobEdActTool* tool, std::initializer_list<ToolButton> buttons) {
   for (const ToolButton& b : buttons) {

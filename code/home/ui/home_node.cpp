@@ -52,6 +52,16 @@
 #include "core/json_members.h"
 #include "core/path.h"
 #include "core/progress_node.h"
+#include "generated/i18n/catalog/4d_projects.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_kinds_and_project_actions.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/language_data.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace {
 

@@ -21,6 +21,14 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "core/path.h"
+#include "generated/i18n/catalog/4d_projects.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/further_loading_commands.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
 namespace {
 

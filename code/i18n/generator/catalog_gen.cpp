@@ -1,9 +1,10 @@
 // Build-time tool: reads the message catalogue table (UTF-8 text, see the
 // head of catalog.txt) and writes the C++ constants of every entry.
 //
-//   catalog_gen <table> <entries.h> <entries.inc> <listing.h>
+//   catalog_gen <table> <entries.h> <entries.inc> <listing.h> [<sections folder>]
 //
-// entries.h declares one `extern const MessageEntry` per entry, entries.inc
+// entries.h declares one `extern const MessageEntry` per entry (the sections
+// folder gets the same declarations, one header per section), entries.inc
 // defines them as constexpr data (included by exactly one .cpp), listing.h
 // lists all entries for the catalogue's own checks. Any fault in the table
 // stops the build with "file:line: message".
@@ -24,6 +25,7 @@ const char* const kLanguageTags[kLanguageCount] = {"en", "it", "fr", "es", "de",
 
 struct Entry {
   std::string name;
+  std::string section;  // file name of its section's header, without ".h"
   bool fixed = false;
   bool same = false;
   int line = 0;
@@ -169,8 +171,29 @@ std::vector<std::string> split_words(const std::string& s) {
   return words;
 }
 
+// A line "# ---- Name" opens a section: its entries are declared in a
+// header of their own, so that adding an entry recompiles only the files
+// that use its section. The build lists the same file names.
+const std::string kSectionMark = "# ---- ";
+
+// "Mesh, model and matrix display" -> "mesh_model_and_matrix_display".
+std::string section_file_name(const std::string& title) {
+  std::string out;
+  for (char c : title) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) && u < 0x80) {
+      out += static_cast<char>(std::tolower(u));
+    } else if (!out.empty() && out.back() != '_') {
+      out += '_';
+    }
+  }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out.empty() ? "general" : out;
+}
+
 bool parse_table(std::istream& in, std::vector<Entry>& entries, Failure& failure) {
   std::set<std::string> names;
+  std::string section = "general";
   std::string line;
   int number = 0;
   int next_language = kLanguageCount;  // languages still expected by the open entry
@@ -183,6 +206,7 @@ bool parse_table(std::istream& in, std::vector<Entry>& entries, Failure& failure
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     const size_t first = line.find_first_not_of(" \t");
+    if (first == 0 && line.rfind(kSectionMark, 0) == 0) section = section_file_name(line.substr(kSectionMark.size()));
     if (first == std::string::npos || line[first] == '#') continue;
     if (line[first] == '@') {
       if (next_language != kLanguageCount) return fail("entry " + entries.back().name + " lacks its " + kLanguageTags[next_language] + " text");
@@ -190,6 +214,7 @@ bool parse_table(std::istream& in, std::vector<Entry>& entries, Failure& failure
       if (words.empty() || !is_identifier(words[0])) return fail("'@' must be followed by the entry's name (a C++ identifier)");
       Entry e;
       e.name = words[0];
+      e.section = section;
       e.line = number;
       for (size_t k = 1; k < words.size(); ++k) {
         if (words[k] == "fixed") {
@@ -270,6 +295,16 @@ std::string entries_header(const std::vector<Entry>& entries) {
   return out;
 }
 
+// The declarations of one section's entries.
+std::string section_header(const std::vector<Entry>& entries, const std::string& section) {
+  std::string out = kGeneratedNote;
+  out += "#pragma once\n#include \"code/i18n/message_entry.h\"\n\n";
+  for (const Entry& e : entries) {
+    if (e.section == section) out += "extern const MessageEntry " + e.name + ";\n";
+  }
+  return out;
+}
+
 std::string entries_definitions(const std::vector<Entry>& entries) {
   std::string out = kGeneratedNote;
   out += "// Included once, by message_catalog.cpp.\n\n";
@@ -324,8 +359,8 @@ bool write_file(const std::string& path, const std::string& content) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: catalog_gen <table> <entries.h> <entries.inc> <listing.h>\n";
+  if (argc != 5 && argc != 6) {
+    std::cerr << "usage: catalog_gen <table> <entries.h> <entries.inc> <listing.h> [<sections folder>]\n";
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -344,6 +379,16 @@ int main(int argc, char** argv) {
       !write_file(argv[4], listing_header(entries))) {
     std::cerr << "catalog_gen: cannot write the generated files\n";
     return 1;
+  }
+  if (argc == 6) {
+    std::set<std::string> sections;
+    for (const Entry& e : entries) sections.insert(e.section);
+    for (const std::string& section : sections) {
+      if (!write_file(std::string(argv[5]) + "/" + section + ".h", section_header(entries, section))) {
+        std::cerr << "catalog_gen: cannot write the section header " << section << ".h\n";
+        return 1;
+      }
+    }
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "code/objects/matrix/section_request.h"
 
 #include "code/i18n/message_catalog.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
 
 void set_section_request_orientation(SectionRequest& request, uint64_t orientation) noexcept {
   static constexpr const char16_t* kPlaneSuffixes[3] = {u" XY", u" ZX", u" YZ"};

@@ -12,6 +12,7 @@
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/desktop_report_sink.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
 
 namespace {
 

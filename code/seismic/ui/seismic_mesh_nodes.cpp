@@ -28,6 +28,12 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
 #include "core/progress_node.h"
+#include "generated/i18n/catalog/adding_objects_to_the_scene.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
+#include "generated/i18n/catalog/seismic_panels_and_pre_run_prompts.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

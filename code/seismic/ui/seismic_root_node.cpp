@@ -32,6 +32,13 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
 #include "core/progress_node.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/cube_axes_and_value_limits.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/seismic_data.h"
 
 namespace {
 

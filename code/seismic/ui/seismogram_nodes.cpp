@@ -37,6 +37,9 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/progress_node.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/seismic_data.h"
+#include "generated/i18n/catalog/seismic_panels_and_pre_run_prompts.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
 
 namespace {
 

@@ -25,6 +25,11 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/json_members.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/cube_axes_and_value_limits.h"
+#include "generated/i18n/catalog/labels_and_colour_scale.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

@@ -26,6 +26,9 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/labels_and_colour_scale.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

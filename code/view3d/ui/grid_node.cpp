@@ -15,6 +15,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/record_fields.h"
+#include "generated/i18n/catalog/section_cells_orientation_and_palette.h"
 
 namespace {
 

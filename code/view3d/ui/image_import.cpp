@@ -11,6 +11,7 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
+#include "generated/i18n/catalog/file_choosers.h"
 
 namespace {
 

@@ -32,6 +32,9 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/plots_picking_and_table_rows.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
 
 namespace {
 

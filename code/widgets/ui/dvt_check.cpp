@@ -5,6 +5,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
 
 wxBitmap grey_copy(const wxBitmap& bitmap) {
   if (!bitmap.IsOk()) return wxBitmap();

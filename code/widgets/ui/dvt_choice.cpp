@@ -6,6 +6,8 @@
 #include "code/widgets/combo_texts.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
 
 namespace {
 

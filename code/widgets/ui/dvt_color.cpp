@@ -12,6 +12,7 @@
 #include "code/widgets/colour_values.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
 
 bool dvt_EditName::owner_item(wxMyTreeCtrl*& tree_out, wxTreeItemId& item_out) const {
   if (owner_node == nullptr) return false;

@@ -8,6 +8,7 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/property_widgets.h"
 
 wxDEFINE_EVENT(EVT_TOOL_VALUE_CHANGED, wxCommandEvent);
 

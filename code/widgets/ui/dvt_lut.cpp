@@ -13,6 +13,7 @@
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
 
 namespace {
 

@@ -17,6 +17,9 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/position_rotation_and_scale.h"
+#include "generated/i18n/catalog/property_widgets.h"
+#include "generated/i18n/catalog/rototranslation_and_sorting.h"
 
 namespace {
 

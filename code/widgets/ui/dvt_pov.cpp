@@ -11,6 +11,9 @@
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/view_and_points_of_view.h"
 
 namespace {
 

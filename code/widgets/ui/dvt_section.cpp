@@ -19,6 +19,8 @@
 #include "core/json_members.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/property_widgets.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "core/json.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/property_widgets.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/widgets/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
 
 void dvt_Text::set_text(WString new_text) {
   if (new_text.equals(text)) return;

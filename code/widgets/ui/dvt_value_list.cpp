@@ -6,6 +6,9 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/delimited_text_import.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
 
 namespace {
 

@@ -19,6 +19,11 @@
 #include "core/number_format.h"
 #include "core/path.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/electrode_groups.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
 
 namespace {
 

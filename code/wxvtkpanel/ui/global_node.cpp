@@ -7,6 +7,7 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/node_types.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/adding_objects_to_the_scene.h"
 
 bool dv_GUIPanel_Globals::save_record(WString& key, JsonValue&, const WString&) {
   key = wstring_from_utf16(scene_key_global);

@@ -14,6 +14,10 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/delimited_text_import.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
 
 namespace {
 

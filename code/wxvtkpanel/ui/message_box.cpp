@@ -9,6 +9,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
 
 namespace {
 

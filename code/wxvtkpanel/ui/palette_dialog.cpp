@@ -11,6 +11,9 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/palette_colours.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/plots_picking_and_table_rows.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

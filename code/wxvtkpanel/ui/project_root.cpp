@@ -26,6 +26,9 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/path.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
 
 namespace {
 

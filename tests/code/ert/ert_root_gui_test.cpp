@@ -45,6 +45,7 @@
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_test_survey.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
 
 namespace ert_root_gui_test {
 

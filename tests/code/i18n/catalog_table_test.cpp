@@ -11,6 +11,8 @@
 #include "core/ascii_text.h"
 #include "generated/i18n/catalog_listing.h"
 #include "i18n_test_text.h"
+#include "generated/i18n/catalog/language_data.h"
+#include "generated/i18n/catalog/last_entries.h"
 
 namespace catalog_table_test {
 

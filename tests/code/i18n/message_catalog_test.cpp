@@ -5,6 +5,28 @@
 #include <thread>
 
 #include "i18n_test_text.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/cube_axes_and_value_limits.h"
+#include "generated/i18n/catalog/data_errors_and_robust_inversion.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/forward_solver.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/histogram_and_scatter_filters.h"
+#include "generated/i18n/catalog/inversion.h"
+#include "generated/i18n/catalog/language_data.h"
+#include "generated/i18n/catalog/last_entries.h"
+#include "generated/i18n/catalog/measurement_columns.h"
+#include "generated/i18n/catalog/mesh_settings.h"
+#include "generated/i18n/catalog/position_rotation_and_scale.h"
+#include "generated/i18n/catalog/property_widgets.h"
+#include "generated/i18n/catalog/quadrupole_views_and_multi_unit_sequences.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/sequence_generation.h"
+#include "generated/i18n/catalog/start_list.h"
+#include "generated/i18n/catalog/starting_model.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace message_catalog_test {
 

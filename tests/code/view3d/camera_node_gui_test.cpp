@@ -18,6 +18,8 @@
 #include "code/view3d/view_node_fixture.h"
 #include "ert/wide_text.h"
 #include "gui_support/scripted_dialogs.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/view_and_points_of_view.h"
 
 namespace camera_node_gui_test {
 

@@ -14,6 +14,8 @@
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "gui_support/scripted_dialogs.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/view_and_points_of_view.h"
 
 namespace main_window_view_gui_test {
 

@@ -18,6 +18,7 @@
 #include "support/test_support.h"
 
 #include "ert/wide_text.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
 
 namespace view3d_logic_test {
 

@@ -21,6 +21,7 @@
 #include "ert/wide_text.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
+#include "generated/i18n/catalog/capture.h"
 
 namespace view_export_gui_test {
 

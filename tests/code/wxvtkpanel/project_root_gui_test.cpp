@@ -29,6 +29,7 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
 
 namespace project_root_gui_test {
 

@@ -15,6 +15,13 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/number_format.h"
+#include "generated/i18n/catalog/data_kinds_and_project_actions.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/mesh_settings.h"
+#include "generated/i18n/catalog/rototranslation_and_sorting.h"
+#include "generated/i18n/catalog/run_commands_and_project_prompts.h"
+#include "generated/i18n/catalog/sequence_generation.h"
 
 namespace {
 

@@ -18,6 +18,14 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/text_file.h"
 #include "ert/editing/electrode_editing.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/duplicated_and_bad_measurements.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/run_commands_and_project_prompts.h"
+#include "generated/i18n/catalog/seismic_panels_and_pre_run_prompts.h"
 
 namespace {
 

@@ -22,6 +22,12 @@
 #include "core/path.h"
 #include "core/point_groups.h"
 #include "ert/project/project_writer.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_errors_and_robust_inversion.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/mesh_settings.h"
+#include "generated/i18n/catalog/rototranslation_and_sorting.h"
 
 namespace {
 

@@ -36,6 +36,18 @@
 #include "ert/exchange/electrode_file.h"
 #include "ert/exchange/export_dispatch.h"
 #include "ert/exchange/geodesy.h"
+#include "generated/i18n/catalog/columns_and_coordinate_systems.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_errors_and_robust_inversion.h"
+#include "generated/i18n/catalog/duplicated_and_bad_measurements.h"
+#include "generated/i18n/catalog/edit_tools.h"
+#include "generated/i18n/catalog/electrode_coordinates_and_topography.h"
+#include "generated/i18n/catalog/electrode_import_methods.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace {
 

@@ -37,6 +37,17 @@
 #include "core/path.h"
 #include "core/progress_node.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/adding_objects_to_the_scene.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_errors_and_robust_inversion.h"
+#include "generated/i18n/catalog/electrode_coordinates_and_topography.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/rototranslation_and_sorting.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/topography_mesh_and_model.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace {
 

@@ -45,6 +45,16 @@
 #include "core/path.h"
 #include <unistd.h>
 #include "ert/model/data_columns.h"
+#include "generated/i18n/catalog/capture.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/cube_axes_and_value_limits.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/histogram_and_scatter_filters.h"
+#include "generated/i18n/catalog/labels_and_colour_scale.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/measurement_columns.h"
+#include "generated/i18n/catalog/quadrupole_views_and_multi_unit_sequences.h"
 
 namespace {
 

@@ -25,6 +25,11 @@
 #include "code/vtk/ui/range_charts.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "core/change_stamp.h"
+#include "generated/i18n/catalog/capture.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/histogram_and_scatter_filters.h"
+#include "generated/i18n/catalog/measurement_columns.h"
+#include "generated/i18n/catalog/quadrupole_views_and_multi_unit_sequences.h"
 
 namespace {
 

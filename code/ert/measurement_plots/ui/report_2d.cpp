@@ -41,6 +41,8 @@
 #include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "ert/editing/electrode_editing.h"
 #include "ert/model/data_columns.h"
+#include "generated/i18n/catalog/measurement_columns.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace {
 

@@ -17,6 +17,12 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/duplicated_and_bad_measurements.h"
+#include "generated/i18n/catalog/measurement_columns.h"
+#include "generated/i18n/catalog/quadrupole_views_and_multi_unit_sequences.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
 
 namespace {
 

@@ -22,6 +22,14 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "ert/model/column_length.h"
+#include "generated/i18n/catalog/columns_and_coordinate_systems.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/edit_tools.h"
+#include "generated/i18n/catalog/electrode_coordinates_and_topography.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/seismic_panels_and_pre_run_prompts.h"
 
 unsigned long long run_mesh_generation_step(wxWindow* parent, dv_GUIPanel_ErtRoot* root) {
   if (root == nullptr) return 0;

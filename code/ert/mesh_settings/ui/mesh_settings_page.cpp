@@ -12,6 +12,12 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "ert/editing/settings_updaters.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/cube_axes_and_value_limits.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/inversion.h"
+#include "generated/i18n/catalog/mesh_settings.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace {
 

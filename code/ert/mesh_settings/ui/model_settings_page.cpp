@@ -13,6 +13,10 @@
 #include "core/number_format.h"
 #include "ert/model/data_columns.h"
 #include "ert/model/run_settings.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/measurement_columns.h"
+#include "generated/i18n/catalog/starting_model.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace {
 

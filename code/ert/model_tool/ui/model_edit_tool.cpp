@@ -35,6 +35,22 @@
 #include "core/progress_node.h"
 #include "ert/exchange/export_dispatch.h"
 #include "ert/model/model_values.h"
+#include "generated/i18n/catalog/adding_objects_to_the_scene.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_errors_and_robust_inversion.h"
+#include "generated/i18n/catalog/edit_tools.h"
+#include "generated/i18n/catalog/electrode_coordinates_and_topography.h"
+#include "generated/i18n/catalog/electrode_groups.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/position_rotation_and_scale.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
+#include "generated/i18n/catalog/topography_mesh_and_model.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace {
 

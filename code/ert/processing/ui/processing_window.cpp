@@ -18,6 +18,14 @@
 #include "core/change_stamp.h"
 #include "core/progress_node.h"
 #include "ert/editing/settings_updaters.h"
+#include "generated/i18n/catalog/automation_pages.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/inversion.h"
+#include "generated/i18n/catalog/mesh_settings.h"
+#include "generated/i18n/catalog/run_commands_and_project_prompts.h"
+#include "generated/i18n/catalog/sequence_generation.h"
+#include "generated/i18n/catalog/topography_mesh_and_model.h"
 
 namespace {
 

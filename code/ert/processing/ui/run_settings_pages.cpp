@@ -19,6 +19,14 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/json.h"
+#include "generated/i18n/catalog/automation_pages.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_errors_and_robust_inversion.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/forward_solver.h"
+#include "generated/i18n/catalog/inversion.h"
+#include "generated/i18n/catalog/sensitivity.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "core/path.h"
 #include "core/process_clock.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
 
 namespace {
 

@@ -21,6 +21,10 @@
 #include "core/change_stamp.h"
 #include "core/path.h"
 #include "core/text_builder.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/temporary_files.h"
 
 namespace {
 

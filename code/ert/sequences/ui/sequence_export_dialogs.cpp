@@ -16,6 +16,12 @@
 #include "core/text_file.h"
 #include "ert/exchange/conversion_rerun.h"
 #include "ert/exchange/export_dispatch.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/electrode_coordinates_and_topography.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/quadrupole_views_and_multi_unit_sequences.h"
 
 namespace {
 

@@ -21,6 +21,10 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/sequence_generation.h"
 
 namespace {
 

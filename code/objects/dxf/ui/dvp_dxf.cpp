@@ -30,6 +30,8 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "core/path.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
 
 namespace {
 

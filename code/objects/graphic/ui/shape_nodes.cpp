@@ -29,6 +29,7 @@
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

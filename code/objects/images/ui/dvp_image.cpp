@@ -37,6 +37,8 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "core/path.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/graphic_object_kinds.h"
 
 namespace {
 

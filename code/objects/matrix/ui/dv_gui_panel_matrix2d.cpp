@@ -16,6 +16,9 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "generated/i18n/catalog/adding_objects_to_the_scene.h"
+#include "generated/i18n/catalog/display_modes_of_data_objects.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
 
 namespace {
 constexpr char16_t kMatrix2DName[] = u"Matrix 2D";

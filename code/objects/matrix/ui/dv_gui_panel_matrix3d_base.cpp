@@ -4,6 +4,8 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
 
 namespace {
 WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }

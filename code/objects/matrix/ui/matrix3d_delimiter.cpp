@@ -18,6 +18,11 @@
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
+#include "generated/i18n/catalog/forward_solver.h"
+#include "generated/i18n/catalog/measurement_columns.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

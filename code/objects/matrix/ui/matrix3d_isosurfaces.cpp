@@ -12,6 +12,8 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/record_fields.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
 
 dvp_Matrix3D_Contour::dvp_Matrix3D_Contour(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
 

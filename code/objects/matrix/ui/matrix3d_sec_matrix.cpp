@@ -13,6 +13,8 @@
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 dvp_Matrix3D_SecMatrix::dvp_Matrix3D_SecMatrix(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
 

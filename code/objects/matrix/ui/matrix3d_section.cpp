@@ -57,6 +57,13 @@
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/graphic_object_kinds.h"
+#include "generated/i18n/catalog/labels_and_colour_scale.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/record_fields.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
 
 namespace {
 constexpr double kSmootherMax = 5;

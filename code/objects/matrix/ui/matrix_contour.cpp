@@ -19,6 +19,9 @@
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 constexpr int64_t kSliderSteps = 1000;

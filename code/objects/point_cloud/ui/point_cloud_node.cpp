@@ -32,6 +32,10 @@
 #include "code/wxvtkpanel/record_fields.h"
 #include "core/change_stamp.h"
 #include "core/json_members.h"
+#include "generated/i18n/catalog/graphic_object_kinds.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
 

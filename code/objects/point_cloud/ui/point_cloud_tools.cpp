@@ -23,6 +23,12 @@
 #include "core/change_stamp.h"
 #include "core/path.h"
 #include "core/text_file.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/electrode_groups.h"
+#include "generated/i18n/catalog/file_choosers.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/tables_models_and_entities.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace {
 

@@ -19,6 +19,16 @@
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_kinds_and_project_actions.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/duplicated_and_bad_measurements.h"
+#include "generated/i18n/catalog/further_error_messages.h"
+#include "generated/i18n/catalog/mesh_settings.h"
+#include "generated/i18n/catalog/rototranslation_and_sorting.h"
+#include "generated/i18n/catalog/run_commands_and_project_prompts.h"
+#include "generated/i18n/catalog/seismic_panels_and_pre_run_prompts.h"
+#include "generated/i18n/catalog/sequence_generation.h"
 
 namespace run_checks_gui_test {
 

@@ -37,6 +37,8 @@
 #include "tests/code/ert/ert_test_survey.h"
 #include "tests/ert/instrument_fixtures.h"
 #include "tests/ert/wide_text.h"
+#include "generated/i18n/catalog/data_kinds_and_project_actions.h"
+#include "generated/i18n/catalog/rototranslation_and_sorting.h"
 
 namespace ert_data_in_gui_test {
 

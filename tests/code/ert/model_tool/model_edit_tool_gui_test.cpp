@@ -28,6 +28,7 @@
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace model_edit_tool_gui_test {
 

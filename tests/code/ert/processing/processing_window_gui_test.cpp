@@ -26,6 +26,15 @@
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
+#include "generated/i18n/catalog/automation_pages.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/inversion.h"
+#include "generated/i18n/catalog/mesh_settings.h"
+#include "generated/i18n/catalog/run_commands_and_project_prompts.h"
+#include "generated/i18n/catalog/sequence_generation.h"
+#include "generated/i18n/catalog/topography_mesh_and_model.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace processing_window_gui_test {
 

@@ -56,6 +56,12 @@
 #include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
+#include "generated/i18n/catalog/common_commands_and_words.h"
+#include "generated/i18n/catalog/graphic_object_kinds.h"
+#include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/scene_tree_and_view_objects.h"
+#include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace graphic_objects_gui_test {
 
