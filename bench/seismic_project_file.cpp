@@ -94,8 +94,8 @@ bool fill_project(SeismicProject& p, uint64_t cx, uint64_t cy, uint64_t cz) {
 
 bool save(const SeismicProject& p, const WString& path) {
   ProgressNode node;
-  return save_seismic_project(node, path, p.settings, p.sources, p.receivers, p.seismograms, p.arrival_times,
-                              p.surfaces, p.grid);
+  return save_seismic_project(node, path, ProjectDate{2024, 3, 5}, p.settings, p.sources, p.receivers,
+                              p.seismograms, p.arrival_times, p.surfaces, p.grid);
 }
 
 bool load(SeismicProject& p, const WString& path) {

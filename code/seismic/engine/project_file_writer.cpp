@@ -1,6 +1,5 @@
 #include "code/seismic/engine/project_file_writer.h"
 
-#include <atomic>
 #include <ctime>
 #include <string_view>
 #include <utility>
@@ -12,17 +11,6 @@
 #include "core/text_file.h"
 
 namespace {
-
-std::atomic<ProjectDateSource> g_date_source{nullptr};
-
-void local_date(int& year, int& month, int& day) {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  year = t.tm_year + 1900;
-  month = t.tm_mon + 1;
-  day = t.tm_mday;
-}
 
 WString text(std::u16string_view s) noexcept { return wstring_from_utf16(s); }
 
@@ -103,10 +91,10 @@ bool indices_valid(const SeismicPointSet& sources, const SeismicPointSet& receiv
 
 class ProjectWriter {
  public:
-  ProjectWriter(TextFile& f, const SeismicSettings& s, const SeismicPointSet& sources, const SeismicPointSet& receivers,
+  ProjectWriter(TextFile& f, const ProjectDate& date, const SeismicSettings& s, const SeismicPointSet& sources, const SeismicPointSet& receivers,
                 const SeismogramList& seismograms, const ArrivalTimeTable& times, const SurfaceSet& surfaces,
                 const SeismicGrid& grid, const Presence& has) noexcept
-      : f_(f), s_(s), sources_(sources), receivers_(receivers), seismograms_(seismograms), times_(times),
+      : f_(f), date_(date), s_(s), sources_(sources), receivers_(receivers), seismograms_(seismograms), times_(times),
         surfaces_(surfaces), grid_(grid), has_(has) {}
 
   bool write() noexcept {
@@ -139,14 +127,11 @@ class ProjectWriter {
   }
 
   bool header() noexcept {
-    int year = 0, month = 0, day = 0;
-    const ProjectDateSource source = g_date_source.load();
-    (source != nullptr ? source : &local_date)(year, month, day);
-    WString date = format_value(int64_t{year}, u"04", u"I64u");
+    WString date = format_value(int64_t{date_.year}, u"04", u"I64u");
     date = concat_wstring(std::move(date), text(u"/"));
-    date = concat_wstring(std::move(date), format_value(int64_t{month}, u"02", u"I64u"));
+    date = concat_wstring(std::move(date), format_value(int64_t{date_.month}, u"02", u"I64u"));
     date = concat_wstring(std::move(date), text(u"/"));
-    date = concat_wstring(std::move(date), format_value(int64_t{day}, u"02", u"I64u"));
+    date = concat_wstring(std::move(date), format_value(int64_t{date_.day}, u"02", u"I64u"));
     return comment(u"#VELM3D") && key(u"version_number", text(seismic_project_format_version)) &&
            key(u"date", concat_wstring(std::move(date), text(u" ")));
   }
@@ -469,6 +454,7 @@ class ProjectWriter {
   }
 
   TextFile& f_;
+  const ProjectDate date_;
   const SeismicSettings& s_;
   const SeismicPointSet& sources_;
   const SeismicPointSet& receivers_;
@@ -482,9 +468,14 @@ class ProjectWriter {
 
 }  // namespace
 
-void set_project_date_source(ProjectDateSource source) noexcept { g_date_source.store(source); }
+ProjectDate local_project_date(std::time_t moment) noexcept {
+  std::tm t{};
+  localtime_r(&moment, &t);
+  return ProjectDate{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
 
-bool save_seismic_project(ProgressNode& progress, const WString& path, const SeismicSettings& settings,
+bool save_seismic_project(ProgressNode& progress, const WString& path, const ProjectDate& date,
+                          const SeismicSettings& settings,
                           const SeismicPointSet& sources, const SeismicPointSet& receivers,
                           const SeismogramList& seismograms, const ArrivalTimeTable& arrival_times,
                           const SurfaceSet& surfaces, const SeismicGrid& grid) noexcept {
@@ -495,7 +486,7 @@ bool save_seismic_project(ProgressNode& progress, const WString& path, const Sei
   bool written = false;
   if (indices_valid(sources, receivers, seismograms, arrival_times, surfaces, grid, has)) {
     written = write_file_replacing(path, [&](TextFile& f) {
-      ProjectWriter writer(f, settings, sources, receivers, seismograms, arrival_times, surfaces, grid, has);
+      ProjectWriter writer(f, date, settings, sources, receivers, seismograms, arrival_times, surfaces, grid, has);
       return writer.write();
     });
   }

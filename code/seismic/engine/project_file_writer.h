@@ -8,10 +8,16 @@
 #include "core/progress_node.h"
 #include "core/wstring.h"
 
-// The local date written after "#date= " (year, month 1..12, day 1..31).
-using ProjectDateSource = void (*)(int& year, int& month, int& day);
-// Installs source (null: the system's local date); tests fix the date.
-void set_project_date_source(ProjectDateSource source) noexcept;
+#include <ctime>
+
+// The date written after "#date= " (year, month 1..12, day 1..31).
+struct ProjectDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+// The local date of a moment (the program's clock gives the moment).
+ProjectDate local_project_date(std::time_t moment) noexcept;
 
 // Writes the parts to path. Every index the tables hold is checked first;
 // the file is written under a temporary name that replaces path only when
@@ -19,7 +25,8 @@ void set_project_date_source(ProjectDateSource source) noexcept;
 // false after logging "Error: Can not save the file " + path and aborting
 // progress; false without a message when progress was aborted before (the
 // file untouched) or during the write (the file then complete).
-bool save_seismic_project(ProgressNode& progress, const WString& path, const SeismicSettings& settings,
+bool save_seismic_project(ProgressNode& progress, const WString& path, const ProjectDate& date,
+                          const SeismicSettings& settings,
                           const SeismicPointSet& sources, const SeismicPointSet& receivers,
                           const SeismogramList& seismograms, const ArrivalTimeTable& arrival_times,
                           const SurfaceSet& surfaces, const SeismicGrid& grid) noexcept;

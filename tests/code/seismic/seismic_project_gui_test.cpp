@@ -105,8 +105,8 @@ bool load_project(const std::string& path, SeismicProject& p) {
 
 bool save_project(const std::string& path, const SeismicProject& p) {
   ProgressNode progress;
-  return save_seismic_project(progress, W(path), p.settings, p.sources, p.receivers, p.seismograms, p.arrival_times,
-                              p.surfaces, p.grid);
+  return save_seismic_project(progress, W(path), ProjectDate{2024, 3, 5}, p.settings, p.sources, p.receivers,
+                              p.seismograms, p.arrival_times, p.surfaces, p.grid);
 }
 
 void add_row(Matrix& m, std::initializer_list<double> values) {

@@ -20,20 +20,11 @@ namespace {
 using namespace seismic_test;
 using testsupport::TempDir;
 
-void fixed_date(int& y, int& m, int& d) {
-  y = 2024;
-  m = 3;
-  d = 5;
-}
-
-class ProjectFileWriter : public ::testing::Test {
- protected:
-  void SetUp() override { set_project_date_source(&fixed_date); }
-  void TearDown() override { set_project_date_source(nullptr); }
-};
+// The date the expected files carry.
+constexpr ProjectDate kFixedDate{2024, 3, 5};
 
 bool save(const SeismicProject& p, const std::string& path, ProgressNode& node) {
-  return save_seismic_project(node, W(path), p.settings, p.sources, p.receivers, p.seismograms, p.arrival_times,
+  return save_seismic_project(node, W(path), kFixedDate, p.settings, p.sources, p.receivers, p.seismograms, p.arrival_times,
                               p.surfaces, p.grid);
 }
 
@@ -121,7 +112,7 @@ void fill_full(SeismicProject& p) {
   g.entity_names.push_back(W("Q"));
 }
 
-TEST_F(ProjectFileWriter, ANewProjectAndAFullProjectGiveTheExpectedFiles) {
+TEST(ProjectFileWriter, ANewProjectAndAFullProjectGiveTheExpectedFiles) {
   TempDir dir;
   SeismicProject empty;
   ASSERT_TRUE(save(empty, dir.file("new/empty.data")));  // the folder is created
@@ -137,7 +128,7 @@ TEST_F(ProjectFileWriter, ANewProjectAndAFullProjectGiveTheExpectedFiles) {
   EXPECT_EQ(log.taken(), expected);
 }
 
-TEST_F(ProjectFileWriter, SaveLoadSaveGivesTheSameBytesAndParts) {
+TEST(ProjectFileWriter, SaveLoadSaveGivesTheSameBytesAndParts) {
   TempDir dir;
   SeismicProject full;
   fill_full(full);
@@ -176,7 +167,7 @@ TEST_F(ProjectFileWriter, SaveLoadSaveGivesTheSameBytesAndParts) {
 // The arrival-time keys are not among the file's own: only the set ones are
 // written, after the private keys, and a file that holds them reads back
 // with the same keys set.
-TEST_F(ProjectFileWriter, OnlySetArrivalTimeKeysAreWrittenAndReadBackSet) {
+TEST(ProjectFileWriter, OnlySetArrivalTimeKeysAreWrittenAndReadBackSet) {
   TempDir dir;
   SeismicProject project;
   project.settings.atinv_smooth_factor = 70;  // changed but not set: not written
@@ -210,7 +201,7 @@ TEST_F(ProjectFileWriter, OnlySetArrivalTimeKeysAreWrittenAndReadBackSet) {
   EXPECT_TRUE(copy.atinv_set.atinv_therror && !copy.atinv_set.atinv_smooth_factor);
 }
 
-TEST_F(ProjectFileWriter, FailuresLeaveTheOlderFileAndAbortTheNode) {
+TEST(ProjectFileWriter, FailuresLeaveTheOlderFileAndAbortTheNode) {
   TempDir dir;
   const std::string path = dir.file("p.data");
   testsupport::write_file_bytes(path, "older");
