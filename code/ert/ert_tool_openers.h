@@ -1,15 +1,20 @@
 #pragma once
 // The edit tools that a right click on an ERT node opens. Each tool's own
-// code installs its opener here; until then the click opens nothing. The
-// node's tool slot on the root keeps one tool of a kind per project.
+// code registers its opener with the program's tool registry at start-up,
+// and start-up refuses to run while one is missing. The node's tool slot
+// on the root keeps one tool of a kind per project.
+#include "code/wxvtkpanel/program_services.h"
+
 class dv_GUIPanel;
 class dv_GUIPanel_ErtRoot;
 
-struct ErtToolOpeners {
-  void (*electrode_tool)(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) = nullptr;
-  void (*measurements_tool)(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) = nullptr;
-  void (*topography_tool)(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) = nullptr;
-  void (*model_tool)(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) = nullptr;
-};
+using ErtToolOpener = void(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root);
+inline constexpr ToolKey<ErtToolOpener> kErtElectrodeTool{"ERT electrode tool"};
+inline constexpr ToolKey<ErtToolOpener> kErtMeasurementsTool{"ERT measurements tool"};
+inline constexpr ToolKey<ErtToolOpener> kErtTopographyTool{"ERT topography tool"};
+inline constexpr ToolKey<ErtToolOpener> kErtModelTool{"ERT model tool"};
 
-ErtToolOpeners& ert_tool_openers();
+// Opens the tool of key on node's project through the registry of the
+// node's scene; nothing when node belongs to no ERT project or no tool was
+// registered under key.
+void open_ert_tool(ToolKey<ErtToolOpener> key, dv_GUIPanel* node);

@@ -56,6 +56,12 @@ void ToolRegistry::missing_entry_fault(std::string_view name) {
   std::abort();
 }
 
+void SessionMemory::type_fault(std::string_view name) {
+  std::fprintf(stderr, "Tormeda: the run's memory \"%.*s\" is asked for with another type\n",
+               static_cast<int>(name.size()), name.data());
+  std::abort();
+}
+
 std::vector<std::string> missing_services(const ProgramServices& services) {
   std::vector<std::string> out;
   if (services.dialogs == nullptr) out.emplace_back("no dialog service");

@@ -114,12 +114,50 @@ class ToolRegistry {
   std::map<std::string, const std::type_info*, std::less<>> required_;
 };
 
+// Names a piece of the run's memory that a part keeps for the user between
+// its windows (a dialog's history, a question answered "Do not ask again")
+// and the type of its value. Declared next to the code that keeps it.
+template <class T>
+struct SessionKey {
+  std::string_view name;
+};
+
+// The run's memory: one value per key, value-initialised on first use and
+// never saved. Each composition has its own, so a test starts from none.
+class SessionMemory {
+ public:
+  template <class T>
+  T& at(SessionKey<T> key) {
+    Slot& slot = slots_[std::string(key.name)];
+    if (!slot.value) {
+      slot = Slot{&typeid(T), std::make_shared<T>()};
+    } else if (*slot.type != typeid(T)) {
+      type_fault(key.name);
+    }
+    return *static_cast<T*>(slot.value.get());
+  }
+
+ private:
+  struct Slot {
+    const std::type_info* type = nullptr;
+    std::shared_ptr<void> value;
+  };
+  // Two keys of one name and different types: a wiring fault, reported,
+  // and the program stops.
+  [[noreturn]] static void type_fault(std::string_view name);
+
+  std::map<std::string, Slot, std::less<>> slots_;
+};
+
 // Where the program keeps its files for this run; every folder ends with '/'.
 struct ProgramPaths {
   WString executable;
   WString data_folder;    // settings file and Log/ live here
   WString settings_file;
   WString colour_map_folder;  // the colour maps of the colour bar editors
+  // The solver program the ERT runs start; empty: "Brelith64" beside the
+  // executable. Tests name the build's solver or a stand-in.
+  WString solver_program;
 };
 
 // The settings document of the run (code/app/app_settings.h reads and writes
@@ -143,6 +181,7 @@ struct ProgramServices {
   ProgramSettings settings;
   NodeTypeRegistry node_types;
   ToolRegistry tools;
+  SessionMemory session;
   ClockSource clock;
   // The processor count the parallel runs size their threads from.
   std::function<int()> processor_count;

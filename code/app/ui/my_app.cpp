@@ -31,9 +31,14 @@
 #include "code/ert/model_tool/ui/model_edit_tool.h"
 #include "code/ert/mesh_settings/ui/mesh_step_pages.h"
 #include "code/ert/sequences/ui/sequence_page.h"
+#include "code/ert/processing/processing_pages.h"
 #include "code/ert/processing/ui/processing_window.h"
+#include "code/ert/data_checks/ui/run_checks.h"
+#include "code/ert/ert_tool_openers.h"
+#include "code/ert/measurements/measurement_view_openers.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/geotech/ui/pradel_node.h"
+#include "code/geotech/ui/pradel_tools.h"
 #include "code/home/ui/home_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/ui/tormedaframe.h"
@@ -90,16 +95,6 @@ void register_program_parts() {
   register_dxf_node();
   register_ert_root_node();
   register_ert_nodes();
-  register_model_tool();
-  register_electrode_tool();
-  register_topography_tool();
-  register_report_2d();
-  register_measurements_tool();
-  register_pseudosection();
-  register_measurement_filters();
-  register_processing_windows();
-  register_mesh_step_pages();
-  register_sequence_tools();
   register_view_nodes();
   register_color_bar_node();
   register_model_view_nodes();
@@ -126,6 +121,47 @@ void register_program_windows(ProgramServices& services) {
                      }));
 }
 
+void register_ert_and_geotech_tools(ToolRegistry& tools) {
+  register_ert_root_tools(tools);
+  register_model_tool(tools);
+  register_electrode_tool(tools);
+  register_topography_tool(tools);
+  register_report_2d(tools);
+  register_measurements_tool(tools);
+  register_pseudosection(tools);
+  register_measurement_filters(tools);
+  register_processing_windows(tools);
+  register_mesh_step_pages(tools);
+  register_sequence_tools(tools);
+  register_pradel_tools(tools);
+}
+
+void require_ert_and_geotech_tools(ToolRegistry& tools) {
+  // ERT nodes' "Tools" entries.
+  for (ToolKey<ErtToolOpener> key : {kErtElectrodeTool, kErtMeasurementsTool, kErtTopographyTool, kErtModelTool})
+    tools.require(key);
+  // The measurements launcher's buttons.
+  for (ToolKey<MeasurementViewOpener> key : {kPseudosectionWindow, kHistogramWindow, kScatterPlotWindow})
+    tools.require(key);
+  tools.require(kExportSequence);
+  // The model tool's "2D Report" and the summary after an import.
+  tools.require(kReport2dOffered);
+  tools.require(kShowReport2d);
+  tools.require(kShowDataSummary);
+  // The ERT project menu and its run checks.
+  tools.require(kProcessingWindow);
+  for (ToolKey<ErtRootAction> key : {kAppendElectrodesAndData, kAppendConfiguration, kShowProjectInfo})
+    tools.require(key);
+  tools.require(kRototranslationDialog);
+  // The processing windows' pages.
+  for (ToolKey<ProcessingPageFactory> key : {kSequencePage, kMultisourceSequencePage, kMeshPage, kModelPage})
+    tools.require(key);
+  tools.require(kRunMeshGeneration);
+  // The injection job's "Tools" entry and its parameter form.
+  tools.require(kPradelJobTool);
+  tools.require(kPradelParameterForm);
+}
+
 void compose_program(ProgramServices& services, DialogService& dialogs) {
   services.dialogs = &dialogs;
   services.clock = [] { return std::time(nullptr); };
@@ -138,6 +174,8 @@ void compose_program(ProgramServices& services, DialogService& dialogs) {
   services.tools.require(kBatchProcessingWindow);
   services.tools.require(kConverterPluginsWindow);
   services.tools.require(kFileOperationsWindow);
+  register_ert_and_geotech_tools(services.tools);
+  require_ert_and_geotech_tools(services.tools);
 }
 
 bool MyApp::OnInit() {

@@ -37,6 +37,11 @@ void register_program_windows(ProgramServices& services);
 // declared required. Start-up and the composition test call it; start-up
 // then refuses to run while missing_services lists anything.
 void compose_program(ProgramServices& services, DialogService& dialogs);
+// The ERT and injection-job tools, windows and pages: registered, and the
+// keys their menus and buttons call declared required (compose_program
+// calls both).
+void register_ert_and_geotech_tools(ToolRegistry& tools);
+void require_ert_and_geotech_tools(ToolRegistry& tools);
 
 // Fills paths from the running executable: its data folder, settings file
 // and colour map folder.

@@ -16,11 +16,6 @@ constexpr double kBigToExtentRatio = 100;
 constexpr double kLocalOriginStep = 1000;
 constexpr int kDataRotationDigits = 2;
 
-DynArray<Rototranslation>& history() noexcept {
-  static DynArray<Rototranslation> rows;
-  return rows;
-}
-
 double radians(double degrees) noexcept { return degrees * std::numbers::pi / 180.0; }
 
 // Non-zero values change sign; zeros stay +0 (a typed 0 must not print "-0").
@@ -43,17 +38,13 @@ double normalised_angle(double degrees) noexcept {
   return degrees;
 }
 
-const DynArray<Rototranslation>& rototranslation_history() noexcept { return history(); }
-
-void remember_rototranslation(const Rototranslation& r) noexcept {
-  DynArray<Rototranslation>& rows = history();
+void remember_rototranslation(RototranslationMemory& memory, const Rototranslation& r) noexcept {
+  DynArray<Rototranslation>& rows = memory.history;
   for (uint64_t i = 0; i < rows.count; ++i) {
     if (rows.data[i] == r) return;
   }
   rows.push_back(r);
 }
-
-void forget_rototranslation_history() noexcept { history().release(); }
 
 WString history_entry_text(const Rototranslation& r) noexcept {
   static const char16_t* const labels[4] = {u"A=", u"   X=", u"   Y=", u"   Z="};
@@ -62,8 +53,9 @@ WString history_entry_text(const Rototranslation& r) noexcept {
   return b.finish();
 }
 
-bool history_values_for_entry(std::u16string_view text, bool reverse, Rototranslation& out) noexcept {
-  const DynArray<Rototranslation>& rows = history();
+bool history_values_for_entry(const RototranslationMemory& memory, std::u16string_view text, bool reverse,
+                              Rototranslation& out) noexcept {
+  const DynArray<Rototranslation>& rows = memory.history;
   for (uint64_t i = rows.count; i-- > 0;) {
     if (history_entry_text(rows.data[i]).view() != text) continue;
     out = rows.data[i];
@@ -76,11 +68,6 @@ bool history_values_for_entry(std::u16string_view text, bool reverse, Rototransl
     return true;
   }
   return false;
-}
-
-LocalTranslation& last_local_translation() noexcept {
-  static LocalTranslation last;
-  return last;
 }
 
 double next_data_rotation_angle(double d, const Rototranslation& r) noexcept {

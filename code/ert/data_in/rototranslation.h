@@ -28,24 +28,27 @@ inline constexpr double kNoDataRotationAngle = -1000;
 // The angle brought into [-180, 180] by whole turns.
 double normalised_angle(double degrees) noexcept;
 
-// ---- the history (process-wide, never saved) ----
-
-const DynArray<Rototranslation>& rototranslation_history() noexcept;
-// Appends the row unless an equal row is there.
-void remember_rototranslation(const Rototranslation& r) noexcept;
-void forget_rototranslation_history() noexcept;  // for tests
-// "A=", angle, "   X=", X, "   Y=", Y, "   Z=", Z.
-WString history_entry_text(const Rototranslation& r) noexcept;
-// The values of the last history row whose entry text is text, each
-// non-zero value negated with reverse; false (out untouched) for a text
-// that names no row.
-bool history_values_for_entry(std::u16string_view text, bool reverse, Rototranslation& out) noexcept;
+// ---- the run's memory (kept in the program's session memory, never saved) ----
 
 // The translation last accepted to local coordinates; (0, 0) at start.
 struct LocalTranslation {
   double x = 0, y = 0;
 };
-LocalTranslation& last_local_translation() noexcept;
+
+struct RototranslationMemory {
+  DynArray<Rototranslation> history;  // accepted rows, oldest first, no two equal
+  LocalTranslation last_local;
+};
+
+// Appends the row to the history unless an equal row is there.
+void remember_rototranslation(RototranslationMemory& memory, const Rototranslation& r) noexcept;
+// "A=", angle, "   X=", X, "   Y=", Y, "   Z=", Z.
+WString history_entry_text(const Rototranslation& r) noexcept;
+// The values of the last history row whose entry text is text, each
+// non-zero value negated with reverse; false (out untouched) for a text
+// that names no row.
+bool history_values_for_entry(const RototranslationMemory& memory, std::u16string_view text, bool reverse,
+                              Rototranslation& out) noexcept;
 
 // ---- applying ----
 

@@ -1,18 +1,20 @@
 #pragma once
 // The windows and actions of the measurements launcher that other parts of
-// the program build: each installs its entry here (at start-up or when its
-// code registers); the launcher's button does nothing while its entry is
-// empty. The view openers build the window in a new frame owned by the
-// project root and show it.
+// the program build: each registers its entry with the program's tool
+// registry at start-up, and start-up refuses to run while one is missing.
+// The launcher's button does nothing when its entry is absent (a scene of a
+// test that registered none). The view openers build the window in a new
+// frame owned by the project root and show it.
+#include "code/wxvtkpanel/program_services.h"
+
 class wxWindow;
 class dv_GUIPanel_ErtRoot;
 
-struct MeasurementViewOpeners {
-  void (*pseudosection)(dv_GUIPanel_ErtRoot* root) = nullptr;
-  void (*histogram)(dv_GUIPanel_ErtRoot* root) = nullptr;
-  void (*scatter_plot)(dv_GUIPanel_ErtRoot* root) = nullptr;
-  // Writes the measurements as an acquisition sequence; true when a file was
-  // written (the launcher then closes), false after a cancel or a failure.
-  bool (*export_sequence)(wxWindow* parent, dv_GUIPanel_ErtRoot* root) = nullptr;
-};
-MeasurementViewOpeners& measurement_view_openers();
+using MeasurementViewOpener = void(dv_GUIPanel_ErtRoot* root);
+inline constexpr ToolKey<MeasurementViewOpener> kPseudosectionWindow{"ERT pseudosection"};
+inline constexpr ToolKey<MeasurementViewOpener> kHistogramWindow{"ERT histogram"};
+inline constexpr ToolKey<MeasurementViewOpener> kScatterPlotWindow{"ERT scatter plot"};
+// Writes the measurements as an acquisition sequence; true when a file was
+// written (the launcher then closes), false after a cancel or a failure.
+inline constexpr ToolKey<bool(wxWindow* parent, dv_GUIPanel_ErtRoot* root)> kExportSequence{
+    "ERT acquisition sequence export"};

@@ -22,11 +22,6 @@ WString joined(std::initializer_list<std::u16string_view> pieces) noexcept {
   return b.finish();
 }
 
-WString& override_program() noexcept {
-  static WString program;
-  return program;
-}
-
 }  // namespace
 
 std::u16string_view run_folder_suffix(uint64_t mode) noexcept {
@@ -127,12 +122,10 @@ bool write_run_script(const WString& text, const WString& path) noexcept {
   return write_text_file(copy_wstring(text), copy_wstring(path));
 }
 
-WString solver_program_path(const WString& executable_path) noexcept {
-  if (!override_program().is_empty_text()) return copy_wstring(override_program());
+WString solver_program_path(const WString& executable_path, const WString& chosen) noexcept {
+  if (!chosen.is_empty_text()) return copy_wstring(chosen);
   return joined({file_folder(normalize_path(executable_path)).view(), u"Brelith64"});
 }
-
-void set_solver_program_override(const WString& program) noexcept { override_program() = copy_wstring(program); }
 
 WStringArray solver_arguments(const WString& program, const WString& script_path) noexcept {
   WStringArray args;

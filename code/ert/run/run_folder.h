@@ -61,10 +61,10 @@ bool run_script_needs_utf16(const WString& text) noexcept;
 // Writes the script in the form above. false when it cannot be written.
 bool write_run_script(const WString& text, const WString& path) noexcept;
 
-// The solver program: "Brelith64" in the folder of the running executable,
-// unless a test named another program.
-WString solver_program_path(const WString& executable_path) noexcept;
-void set_solver_program_override(const WString& program) noexcept;
+// The solver program: chosen when it is not empty (the program's paths name
+// it; tests name a stand-in), else "Brelith64" in the folder of the running
+// executable.
+WString solver_program_path(const WString& executable_path, const WString& chosen) noexcept;
 
 // The argument vector of a run: program, RUNSCRIPT, the script path; and
 // the same as one line for display, the two paths in double quotes.

@@ -56,11 +56,6 @@ void paint(dvt_Value& field, const char* background, const char* foreground) {
 
 }  // namespace
 
-bool& all_groups_question_silenced() {
-  static bool silenced = false;
-  return silenced;
-}
-
 wxErtET_ElecEdit::wxErtET_ElecEdit(wxWindow* parent_window, BoxGUI* owner, dv_GUIPanel_ErtRoot* root)
     : wxErtEditTool_(parent_window, owner, root, nullptr) {
   add_type_tag(wstring_from_utf16(tag_wxErtET_ElecEdit));
@@ -383,15 +378,21 @@ void wxErtET_ElecEdit::finish(EditOutcome outcome) {
 }
 
 bool wxErtET_ElecEdit::confirm_all_groups() {
-  if (working.selection != 0 || all_groups_question_silenced()) return true;
+  if (working.selection != 0) return true;
+  // The answer is kept in the program's session memory, reached through the
+  // project; a project that is gone has nothing left to edit.
+  dv_GUIPanel_ErtRoot* root = project();
+  if (root == nullptr) return false;
+  bool& silenced = program_services(*root).session.at(kAllGroupsQuestionSilenced);
+  if (silenced) return true;
   InputFieldArray fields;
   InputFieldValue silence;
   silence.set_text(catalogue_text(msg_do_not_ask_again));
   silence.set_kind_bool();
-  silence.set_bool(all_groups_question_silenced());
+  silence.set_bool(silenced);
   fields.push_back_copy(std::move(silence));
   if (!ask_input_fields(msg_are_you_sure, fields, catalogue_text(msg_do_you_really_want_to_modify_all))) return false;
-  all_groups_question_silenced() = fields.data[0].get_bool();
+  silenced = fields.data[0].get_bool();
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/program_services.h"
 
 class dv_GUIPanel_ErtRoot;
 class wxButton;
@@ -115,8 +116,8 @@ class wxErtET_ElecEdit : public wxErtEditTool_ {
 // Opens the editor on the root (a new frame titled "Create / Edit").
 wxErtET_ElecEdit* open_electrode_group_editor(BoxGUI* owner, dv_GUIPanel_ErtRoot* root);
 
-// The process-wide "Do not ask again" of the all-groups question; never
-// saved.
-bool& all_groups_question_silenced();
+// The "Do not ask again" of the all-groups question, kept for the run of
+// the program.
+inline constexpr SessionKey<bool> kAllGroupsQuestionSilenced{"ERT all groups question silenced"};
 
 inline constexpr int kAppendPollMs = 200;

@@ -59,11 +59,6 @@ constexpr RecordTable<dv_GUIPanel_ER_Elec, dv_Tool> kElectrodeRecord{scene_key_e
 
 }  // namespace
 
-ErtToolOpeners& ert_tool_openers() {
-  static ErtToolOpeners openers;
-  return openers;
-}
-
 dv_GUIPanel_ER_Elec::dv_GUIPanel_ER_Elec(wxWindow* parent_window) : dv_GUIPanel_SR_Obj(parent_window) {
   add_type_tag(key(tag_dv_GUIPanel_ER_Elec));
   point_table_editable = false;
@@ -91,8 +86,7 @@ void dv_GUIPanel_ER_Elec::add_extra_widgets(wxWindow* panel, wxSizer*& row) {
 void dv_GUIPanel_ER_Elec::fill_context_menu(wxMenu&) { open_electrode_tool(); }
 
 void dv_GUIPanel_ER_Elec::open_electrode_tool() {
-  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
-  if (root != nullptr && ert_tool_openers().electrode_tool != nullptr) ert_tool_openers().electrode_tool(this, root);
+  open_ert_tool(kErtElectrodeTool, this);
 }
 
 Int64Array dv_GUIPanel_ER_Elec::shown_rows() {

@@ -308,12 +308,16 @@ void ensure_model_nodes(BoxGUI* node) {
   if (dv_GUIPanel_ErtRoot* root = find_ert_root(node)) root->ensure_model_nodes();
 }
 
+void register_ert_root_tools(ToolRegistry& tools) {
+  using Summary = void (*)(dv_GUIPanel_ErtRoot*);
+  tools.add(kShowDataSummary, std::function<ErtRootAction>(static_cast<Summary>(&show_data_summary)));
+  tools.add(kAppendElectrodesAndData,
+            std::function<ErtRootAction>(&dv_GUIPanel_ErtRoot::on_append_electrodes_and_data));
+  tools.add(kAppendConfiguration, std::function<ErtRootAction>(&dv_GUIPanel_ErtRoot::on_append_configuration));
+  tools.add(kRototranslationDialog, std::function<void(dv_GUIPanel_ErtRoot*, double)>(&log_rototranslation));
+  tools.add(kShowProjectInfo, std::function<ErtRootAction>(static_cast<Summary>(&show_data_summary)));
+}
+
 void register_ert_root_node() {
-  model_tool_hooks().show_data_summary = &show_data_summary;
-  ErtDataInHooks& data_in = ert_data_in_hooks();
-  data_in.append_electrodes_and_data = &dv_GUIPanel_ErtRoot::on_append_electrodes_and_data;
-  data_in.append_configuration = &dv_GUIPanel_ErtRoot::on_append_configuration;
-  data_in.rototranslation = &log_rototranslation;
-  data_in.show_project_info = &show_data_summary;
   register_node_type(kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); });
 }

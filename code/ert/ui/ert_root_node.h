@@ -22,6 +22,8 @@
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
 #include "code/wxvtkpanel/ui/project_root.h"
 
+class ToolRegistry;
+
 inline constexpr int kErtRootNodeType = 42;
 // The children a root creates, in this order.
 inline constexpr int kErtChildNodeTypes[] = {38, 74, 75, 76, 77};
@@ -154,3 +156,7 @@ void ensure_model_nodes(BoxGUI* node);
 
 // Registers the class for node type 42.
 void register_ert_root_node();
+// Registers what the root's menu, the run checks and the model tool call in
+// the data-import code: the two append entries, the rototranslation dialog,
+// the project information and the data summary.
+void register_ert_root_tools(ToolRegistry& tools);

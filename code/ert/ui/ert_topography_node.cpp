@@ -27,8 +27,7 @@ bool dv_GUIPanel_ER_Topo::load_record(WString record_key, JsonValue& record, con
 void dv_GUIPanel_ER_Topo::fill_context_menu(wxMenu&) { open_topography_tool(); }
 
 void dv_GUIPanel_ER_Topo::open_topography_tool() {
-  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
-  if (root != nullptr && ert_tool_openers().topography_tool != nullptr) ert_tool_openers().topography_tool(this, root);
+  open_ert_tool(kErtTopographyTool, this);
 }
 
 void register_ert_topography_node() {

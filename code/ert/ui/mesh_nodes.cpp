@@ -124,8 +124,7 @@ void dv_GUIPanel_ER_MeshModel::fill_context_menu(wxMenu&) { open_tool(); }
 void dv_GUIPanel_ER_MeshModel::open_tool() { open_model_tool(this); }
 
 void open_model_tool(dv_GUIPanel* node) {
-  dv_GUIPanel_ErtRoot* root = find_ert_root(node);
-  if (root != nullptr && ert_tool_openers().model_tool != nullptr) ert_tool_openers().model_tool(node, root);
+  open_ert_tool(kErtModelTool, node);
 }
 
 // ---- the mesh appearance ----

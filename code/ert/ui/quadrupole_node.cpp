@@ -351,8 +351,7 @@ void dv_GUIPanel_ER_Quad::update_view() {
 void dv_GUIPanel_ER_Quad::fill_context_menu(wxMenu&) { open_measurements_tool(); }
 
 void dv_GUIPanel_ER_Quad::open_measurements_tool() {
-  dv_GUIPanel_ErtRoot* root = find_ert_root(this);
-  if (root != nullptr && ert_tool_openers().measurements_tool != nullptr) ert_tool_openers().measurements_tool(this, root);
+  open_ert_tool(kErtMeasurementsTool, this);
 }
 
 void register_quadrupole_node() {

@@ -33,9 +33,6 @@
 #include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 #include "generated/i18n/catalog/tables_models_and_entities.h"
 
-PradelWindowOpener pradel_tool_opener = nullptr;
-PradelWindowOpener pradel_parameter_table_opener = nullptr;
-
 namespace {
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
@@ -114,11 +111,11 @@ void dv_GUIPanel_Pradel::fill_context_menu(wxMenu& menu) {
 }
 
 void dv_GUIPanel_Pradel::on_tools_menu() {
-  if (pradel_tool_opener != nullptr) pradel_tool_opener(this);
+  if (const auto* open = program_services(*this).tools.find(kPradelJobTool)) (*open)(this);
 }
 
 void dv_GUIPanel_Pradel::open_parameter_table() {
-  if (pradel_parameter_table_opener != nullptr) pradel_parameter_table_opener(this);
+  if (const auto* open = program_services(*this).tools.find(kPradelParameterForm)) (*open)(this);
 }
 
 void dv_GUIPanel_Pradel::open_injection_table() {
@@ -179,5 +176,4 @@ void register_injection_job_nodes() {
   register_injection_node();
   register_penetrometer_node();
   register_core_sample_node();
-  register_pradel_tools();
 }

@@ -11,6 +11,7 @@
 #include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
+#include "code/wxvtkpanel/program_services.h"
 
 inline constexpr int kPradelNodeType = 80;
 
@@ -44,12 +45,13 @@ class dv_GUIPanel_Pradel : public dv_GUIPanel {
   ToolSlot parameter_form_slot;
 };
 
-// Hooks for the windows other parts of the program bring: the job tool of
-// the "Tools" entry and the parameter form. Null until those are built; the
-// entry then does nothing.
-using PradelWindowOpener = void (*)(dv_GUIPanel_Pradel* job);
-extern PradelWindowOpener pradel_tool_opener;
-extern PradelWindowOpener pradel_parameter_table_opener;
+// The windows other parts of the program bring, registered with the
+// program's tool registry at start-up (register_pradel_tools): the job tool
+// of the "Tools" entry and the parameter form. An entry absent from the
+// registry does nothing.
+using PradelWindowOpener = void(dv_GUIPanel_Pradel* job);
+inline constexpr ToolKey<PradelWindowOpener> kPradelJobTool{"injection job tool"};
+inline constexpr ToolKey<PradelWindowOpener> kPradelParameterForm{"injection job parameter form"};
 
 // The vehicle list of the program settings (node: any node of the scene).
 JobVehicleList job_vehicles(const BoxGUI& node);
@@ -57,5 +59,5 @@ JobVehicleList job_vehicles(const BoxGUI& node);
 double operating_vehicle_factor(const dv_GUIPanel_Pradel& job);
 
 // Registers the classes of node types 80 (job), 81 (injections), 82
-// (penetrometer tests) and 83 (core samples) and the job's windows.
+// (penetrometer tests) and 83 (core samples).
 void register_injection_job_nodes();

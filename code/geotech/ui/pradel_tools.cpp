@@ -412,7 +412,7 @@ void wxPradel_Table::open_job_map() {
   job->request_update(true, false);
 }
 
-void register_pradel_tools() {
-  pradel_tool_opener = open_job_tool;
-  pradel_parameter_table_opener = open_parameter_form;
+void register_pradel_tools(ToolRegistry& tools) {
+  tools.add(kPradelJobTool, std::function<PradelWindowOpener>(&open_job_tool));
+  tools.add(kPradelParameterForm, std::function<PradelWindowOpener>(&open_parameter_form));
 }

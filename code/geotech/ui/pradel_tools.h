@@ -16,6 +16,7 @@
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 
+class ToolRegistry;
 class dv_GUIPanel_Pradel;
 class wxMapDownloader;
 
@@ -92,5 +93,5 @@ class wxPradel_Table : public wxErtEditToolG {
   std::array<dvt_Value, 6> soil_values;
 };
 
-// Installs the job tool and the parameter form behind the job node's hooks.
-void register_pradel_tools();
+// Registers the job tool and the parameter form the job node opens.
+void register_pradel_tools(ToolRegistry& tools);

@@ -1,7 +1,6 @@
 #include "code/seismic/ui/seismic_launchers.h"
 
 #include <wx/progdlg.h>
-#include <wx/thread.h>
 
 #include "code/i18n/message_catalog.h"
 #include "code/seismic/engine/arrival_time_inversion.h"
@@ -10,6 +9,7 @@
 #include "code/view3d/ui/image_viewer.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/desktop_report_sink.h"
 #include "generated/i18n/catalog/logging_waiting_and_threads.h"
@@ -17,10 +17,6 @@
 namespace {
 
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
-
-uint64_t g_last_thread_count = 0;
-
-int toolkit_processor_count() { return wxThread::GetCPUCount(); }
 
 // The progress dialog without a cancel button, and the boxes of a run.
 class DesktopRunView : public SeismicRunView {
@@ -76,23 +72,6 @@ DispersionImageViewer desktop_dispersion_viewer(ImageWindowRunner run) {
   };
 }
 
-DispersionImageViewer& seismic_dispersion_viewer() {
-  static DispersionImageViewer viewer = desktop_dispersion_viewer();
-  return viewer;
-}
-
-SeismicRunOptions& seismic_run_options() {
-  static SeismicRunOptions options;
-  return options;
-}
-
-ProcessorCountSource& seismic_processor_count_source() {
-  static ProcessorCountSource source = toolkit_processor_count;
-  return source;
-}
-
-uint64_t last_surface_wave_thread_count() { return g_last_thread_count; }
-
 void dv_GUIPanel_SeismicRoot::RunArrivalTime_ForwModel() {
   DesktopRunView view(this, true);
   run_seismic_computation(
@@ -100,7 +79,7 @@ void dv_GUIPanel_SeismicRoot::RunArrivalTime_ForwModel() {
       [this](std::atomic<double>& progress) {
         return run_travel_time_forward(progress, settings, sources, receivers, model, arrival_times);
       },
-      seismic_run_options());
+      run_options);
 }
 
 void dv_GUIPanel_SeismicRoot::RunArrivalTime_Inversion() {
@@ -110,19 +89,18 @@ void dv_GUIPanel_SeismicRoot::RunArrivalTime_Inversion() {
       [this](std::atomic<double>& progress) {
         return invert_arrival_times(progress, settings, sources, receivers, model, arrival_times);
       },
-      seismic_run_options());
+      run_options);
 }
 
 void dv_GUIPanel_SeismicRoot::RunFullWaveformInversion() {
-  const ProcessorCountSource source = seismic_processor_count_source();
-  const uint64_t threads = surface_wave_thread_count(source != nullptr ? source() : 1);
-  g_last_thread_count = threads;
+  const uint64_t threads = surface_wave_thread_count(program_services(*this).processor_count());
+  last_surface_wave_threads = threads;
   DesktopRunView view(this, false);
-  const DispersionImageViewer viewer = seismic_dispersion_viewer();
+  const DispersionImageViewer viewer = desktop_dispersion_viewer(dispersion_window_runner);
   run_seismic_computation(
       view,
       [this, threads, &viewer](std::atomic<double>& progress) {
         return run_sasw3d_inversion(progress, threads, settings, sources, receivers, seismograms, model, viewer);
       },
-      seismic_run_options());
+      run_options);
 }

@@ -20,16 +20,3 @@ using ImageWindowRunner = std::function<void(ImageViewerParts& parts)>;
 // inversion waits for it. An empty runner runs the viewer's own loop.
 DispersionImageViewer desktop_dispersion_viewer(ImageWindowRunner run = {});
 
-// The viewer handed to the surface-wave inversion: the desktop one from the
-// start (the program's start-up sets it too); tests replace it.
-DispersionImageViewer& seismic_dispersion_viewer();
-
-// The run options of the root's launchers: the 500 ms poll and the
-// std::thread starter; tests replace them (a refused start, a shorter poll).
-SeismicRunOptions& seismic_run_options();
-
-// The processor count the surface-wave launcher asks for; tests replace it.
-using ProcessorCountSource = int (*)();
-ProcessorCountSource& seismic_processor_count_source();
-// The thread count of the last surface-wave run (for tests and the log).
-uint64_t last_surface_wave_thread_count();

@@ -95,8 +95,9 @@ void dv_GUIPanel_SeismicRoot::set_source_data(void* data) {
 
 bool dv_GUIPanel_SeismicRoot::save_project_file(WString path) {
   ProgressNode progress;
-  if (!save_seismic_project(progress, path, local_project_date(std::time(nullptr)), settings, sources, receivers,
-                            seismograms, arrival_times, topography, model)) {
+  const ProjectDate today = local_project_date(program_services(*this).clock());
+  if (!save_seismic_project(progress, path, today, settings, sources, receivers, seismograms, arrival_times,
+                            topography, model)) {
     // The writer logged the reason; the user is told here, once.
     show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
     return false;

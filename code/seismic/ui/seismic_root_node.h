@@ -15,10 +15,10 @@
 
 #include "code/ert/ui/topography_nodes.h"
 #include "code/seismic/seismic_node_types.h"
+#include "code/seismic/ui/seismic_launchers.h"
 #include "code/seismic/engine/seismic_project.h"
 #include "code/wxvtkpanel/ui/project_root.h"
 #include "core/change_stamp.h"
-
 
 class dv_GUIPanel_SeismicRoot : public dv_GUIPanel_RootTemplate, public TopographyLayerOwner {
  public:
@@ -62,6 +62,16 @@ class dv_GUIPanel_SeismicRoot : public dv_GUIPanel_RootTemplate, public Topograp
   void RunArrivalTime_ForwModel();
   void RunArrivalTime_Inversion();
   void RunFullWaveformInversion();
+
+  // How the runs start their worker and how often they look at it; tests
+  // shorten the poll or refuse the start.
+  SeismicRunOptions run_options;
+  // How the surface-wave inversion's dispersion window runs once built;
+  // empty: the image viewer's own loop until the user closes it. Tests
+  // close it themselves.
+  ImageWindowRunner dispersion_window_runner;
+  // The thread count of the last surface-wave run (for tests and the log).
+  uint64_t last_surface_wave_threads = 0;
 
   // The survey's parts; public for the nodes below.
   SeismicSettings settings;

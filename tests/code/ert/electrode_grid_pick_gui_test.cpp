@@ -37,6 +37,7 @@ class ElectrodePicking : public MainView {
     MainView::SetUp();
     register_view_nodes();
     register_ert_root_node();
+    register_ert_root_tools(services.tools);
     register_electrode_node();
     wxMyTreeCtrl* tree = frame->scene_tree();
     dv_GUIPanel* home = tree_item_node(tree, tree->GetRootItem());

@@ -67,6 +67,7 @@ class ElectrodeTools : public ::testing::Test {
   TestServices services;
   void SetUp() override {
     register_ert_root_node();
+    register_ert_root_tools(services.tools);
     register_electrode_node();
     register_quadrupole_node();
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
@@ -87,7 +88,6 @@ class ElectrodeTools : public ::testing::Test {
     take_change_stamp(root->data.quadrupole_stamp);
     root->update_tree();
     pump_events(20);
-    all_groups_question_silenced() = false;
   }
   void TearDown() override {
     for (wxWeakRef<wxWindow>& f : tool_frames) {
@@ -275,7 +275,7 @@ TEST_F(ElectrodeTools, EditorAsksOnceForAllGroupsAndRefusesBadNames) {
   editor->on_move(1, -1);  // not asked again
   EXPECT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(root->data.electrodes.y.data[0], -2);
-  EXPECT_TRUE(all_groups_question_silenced());
+  EXPECT_TRUE(services.session.at(kAllGroupsQuestionSilenced));
 
   // The name loop: a blank, a used name, then Cancel adds nothing.
   dialogs.answer(wxID_OK, type_fields({{0, "a b"}}));

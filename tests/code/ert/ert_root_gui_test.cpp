@@ -101,6 +101,7 @@ class ErtRoot : public ::testing::Test {
   TestServices services;
   void SetUp() override {
     register_ert_root_node();
+    register_ert_root_tools(services.tools);
     register_grid_node();
     register_node_type(38, &make_stand_in<38>);
     register_node_type(74, &make_stand_in<74>);

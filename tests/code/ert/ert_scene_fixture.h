@@ -52,6 +52,7 @@ class ErtScene : public ::testing::Test {
 
   void SetUp() override {
     register_ert_root_node();
+    register_ert_root_tools(services.tools);
     register_nodes();
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
     tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");

@@ -60,11 +60,8 @@ class ModelNode : public ErtScene {
     register_model_view_nodes();
     register_color_bar_node();
     model_tool_calls = 0;
-    ert_tool_openers().model_tool = [](dv_GUIPanel*, dv_GUIPanel_ErtRoot*) { ++model_tool_calls; };
-  }
-  void TearDown() override {
-    ert_tool_openers().model_tool = nullptr;
-    ErtScene::TearDown();
+    services.tools.add(kErtModelTool,
+                       std::function<ErtToolOpener>([](dv_GUIPanel*, dv_GUIPanel_ErtRoot*) { ++model_tool_calls; }));
   }
 
   void SetUp() override {

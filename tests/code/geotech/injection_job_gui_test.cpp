@@ -75,7 +75,7 @@ class InjectionJob : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    register_job_scene_nodes();
+    register_job_scene_nodes(services.tools);
     main = new wxFrame(nullptr, wxID_ANY, "scene");
     previous_top = wxTheApp->GetTopWindow();
     wxTheApp->SetTopWindow(main);

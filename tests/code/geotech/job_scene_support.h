@@ -12,6 +12,7 @@
 #include "code/geotech/ui/injection_node.h"
 #include "code/geotech/ui/penetrometer_node.h"
 #include "code/geotech/ui/pradel_node.h"
+#include "code/geotech/ui/pradel_tools.h"
 #include "code/i18n/scene_keys.h"
 #include "code/objects/graphic/ui/graphic_objects_node.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
@@ -20,10 +21,13 @@
 
 // The node kinds of a job's scene: the job with its injection,
 // penetrometer and core-sample nodes, the ERT project nodes and the
-// Graphic Objects folder with its own objects.
-inline void register_job_scene_nodes() {
+// Graphic Objects folder with its own objects; and the job's windows in
+// the scene's tool registry.
+inline void register_job_scene_nodes(ToolRegistry& tools) {
   register_injection_job_nodes();
+  register_pradel_tools(tools);
   register_ert_root_node();
+  register_ert_root_tools(tools);
   register_ert_nodes();
   register_graphic_object_nodes();
 }

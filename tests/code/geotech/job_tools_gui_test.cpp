@@ -112,7 +112,7 @@ std::vector<std::vector<double>> rows_of(const Matrix& m) {
 class JobTools : public SceneTest {
  protected:
   void SetUp() override {
-    register_job_scene_nodes();
+    register_job_scene_nodes(services.tools);
     open_scene();
   }
   void TearDown() override {

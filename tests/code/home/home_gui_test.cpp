@@ -126,12 +126,12 @@ class HomeScene : public ::testing::Test {
     register_graphic_object_nodes();
     register_model_view_nodes();
     register_ert_root_node();
+    register_ert_root_tools(services.tools);
     register_ert_nodes();
     register_injection_job_nodes();
     register_seismic_nodes();
     services.settings.paths.executable = text(dir.file("Tormeda"));
-    saved_opener = processing_window_opener();
-    processing_window_opener() = record_opening;
+    services.tools.add(kProcessingWindow, std::function<ProcessingWindowOpener>(&record_opening));
     opened.clear();
     HomeStartState& state = home_start_state();
     state.pending_command_line = true;
@@ -141,7 +141,6 @@ class HomeScene : public ::testing::Test {
   }
   void TearDown() override {
     close_scene();
-    processing_window_opener() = saved_opener;
     home_start_state().arguments_given = false;
   }
   void open_scene() {
@@ -166,7 +165,6 @@ class HomeScene : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
-  ProcessingWindowOpener saved_opener = nullptr;
   TormedaFrame* frame = nullptr;
   wxMyTreeCtrl* tree = nullptr;
   dv_GUIPanel_Root* home = nullptr;

@@ -136,26 +136,26 @@ class SeismicOffers : public SeismicSceneTest {
  protected:
   void SetUp() override {
     open_seismic_scene();
-    if (HasFatalFailure()) return;
-    seismic_run_options() = SeismicRunOptions();
-    seismic_run_options().poll_ms = 20;
   }
   void TearDown() override {
-    seismic_run_options() = SeismicRunOptions();
-    seismic_dispersion_viewer() = desktop_dispersion_viewer();
     close_scene();
     for (int type = 40; type <= 73; ++type) unregister_node_type(type);
   }
   dv_GUIPanel_SeismicRoot* make_root(SeismicProject& project) {
     auto* root = dynamic_cast<dv_GUIPanel_SeismicRoot*>(add(kSeismicRootNodeType, home, &project));
-    if (root != nullptr) settle(root);
+    if (root != nullptr) prepare(root);
     return root;
   }
   dv_GUIPanel_SeismicRoot* load(const std::string& path) {
     dv_GUIPanel_SeismicRoot* root =
         load_seismic_project_node(home->GetParent(), tree, renderer, home->find_tree_item(), W(path));
-    if (root != nullptr) settle(root);
+    if (root != nullptr) prepare(root);
     return root;
+  }
+  // A shorter poll of its runs, then its update cycles.
+  void prepare(dv_GUIPanel_SeismicRoot* root) {
+    root->run_options.poll_ms = 20;
+    settle(root);
   }
 
   testsupport::TempDir dir;
@@ -369,7 +369,7 @@ TEST_F(SeismicOffers, SurfaceWaveInversionShowsItsDispersionImageAndWaitsForTheW
   } seen;
   // The user looks at the window, then closes it: the viewer's own event
   // loop runs until a timer of that loop closes it.
-  seismic_dispersion_viewer() = desktop_dispersion_viewer([&](ImageViewerParts& parts) {
+  root->dispersion_window_runner = [&](ImageViewerParts& parts) {
     ++seen.windows;
     seen.on_main_thread = wxThread::IsMain();
     vtkImageData* image = vtkImageData::SafeDownCast(parts.viewer->GetInput());
@@ -394,7 +394,7 @@ TEST_F(SeismicOffers, SurfaceWaveInversionShowsItsDispersionImageAndWaitsForTheW
     parts.interactor->AddObserver(vtkCommand::TimerEvent, close);
     parts.interactor->CreateOneShotTimer(200);
     run_image_viewer(parts);
-  });
+  };
 
   ASSERT_TRUE(press(inverse, "Full Waveform Inversion"));
   EXPECT_EQ(seen.windows, 1);

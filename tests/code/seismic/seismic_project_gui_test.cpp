@@ -184,12 +184,8 @@ class SeismicProjectScene : public SeismicSceneTest {
     SeismicProject fixture;
     fill_fixture(fixture);
     ASSERT_TRUE(save_project(fixture_path, fixture));
-    seismic_run_options() = SeismicRunOptions();
-    seismic_run_options().poll_ms = 20;
   }
   void TearDown() override {
-    seismic_run_options() = SeismicRunOptions();
-    seismic_processor_count_source() = [] { return static_cast<int>(wxThread::GetCPUCount()); };
     close_scene();
     for (int type = 40; type <= 70; ++type) unregister_node_type(type);
   }
@@ -197,7 +193,9 @@ class SeismicProjectScene : public SeismicSceneTest {
   dv_GUIPanel_SeismicRoot* load(const std::string& path) {
     dv_GUIPanel_SeismicRoot* root =
         load_seismic_project_node(home->GetParent(), tree, renderer, home->find_tree_item(), W(path));
-    if (root != nullptr) settle(root);
+    if (root == nullptr) return nullptr;
+    root->run_options.poll_ms = 20;
+    settle(root);
     return root;
   }
   std::vector<std::string> child_captions(BoxGUI* node) {
@@ -539,7 +537,7 @@ TEST_F(SeismicProjectScene, FailedLoadAndFailedSaveLeaveSceneAndRecentListAlone)
 TEST_F(SeismicProjectScene, LaunchersEndWithTerminatedAndTheirStamps) {
   dv_GUIPanel_SeismicRoot* root = load(fixture_path);
   ASSERT_NE(root, nullptr);
-  seismic_processor_count_source() = [] { return 1; };
+  services.processor_count = [] { return 1; };
   struct Case {
     const char* name;
     void (dv_GUIPanel_SeismicRoot::*run)();
@@ -556,7 +554,7 @@ TEST_F(SeismicProjectScene, LaunchersEndWithTerminatedAndTheirStamps) {
     ScriptedDialogs dialogs;
     if (c.refuse_thread) {
       dialogs.answer(wxID_OK);
-      seismic_run_options().start = [](std::thread&, std::function<void()>) { return false; };
+      root->run_options.start = [](std::thread&, std::function<void()>) { return false; };
     }
     dialogs.answer(wxID_OK);
     const uint32_t arrival = root->arrival_time_stamp, model = root->model_stamp;
@@ -570,15 +568,15 @@ TEST_F(SeismicProjectScene, LaunchersEndWithTerminatedAndTheirStamps) {
     EXPECT_EQ(root->arrival_time_stamp > arrival, c.arrival_stamp) << c.name;
     EXPECT_GT(root->model_stamp, model) << c.name;
     EXPECT_EQ(dialogs.unexpected, 0) << c.name;
-    seismic_run_options().start = start_std_thread;
+    root->run_options.start = start_std_thread;
     settle(root);
   }
-  EXPECT_EQ(last_surface_wave_thread_count(), 1u);
-  seismic_processor_count_source() = [] { return 8; };
+  EXPECT_EQ(root->last_surface_wave_threads, 1u);
+  services.processor_count = [] { return 8; };
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
   root->RunFullWaveformInversion();
-  EXPECT_EQ(last_surface_wave_thread_count(), 7u);
+  EXPECT_EQ(root->last_surface_wave_threads, 7u);
 }
 
 

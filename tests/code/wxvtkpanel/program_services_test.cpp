@@ -64,6 +64,28 @@ TEST(ProgramServices, AnIncompleteCompositionNamesEveryMissingPart) {
   EXPECT_EQ(missing_services(services), (std::vector<std::string>{"no dialog service"}));
 }
 
+constexpr SessionKey<int> kCount{"count"};
+constexpr SessionKey<std::vector<int>> kRows{"rows"};
+constexpr SessionKey<double> kCountOtherType{"count"};
+
+TEST(SessionMemory, EachKeyKeepsOneValueStartingValueInitialisedPerComposition) {
+  ProgramServices first;
+  EXPECT_EQ(first.session.at(kCount), 0);
+  first.session.at(kCount) = 7;
+  first.session.at(kRows).push_back(3);
+  EXPECT_EQ(first.session.at(kCount), 7);
+  EXPECT_EQ(first.session.at(kRows), (std::vector<int>{3}));
+  ProgramServices second;
+  EXPECT_EQ(second.session.at(kCount), 0);
+  EXPECT_TRUE(second.session.at(kRows).empty());
+}
+
+TEST(SessionMemoryDeathTest, AKeyOfAnotherTypeUnderTheSameNameStopsWithItsName) {
+  SessionMemory memory;
+  memory.at(kCount) = 1;
+  EXPECT_DEATH(memory.at(kCountOtherType), "memory \"count\"");
+}
+
 TEST(NodeTypeRegistry, OnlyNumbersOfTheTypeTableTakeAClass) {
   NodeTypeRegistry types;
   const NodeConstructor make = [](wxWindow*) -> dv_GUIPanel* { return nullptr; };

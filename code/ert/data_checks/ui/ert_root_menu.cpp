@@ -26,7 +26,6 @@
 namespace {
 
 using Handler = void (dv_GUIPanel_ErtRoot::*)();
-using Hook = void (*)(dv_GUIPanel_ErtRoot*);
 
 void append_item(wxMenu& menu, const MessageEntry& label, std::function<void()> handler) {
   const int id = wxWindow::NewControlId();
@@ -38,10 +37,11 @@ void append_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const MessageEntry& l
   append_item(menu, label, [root, handler] { (root->*handler)(); });
 }
 
-// An entry served by the data-import code (read when chosen).
-void append_hook_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const MessageEntry& label, Hook ErtDataInHooks::*hook) {
-  append_item(menu, label, [root, hook] {
-    if (ert_data_in_hooks().*hook != nullptr) (ert_data_in_hooks().*hook)(root);
+// An entry served by the data-import code (looked up when chosen).
+void append_registered_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const MessageEntry& label,
+                             ToolKey<ErtRootAction> key) {
+  append_item(menu, label, [root, key] {
+    if (const auto* action = program_services(*root).tools.find(key)) (*action)(root);
   });
 }
 
@@ -59,9 +59,9 @@ bool has_electrodes(dv_GUIPanel_ErtRoot* root) {
 void dv_GUIPanel_ErtRoot::fill_context_menu(wxMenu& menu) {
   dv_GUIPanel_RootTemplate::fill_context_menu(menu);
   if (!processing_window_open(this)) {
-    append_hook_entry(menu, this, msg_append_electrodes_and_data, &ErtDataInHooks::append_electrodes_and_data);
+    append_registered_entry(menu, this, msg_append_electrodes_and_data, kAppendElectrodesAndData);
     append_entry(menu, this, msg_ert_data_rototranslation, &dv_GUIPanel_ErtRoot::on_rototranslation);
-    append_hook_entry(menu, this, msg_append_configuration, &ErtDataInHooks::append_configuration);
+    append_registered_entry(menu, this, msg_append_configuration, kAppendConfiguration);
   }
   append_entry(menu, this, msg_show_log, &dv_GUIPanel_ErtRoot::on_show_log);
   append_entry(menu, this, msg_show_project_info, &dv_GUIPanel_ErtRoot::on_show_project_info);
@@ -82,7 +82,8 @@ void dv_GUIPanel_ErtRoot::add_run_menu(wxMenu& menu) {
 }
 
 void dv_GUIPanel_ErtRoot::on_rototranslation() {
-  if (ert_data_in_hooks().rototranslation != nullptr) ert_data_in_hooks().rototranslation(this, 0);
+  if (const auto* rototranslate = program_services(*this).tools.find(kRototranslationDialog))
+    (*rototranslate)(this, 0);
 }
 
 void dv_GUIPanel_ErtRoot::on_show_log() {
@@ -91,7 +92,7 @@ void dv_GUIPanel_ErtRoot::on_show_log() {
 }
 
 void dv_GUIPanel_ErtRoot::on_show_project_info() {
-  if (ert_data_in_hooks().show_project_info != nullptr) ert_data_in_hooks().show_project_info(this);
+  if (const auto* show = program_services(*this).tools.find(kShowProjectInfo)) (*show)(this);
 }
 
 void dv_GUIPanel_ErtRoot::on_run_sequence_generation() {

@@ -154,18 +154,12 @@ void auto_mesh(dv_GUIPanel_ErtRoot* root) {
 
 }  // namespace
 
-ProcessingWindowOpener& processing_window_opener() {
-  static ProcessingWindowOpener opener = default_opener;
-  return opener;
-}
-
 void open_processing_window(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
-  if (processing_window_opener() != nullptr) processing_window_opener()(root, step);
-}
-
-ErtDataInHooks& ert_data_in_hooks() {
-  static ErtDataInHooks hooks;
-  return hooks;
+  if (const auto* open = program_services(*root).tools.find(kProcessingWindow)) {
+    (*open)(root, step);
+  } else {
+    default_opener(root, step);
+  }
 }
 
 void generate_mesh(dv_GUIPanel_ErtRoot* root) {
@@ -177,8 +171,9 @@ void generate_mesh(dv_GUIPanel_ErtRoot* root) {
   }
   show_message_box(report, wstring_from_utf16(kMessageCaption), wxOK | wxCENTRE);
   double angle = 0;
-  if (rotate_back_angle(data.settings, angle) && ert_data_in_hooks().rototranslation != nullptr) {
-    ert_data_in_hooks().rototranslation(root, angle);
+  if (rotate_back_angle(data.settings, angle)) {
+    if (const auto* rototranslate = program_services(*root).tools.find(kRototranslationDialog))
+      (*rototranslate)(root, angle);
   }
   stamp_new_mesh(data);
   root->request_update(true, false);

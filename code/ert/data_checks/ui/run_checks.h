@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "code/ert/data_checks/duplicate_analysis.h"
+#include "code/wxvtkpanel/program_services.h"
 
 class dv_GUIPanel_ErtRoot;
 class wxWindow;
@@ -22,24 +23,24 @@ enum class ProcessingStep : int {
 };
 
 // Opens the processing window of a step on the root's processing slot,
-// titled with the step's menu text. The installed opener builds the window;
-// until one is installed the steps that need no window of settings run at
-// once (mesh generation and the solver runs, with the project's settings)
-// and the sequence steps do nothing.
-using ProcessingWindowOpener = void (*)(dv_GUIPanel_ErtRoot* root, ProcessingStep step);
-ProcessingWindowOpener& processing_window_opener();
+// titled with the step's menu text. The processing windows register the
+// opener at start-up; in a scene without it (a test's) the steps that need
+// no window of settings run at once (mesh generation and the solver runs,
+// with the project's settings) and the sequence steps do nothing.
+using ProcessingWindowOpener = void(dv_GUIPanel_ErtRoot* root, ProcessingStep step);
+inline constexpr ToolKey<ProcessingWindowOpener> kProcessingWindow{"ERT processing window"};
 void open_processing_window(dv_GUIPanel_ErtRoot* root, ProcessingStep step);
 
-// The data-import entries of the menu and the rotation back after a mesh:
-// filled by the import code; an empty entry does nothing.
-struct ErtDataInHooks {
-  void (*append_electrodes_and_data)(dv_GUIPanel_ErtRoot* root) = nullptr;
-  void (*append_configuration)(dv_GUIPanel_ErtRoot* root) = nullptr;
-  // Opens the rototranslation dialog with the angle proposed (degrees).
-  void (*rototranslation)(dv_GUIPanel_ErtRoot* root, double angle) = nullptr;
-  void (*show_project_info)(dv_GUIPanel_ErtRoot* root) = nullptr;
-};
-ErtDataInHooks& ert_data_in_hooks();
+// The data-import entries of the menu and the rotation back after a mesh,
+// registered by the project root's code at start-up (register_ert_root_tools);
+// an entry absent from the registry does nothing.
+using ErtRootAction = void(dv_GUIPanel_ErtRoot* root);
+inline constexpr ToolKey<ErtRootAction> kAppendElectrodesAndData{"ERT append electrodes and data"};
+inline constexpr ToolKey<ErtRootAction> kAppendConfiguration{"ERT append configuration"};
+// Opens the rototranslation dialog with the angle proposed (degrees).
+inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot* root, double angle)> kRototranslationDialog{
+    "ERT rototranslation"};
+inline constexpr ToolKey<ErtRootAction> kShowProjectInfo{"ERT project info"};
 
 // Builds the project's mesh under the busy notice, shows the report,
 // proposes the rotation back, takes new mesh, electrode and quadrupole

@@ -57,7 +57,7 @@ InputFieldValue choice_field(const MessageEntry& label, WStringArray choices) {
 }
 
 // "New Rototranslation" or a history row: false when cancelled.
-bool choose_from_history(wxWindow* parent, Rototranslation& r) {
+bool choose_from_history(wxWindow* parent, const RototranslationMemory& memory, Rototranslation& r) {
   const wxString title = wx_catalogue(msg_ert_data_rototranslation);
   WStringArray sources;
   sources.push_back_copy(catalogue_text(msg_new_rototranslation));
@@ -67,13 +67,13 @@ bool choose_from_history(wxWindow* parent, Rototranslation& r) {
   if (!ask_fields(parent, title, source)) return false;
   if (source.data[0].get_text().view() == std::u16string_view(tr(msg_new_rototranslation))) return true;
   WStringArray entries;
-  const DynArray<Rototranslation>& history = rototranslation_history();
+  const DynArray<Rototranslation>& history = memory.history;
   for (uint64_t i = 0; i < history.count; ++i) entries.push_back_copy(history_entry_text(history.data[i]));
   InputFieldArray fields;
   fields.push_back_copy(choice_field(msg_ert_data_rototranslation, std::move(entries)));
   fields.push_back_copy(bool_input_field(msg_reverse, true));
   if (!ask_fields(parent, title, fields)) return false;
-  history_values_for_entry(fields.data[0].get_text().view(), fields.data[1].get_bool(), r);
+  history_values_for_entry(memory, fields.data[0].get_text().view(), fields.data[1].get_bool(), r);
   return true;
 }
 
@@ -188,11 +188,12 @@ bool show_rototranslation_dialog(BoxGUI* parent, RunSettings& settings, Electrod
                                  SurfaceSet& topography, MeshModel& mesh, double& angle, double& x, double& y,
                                  double& z, bool topography_only, bool silent) {
   Rototranslation r{angle, x, y, z};
-  if (r.is_zero() && !silent && rototranslation_history().count != 0 && !choose_from_history(parent, r)) return false;
+  RototranslationMemory& memory = program_services(*parent).session.at(kRototranslationMemory);
+  if (r.is_zero() && !silent && memory.history.count != 0 && !choose_from_history(parent, memory, r)) return false;
   r.angle = normalised_angle(r.angle);
   angle = r.angle;
   if (!confirm_values(parent, r, silent)) return false;
-  remember_rototranslation(r);
+  remember_rototranslation(memory, r);
   apply_rototranslation(settings, electrodes, topography, mesh, r, topography_only);
   if (!topography_only) move_scene_nodes(parent, r);
   angle = r.angle, x = r.x, y = r.y, z = r.z;
@@ -234,13 +235,14 @@ void offer_local_coordinates(BoxGUI* parent, RunSettings& settings, ElectrodeTab
   } else if (at_entry != kTranslateAll) {
     return;
   }
-  Rototranslation r = local_coordinates_proposal(electrodes, last_local_translation());
+  LocalTranslation& last_local = program_services(*parent).session.at(kRototranslationMemory).last_local;
+  Rototranslation r = local_coordinates_proposal(electrodes, last_local);
   if (!show_rototranslation_dialog(parent, settings, electrodes, topography, mesh, r.angle, r.x, r.y, r.z, false,
                                    at_entry != kAskEachFile)) {
     return;
   }
   log_lines.push_back_copy(rototranslation_log_text(r));
-  last_local_translation() = {r.x, r.y};
+  last_local = {r.x, r.y};
 }
 
 void check_electrode_z_surface(const ElectrodeTable& electrodes) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "code/ert/data_in/rototranslation.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "core/wstring.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
@@ -18,6 +19,10 @@
 class BoxGUI;
 class dv_GUIPanel_ErtRoot;
 class wxWindow;
+
+// The history of accepted rototranslations and the last translation to
+// local coordinates, kept for the run of the program.
+inline constexpr SessionKey<RototranslationMemory> kRototranslationMemory{"ERT rototranslation memory"};
 
 // The summary in a box captioned "Message" (OK, centred); changes nothing.
 void show_data_summary(const RunSettings& settings, const ElectrodeTable& electrodes,

@@ -287,4 +287,6 @@ void open_electrode_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) {
   show_tool_frame(frame, ScrollBarChoice::kDefault);
 }
 
-void register_electrode_tool() { ert_tool_openers().electrode_tool = &open_electrode_edit_tool; }
+void register_electrode_tool(ToolRegistry& tools) {
+  tools.add(kErtElectrodeTool, std::function<ErtToolOpener>(&open_electrode_edit_tool));
+}

@@ -10,6 +10,7 @@
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 #include "core/wstring.h"
 
+class ToolRegistry;
 class dv_GUIPanel;
 class dv_GUIPanel_ErtRoot;
 struct ElectrodeTable;
@@ -43,5 +44,5 @@ class wxErtElecEditTool : public wxErtEditTool_ {
 
 // Opens the electrode tool of node's project in its frame, one per project.
 void open_electrode_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root);
-// Installs the opener in ert_tool_openers().
-void register_electrode_tool();
+// Registers the opener as the tool of its ERT nodes.
+void register_electrode_tool(ToolRegistry& tools);

@@ -336,4 +336,6 @@ void open_topography_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) {
   show_tool_frame(frame, ScrollBarChoice::kDefault);
 }
 
-void register_topography_tool() { ert_tool_openers().topography_tool = &open_topography_edit_tool; }
+void register_topography_tool(ToolRegistry& tools) {
+  tools.add(kErtTopographyTool, std::function<ErtToolOpener>(&open_topography_edit_tool));
+}

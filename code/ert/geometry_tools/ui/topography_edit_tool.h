@@ -11,6 +11,7 @@
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 #include "core/wstring.h"
 
+class ToolRegistry;
 class dv_GUIPanel;
 class dv_GUIPanel_ErtRoot;
 struct SurfaceSet;
@@ -52,5 +53,5 @@ class wxErtTopoEditTool : public wxErtEditTool_ {
 
 // Opens the topography tool of node's project in its frame, one per project.
 void open_topography_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root);
-// Installs the opener in ert_tool_openers().
-void register_topography_tool();
+// Registers the opener as the tool of its ERT nodes.
+void register_topography_tool(ToolRegistry& tools);

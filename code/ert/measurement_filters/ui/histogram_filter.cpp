@@ -186,6 +186,12 @@ dv_GUIPanel_ErtRoot* wxErtET_QuadHist::project() const {
   return parent != nullptr ? static_cast<dv_GUIPanel_ErtRoot*>(root_node) : nullptr;
 }
 
+WString wxErtET_QuadHist::preset_folder() const {
+  dv_GUIPanel_ErtRoot* root = project();
+  if (root == nullptr) return filter_preset_folder(ProgramPaths{});
+  return filter_preset_folder(program_services(*root).settings.paths);
+}
+
 WString wxErtET_QuadHist::quantity_name() const {
   return filter_quantity_at(quantities, static_cast<int64_t>(quantity.selection));
 }
@@ -368,18 +374,7 @@ void unskip_all_measurements(dv_GUIPanel_ErtRoot* root) {
 
 // ---- presets ----
 
-WString& filter_preset_folder_override() {
-  static WString folder;
-  return folder;
-}
-
-WString& filter_preset_editor() {
-  static WString editor = wstring_from_utf16(u"xdg-open");
-  return editor;
-}
-
 WString filter_preset_folder(const ProgramPaths& paths) {
-  if (!filter_preset_folder_override().is_empty_text()) return copy_wstring(filter_preset_folder_override());
   if (!paths.data_folder.is_empty_text()) return copy_wstring(paths.data_folder);
   return program_data_folder_now(from_wx_string(wxStandardPaths::Get().GetExecutablePath()));
 }
@@ -423,8 +418,8 @@ bool ask_name(wxWindow* parent, InputFieldValue field, WString& chosen) {
 
 }  // namespace
 
-bool start_preset_editor(const WString& path) {
-  const std::string program = editor_program(filter_preset_editor());
+bool start_preset_editor(const WString& editor, const WString& path) {
+  const std::string program = editor_program(editor);
   CharArray file;
   if (program.empty() || !path_to_utf8(path, file)) return false;
   // An argument list: the path reaches the editor as one argument, no shell.
@@ -433,7 +428,7 @@ bool start_preset_editor(const WString& path) {
 }
 
 WString wxErtET_QuadHist::fill_preset_list() {
-  const WString folder = filter_preset_folder(program_services(*this).settings.paths);
+  const WString folder = preset_folder();
   WStringArray names;
   if (!list_presets(folder, names)) return WString();
   if (names.count == 0) {
@@ -450,7 +445,7 @@ WString wxErtET_QuadHist::fill_preset_list() {
 }
 
 void wxErtET_QuadHist::on_save_preset() {
-  const WString folder = filter_preset_folder(program_services(*this).settings.paths);
+  const WString folder = preset_folder();
   WStringArray names;
   if (!list_presets(folder, names)) return;
   WStringArray entries;
@@ -503,7 +498,7 @@ void wxErtET_QuadHist::apply_preset() {
 void wxErtET_QuadHist::edit_preset() {
   const WString path = fill_preset_list();
   if (path.is_empty_text()) return;
-  if (start_preset_editor(path)) return;
+  if (start_preset_editor(preset_editor, path)) return;
   WString text;
   if (!preset_file_text(path, text)) {
     show_message(catalogue_text(msg_error_can_not_load_the_file));

@@ -28,6 +28,7 @@ class vtkHistChartXY;
 class vtkPlotBar;
 class vtkPlotLine;
 class vtkTable;
+struct ProgramPaths;
 class wxButton;
 class wxFrame;
 
@@ -53,6 +54,8 @@ class wxErtET_QuadHist : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoot>
   void apply_preset();
   void edit_preset();
   WString fill_preset_list();
+  // The folder of the presets (filter_preset_folder of the program's paths).
+  WString preset_folder() const;
 
   // The chart's view of the limit fields.
   double minimum_value() override { return lower.get_value(); }
@@ -108,6 +111,8 @@ class wxErtET_QuadHist : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoot>
   vtkSmartPointer<vtkPlotLine> selection;
 
   FilterPreview preview;
+  // The editor "View ..." starts; tests name a script.
+  WString preset_editor = wstring_from_utf16(u"xdg-open");
 
  private:
   void start_preview();
@@ -121,12 +126,11 @@ class wxErtET_QuadHist : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoot>
 // the root owning it; the frame.
 wxFrame* open_histogram_filter(dv_GUIPanel_ErtRoot* root);
 
-// The folder of the presets (empty: the program's data folder) and the
-// editor "View ..." starts (a program name searched along PATH, or a path).
-WString& filter_preset_folder_override();
-WString& filter_preset_editor();
+// The folder of the presets: the program's data folder (the folder of the
+// running executable's data when the paths name none).
 WString filter_preset_folder(const ProgramPaths& paths);
-// Starts the editor on path without waiting; false when it cannot be started.
-bool start_preset_editor(const WString& path);
+// Starts editor (a program name searched along PATH, or a path) on path
+// without waiting; false when it cannot be started.
+bool start_preset_editor(const WString& editor, const WString& path);
 // Shared with the scatter window's "Unskip All".
 void unskip_all_measurements(dv_GUIPanel_ErtRoot* root);

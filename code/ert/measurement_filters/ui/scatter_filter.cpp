@@ -256,7 +256,11 @@ wxFrame* open_scatter_filter(dv_GUIPanel_ErtRoot* root) {
   return frame;
 }
 
-void register_measurement_filters() {
-  measurement_view_openers().histogram = [](dv_GUIPanel_ErtRoot* root) { open_histogram_filter(root); };
-  measurement_view_openers().scatter_plot = [](dv_GUIPanel_ErtRoot* root) { open_scatter_filter(root); };
+void register_measurement_filters(ToolRegistry& tools) {
+  tools.add(kHistogramWindow, std::function<MeasurementViewOpener>([](dv_GUIPanel_ErtRoot* root) {
+              open_histogram_filter(root);
+            }));
+  tools.add(kScatterPlotWindow, std::function<MeasurementViewOpener>([](dv_GUIPanel_ErtRoot* root) {
+              open_scatter_filter(root);
+            }));
 }

@@ -14,6 +14,7 @@
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
+class ToolRegistry;
 class dv_GUIPanel_ErtRoot;
 class vtkContextView;
 class vtkPlotLine;
@@ -84,6 +85,6 @@ class wxErtET_QuadScatter : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRo
 // "Scatter Plot", the root owning it; the frame.
 wxFrame* open_scatter_filter(dv_GUIPanel_ErtRoot* root);
 
-// Installs both filter windows as the measurements launcher's "Histogram"
+// Registers both filter windows as the measurements launcher's "Histogram"
 // and "Scatter Plot".
-void register_measurement_filters();
+void register_measurement_filters(ToolRegistry& tools);

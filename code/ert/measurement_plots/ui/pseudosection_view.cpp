@@ -95,6 +95,7 @@ wxFrame* open_pseudosection(dv_GUIPanel_ErtRoot* root) {
   return frame;
 }
 
-void register_pseudosection() {
-  measurement_view_openers().pseudosection = [](dv_GUIPanel_ErtRoot* root) { open_pseudosection(root); };
+void register_pseudosection(ToolRegistry& tools) {
+  tools.add(kPseudosectionWindow,
+            std::function<MeasurementViewOpener>([](dv_GUIPanel_ErtRoot* root) { open_pseudosection(root); }));
 }

@@ -11,6 +11,7 @@
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
+class ToolRegistry;
 class dv_GUIPanel_ErtRoot;
 class vtkChartXY;
 class vtkContextView;
@@ -36,5 +37,5 @@ class wxErtET_QuadPseudo : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoo
 // Opens the pseudosection of root's project in a new frame titled
 // "Pseudosection" (in every language), the root owning it; the frame.
 wxFrame* open_pseudosection(dv_GUIPanel_ErtRoot* root);
-// Installs it as the measurements launcher's "Pseudosection".
-void register_pseudosection();
+// Registers it as the measurements launcher's "Pseudosection".
+void register_pseudosection(ToolRegistry& tools);

@@ -338,7 +338,7 @@ void show_report_2d(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind) {
   show_modal_dialog(dialog);
 }
 
-void register_report_2d() {
-  model_tool_hooks().report_2d_offered = &report_2d_offered;
-  model_tool_hooks().show_report_2d = &show_report_2d;
+void register_report_2d(ToolRegistry& tools) {
+  tools.add(kReport2dOffered, std::function<bool(dv_GUIPanel_ErtRoot*)>(&report_2d_offered));
+  tools.add(kShowReport2d, std::function<void(wxWindow*, dv_GUIPanel_ErtRoot*, int)>(&show_report_2d));
 }

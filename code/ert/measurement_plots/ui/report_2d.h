@@ -14,6 +14,7 @@
 #include <vtkSmartPointer.h>
 
 class BoxGUI;
+class ToolRegistry;
 class dv_GUIPanel_ErtRoot;
 class vtkActor;
 class vtkCellArray;
@@ -76,5 +77,5 @@ class wxErtReport2D : public wxDialog {
 // regular line along x or y, and shown modally through the dialog service.
 bool report_2d_offered(dv_GUIPanel_ErtRoot* root);
 void show_report_2d(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind);
-// Installs both in model_tool_hooks().
-void register_report_2d();
+// Registers both for the model tool's "2D Report".
+void register_report_2d(ToolRegistry& tools);

@@ -107,33 +107,35 @@ void wxErtQuadEditTool::on_table() {
 
 namespace {
 
-// A view another part of the program builds: nothing while its opener is
-// not installed.
-bool open_view(void (*opener)(dv_GUIPanel_ErtRoot*), dv_GUIPanel_ErtRoot* root) {
-  if (root == nullptr || opener == nullptr) return false;
-  opener(root);
+// A view another part of the program builds: nothing while no opener is
+// registered under key.
+bool open_view(ToolKey<MeasurementViewOpener> key, dv_GUIPanel_ErtRoot* root) {
+  if (root == nullptr) return false;
+  const auto* open = program_services(*root).tools.find(key);
+  if (open == nullptr) return false;
+  (*open)(root);
   return true;
 }
 
 }  // namespace
 
 void wxErtQuadEditTool::on_histogram() {
-  if (open_view(measurement_view_openers().histogram, ert_root())) close_launcher();
+  if (open_view(kHistogramWindow, ert_root())) close_launcher();
 }
 
 void wxErtQuadEditTool::on_scatter_plot() {
-  if (open_view(measurement_view_openers().scatter_plot, ert_root())) close_launcher();
+  if (open_view(kScatterPlotWindow, ert_root())) close_launcher();
 }
 
 void wxErtQuadEditTool::on_pseudosection() {
-  if (open_view(measurement_view_openers().pseudosection, ert_root())) close_launcher();
+  if (open_view(kPseudosectionWindow, ert_root())) close_launcher();
 }
 
 void wxErtQuadEditTool::on_export() {
   dv_GUIPanel_ErtRoot* root = ert_root();
-  auto exporter = measurement_view_openers().export_sequence;
-  if (root == nullptr || exporter == nullptr) return;
-  if (exporter(this, root)) close_launcher();
+  if (root == nullptr) return;
+  const auto* exporter = program_services(*root).tools.find(kExportSequence);
+  if (exporter != nullptr && (*exporter)(this, root)) close_launcher();
 }
 
 void wxErtQuadEditTool::on_remove_duplicated() {
@@ -179,4 +181,6 @@ void open_measurements_tool(dv_GUIPanel*, dv_GUIPanel_ErtRoot* root) {
   show_tool_frame(frame, ScrollBarChoice::kDefault);
 }
 
-void register_measurements_tool() { ert_tool_openers().measurements_tool = &open_measurements_tool; }
+void register_measurements_tool(ToolRegistry& tools) {
+  tools.add(kErtMeasurementsTool, std::function<ErtToolOpener>(&open_measurements_tool));
+}

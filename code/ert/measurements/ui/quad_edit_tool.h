@@ -12,6 +12,7 @@
 
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 
+class ToolRegistry;
 class dv_GUIPanel;
 class dv_GUIPanel_ErtRoot;
 
@@ -49,5 +50,5 @@ class wxErtQuadEditTool : public wxErtEditTool_ {
 // The quadrupole node's "Tools": the launcher in a frame titled
 // "Measurements - Tools".
 void open_measurements_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root);
-// Installs open_measurements_tool as the ERT measurements tool opener.
-void register_measurements_tool();
+// Registers open_measurements_tool as the tool of the quadrupole node.
+void register_measurements_tool(ToolRegistry& tools);

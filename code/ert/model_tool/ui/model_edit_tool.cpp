@@ -114,11 +114,6 @@ const ModelButton kButtons[] = {
 
 }  // namespace
 
-ModelToolHooks& model_tool_hooks() {
-  static ModelToolHooks hooks;
-  return hooks;
-}
-
 wxErtModelEditTool::wxErtModelEditTool(wxWindow* parent_window, BoxGUI* owner, dv_GUIPanel_ErtRoot* root,
                                        ToolSlot* slot)
     : wxErtEditTool_(parent_window, owner, root, slot) {
@@ -161,9 +156,10 @@ bool wxErtModelEditTool::offered(ModelToolButton which) const {
     case ModelToolButton::kClone:
     case ModelToolButton::kImport: return true;
     case ModelToolButton::kReport2D: {
-      const ModelToolHooks& hooks = model_tool_hooks();
-      return present && program_services(*root).settings.beta_features && root->data.quadrupoles.count > 0 && hooks.report_2d_offered != nullptr &&
-             hooks.show_report_2d != nullptr && hooks.report_2d_offered(root);
+      const ProgramServices& services = program_services(*root);
+      const auto* offered = services.tools.find(kReport2dOffered);
+      return present && services.settings.beta_features && root->data.quadrupoles.count > 0 && offered != nullptr &&
+             services.tools.find(kShowReport2d) != nullptr && (*offered)(root);
     }
     case ModelToolButton::kAddSection:
     case ModelToolButton::kAddFenceSection:
@@ -381,14 +377,15 @@ void wxErtModelEditTool::on_volume_analysis() {
 
 void wxErtModelEditTool::on_2d_report() {
   dv_GUIPanel_ErtRoot* root = ert_root();
-  const ModelToolHooks& hooks = model_tool_hooks();
-  if (root == nullptr || hooks.show_report_2d == nullptr) return;
+  if (root == nullptr) return;
+  const auto* show_report_2d = program_services(*root).tools.find(kShowReport2d);
+  if (show_report_2d == nullptr) return;
   WStringArray kinds;
   kinds.push_back_copy(model_kind_text(kModelResistivity));
   kinds.push_back_copy(model_kind_text(kModelIp));
   int64_t choice = 0;
   if (!ask_choice(this, msg_import, msg_entity_type, kinds, choice)) return;
-  hooks.show_report_2d(this, root, static_cast<int>(choice));
+  (*show_report_2d)(this, root, static_cast<int>(choice));
   close_frame();
 }
 
@@ -449,7 +446,7 @@ void wxErtModelEditTool::on_import() {
   } else if (!import_table_values(way, path)) {
     return;
   }
-  if (model_tool_hooks().show_data_summary != nullptr) model_tool_hooks().show_data_summary(root);
+  if (const auto* summary = program_services(*root).tools.find(kShowDataSummary)) (*summary)(root);
   root->ensure_model_nodes();
   finish_edit(true);
 }
@@ -617,4 +614,6 @@ void open_model_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) {
   show_tool_frame(frame, ScrollBarChoice::kDefault);
 }
 
-void register_model_tool() { ert_tool_openers().model_tool = &open_model_edit_tool; }
+void register_model_tool(ToolRegistry& tools) {
+  tools.add(kErtModelTool, std::function<ErtToolOpener>(&open_model_edit_tool));
+}

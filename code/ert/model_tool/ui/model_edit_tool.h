@@ -12,9 +12,11 @@
 #include <wx/button.h>
 
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 
+class ToolRegistry;
 class dv_GUIPanel;
 class dv_GUIPanel_ErtRoot;
 struct MeshModel;
@@ -26,17 +28,16 @@ enum class ModelToolButton : int {
   kAddSection, kAddFenceSection, kAddIsosurface, kAddVolume, kCount
 };
 
-// What other parts of the program bring to the tool. The 2D report:
-// whether it can show the project (its electrodes on one regular line) and
-// showing it modally for kind 0 (resistivity) or 1 (IP); without both the
-// "2D Report" button is never offered. The project's data summary, shown
-// after an import when installed.
-struct ModelToolHooks {
-  bool (*report_2d_offered)(dv_GUIPanel_ErtRoot* root) = nullptr;
-  void (*show_report_2d)(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind) = nullptr;
-  void (*show_data_summary)(dv_GUIPanel_ErtRoot* root) = nullptr;
-};
-ModelToolHooks& model_tool_hooks();
+// What other parts of the program bring to the tool, registered with the
+// program's tool registry at start-up. The 2D report: whether it can show
+// the project (its electrodes on one regular line) and showing it modally
+// for kind 0 (resistivity) or 1 (IP); without both the "2D Report" button
+// is never offered. The project's data summary, shown after an import when
+// registered.
+inline constexpr ToolKey<bool(dv_GUIPanel_ErtRoot* root)> kReport2dOffered{"ERT 2D report offered"};
+inline constexpr ToolKey<void(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind)> kShowReport2d{
+    "ERT 2D report"};
+inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot* root)> kShowDataSummary{"ERT data summary"};
 
 class wxErtModelEditTool : public wxErtEditTool_ {
  public:
@@ -86,5 +87,5 @@ class wxErtModelEditTool : public wxErtEditTool_ {
 
 // Opens the model tool of node's project in its frame, one per project.
 void open_model_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root);
-// Installs the opener in ert_tool_openers().
-void register_model_tool();
+// Registers the opener as the tool of its ERT nodes.
+void register_model_tool(ToolRegistry& tools);

@@ -78,11 +78,6 @@ void processing_opener(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
 
 }  // namespace
 
-ProcessingPageFactories& processing_page_factories() {
-  static ProcessingPageFactories factories;
-  return factories;
-}
-
 ErtAt_Cnfg_All::ErtAt_Cnfg_All(wxWindow* parent_window, BoxGUI* owner, dv_GUIPanel_ErtRoot* root, ToolSlot* slot,
                                int32_t step)
     : ErtAt_CnfgPan_Common(parent_window, owner, root, slot), mode(step) {
@@ -108,20 +103,21 @@ void ErtAt_Cnfg_All::build_pages() {
   next_sizer_row(row);
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return;
-  ProcessingPageFactories& factories = processing_page_factories();
-  auto from = [&](const ProcessingPageFactory& factory) -> BoxGUI* {
-    return factory ? factory(notebook, this, root) : nullptr;
+  const ToolRegistry& tools = program_services(*root).tools;
+  auto from = [&](ToolKey<ProcessingPageFactory> key) -> BoxGUI* {
+    const auto* factory = tools.find(key);
+    return factory != nullptr ? (*factory)(notebook, this, root) : nullptr;
   };
   switch (mode) {
     case kStepSequence:
-      add_page(from(factories.sequence), msg_sequence_generation);
+      add_page(from(kSequencePage), msg_sequence_generation);
       break;
     case kStepMultisourceSequence:
-      add_page(from(factories.multisource_sequence), msg_sequence_generation);
+      add_page(from(kMultisourceSequencePage), msg_sequence_generation);
       break;
     case kStepMesh:
-      add_page(from(factories.mesh), msg_mesh);
-      add_page(from(factories.model), msg_model);
+      add_page(from(kMeshPage), msg_mesh);
+      add_page(from(kModelPage), msg_model);
       break;
     case kStepForwardModel:
       add_page(new ErtAt_CnfgPan_ForwMod_Show(notebook, this, root, nullptr), msg_forward_solver_setup);
@@ -238,8 +234,8 @@ void ErtAt_Cnfg_All::on_run_mesh_generation(wxCommandEvent&) {
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return;
   apply_pending_updates();
-  if (processing_page_factories().run_mesh_generation)
-    processing_page_factories().run_mesh_generation(this, root);
+  if (const auto* start = program_services(*root).tools.find(kRunMeshGeneration))
+    (*start)(this, root);
   else
     generate_mesh(root);
   root->ensure_model_nodes();
@@ -299,4 +295,6 @@ wxFrame* open_processing_step(dv_GUIPanel_ErtRoot* root, int32_t step) {
   }
 }
 
-void register_processing_windows() { processing_window_opener() = &processing_opener; }
+void register_processing_windows(ToolRegistry& tools) {
+  tools.add(kProcessingWindow, std::function<ProcessingWindowOpener>(&processing_opener));
+}

@@ -12,6 +12,8 @@
 #include "code/i18n/message_entry.h"
 #include "core/dyn_array.h"
 
+class ToolRegistry;
+
 // The steps (modes) of the windows.
 enum ProcessingMode : int32_t {
   kStepSequence = 1,
@@ -98,5 +100,5 @@ class ErtAt_Cnfg_RunInv_Advanced : public ErtAt_Cnfg_All {
 // (the open window is raised instead).
 wxFrame* open_processing_step(dv_GUIPanel_ErtRoot* root, int32_t step);
 
-// Installs the windows as the project menu's processing-window opener.
-void register_processing_windows();
+// Registers the windows as the project menu's processing-window opener.
+void register_processing_windows(ToolRegistry& tools);

@@ -17,6 +17,7 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/path.h"
@@ -76,6 +77,7 @@ RunRequest request_on(Data& data, uint64_t mode, const WString& output_folder) {
 RunRequest run_request_for(dv_GUIPanel_ErtRoot& root, uint64_t mode) {
   RunRequest request = request_on(root.data, mode, root.output_folder);
   request.project_root = &root;
+  request.solver_program = copy_wstring(program_services(root).settings.paths.solver_program);
   return request;
 }
 
@@ -86,7 +88,7 @@ RunRequest run_request_for(ErtDataset& data, uint64_t mode, const WString& outpu
 bool RunRequest::run_solver() {
   outcome = RunResultOutcome::unreadable;
   const WString program =
-      solver_program_path(from_wx_string(wxStandardPaths::Get().GetExecutablePath()));
+      solver_program_path(from_wx_string(wxStandardPaths::Get().GetExecutablePath()), solver_program);
   if (!path_exists(program)) return false;
   WString folder = free_run_folder(output_folder, std::time(nullptr), mode, path_exists);
   if (folder.is_empty_text()) return false;

@@ -28,6 +28,8 @@ struct RunRequest {
   ExtraColumns* model_extras = nullptr;
   // The root that owns them; null in batch processing (no "info.json").
   dv_GUIPanel_ErtRoot* project_root = nullptr;
+  // The solver program; empty: "Brelith64" beside the running executable.
+  WString solver_program;
 
   // Out: what became of the results.
   RunResultOutcome outcome = RunResultOutcome::unreadable;

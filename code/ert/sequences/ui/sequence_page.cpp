@@ -326,13 +326,14 @@ BoxGUI* create_sequence_page(wxWindow* notebook, BoxGUI* window, dv_GUIPanel_Ert
   return new ErtAt_CnfgPan_Seq(notebook, window, root, nullptr, multisource);
 }
 
-void register_sequence_tools() {
-  ProcessingPageFactories& factories = processing_page_factories();
-  factories.sequence = [](wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* root) {
-    return create_sequence_page(notebook, window, root, false);
-  };
-  factories.multisource_sequence = [](wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* root) {
-    return create_sequence_page(notebook, window, root, true);
-  };
-  measurement_view_openers().export_sequence = &export_acquisition_sequence;
+void register_sequence_tools(ToolRegistry& tools) {
+  tools.add(kSequencePage, std::function<ProcessingPageFactory>(
+                               [](wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* root) {
+                                 return create_sequence_page(notebook, window, root, false);
+                               }));
+  tools.add(kMultisourceSequencePage, std::function<ProcessingPageFactory>(
+                                          [](wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* root) {
+                                            return create_sequence_page(notebook, window, root, true);
+                                          }));
+  tools.add(kExportSequence, std::function<bool(wxWindow*, dv_GUIPanel_ErtRoot*)>(&export_acquisition_sequence));
 }

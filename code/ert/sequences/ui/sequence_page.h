@@ -17,6 +17,7 @@
 #include "code/widgets/ui/dvt_value_list.h"
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 
+class ToolRegistry;
 class dv_GUIPanel_ErtRoot;
 
 class ErtAt_CnfgPan_Seq : public wxErtEditTool_ {
@@ -71,6 +72,6 @@ class ErtAt_CnfgPan_Seq : public wxErtEditTool_ {
 // The page on a notebook page of a processing window.
 BoxGUI* create_sequence_page(wxWindow* notebook, BoxGUI* window, dv_GUIPanel_ErtRoot* root, bool multisource);
 
-// Installs the single-source and multisource sequence pages in the
-// processing windows and the sequence export in the measurements launcher.
-void register_sequence_tools();
+// Registers the single-source and multisource sequence pages of the
+// processing windows and the sequence export of the measurements launcher.
+void register_sequence_tools(ToolRegistry& tools);

@@ -60,14 +60,9 @@ class RunChecks : public ErtScene {
  protected:
   void register_nodes() override {
     opened.clear();
-    processing_window_opener() = record_opening;
+    services.tools.add(kProcessingWindow, std::function<ProcessingWindowOpener>(&record_opening));
     current_language.store(kLangEnglish);
   }
-  void TearDown() override {
-    processing_window_opener() = saved_opener;
-    ErtScene::TearDown();
-  }
-  ProcessingWindowOpener saved_opener = processing_window_opener();
   testsupport::TempDir dir;
 };
 

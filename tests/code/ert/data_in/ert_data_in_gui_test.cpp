@@ -129,15 +129,8 @@ class ErtDataIn : public ErtScene {
   }
   void SetUp() override {
     ErtScene::SetUp();
-    forget_rototranslation_history();
-    last_local_translation() = {};
     fill_line_electrodes(data.electrodes, 4);
     data.electrodes.cable_names.data[0] = wstring_from_utf16(u"Group");
-  }
-  void TearDown() override {
-    forget_rototranslation_history();
-    last_local_translation() = {};
-    ErtScene::TearDown();
   }
 
   ErtDataset data;
@@ -173,7 +166,7 @@ TEST_F(ErtDataIn, AppendUnderApplyToAllMovesEveryBigFileToTheFirstOrigin) {
       "Appending: " + a, "Roto-translation: Angle= 0; X= -500000; Y= -4000000; Z= 0",
       "Appending: " + b, "Roto-translation: Angle= 0; X= -500000; Y= -4000000; Z= 0"};
   EXPECT_EQ(log_entries(d.log), expected);
-  EXPECT_EQ(last_local_translation().x, -500000);
+  EXPECT_EQ(services.session.at(kRototranslationMemory).last_local.x, -500000);
 }
 
 TEST_F(ErtDataIn, RefusedOfferKeepsTheFileWhereItIsAndAskingGoesOnPerFile) {
@@ -192,7 +185,7 @@ TEST_F(ErtDataIn, RefusedOfferKeepsTheFileWhereItIsAndAskingGoesOnPerFile) {
   EXPECT_EQ(root->data.electrodes.x.data[4], 500010);
   EXPECT_EQ(root->data.electrodes.x.data[8], 600000);
   EXPECT_EQ(log_entries(root->data.log), (std::vector<std::string>{"Appending: " + a, "Appending: " + b}));
-  EXPECT_EQ(rototranslation_history().count, 0u);
+  EXPECT_EQ(services.session.at(kRototranslationMemory).history.count, 0u);
 }
 
 TEST_F(ErtDataIn, FailedReadStopsWithoutSummaryButStillRefreshesTheRoot) {
@@ -365,7 +358,7 @@ TEST_F(ErtDataIn, HistoryChoiceWithReverseAndCancelledDialogsLeaveDataAlone) {
   log_rototranslation(root, 0);
   EXPECT_EQ(dialogs.asked.size(), 3u);
   EXPECT_EQ(root->data.electrodes.x.data[1], 2);
-  EXPECT_EQ(rototranslation_history().count, 2u);
+  EXPECT_EQ(services.session.at(kRototranslationMemory).history.count, 2u);
   EXPECT_EQ(log_entries(root->data.log).back(), "Roto-translation: Angle= 0; X= -5; Y= 0; Z= 0");
 }
 

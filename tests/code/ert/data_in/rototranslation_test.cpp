@@ -107,23 +107,22 @@ TEST(Rototranslation, ElectrodesLayersAndMeshNodesTurnAndMove) {
 }
 
 TEST(Rototranslation, HistoryKeepsDistinctRowsAndReverseNegatesNonZeroValues) {
-  forget_rototranslation_history();
-  remember_rototranslation({30, 10, 0, -2});
-  remember_rototranslation({0, 5, 5, 0});
-  remember_rototranslation({30, 10, 0, -2});
-  ASSERT_EQ(rototranslation_history().count, 2u);
+  RototranslationMemory memory;
+  remember_rototranslation(memory, {30, 10, 0, -2});
+  remember_rototranslation(memory, {0, 5, 5, 0});
+  remember_rototranslation(memory, {30, 10, 0, -2});
+  ASSERT_EQ(memory.history.count, 2u);
   const WString entry = history_entry_text({30, 10, 0, -2});
   EXPECT_EQ(narrow(entry), "A=30   X=10   Y=0   Z=-2");
   Rototranslation r;
-  ASSERT_TRUE(history_values_for_entry(entry.view(), false, r));
+  ASSERT_TRUE(history_values_for_entry(memory, entry.view(), false, r));
   EXPECT_EQ(r, (Rototranslation{30, 10, 0, -2}));
-  ASSERT_TRUE(history_values_for_entry(entry.view(), true, r));
+  ASSERT_TRUE(history_values_for_entry(memory, entry.view(), true, r));
   EXPECT_EQ(r, (Rototranslation{-30, -10, 0, 2}));
   EXPECT_FALSE(std::signbit(r.y));
   Rototranslation untouched{1, 2, 3, 4};
-  EXPECT_FALSE(history_values_for_entry(u"A=1", false, untouched));
+  EXPECT_FALSE(history_values_for_entry(memory, u"A=1", false, untouched));
   EXPECT_EQ(untouched, (Rototranslation{1, 2, 3, 4}));
-  forget_rototranslation_history();
 }
 
 TEST(Rototranslation, LogTextWritesTheValuesAsApplied) {

@@ -86,8 +86,8 @@ bool newer(uint32_t now, uint32_t before) { return static_cast<int32_t>(now - be
 class GeometryTools : public ErtScene {
  protected:
   void register_nodes() override {
-    register_electrode_tool();
-    register_topography_tool();
+    register_electrode_tool(services.tools);
+    register_topography_tool(services.tools);
   }
   void SetUp() override {
     ErtScene::SetUp();
@@ -108,17 +108,15 @@ class GeometryTools : public ErtScene {
       if (dynamic_cast<wxTamrek*>(w) != nullptr) w->Destroy();
     }
     pump_events(20);
-    ert_tool_openers().electrode_tool = nullptr;
-    ert_tool_openers().topography_tool = nullptr;
     ErtScene::TearDown();
   }
   wxErtElecEditTool* open_electrodes() {
-    ert_tool_openers().electrode_tool(root, root);
+    services.tools.at(kErtElectrodeTool)(root, root);
     pump_events(10);
     return dynamic_cast<wxErtElecEditTool*>(root->electrode_tool_slot.tool);
   }
   wxErtTopoEditTool* open_topography() {
-    ert_tool_openers().topography_tool(root, root);
+    services.tools.at(kErtTopographyTool)(root, root);
     pump_events(10);
     return dynamic_cast<wxErtTopoEditTool*>(root->topography_tool_slot.tool);
   }

@@ -89,13 +89,10 @@ class MeasurementFilters : public ErtScene {
  protected:
   void register_nodes() override {}
   void SetUp() override {
+    services.settings.paths.data_folder = wstring_from_utf8(presets.path().string() + "/");
     ErtScene::SetUp();
-    filter_preset_folder_override() = wstring_from_utf8(presets.path().string() + "/");
   }
   void TearDown() override {
-    filter_preset_folder_override() = WString();
-    filter_preset_editor() = wstring_from_utf16(u"xdg-open");
-    measurement_view_openers() = MeasurementViewOpeners();
     for (wxWeakRef<wxWindow>& f : tool_frames) {
       if (f) f->Destroy();
     }
@@ -391,13 +388,13 @@ TEST_F(MeasurementFilters, PresetsSaveWithNameChecksExecuteInOrderAndView) {
     f << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out << "'\n";
   }
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  filter_preset_editor() = wstring_from_utf8(script);
+  h->preset_editor = wstring_from_utf8(script);
   dialogs.answer(wxID_OK, [](wxDialog& d) { type_into_field(d, "Clean"); });
   h->edit_preset();
   ASSERT_TRUE(pump_events_until([&] { return std::filesystem::exists(out) && std::filesystem::file_size(out) > 0; }));
   EXPECT_EQ(testsupport::read_file_bytes(out), presets.file("Clean.hpt"));
   // No editor: the lines in a box captioned "Message".
-  filter_preset_editor() = wstring_from_utf8(presets.file("no_such_editor"));
+  h->preset_editor = wstring_from_utf8(presets.file("no_such_editor"));
   dialogs.answer(wxID_OK, [](wxDialog& d) { type_into_field(d, "Clean"); });
   dialogs.answer(wxID_OK);
   const size_t before = dialogs.asked.size();
@@ -424,12 +421,14 @@ TEST_F(MeasurementFilters, PresetsWithoutFilesSayDataNotFoundAndQuantitiesWithou
 }
 
 TEST_F(MeasurementFilters, TheLauncherOpensBothWindowsThroughItsHooks) {
-  register_measurement_filters();
+  register_measurement_filters(services.tools);
   dv_GUIPanel_ErtRoot* root = survey();
-  ASSERT_NE(measurement_view_openers().histogram, nullptr);
-  ASSERT_NE(measurement_view_openers().scatter_plot, nullptr);
-  measurement_view_openers().histogram(root);
-  measurement_view_openers().scatter_plot(root);
+  const auto* histogram = services.tools.find(kHistogramWindow);
+  const auto* scatter_plot = services.tools.find(kScatterPlotWindow);
+  ASSERT_NE(histogram, nullptr);
+  ASSERT_NE(scatter_plot, nullptr);
+  (*histogram)(root);
+  (*scatter_plot)(root);
   for (const char16_t* tag : {u"wxErtET_QuadHist", u"wxErtET_QuadScatter"}) {
     DynArray<BoxGUI*> found = root->find_descendants_with_tag(wstring_from_utf16(tag));
     ASSERT_EQ(found.count, 1u);

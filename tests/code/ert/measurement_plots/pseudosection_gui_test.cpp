@@ -176,9 +176,8 @@ TEST_F(Pseudosection, TheLaunchersButtonOpensTheWindowAndClosesTheLauncher) {
   fill_dipole_quadrupoles(data.quadrupoles, 10);
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
-  const MeasurementViewOpeners saved = measurement_view_openers();
-  register_measurements_tool();
-  register_pseudosection();
+  register_measurements_tool(services.tools);
+  register_pseudosection(services.tools);
   open_measurements_tool(nullptr, root);
   auto* launcher = dynamic_cast<wxErtQuadEditTool*>(root->measurements_tool_slot.tool);
   ASSERT_NE(launcher, nullptr);
@@ -198,7 +197,6 @@ TEST_F(Pseudosection, TheLaunchersButtonOpensTheWindowAndClosesTheLauncher) {
   EXPECT_EQ(opened->table->GetNumberOfRows(), 7);
   wxGetTopLevelParent(opened)->Close(true);
   pump_events(50);
-  measurement_view_openers() = saved;
 }
 
 }  // namespace pseudosection_gui_test

@@ -187,10 +187,15 @@ TEST_F(Report2D, CameraLooksAcrossTheElectrodeLine) {
 }
 
 TEST_F(Report2D, IsOfferedToTheModelToolForARegularLine) {
-  ModelToolHooks saved = model_tool_hooks();
-  register_report_2d();
-  EXPECT_EQ(model_tool_hooks().show_report_2d, &show_report_2d);
-  ASSERT_EQ(model_tool_hooks().report_2d_offered, &report_2d_offered);
+  register_report_2d(services.tools);
+  using Show = void (*)(wxWindow*, dv_GUIPanel_ErtRoot*, int);
+  using Offered = bool (*)(dv_GUIPanel_ErtRoot*);
+  const auto* show = services.tools.find(kShowReport2d);
+  const auto* offered = services.tools.find(kReport2dOffered);
+  ASSERT_NE(show, nullptr);
+  ASSERT_NE(offered, nullptr);
+  EXPECT_EQ(*show->target<Show>(), &show_report_2d);
+  ASSERT_EQ(*offered->target<Offered>(), &report_2d_offered);
   ErtDataset line;
   fill_line_electrodes(line.electrodes, 6);
   dv_GUIPanel_ErtRoot* on_line = make_root(line);
@@ -201,7 +206,6 @@ TEST_F(Report2D, IsOfferedToTheModelToolForARegularLine) {
   dv_GUIPanel_ErtRoot* off_line = make_root(spread);
   EXPECT_FALSE(report_2d_offered(off_line));
   EXPECT_FALSE(report_2d_offered(nullptr));
-  model_tool_hooks() = saved;
 }
 
 namespace {
@@ -330,9 +334,8 @@ TEST_F(Report2DModel, TheModelToolsButtonShowsTheReportOfTheChosenKind) {
   dv_GUIPanel_ER_Model* model = first_node<dv_GUIPanel_ER_Model>(root);
   ASSERT_NE(model, nullptr);
   const bool saved_beta = services.settings.beta_features;
-  const ModelToolHooks saved_hooks = model_tool_hooks();
   services.settings.beta_features = true;
-  register_report_2d();
+  register_report_2d(services.tools);
   open_model_edit_tool(model, root);
   pump_events(10);
   auto* tool = dynamic_cast<wxErtModelEditTool*>(root->model_tool_slot.tool);
@@ -360,7 +363,6 @@ TEST_F(Report2DModel, TheModelToolsButtonShowsTheReportOfTheChosenKind) {
   EXPECT_EQ(points, static_cast<vtkIdType>(root->data.quadrupoles.count));
   pump_events(50);
   services.settings.beta_features = saved_beta;
-  model_tool_hooks() = saved_hooks;
 }
 
 }  // namespace report_2d_gui_test

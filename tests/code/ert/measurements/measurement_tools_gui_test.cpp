@@ -58,9 +58,10 @@ class MeasurementTools : public ::testing::Test {
   TestServices services;
   void SetUp() override {
     register_ert_root_node();
+    register_ert_root_tools(services.tools);
     register_electrode_node();
     register_quadrupole_node();
-    register_measurements_tool();
+    register_measurements_tool(services.tools);
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
     tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     window->SetOffScreenRendering(1);
@@ -79,7 +80,6 @@ class MeasurementTools : public ::testing::Test {
     pump_events(20);
   }
   void TearDown() override {
-    measurement_view_openers() = MeasurementViewOpeners();
     for (wxWeakRef<wxWindow>& f : tool_frames) {
       if (f) f->Destroy();
     }
@@ -94,7 +94,7 @@ class MeasurementTools : public ::testing::Test {
     pump_events(10);
   }
   wxErtQuadEditTool* open_launcher() {
-    ert_tool_openers().measurements_tool(nullptr, root);
+    services.tools.at(kErtMeasurementsTool)(nullptr, root);
     auto* tool = dynamic_cast<wxErtQuadEditTool*>(root->measurements_tool_slot.tool);
     if (tool != nullptr) tool_frames.emplace_back(wxGetTopLevelParent(tool));
     return tool;
@@ -230,16 +230,18 @@ TEST_F(MeasurementTools, ViewButtonsOpenWhatIsInstalledAndOtherwiseLeaveTheLaunc
   pump_events(50);
   ASSERT_TRUE(launcher_frame) << "nothing installed: the launcher stays";
 
-  measurement_view_openers().export_sequence = [](wxWindow*, dv_GUIPanel_ErtRoot*) {
+  std::function<bool(wxWindow*, dv_GUIPanel_ErtRoot*)> cancelled_export = [](wxWindow*, dv_GUIPanel_ErtRoot*) {
     ++exports;
     return false;
   };
+  services.tools.add(kExportSequence, cancelled_export);
   launcher->on_export();
   pump_events(50);
   EXPECT_EQ(exports, 1);
   ASSERT_TRUE(launcher_frame) << "a cancelled export leaves the launcher open";
 
-  measurement_view_openers().pseudosection = [](dv_GUIPanel_ErtRoot* r) { opened_on = r; };
+  services.tools.add(kPseudosectionWindow,
+                     std::function<MeasurementViewOpener>([](dv_GUIPanel_ErtRoot* r) { opened_on = r; }));
   launcher->on_pseudosection();
   EXPECT_EQ(opened_on, root);
   EXPECT_TRUE(closes(launcher_frame));

@@ -329,17 +329,14 @@ class MeshStepWindow : public MeshPages {
  protected:
   void register_nodes() override {
     MeshPages::register_nodes();
-    saved = processing_page_factories();
-    register_processing_windows();
-    register_mesh_step_pages();
+    register_processing_windows(services.tools);
+    register_mesh_step_pages(services.tools);
   }
   void TearDown() override {
     if (root != nullptr) {
       if (auto* window = dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool)) close_own_frame(window);
       pump_events_until([&] { return root->processing_slot.tool == nullptr; });
     }
-    processing_page_factories() = saved;
-    processing_window_opener() = saved_opener;
     MeshPages::TearDown();
   }
   ErtAt_Cnfg_All* open_mesh_window() {
@@ -357,9 +354,6 @@ class MeshStepWindow : public MeshPages {
     event.SetEventObject(button);
     button->ProcessWindowEvent(event);
   }
-
-  ProcessingPageFactories saved;
-  ProcessingWindowOpener saved_opener = processing_window_opener();
 };
 
 TEST_F(MeshStepWindow, TheMeshWindowShowsBothPagesAndRunsTheGenerationWithTheirSettings) {

@@ -77,7 +77,7 @@ class ModelTool : public ErtScene {
     register_model_node();
     register_model_view_nodes();
     register_color_bar_node();
-    register_model_tool();
+    register_model_tool(services.tools);
   }
   void SetUp() override {
     ErtScene::SetUp();
@@ -90,13 +90,11 @@ class ModelTool : public ErtScene {
   void TearDown() override {
     if (root != nullptr && root->model_tool_slot.tool != nullptr) close_own_frame(root->model_tool_slot.tool);
     pump_events(20);
-    ert_tool_openers().model_tool = nullptr;
-    model_tool_hooks() = ModelToolHooks();
     ErtScene::TearDown();
   }
 
   wxErtModelEditTool* open(dv_GUIPanel* node) {
-    ert_tool_openers().model_tool(node, root);
+    services.tools.at(kErtModelTool)(node, root);
     pump_events(10);
     return dynamic_cast<wxErtModelEditTool*>(root->model_tool_slot.tool);
   }
@@ -163,8 +161,8 @@ TEST_F(ModelTool, ButtonsFollowTheProjectAndTheOwner) {
   for (int kind = 0; kind < 5; ++kind) root->ensure_model_node(kind, 0);
   ASSERT_TRUE(fixture::make_quadrupoles(root->data.quadrupoles, 4));
   services.settings.beta_features = true;
-  model_tool_hooks().report_2d_offered = report_2d_offered;
-  model_tool_hooks().show_report_2d = show_report_2d;
+  services.tools.add(kReport2dOffered, std::function<bool(dv_GUIPanel_ErtRoot*)>(&report_2d_offered));
+  services.tools.add(kShowReport2d, std::function<void(wxWindow*, dv_GUIPanel_ErtRoot*, int)>(&show_report_2d));
   tool = open(model_node(kModelResistivity));
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->button(Button::kShowEntity), nullptr);

@@ -87,11 +87,7 @@ class ProcessingRuns : public ErtScene {
                                           : [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, false); });
     }
     register_node_type(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
-    set_solver_program_override(w8(testsupport::bin_path("Brelith64")));
-  }
-  void TearDown() override {
-    set_solver_program_override(WString());
-    ErtScene::TearDown();
+    services.settings.paths.solver_program = w8(testsupport::bin_path("Brelith64"));
   }
   dv_GUIPanel_ErtRoot* tiny_project() {
     EXPECT_TRUE(read_dataset_file(data, w8(testsupport::data_path("code/ert/run/tiny_survey.data"))));

@@ -75,11 +75,7 @@ class ProcessingWindows : public ErtScene {
  protected:
   void register_nodes() override {
     current_language.store(kLangEnglish);
-    register_processing_windows();
-  }
-  void TearDown() override {
-    processing_window_opener() = saved_opener;
-    ErtScene::TearDown();
+    register_processing_windows(services.tools);
   }
 
   dv_GUIPanel_ErtRoot* make_line_project(uint64_t electrodes = 16) {
@@ -105,7 +101,6 @@ class ProcessingWindows : public ErtScene {
     pump_events_until([&] { return root->processing_slot.tool == nullptr; });
   }
 
-  ProcessingWindowOpener saved_opener = processing_window_opener();
   ErtDataset data;
   testsupport::TempDir dir;
 };
@@ -171,20 +166,21 @@ TEST_F(ProcessingWindows, EveryRunMenuEntryOpensItsWindowWithItsTabsAndButtons) 
 TEST_F(ProcessingWindows, PageFactoriesFillTheMeshWindowAndItsRunHandler) {
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
-  ProcessingPageFactories saved = processing_page_factories();
   int runs = 0;
-  processing_page_factories().mesh = [](wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* r) {
+  const std::function<ProcessingPageFactory> page = [](wxWindow* notebook, ErtAt_Cnfg_All* window,
+                                                       dv_GUIPanel_ErtRoot* r) {
     return static_cast<BoxGUI*>(new ErtAt_CnfgPan_Sens(notebook, window, r, nullptr));
   };
-  processing_page_factories().model = processing_page_factories().mesh;
-  processing_page_factories().run_mesh_generation = [&](ErtAt_Cnfg_All*, dv_GUIPanel_ErtRoot*) { ++runs; };
+  services.tools.add(kMeshPage, page);
+  services.tools.add(kModelPage, page);
+  services.tools.add(kRunMeshGeneration, std::function<void(ErtAt_Cnfg_All*, dv_GUIPanel_ErtRoot*)>(
+                                             [&](ErtAt_Cnfg_All*, dv_GUIPanel_ErtRoot*) { ++runs; }));
   ErtAt_Cnfg_All* window = open(root, kStepMesh);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(tabs_of(window), (std::vector<wxString>{label(msg_mesh), label(msg_model)}));
   click(window->run_button);
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
-  processing_page_factories() = saved;
 }
 
 TEST_F(ProcessingWindows, ForwardPageWritesItsSettingsAfterTheUpdateAndRunButtonsApplyPendingEdits) {
@@ -503,10 +499,7 @@ TEST_F(ProcessingWindows, ComputeOptimalValuesRunsTheMeshAndModelUpdatersForTheM
 TEST_F(ProcessingWindows, RunMeshGenerationWithoutAMeshPageHookGeneratesFromTheSettingsAndCloses) {
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
-  // Whatever the mesh pages installed is put aside for this test.
-  ProcessingPageFactories& factories = processing_page_factories();
-  ProcessingPageFactories saved;
-  std::swap(saved, factories);
+  // The fixture's services hold no mesh pages.
   EXPECT_EQ(root->data.mesh.node_count_x, 0u);
   ErtAt_Cnfg_All* window = open(root, kStepMesh);
   ASSERT_NE(window, nullptr);
@@ -515,7 +508,6 @@ TEST_F(ProcessingWindows, RunMeshGenerationWithoutAMeshPageHookGeneratesFromTheS
   click(window->run_button);
   EXPECT_GT(root->data.mesh.node_count_x, 0u);
   EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
-  std::swap(saved, factories);
 }
 
 TEST_F(ProcessingWindows, AdvancedAndNoisePagesDisableTheSwitchedOffQuantityButStillWriteIt) {

@@ -182,6 +182,7 @@ class RunDriver : public ::testing::Test {
   TestServices services;
   void SetUp() override {
     register_ert_root_node();
+    register_ert_root_tools(services.tools);
     for (int type : kChildTypes) {
       register_node_type(type, type == 77 ? [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, true); }
                                           : [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, false); });
@@ -193,11 +194,10 @@ class RunDriver : public ::testing::Test {
     window->SetSize(64, 64);
     window->AddRenderer(renderer);
     tree->AddRoot("scene");
-    set_solver_program_override(w8(testsupport::bin_path("Brelith64")));
+    services.settings.paths.solver_program = w8(testsupport::bin_path("Brelith64"));
     unsetenv("BRELITH_STAND_IN");
   }
   void TearDown() override {
-    set_solver_program_override(WString());
     unsetenv("BRELITH_STAND_IN");
     frame->Destroy();
     pump_events(20);
@@ -412,7 +412,7 @@ TEST_F(RunDriver, FailureRoadsOfAStandInSolverLeaveTheDataUnchanged) {
     root->data.quadrupoles.calc_voltage.fill(-1.0);
     const uint64_t nx = root->data.mesh.node_count_x, electrodes = root->data.electrodes.count;
     const Stamps before(*root);
-    set_solver_program_override(w8(c.program));
+    services.settings.paths.solver_program = w8(c.program);
     setenv("BRELITH_STAND_IN", c.mode.c_str(), 1);
     dialogs.asked.clear();
     if (!c.told.empty()) {
@@ -464,7 +464,7 @@ TEST_F(RunDriver, FolderPathsTheScriptCannotCarryAreRefusedBeforeAnythingIsWritt
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message.utf8_string().rfind("A solver run cannot use this folder", 0), 0u);
   // A missing solver program: false, nothing written, nothing said.
-  set_solver_program_override(w8(dir.file("missing")));
+  request.solver_program = w8(dir.file("missing"));
   root->output_folder = w8(dir.path().string() + "/runs/");
   EXPECT_FALSE(request.run_solver());
   EXPECT_FALSE(fs::exists(dir.path() / "runs"));
@@ -484,7 +484,7 @@ TEST_F(RunDriver, ProcessingStepMakesAForwardModelRealOnlyWhenResultsArrived) {
     ASSERT_NE(root, nullptr);
     const double v0 = root->data.quadrupoles.voltage.data[0];
     if (c.stand_in_mode != nullptr) {
-      set_solver_program_override(w8(testsupport::bin_path("stand_in_solver")));
+      services.settings.paths.solver_program = w8(testsupport::bin_path("stand_in_solver"));
       setenv("BRELITH_STAND_IN", c.stand_in_mode, 1);
     }
     dialogs.asked.clear();
@@ -511,7 +511,7 @@ TEST_F(RunDriver, ProcessingStepMakesAForwardModelRealOnlyWhenResultsArrived) {
       EXPECT_EQ(q.voltage.data[0], v0);
       EXPECT_EQ(root->data.mesh.node_count_x, 26u);
     }
-    set_solver_program_override(w8(testsupport::bin_path("Brelith64")));
+    services.settings.paths.solver_program = w8(testsupport::bin_path("Brelith64"));
     unsetenv("BRELITH_STAND_IN");
     pump_events_until([&] { return !root->update_timer.IsRunning(); });
   }

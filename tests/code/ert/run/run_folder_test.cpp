@@ -170,10 +170,10 @@ TEST(RunFolder, ScriptIsWrittenInTheFormTheSolverReadsBack) {
 }
 
 TEST(RunFolder, SolverIsBesideTheExecutableUnlessOverriddenAndGetsAnArgumentVector) {
-  EXPECT_EQ(std::u16string(solver_program_path(w(u"/opt/tormeda/bin/Tormeda")).view()), u"/opt/tormeda/bin/Brelith64");
-  set_solver_program_override(w(u"/tmp/stand in"));
-  EXPECT_EQ(std::u16string(solver_program_path(w(u"/opt/tormeda/bin/Tormeda")).view()), u"/tmp/stand in");
-  set_solver_program_override(WString());
+  EXPECT_EQ(std::u16string(solver_program_path(w(u"/opt/tormeda/bin/Tormeda"), WString()).view()),
+            u"/opt/tormeda/bin/Brelith64");
+  EXPECT_EQ(std::u16string(solver_program_path(w(u"/opt/tormeda/bin/Tormeda"), w(u"/tmp/stand in")).view()),
+            u"/tmp/stand in");
   const WStringArray args = solver_arguments(w(u"/p/Brelith64"), w(u"/r/a b; rm -rf x/Script.txt"));
   ASSERT_EQ(args.count, 3u);
   EXPECT_EQ(std::u16string(args.data[1].view()), u"RUNSCRIPT");

@@ -76,14 +76,8 @@ class SequencePage : public ErtScene {
  protected:
   void register_nodes() override {
     current_language.store(kLangEnglish);
-    register_processing_windows();
-    register_sequence_tools();
-  }
-  void TearDown() override {
-    processing_page_factories().sequence = nullptr;
-    processing_page_factories().multisource_sequence = nullptr;
-    measurement_view_openers().export_sequence = nullptr;
-    ErtScene::TearDown();
+    register_processing_windows(services.tools);
+    register_sequence_tools(services.tools);
   }
   ErtAt_CnfgPan_Seq* open(dv_GUIPanel_ErtRoot* root, int32_t step) {
     EXPECT_NE(open_processing_step(root, step), nullptr);

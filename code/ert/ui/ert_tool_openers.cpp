@@ -1,0 +1,9 @@
+#include "code/ert/ert_tool_openers.h"
+
+#include "code/ert/ui/ert_root_node.h"
+
+void open_ert_tool(ToolKey<ErtToolOpener> key, dv_GUIPanel* node) {
+  dv_GUIPanel_ErtRoot* root = find_ert_root(node);
+  if (root == nullptr) return;
+  if (const auto* open = program_services(*root).tools.find(key)) (*open)(node, root);
+}
