@@ -9,6 +9,12 @@
 #include <vector>
 
 #include "code/app/ui/my_app.h"
+#include "code/ert/data_checks/ui/run_checks.h"
+#include "code/ert/ert_tool_openers.h"
+#include "code/ert/measurements/measurement_view_openers.h"
+#include "code/ert/model_tool/ui/model_edit_tool.h"
+#include "code/ert/processing/processing_pages.h"
+#include "code/geotech/ui/pradel_node.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/program_tool_keys.h"
@@ -42,6 +48,41 @@ const NamedEntry kNamedEntries[] = {
      &present<void(wxWindow*), kConverterPluginsWindow>},
     {"Action Tool: \"File Operations\"", kFileOperationsWindow.name,
      &present<WString(wxWindow*), kFileOperationsWindow>},
+    {"ERT electrodes node: \"Tools\"", kErtElectrodeTool.name, &present<ErtToolOpener, kErtElectrodeTool>},
+    {"ERT measurements node: \"Tools\"", kErtMeasurementsTool.name, &present<ErtToolOpener, kErtMeasurementsTool>},
+    {"ERT topography node: \"Tools\"", kErtTopographyTool.name, &present<ErtToolOpener, kErtTopographyTool>},
+    {"ERT mesh and model nodes: \"Tools\"", kErtModelTool.name, &present<ErtToolOpener, kErtModelTool>},
+    {"measurements launcher: \"Pseudosection\"", kPseudosectionWindow.name,
+     &present<MeasurementViewOpener, kPseudosectionWindow>},
+    {"measurements launcher: \"Histogram\"", kHistogramWindow.name, &present<MeasurementViewOpener, kHistogramWindow>},
+    {"measurements launcher: \"Scatter Plot\"", kScatterPlotWindow.name,
+     &present<MeasurementViewOpener, kScatterPlotWindow>},
+    {"measurements launcher: the sequence export", kExportSequence.name,
+     &present<bool(wxWindow*, dv_GUIPanel_ErtRoot*), kExportSequence>},
+    {"model tool: \"2D Report\" offered", kReport2dOffered.name,
+     &present<bool(dv_GUIPanel_ErtRoot*), kReport2dOffered>},
+    {"model tool: \"2D Report\"", kShowReport2d.name,
+     &present<void(wxWindow*, dv_GUIPanel_ErtRoot*, int), kShowReport2d>},
+    {"model tool: the summary after an import", kShowDataSummary.name,
+     &present<void(dv_GUIPanel_ErtRoot*), kShowDataSummary>},
+    {"ERT project menu: the run entries", kProcessingWindow.name, &present<ProcessingWindowOpener, kProcessingWindow>},
+    {"ERT project menu: \"Append electrodes and data\"", kAppendElectrodesAndData.name,
+     &present<ErtRootAction, kAppendElectrodesAndData>},
+    {"ERT project menu: \"Append configuration\"", kAppendConfiguration.name,
+     &present<ErtRootAction, kAppendConfiguration>},
+    {"ERT project menu and mesh generation: the rototranslation", kRototranslationDialog.name,
+     &present<void(dv_GUIPanel_ErtRoot*, double), kRototranslationDialog>},
+    {"ERT project menu: \"Show project info\"", kShowProjectInfo.name, &present<ErtRootAction, kShowProjectInfo>},
+    {"sequence window: its page", kSequencePage.name, &present<ProcessingPageFactory, kSequencePage>},
+    {"multisource sequence window: its page", kMultisourceSequencePage.name,
+     &present<ProcessingPageFactory, kMultisourceSequencePage>},
+    {"mesh window: \"Mesh\" page", kMeshPage.name, &present<ProcessingPageFactory, kMeshPage>},
+    {"mesh window: \"Model\" page", kModelPage.name, &present<ProcessingPageFactory, kModelPage>},
+    {"mesh window: \"Run Mesh Generation\"", kRunMeshGeneration.name,
+     &present<void(ErtAt_Cnfg_All*, dv_GUIPanel_ErtRoot*), kRunMeshGeneration>},
+    {"injection job node: \"Tools\"", kPradelJobTool.name, &present<PradelWindowOpener, kPradelJobTool>},
+    {"injection job: the parameter table", kPradelParameterForm.name,
+     &present<PradelWindowOpener, kPradelParameterForm>},
 };
 
 TEST(ProgramComposition, EveryEntryTheMenusAndButtonsCallIsRegistered) {
