@@ -93,8 +93,9 @@ function(brelith_test_folder name folder)
     brelith_unity(${name}_heavy_tests)
     target_precompile_headers(${name}_heavy_tests PRIVATE ${BRELITH_TEST_PCH})
     target_link_libraries(${name}_heavy_tests PRIVATE ${ARGN} brelith_test_support GTest::gtest_main brelith_flags)
+    # Heavy cases take tens of seconds: started first (COST) in a fresh run.
     gtest_discover_tests(${name}_heavy_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "heavy;${name}")
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "heavy;${name}" COST 100)
   endif()
 endfunction()
 
