@@ -41,26 +41,43 @@ endfunction()
 set(BRELITH_TEST_PCH <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <functional> <limits>
   <memory> <string> <vector>)
 
-# Test programs compile in batches of files (one translation unit per
-# batch): most of a test file's compile time is the headers it parses.
+# Test programs compile in batches of eight files (one translation unit per
+# batch): most of a test file's compile time is the headers it parses. Each
+# test file keeps its helpers in a namespace of its own. The batches name
+# their files from the checkout's root, so the compiler cache finds them from
+# any clone (CMake's own unity files name them by absolute path).
 option(BRELITH_UNITY_TESTS "Compile test programs in batches of files" ON)
-# Each test file keeps its helpers in a namespace of its own. The solver's
-# message table and the desktop's catalogue both name MessageEntry: a file
-# that sees the solver's compiles on its own.
 function(brelith_unity target)
   if(NOT BRELITH_UNITY_TESTS)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # A fixture in an unnamed namespace is fine in a test file; the warning
   # is meant for headers, and a batch includes its files as headers.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   get_target_property(_src ${target} SOURCES)
+  set(_batch "")
+  set(_count 0)
+  set(_number 0)
+  list(LENGTH _src _left)
   foreach(_f IN LISTS _src)
+    math(EXPR _left "${_left} - 1")
+    # The solver's message table and the desktop's catalogue both name
+    # MessageEntry: a file that sees the solver's compiles on its own.
     file(STRINGS ${_f} _solver_table REGEX
       "#include \"(core/report|core/message_table|ert/exchange/export_text|tests/code/ert/report_capture)\\.h\"")
-    if(_solver_table)
-      set_source_files_properties(${_f} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(NOT _solver_table)
+      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_f})
+      string(APPEND _batch "#include \"${_rel}\"\n")
+      set_source_files_properties(${_f} PROPERTIES HEADER_FILE_ONLY ON)
+      math(EXPR _count "${_count} + 1")
+    endif()
+    if(_batch AND (_count EQUAL 8 OR _left EQUAL 0))
+      set(_out ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${_number}.cpp)
+      file(CONFIGURE OUTPUT ${_out} CONTENT "// Generated: these test files compile as one unit.\n${_batch}" @ONLY)
+      target_sources(${target} PRIVATE ${_out})
+      set(_batch "")
+      set(_count 0)
+      math(EXPR _number "${_number} + 1")
     endif()
   endforeach()
 endfunction()
