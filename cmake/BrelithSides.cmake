@@ -8,23 +8,32 @@
 # The .cpp files under <dir> (absolute) and its subfolders, none under a
 # ui/ folder. Shared with the fuzz project, which compiles them on its own.
 function(brelith_logic_sources out dir)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER _src EXCLUDE REGEX "/ui/")
-  foreach(_ex IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM _src ${dir}/${_ex})
-  endforeach()
+  _brelith_side_sources(_src OFF ${dir} ${ARGN})
   set(${out} ${_src} PARENT_SCOPE)
 endfunction()
 
 # brelith_ui_sources(<out> <dir> [EXCLUDE <relative paths>...])
-# The .cpp files in ui/ folders under <dir>: the toolkit layer.
+# The .cpp files under ui/ folders below <dir>: the toolkit layer.
 function(brelith_ui_sources out dir)
+  _brelith_side_sources(_src ON ${dir} ${ARGN})
+  set(${out} ${_src} PARENT_SCOPE)
+endfunction()
+
+# The side is read from the path below <dir>, the way the check reads it,
+# so every file lands on exactly one side wherever the checkout is.
+function(_brelith_side_sources out want_ui dir)
   cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER _src INCLUDE REGEX "/ui/[^/]+$")
-  foreach(_ex IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM _src ${dir}/${_ex})
+  file(GLOB_RECURSE _rel RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(_src "")
+  foreach(_f IN LISTS _rel)
+    if(_f MATCHES "(^|/)ui/")
+      set(_is_ui ON)
+    else()
+      set(_is_ui OFF)
+    endif()
+    if(_is_ui STREQUAL want_ui AND NOT _f IN_LIST ARG_EXCLUDE)
+      list(APPEND _src ${dir}/${_f})
+    endif()
   endforeach()
   set(${out} ${_src} PARENT_SCOPE)
 endfunction()
