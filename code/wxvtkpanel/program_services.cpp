@@ -3,25 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "code/wxvtkpanel/node_types.h"
-
-bool NodeTypeRegistry::add(int type, NodeConstructor constructor) {
-  if (node_type_info(type) == nullptr) return false;
-  if (constructor == nullptr) {
-    constructors_.erase(type);
-  } else {
-    constructors_[type] = constructor;
-  }
-  return true;
-}
-
-void NodeTypeRegistry::remove(int type) { constructors_.erase(type); }
-
-NodeConstructor NodeTypeRegistry::find(int type) const {
-  const auto it = constructors_.find(type);
-  return it != constructors_.end() ? it->second : nullptr;
-}
-
 void ToolRegistry::remove(std::string_view name) {
   const auto it = entries_.find(name);
   if (it != entries_.end()) entries_.erase(it);

@@ -24,25 +24,6 @@ class DialogService;
 class dv_GUIPanel;
 class wxWindow;
 
-// Builds the node of a type number (code/wxvtkpanel/node_factory.h).
-using NodeConstructor = dv_GUIPanel* (*)(wxWindow* parent_window);
-
-// The node classes of the type numbers of the node type table: the one
-// registry create_scene_node builds nodes from.
-class NodeTypeRegistry {
- public:
-  // Registers (or replaces) the class of a type number of the table; false
-  // for numbers outside it.
-  bool add(int type, NodeConstructor constructor);
-  void remove(int type);
-  // Null when no class is registered for the number.
-  NodeConstructor find(int type) const;
-  bool contains(int type) const { return find(type) != nullptr; }
-
- private:
-  std::map<int, NodeConstructor> constructors_;
-};
-
 // Names a registry entry and the signature of the function kept under it:
 // an entry is looked up with the key it was added under, so a caller and an
 // opener that disagree on the signature do not compile. Keys are declared
@@ -179,7 +160,6 @@ struct ProgramServices {
   // composition's owner keeps it alive).
   DialogService* dialogs = nullptr;
   ProgramSettings settings;
-  NodeTypeRegistry node_types;
   ToolRegistry tools;
   SessionMemory session;
   ClockSource clock;

@@ -86,19 +86,6 @@ TEST(SessionMemoryDeathTest, AKeyOfAnotherTypeUnderTheSameNameStopsWithItsName) 
   EXPECT_DEATH(memory.at(kCountOtherType), "memory \"count\"");
 }
 
-TEST(NodeTypeRegistry, OnlyNumbersOfTheTypeTableTakeAClass) {
-  NodeTypeRegistry types;
-  const NodeConstructor make = [](wxWindow*) -> dv_GUIPanel* { return nullptr; };
-  EXPECT_TRUE(types.add(3, make));
-  EXPECT_TRUE(types.contains(3));
-  EXPECT_FALSE(types.add(24, make));  // the hole in the table
-  EXPECT_FALSE(types.add(-1, make));
-  EXPECT_FALSE(types.add(84, make));
-  EXPECT_FALSE(types.contains(24));
-  types.remove(3);
-  EXPECT_FALSE(types.contains(3));
-}
-
 }  // namespace
 
 }  // namespace program_services_test

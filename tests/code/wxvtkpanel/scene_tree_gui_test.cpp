@@ -22,6 +22,7 @@
 #include "code/wxvtkpanel/ui/global_node.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/node_type_registry.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
@@ -321,6 +322,17 @@ TEST_F(SceneTree, GlobalNodeKeepsItsSectionsAndMakesNoNewOnes) {
   EXPECT_EQ(other->children.count, 1u);
   EXPECT_EQ(static_cast<TestNode*>(other->children.data[0])->transform_widget->values.position[1], 3);
   pump_events(250);
+}
+
+TEST(NodeTypeRegistration, OnlyNumbersOfTheTypeTableTakeAClass) {
+  EXPECT_TRUE(register_node_type(3, &make_test_node));
+  EXPECT_TRUE(is_node_type_registered(3));
+  EXPECT_FALSE(register_node_type(24, &make_test_node));  // the hole in the table
+  EXPECT_FALSE(register_node_type(-1, &make_test_node));
+  EXPECT_FALSE(register_node_type(84, &make_test_node));
+  EXPECT_FALSE(is_node_type_registered(24));
+  unregister_node_type(3);
+  EXPECT_FALSE(is_node_type_registered(3));
 }
 
 }  // namespace
