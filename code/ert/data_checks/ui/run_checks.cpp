@@ -38,16 +38,6 @@ bool ask_yes_no(const MessageEntry& question) {
   return show_message_box(text(question), kMessageCaption, wxYES_NO | wxCENTRE) == wxYES;
 }
 
-void default_opener(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
-  switch (step) {
-    case ProcessingStep::mesh_generation: generate_mesh(root); return;
-    case ProcessingStep::inversion: run_processing_step(root, inversion, nullptr); return;
-    case ProcessingStep::forward_model: run_processing_step(root, forward_model, nullptr); return;
-    case ProcessingStep::sensitivity: run_processing_step(root, sensitivity, nullptr); return;
-    default: return;
-  }
-}
-
 // ---- the analysis dialogs ----
 
 struct AnalysisChoices {
@@ -155,11 +145,7 @@ void auto_mesh(dv_GUIPanel_ErtRoot* root) {
 }  // namespace
 
 void open_processing_window(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
-  if (const auto* open = program_services(*root).tools.find(kProcessingWindow)) {
-    (*open)(root, step);
-  } else {
-    default_opener(root, step);
-  }
+  program_services(*root).tools.at(kProcessingWindow)(root, step);
 }
 
 void generate_mesh(dv_GUIPanel_ErtRoot* root) {

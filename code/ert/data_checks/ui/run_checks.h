@@ -23,10 +23,8 @@ enum class ProcessingStep : int {
 };
 
 // Opens the processing window of a step on the root's processing slot,
-// titled with the step's menu text. The processing windows register the
-// opener at start-up; in a scene without it (a test's) the steps that need
-// no window of settings run at once (mesh generation and the solver runs,
-// with the project's settings) and the sequence steps do nothing.
+// titled with the step's menu text (the opener the processing windows
+// register at start-up).
 using ProcessingWindowOpener = void(dv_GUIPanel_ErtRoot* root, ProcessingStep step);
 inline constexpr ToolKey<ProcessingWindowOpener> kProcessingWindow{"ERT processing window"};
 void open_processing_window(dv_GUIPanel_ErtRoot* root, ProcessingStep step);
