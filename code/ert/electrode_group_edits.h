@@ -3,8 +3,8 @@
 // toolkit: group names (the new-name and clone-name rules), the working
 // group list, the group operations (move, clone, flip, rotate, scale,
 // delete), the linear-group box (which field the user changed, what follows
-// from it, colours and enabling) with the line generation, and the
-// bookkeeping of the continuous mouse append.
+// from it, colours and enabling) with the line generation, and the last
+// electrode of a group, where the continuous mouse append goes on.
 //
 // A group is a cable of the electrode table; the working group is one cable
 // index or kAllGroups. Edits work on the tables given (work copies, see
@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "code/ert/electrode_edit_session.h"
-#include "code/view3d/pick_append.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 #include "ert/model/electrode_table.h"
@@ -135,8 +134,6 @@ void set_line_axis(LineState& state, LineFields& fields, LineAxis axis) noexcept
 // or used name, kNothing for count 0.
 EditOutcome generate_linear_group(ElectrodeTable& table, const LineState& state, const WString& name,
                                   EditedParts& parts) noexcept;
-
-// ---- Continuous mouse append (AppendTracker, pick_append.h) ----
 
 // The table index of the group's last electrode in table order; -1 none.
 int64_t last_electrode_of_group(const ElectrodeTable& table, int64_t group) noexcept;

@@ -370,20 +370,7 @@ TEST(ElectrodeGroupEdits, GeneratedLinesAreSurfaceOrBoreholeLines) {
   EXPECT_EQ(t.cable_names.count, 0u);
 }
 
-TEST(ElectrodeGroupEdits, APickIsAppendedOnceAndTheSamePointNeverTwice) {
-  AppendTracker tracker;
-  const uint32_t before = tracker.stamp - 1;  // a pick made before append started
-  const double p[3] = {1, 2, 3};
-  const double q[3] = {4, 5, 6};
-  EXPECT_FALSE(take_new_pick(tracker, p, before));
-  uint32_t now = 0;
-  take_change_stamp(now);
-  EXPECT_TRUE(take_new_pick(tracker, p, now));
-  EXPECT_FALSE(take_new_pick(tracker, p, now));  // the same pick again
-  take_change_stamp(now);
-  EXPECT_FALSE(take_new_pick(tracker, p, now));  // a new pick on the same point
-  take_change_stamp(now);
-  EXPECT_TRUE(take_new_pick(tracker, q, now));
+TEST(ElectrodeGroupEdits, TheMouseAppendGoesOnAfterTheGroupsLastElectrode) {
   ElectrodeTable t;
   fill_two_groups(t);
   EXPECT_EQ(last_electrode_of_group(t, 0), 3);

@@ -11,10 +11,12 @@
 #include "code/i18n/message_catalog.h"
 #include "code/view3d/camera_zones.h"
 #include "code/view3d/image_viewer_values.h"
+#include "code/view3d/pick_append.h"
 #include "code/view3d/pick_geometry.h"
 #include "code/view3d/view_export_format.h"
 #include "code/view3d/view_settings.h"
 #include "code/view3d/world_file.h"
+#include "core/change_stamp.h"
 #include "support/test_support.h"
 
 #include "ert/wide_text.h"
@@ -63,6 +65,22 @@ TEST(CameraZones, WheelAndDragFactors) {
   EXPECT_NEAR(wheel_dolly_factor(10, 1, false), 1 / 1.21, 1e-12);
   EXPECT_NEAR(drag_dolly_factor(10, 15, 150), 1.1, 1e-12);
   EXPECT_DOUBLE_EQ(drag_dolly_factor(10, 0, 150), 1);
+}
+
+TEST(PickAppend, APickIsAppendedOnceAndTheSamePointNeverTwice) {
+  AppendTracker tracker;
+  const uint32_t before = tracker.stamp - 1;  // a pick made before append started
+  const double p[3] = {1, 2, 3};
+  const double q[3] = {4, 5, 6};
+  EXPECT_FALSE(take_new_pick(tracker, p, before));
+  uint32_t now = 0;
+  take_change_stamp(now);
+  EXPECT_TRUE(take_new_pick(tracker, p, now));
+  EXPECT_FALSE(take_new_pick(tracker, p, now));  // the same pick again
+  take_change_stamp(now);
+  EXPECT_FALSE(take_new_pick(tracker, p, now));  // a new pick on the same point
+  take_change_stamp(now);
+  EXPECT_TRUE(take_new_pick(tracker, q, now));
 }
 
 TEST(PickGeometry, SnapRoundsHalvesAwayFromZero) {
