@@ -138,7 +138,7 @@ TEST(ModelImport, SparseSearchTiesAndLimits) {
   cases.push_back({"points nearly on a line", {0, 100, 0}, {0, 0, 1e-6}, {0, 0, 0}, 0.0, {2, 2, 2, 2, 2, 2, 2, 2}});
   for (const Case& c : cases) {
     Int64Array result;
-    ASSERT_TRUE(nearest_point_per_cell(result, m, array_of(c.x), array_of(c.y), array_of(c.z), c.max_distance, 2));
+    ASSERT_TRUE(nearest_point_per_cell(result, m, doubles(c.x), doubles(c.y), doubles(c.z), c.max_distance, 2));
     EXPECT_EQ(entries(result), c.expected) << c.name;
   }
 }
@@ -161,7 +161,7 @@ TEST(ModelImport, SparseSearchEqualsTheFullComparisonOnAnyThreadCount) {
     const std::vector<int64_t> expected = brute_nearest(m, x, y, z, limit);
     for (unsigned threads : {1u, 3u, 0u}) {
       Int64Array result;
-      ASSERT_TRUE(nearest_point_per_cell(result, m, array_of(x), array_of(y), array_of(z), limit, threads));
+      ASSERT_TRUE(nearest_point_per_cell(result, m, doubles(x), doubles(y), doubles(z), limit, threads));
       EXPECT_EQ(entries(result), expected) << "round " << round << " threads " << threads;
     }
   }

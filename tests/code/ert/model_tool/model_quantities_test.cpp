@@ -80,7 +80,7 @@ TEST(ModelQuantities, EntitiesAreAddedOnlyWhenTheyFit) {
   EXPECT_EQ(m.entity_values.cols, 1u);
   // A gradient of a model whose sizes do not fit comes back empty: refused.
   EXPECT_FALSE(add_entity_values(m, wide("B"), DoubleArray()));
-  EXPECT_FALSE(add_entity_values(m, wide("B"), array_of({1, 2, 3})));
+  EXPECT_FALSE(add_entity_values(m, wide("B"), doubles({1, 2, 3})));
   EXPECT_EQ(m.entity_values.cols, 1u);
   EXPECT_EQ(m.entity_names.count, 1u);
   MeshModel empty;
@@ -105,11 +105,11 @@ TEST(ModelQuantities, ClonesConvertBothWays) {
   ASSERT_TRUE(write_clone_values(target, 1000.0, 0, res));
   EXPECT_EQ(target.conductivity.data[0], 0.0);
   EXPECT_DOUBLE_EQ(target.conductivity.data[1], 0.02);
-  ASSERT_TRUE(write_clone_values(target, 1000.0, 1, array_of({20, 20, 20, 20, 20, 20, 20, 20})));
+  ASSERT_TRUE(write_clone_values(target, 1000.0, 1, doubles({20, 20, 20, 20, 20, 20, 20, 20})));
   EXPECT_DOUBLE_EQ(target.conductivity.data[5], 0.02);
-  ASSERT_TRUE(write_clone_values(target, 250.0, 2, array_of({5, 5, 5, 5, 5, 5, 5, 5})));
+  ASSERT_TRUE(write_clone_values(target, 250.0, 2, doubles({5, 5, 5, 5, 5, 5, 5, 5})));
   EXPECT_DOUBLE_EQ(target.chargeability.data[5], 0.02);
-  EXPECT_FALSE(write_clone_values(target, 1000.0, 3, array_of({1, 2})));  // length differs: unchanged
+  EXPECT_FALSE(write_clone_values(target, 1000.0, 3, doubles({1, 2})));  // length differs: unchanged
   EXPECT_DOUBLE_EQ(target.sensitivity.data[0], 0.5);
   EXPECT_FALSE(write_clone_values(target, 1000.0, 4, res));  // no entity 0
 }

@@ -8,6 +8,8 @@
 
 #include "ert/mesh_fixture.h"
 #include "ert/model/mesh_model.h"
+#include "ert/wide_text.h"
+#include "tests/core/container_test_util.h"
 
 inline void make_cube_model(MeshModel& mesh, uint64_t n, double d = 1.0, double x0 = 0, double y0 = 0,
                             double top = 0) {
@@ -21,34 +23,14 @@ inline void make_cube_model(MeshModel& mesh, uint64_t n, double d = 1.0, double 
   ASSERT_TRUE(fixture::make_box_mesh(mesh, box));
 }
 
-inline std::vector<double> values_of(const DoubleArray& a) { return std::vector<double>(a.data, a.data + a.count); }
-
-inline DoubleArray array_of(const std::vector<double>& v) {
-  DoubleArray a;
-  if (!v.empty()) {
-    EXPECT_TRUE(a.resize(v.size()));
-  }
-  for (size_t i = 0; i < v.size(); ++i) a.data[i] = v[i];
-  return a;
-}
-
 inline Matrix table_of(const std::vector<std::vector<double>>& rows) {
   Matrix m;
-  for (const auto& r : rows) EXPECT_TRUE(m.append_row(array_of(r)));
+  for (const auto& r : rows) EXPECT_TRUE(m.append_row(doubles(r)));
   return m;
 }
 
-inline std::string narrow(const WString& w) {
-  std::string s;
-  for (char16_t c : w.view()) s += static_cast<char>(c);
-  return s;
-}
-
-inline WString wide(const std::string& s) {
-  WString w;
-  w.from_wide_text(std::u16string(s.begin(), s.end()).c_str());
-  return w;
-}
+using widetext::narrow;
+using widetext::wide;
 
 // Not texts_of: core's test helpers hold an inline function of that name
 // and signature, and two inline definitions of one function are one symbol.

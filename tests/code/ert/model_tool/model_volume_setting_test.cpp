@@ -74,7 +74,7 @@ TEST(ModelVolumeSetting, BubblesReachTheirDistance) {
   MeshModel m;
   make_cube_model(m, 3, 2.0);  // centres 1, 3, 5 and -1, -3, -5
   ASSERT_TRUE(add_entity_column(m, wide("E")));
-  const DoubleArray x = array_of({1, NAN}), y = array_of({1, 0}), z = array_of({-1, 0});
+  const DoubleArray x = doubles({1, NAN}), y = doubles({1, 0}), z = doubles({-1, 0});
   ASSERT_TRUE(set_in_bubbles(m, 1000.0, 3, 5.0, x, y, z, 2.0));
   EXPECT_EQ(cells_set(m), 4u);  // the cell around the point and its three face neighbours
   ASSERT_TRUE(set_in_bubbles(m, 1000.0, 3, 5.0, x, y, z, 0.0));
@@ -143,15 +143,15 @@ TEST(ModelVolumeSetting, PointTablesGiveTheirHull) {
   make_cube_model(m, 4, 1.0);  // centres 0.5 .. 3.5
   ASSERT_TRUE(add_entity_column(m, wide("E")));
   SurfaceArray surfaces;
-  const DoubleArray x = array_of({0, 2, 0, 2, 0, 2, 0, 2, NAN}), y = array_of({0, 0, 2, 2, 0, 0, 2, 2, 9}),
-                    z = array_of({0, 0, 0, 0, -2, -2, -2, -2, 9});
+  const DoubleArray x = doubles({0, 2, 0, 2, 0, 2, 0, 2, NAN}), y = doubles({0, 0, 2, 2, 0, 0, 2, 2, 9}),
+                    z = doubles({0, 0, 0, 0, -2, -2, -2, -2, 9});
   ASSERT_TRUE(append_point_hull(x, y, z, surfaces));
   ASSERT_EQ(surfaces.count, 1u);
   uint64_t count = 0;
   ASSERT_TRUE(set_inside_surfaces(m, 1000.0, 3, 5.0, surfaces, true, count));
   EXPECT_EQ(count, 8u);
   SurfaceArray flat;
-  ASSERT_TRUE(append_point_hull(array_of({0, 1, 2}), array_of({0, 1, 2}), array_of({0, 1, 2}), flat));
+  ASSERT_TRUE(append_point_hull(doubles({0, 1, 2}), doubles({0, 1, 2}), doubles({0, 1, 2}), flat));
   EXPECT_FALSE(surfaces_have_triangles(flat));
 }
 

@@ -77,7 +77,7 @@ TEST(VolumeAnalysis, QuantitiesOfferedBySetValues) {
 TEST(VolumeAnalysis, BoundsAreInclusive) {
   MeshModel m;
   make_cube_model(m, 2);
-  const DoubleArray values = array_of({1, 2, 3, 4, 5, 6, 7, 8});
+  const DoubleArray values = doubles({1, 2, 3, 4, 5, 6, 7, 8});
   VolumeAnalysis r;
   ASSERT_TRUE(analyse_volume(m, values, 2, 7, r));
   EXPECT_EQ(r.cells_inside, 6u);
