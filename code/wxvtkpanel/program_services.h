@@ -172,6 +172,8 @@ struct ProgramServices {
 // ui/box_gui.cpp). A node outside every tree has none: a wiring fault,
 // reported, and the program stops.
 ProgramServices& program_services(const BoxGUI& node);
+// The dialog service of the node's tree: how a node shows a modal window.
+DialogService& dialog_service(const BoxGUI& node);
 
 // What is missing from a composition, one line per fault ("no dialog
 // service", "no tool: NAME", ...); empty when complete. Start-up shows these

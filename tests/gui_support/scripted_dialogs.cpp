@@ -5,7 +5,15 @@
 
 ScriptedDialogs::ScriptedDialogs() { previous_ = set_dialog_service(this); }
 
-ScriptedDialogs::~ScriptedDialogs() { set_dialog_service(previous_); }
+ScriptedDialogs::ScriptedDialogs(ProgramServices& services)
+    : previous_(set_dialog_service(this)), services_(&services), services_previous_(services.dialogs) {
+  services.dialogs = this;
+}
+
+ScriptedDialogs::~ScriptedDialogs() {
+  set_dialog_service(previous_);
+  if (services_ != nullptr) services_->dialogs = services_previous_;
+}
 
 void ScriptedDialogs::answer(int code, Driver drive) { answers_.push_back({code, std::move(drive), wxString(), {}}); }
 

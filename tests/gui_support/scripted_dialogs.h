@@ -14,6 +14,7 @@
 
 #include <wx/dialog.h>
 
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 
 struct AskedDialog {
@@ -31,6 +32,8 @@ class ScriptedDialogs : public DialogService {
 
   // Installs itself; the destructor puts the previous service back.
   ScriptedDialogs();
+  // Also becomes the dialog service of services until destroyed.
+  explicit ScriptedDialogs(ProgramServices& services);
   ~ScriptedDialogs() override;
   ScriptedDialogs(const ScriptedDialogs&) = delete;
   ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
@@ -65,4 +68,6 @@ class ScriptedDialogs : public DialogService {
   std::vector<wxString> chosen_paths_;
   std::deque<Answer> answers_;
   DialogService* previous_ = nullptr;
+  ProgramServices* services_ = nullptr;
+  DialogService* services_previous_ = nullptr;
 };

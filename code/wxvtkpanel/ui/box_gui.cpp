@@ -159,6 +159,8 @@ ProgramServices& program_services(const BoxGUI& node) {
   return tree->services();
 }
 
+DialogService& dialog_service(const BoxGUI& node) { return *program_services(node).dialogs; }
+
 wxTreeItemId BoxGUI::find_tree_item() const {
   for (const BoxGUI* n = this; n != nullptr; n = n->parent) {
     if (n->tree != nullptr) return n->tree_item;

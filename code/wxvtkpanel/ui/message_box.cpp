@@ -15,11 +15,12 @@ namespace {
 
 // Toolkit calls belong to the main thread: a box asked for elsewhere is
 // shown from the main thread's event loop.
-bool hand_to_main_thread(std::u16string_view text, std::u16string_view caption, long style) {
+bool hand_to_main_thread(DialogService& dialogs, std::u16string_view text, std::u16string_view caption,
+                         long style) {
   if (wxIsMainThread()) return false;
   if (wxTheApp) {
-    wxTheApp->CallAfter([text = std::u16string(text), caption = std::u16string(caption), style] {
-      show_message_box(text, caption, style);
+    wxTheApp->CallAfter([&dialogs, text = std::u16string(text), caption = std::u16string(caption), style] {
+      show_message_box(dialogs, text, caption, style);
     });
   }
   return true;
@@ -36,8 +37,8 @@ long result_bit(int end_code) {
 
 }  // namespace
 
-long show_message_box(std::u16string_view text, std::u16string_view caption, long style) {
-  if (hand_to_main_thread(text, caption, style)) return wxCANCEL;
+long show_message_box(DialogService& dialogs, std::u16string_view text, std::u16string_view caption, long style) {
+  if (hand_to_main_thread(dialogs, text, caption, style)) return wxCANCEL;
   wxMessageDialog dialog(nullptr, to_wx_string(text), to_wx_string(caption), style);
   const wxString ok = to_wx_string(tr(msg_ok)), cancel = to_wx_string(tr(msg_cancel));
   const wxString yes = to_wx_string(tr(msg_yes)), no = to_wx_string(tr(msg_no));
@@ -51,13 +52,27 @@ long show_message_box(std::u16string_view text, std::u16string_view caption, lon
   } else {
     dialog.SetOKLabel(ok);
   }
-  return result_bit(show_modal_dialog(dialog));
+  return result_bit(dialogs.show_modal(dialog));
+}
+
+long show_message_box(DialogService& dialogs, const WString& text, const WString& caption, long style) {
+  return show_message_box(dialogs, text.view(), caption.view(), style);
+}
+
+long show_message_box(std::u16string_view text, std::u16string_view caption, long style) {
+  return show_message_box(dialog_service(), text, caption, style);
 }
 
 long show_message_box(const WString& text, const WString& caption, long style) {
-  return show_message_box(text.view(), caption.view(), style);
+  return show_message_box(dialog_service(), text.view(), caption.view(), style);
 }
 
-void show_message(std::u16string_view text) { show_message_box(text, u"Message", wxOK | wxCENTRE); }
+void show_message(DialogService& dialogs, std::u16string_view text) {
+  show_message_box(dialogs, text, u"Message", wxOK | wxCENTRE);
+}
+
+void show_message(DialogService& dialogs, const WString& text) { show_message(dialogs, text.view()); }
+
+void show_message(std::u16string_view text) { show_message(dialog_service(), text); }
 
 void show_message(const WString& text) { show_message(text.view()); }
