@@ -11,6 +11,8 @@
 #include "code/ert/data_checks/quad_filters.h"
 #include "tests/code/ert/data_checks/data_check_fixture.h"
 #include "tests/core/container_test_util.h"
+#include "tests/ert/wide_text.h"
+#include "tests/support/test_support.h"
 
 namespace pre_run_check_test {
 
@@ -197,6 +199,23 @@ TEST_F(PreRunCheck, AutomaticMeshSettingsFollowTheUpdaters) {
   ASSERT_TRUE(prepare_auto_mesh_settings(p));
   EXPECT_TRUE(p.settings.flat_grid.value);
   EXPECT_FALSE(p.settings.use_elec_in_topography.value);
+}
+
+// The example survey is what a newcomer opens first; its measurements are
+// realistic (positive chargeability, noise that keeps each sign), so the
+// desktop's automatic filter keeps them all and a desktop run inverts the
+// same data as the demo.
+TEST_F(PreRunCheck, TheExampleSurveyPassesTheAutoFilterWhole) {
+  ErtProjectData p;
+  ASSERT_TRUE(read_project_data_file(p, widetext::wide(testsupport::data_path("../../examples/survey/inversion.data"))));
+  refresh_quad_derived_values(p, [] { return 1; });
+  AutoFilterPlan plan;
+  ASSERT_TRUE(plan_auto_filter(p, plan));
+  EXPECT_EQ(values_of(plan.low_current), (std::vector<int64_t>{}));
+  AutoFilterTrial trial;
+  ASSERT_TRUE(trial_auto_filter(p.quadrupoles, plan, trial));
+  EXPECT_EQ(std::vector<int64_t>(trial.counts.begin(), trial.counts.end()), std::vector<int64_t>(kAutoFilterTests, 0));
+  EXPECT_FALSE(trial.worth_asking());
 }
 
 }  // namespace
