@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <regex>
+#include <string>
 #include <vector>
 
 #include "core/alloc.h"
 #include "solver/fe_discretisation.h"
 #include "solver/task_runner.h"
 #include "tests/solver/forward_survey.h"
+#include "tests/support/test_support.h"
 
 namespace forward_model_test {
 
@@ -44,6 +48,65 @@ struct Line {
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+uint64_t bits_of(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// A model with some structure: conductivity and chargeability vary by cell.
+void vary_model(ForwardSurvey& s) {
+  s.settings.model_ip = true;
+  for (uint64_t c = 0; c < s.mesh.conductivity.count; ++c) {
+    s.mesh.conductivity.data[c] = 1.0 / (50.0 + 10.0 * static_cast<double>(c % 7));
+    s.mesh.chargeability.data[c] = 0.01 + 0.001 * static_cast<double>(c % 5);
+  }
+}
+
+// Everything a full run leaves, as text: the bits of Calc_V and Calc_IP per
+// row and an FNV-1a hash of the bits of each node-potential column.
+std::string run_bits_text(const ForwardSurvey& s) {
+  std::string out;
+  char line[64];
+  for (uint64_t u = 0; u < s.quadrupoles.count; ++u) {
+    std::snprintf(line, sizeof line, "v %" PRIu64 " %016" PRIx64 " ip %016" PRIx64 "\n", u,
+                  bits_of(s.quadrupoles.calc_voltage.data[u]), bits_of(s.quadrupoles.calc_ip_voltage.data[u]));
+    out += line;
+  }
+  const Matrix& u = s.work.node_potentials;
+  for (uint64_t c = 0; c < u.cols; ++c) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint64_t r = 0; r < u.rows; ++r) {
+      const uint64_t b = bits_of(u.data[r + c * u.rows]);
+      for (int k = 0; k < 8; ++k) h = (h ^ ((b >> (8 * k)) & 0xff)) * 1099511628211ull;
+    }
+    std::snprintf(line, sizeof line, "potentials %" PRIu64 " %016" PRIx64 "\n", c, h);
+    out += line;
+  }
+  return out;
+}
+
+TEST(ForwardModel, FullRunGivesTheStoredBitsAlsoOnAWorkRecordOfAnEarlierRun) {
+  ErrorCapture quiet;
+  const std::string expected =
+      testsupport::read_file_bytes(testsupport::data_path("solver/forward_model_line_bits.txt"));
+  ASSERT_FALSE(expected.empty());
+  struct Case {
+    uint64_t cores;
+    bool earlier_run;  // a run on another model first, leaving its values in every buffer
+  };
+  for (const Case c : {Case{1, false}, Case{1, true}, Case{5, true}, Case{3, false}}) {
+    Line l;
+    if (c.earlier_run) {
+      l.s.settings.model_ip = true;
+      ASSERT_TRUE(l.run(c.cores, false));
+    }
+    vary_model(l.s);
+    ASSERT_TRUE(l.run(c.cores, false));
+    EXPECT_EQ(run_bits_text(l.s), expected) << c.cores << " cores, earlier run " << c.earlier_run;
+  }
 }
 
 TEST(ForwardModel, CalcVIsTheSameBitsForAnyThreadCountAndSkipFlag) {
