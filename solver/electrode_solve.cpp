@@ -1,5 +1,6 @@
 #include "solver/electrode_solve.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/alloc.h"
@@ -60,14 +61,44 @@ void report_breakdown(PcgStatus status, uint64_t position) {
   print_error(text(status == PcgStatus::Dot2Zero ? "Forward model, PCG, Dot2=0" : "Forward model, PCG, PaP=0"));
 }
 
-struct LaneVectors {
-  double* v[5] = {};
-  ~LaneVectors() {
-    for (double*& p : v) free_array(p);
-  }
-};
+constexpr int kClearedVectors = 4;  // x, r, z, p
 
 }  // namespace
+
+PcgVectorPool::~PcgVectorPool() {
+  for (uint64_t i = 0; i < count; ++i)
+    for (double*& p : sets[i].v) free_array(p);
+  free_array(sets);
+}
+
+bool PcgVectorPool::reserve(uint64_t max_sets, uint64_t vector_values) noexcept {
+  if (max_sets == 0) return true;
+  sets = alloc_array<Set>(max_sets);
+  if (sets == nullptr) return false;
+  count = max_sets;
+  values = vector_values;
+  return true;
+}
+
+PcgVectorPool::Set* PcgVectorPool::take(uint64_t used) noexcept {
+  // No more sets are ever busy than tasks run at once, so the lowest free
+  // ones are reused and the others never allocated.
+  Set* set = nullptr;
+  for (uint64_t i = 0; i < count && set == nullptr; ++i) {
+    uint8_t idle = 0;
+    if (sets[i].busy.compare_exchange_strong(idle, 1, std::memory_order_acquire)) set = &sets[i];
+  }
+  if (set == nullptr || used > values) return nullptr;
+  for (double*& p : set->v) {
+    if (p == nullptr) p = alloc_array_uninit<double>(values);
+    if (p == nullptr) {
+      give_back(*set);
+      return nullptr;
+    }
+  }
+  for (int i = 0; i < kClearedVectors; ++i) std::fill(set->v[i], set->v[i] + used, 0.0);
+  return set;
+}
 
 ElectrodeSolveTotals electrode_solve_totals() { return {g_solves.load(), g_iterations.load()}; }
 
@@ -76,22 +107,12 @@ void reset_electrode_solve_totals() {
   g_iterations.store(0);
 }
 
-bool solve_electrode_potentials(void* task_data, ProgressNode* node) {
-  const ElectrodeSolveTask& task = *static_cast<const ElectrodeSolveTask*>(task_data);
+namespace {
+
+bool solve_with_vectors(const ElectrodeSolveTask& task, ProgressNode* node, double* const* v) {
   const ElectrodeSolveShared& sh = *task.shared;
-  if (node->aborted.load()) return false;
-  reset_progress(*node);
   const int K = task.lanes;
   const uint64_t n = sh.grid.node_count();
-  LaneVectors lv;
-  for (double*& p : lv.v) {
-    p = alloc_array<double>(n * static_cast<uint64_t>(K));
-    if (p == nullptr) {
-      print_error(message_text(msg_error_memory));
-      abort_progress(*node);
-      return false;
-    }
-  }
   const ForwardWorkRecord& w = *sh.work;
   const DoubleArray& node_of = w.source_table.position_node;
   uint64_t sources[kMaxPcgLanes];
@@ -100,7 +121,7 @@ bool solve_electrode_potentials(void* task_data, ProgressNode* node) {
   TaskContext ctx{&task, node};
   PcgResult results[kMaxPcgLanes];
   int failed = 0;
-  const PcgStatus st = pcg_solve_lanes(sh.grid, sh.system, K, sources, sh.pcg, {lv.v[0], lv.v[1], lv.v[2], lv.v[3], lv.v[4]},
+  const PcgStatus st = pcg_solve_lanes(sh.grid, sh.system, K, sources, sh.pcg, {v[0], v[1], v[2], v[3], v[4]},
                                        iteration_step, &ctx, results, &failed, print_electrode_lines);
   if (st == PcgStatus::Aborted) return false;
   if (st != PcgStatus::Done) {
@@ -108,7 +129,7 @@ bool solve_electrode_potentials(void* task_data, ProgressNode* node) {
     return false;
   }
   // Back to potentials: volts for 1 A at every node.
-  double* x = lv.v[0];
+  double* x = v[0];
   const double* a = sh.system;
   const uint64_t nx = sh.grid.nx, ny = sh.grid.ny, nz = sh.grid.nz;
   for (uint64_t kz = 1; kz + 1 < nz; ++kz)
@@ -125,13 +146,10 @@ bool solve_electrode_potentials(void* task_data, ProgressNode* node) {
   for (int k = 0; k < K; ++k) {
     const uint64_t p = task.positions[k];
     if (sh.potentials != nullptr) {
+      // The whole column, border nodes included: x stays 0 there, and the
+      // matrix is not cleared before the pass.
       double* col = sh.potentials->data + p * sh.potentials->rows;
-      for (uint64_t kz = 1; kz + 1 < nz; ++kz)
-        for (uint64_t j = 1; j + 1 < ny; ++j)
-          for (uint64_t i = 1; i + 1 < nx; ++i) {
-            const uint64_t m = i + (j + kz * ny) * nx;
-            col[m] = x[m * K + k];
-          }
+      for (uint64_t m = 0; m < n; ++m) col[m] = x[m * K + k];
     }
     const uint64_t first = static_cast<uint64_t>(start.data[p]);
     const uint64_t last = first + static_cast<uint64_t>(count.data[p]);
@@ -143,4 +161,22 @@ bool solve_electrode_potentials(void* task_data, ProgressNode* node) {
   }
   if (node->aborted.load()) return false;
   return complete_progress(*node);
+}
+
+}  // namespace
+
+bool solve_electrode_potentials(void* task_data, ProgressNode* node) {
+  const ElectrodeSolveTask& task = *static_cast<const ElectrodeSolveTask*>(task_data);
+  if (node->aborted.load()) return false;
+  reset_progress(*node);
+  const uint64_t used = task.shared->grid.node_count() * static_cast<uint64_t>(task.lanes);
+  PcgVectorPool::Set* set = task.shared->vectors->take(used);
+  if (set == nullptr) {
+    print_error(message_text(msg_error_memory));
+    abort_progress(*node);
+    return false;
+  }
+  const bool ok = solve_with_vectors(task, node, set->v);
+  PcgVectorPool::give_back(*set);
+  return ok;
 }

@@ -279,7 +279,7 @@ bool ensure_forward_mesh(ProgressNode& node, RunSettings& settings, const Surfac
   return true;
 }
 
-bool zero_matrix_in_slices(const ProgressNode& node, Matrix& m, uint64_t rows, uint64_t cols) {
+bool size_matrix_for_overwrite(Matrix& m, uint64_t rows, uint64_t cols) {
   uint64_t n = 0;
   if (!checked_element_count(rows, cols, n)) {
     m.release();
@@ -295,7 +295,12 @@ bool zero_matrix_in_slices(const ProgressNode& node, Matrix& m, uint64_t rows, u
   }
   m.rows = rows;
   m.cols = cols;
-  return run_in_slices(node, n, kValuesPerAbortCheck, [&](uint64_t first, uint64_t last) {
+  return true;
+}
+
+bool zero_matrix_in_slices(const ProgressNode& node, Matrix& m, uint64_t rows, uint64_t cols) {
+  if (!size_matrix_for_overwrite(m, rows, cols)) return false;
+  return run_in_slices(node, m.count, kValuesPerAbortCheck, [&](uint64_t first, uint64_t last) {
     std::fill(m.data + first, m.data + last, 0.0);
     return true;
   });
@@ -349,9 +354,9 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
   }
 
   const GridView g = grid_view(mesh);
+  // Every cell's coefficients are written in full, so the block is not cleared first.
   Matrix& coef = work.cell_coefficients;
-  if (!zero_matrix_in_slices(cells_node, coef, kCellCoefficients, g.cell_count())) {
-    if (progress_run_aborted(cells_node)) return false;
+  if (!size_matrix_for_overwrite(coef, kCellCoefficients, g.cell_count())) {
     print_error(message_text(msg_error_memory));
     return fail_quietly(cells_node);
   }
@@ -361,6 +366,7 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
   };
   const bool computed = run_in_slices(cells_node, g.cell_count(), kCellsPerAbortCheck, cells);
   if (!computed) {
+    coef.release();  // partly written: no later product may take it for coefficients
     if (progress_run_aborted(cells_node)) return false;
     print_error(message_text(msg_error_software_bug));
     WString t = wtext("funTetrahedron, DET=0 [xyz= ");

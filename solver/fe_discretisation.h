@@ -118,10 +118,15 @@ bool run_in_slices(const ProgressNode& node, uint64_t n, uint64_t slice, Step st
   return !progress_run_aborted(node);
 }
 
-// m becomes rows x cols of zeros (same size: the block is kept). A new block
-// is taken uninitialised and zeroed in slices with a look at the abort flag
-// between them, so that paging in a large block on a starved thread does not
-// hide an abort. False when memory is short (m empty) or the run is aborted.
+// m becomes rows x cols for a caller that writes every value: the block is
+// kept when the size is the same (its old values stay) and otherwise taken
+// uninitialised. False when memory is short (m empty).
+bool size_matrix_for_overwrite(Matrix& m, uint64_t rows, uint64_t cols);
+
+// m becomes rows x cols of zeros, sized as size_matrix_for_overwrite and
+// zeroed in slices with a look at the abort flag between them, so that
+// paging in a large block on a starved thread does not hide an abort. False
+// when memory is short (m empty) or the run is aborted.
 bool zero_matrix_in_slices(const ProgressNode& node, Matrix& m, uint64_t rows, uint64_t cols);
 
 // The mesh checks of a forward run: at least 2 real nodes on every axis and

@@ -49,16 +49,19 @@ int forward_lanes_per_task(uint64_t positions, uint64_t threads) {
   return share == 0 ? 1 : static_cast<int>(share);
 }
 
-bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const ElectrodeTable& electrodes,
-                          QuadrupoleTable& quadrupoles, const MeshModel& mesh, ForwardWorkRecord& work,
-                          const DoubleArray& conductivity) {
+namespace {
+
+bool solve_resistivity_pass(ProgressNode& node, const RunSettings& settings, const ElectrodeTable& electrodes,
+                            QuadrupoleTable& quadrupoles, const MeshModel& mesh, ForwardWorkRecord& work,
+                            const DoubleArray& conductivity) {
   const GridView g = grid_view(mesh);
   const uint64_t rows = quadrupoles.count, ne = electrodes.count, n = g.node_count();
   if (progress_run_aborted(node)) return false;
   if (!sized_zero(quadrupoles.calc_voltage, rows)) return fail_with_memory_error(node);
   const bool skip = work.skip_flag != 0;
+  // Without skip every position is solved and its task writes its column in full.
   Matrix& potentials = work.node_potentials;
-  if (!skip && !zero_matrix_in_slices(node, potentials, n, ne)) return fail_unless_aborted(node);
+  if (!skip && !size_matrix_for_overwrite(potentials, n, ne)) return fail_with_memory_error(node);
   Matrix& system = work.system_matrix;
   if (!zero_matrix_in_slices(node, system, kStencilSlots, n)) return fail_unless_aborted(node);
   if (!add_cells_in_slices(node, g, work.cell_coefficients.data, conductivity.data, system.data)) return false;
@@ -100,6 +103,9 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
   const uint64_t threads = thread_count(settings);
   const int lanes = forward_lanes_per_task(solve_count, task_slot_count() != 0 ? task_slot_count() : threads);
   const uint64_t task_count = (solve_count + static_cast<uint64_t>(lanes) - 1) / static_cast<uint64_t>(lanes);
+  PcgVectorPool vectors;
+  if (!vectors.reserve(task_count, n * static_cast<uint64_t>(lanes))) return fail_with_memory_error(node);
+  shared.vectors = &vectors;
   ElectrodeSolveTask* tasks = task_count ? alloc_array<ElectrodeSolveTask>(task_count) : nullptr;
   if (task_count != 0 && tasks == nullptr) return false;
   // Positions in increasing order, so the most used electrodes start first.
@@ -126,6 +132,17 @@ bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const
   return true;
 }
 
+}  // namespace
+
+bool run_resistivity_pass(ProgressNode& node, const RunSettings& settings, const ElectrodeTable& electrodes,
+                          QuadrupoleTable& quadrupoles, const MeshModel& mesh, ForwardWorkRecord& work,
+                          const DoubleArray& conductivity) {
+  if (solve_resistivity_pass(node, settings, electrodes, quadrupoles, mesh, work, conductivity)) return true;
+  // Columns of a failed pass may be unwritten: no later reader may take them for potentials.
+  if (work.skip_flag == 0) work.node_potentials.release();
+  return false;
+}
+
 bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const ElectrodeTable& electrodes,
                  QuadrupoleTable& quadrupoles, const MeshModel& mesh, const DoubleArray& conductivity,
                  const DoubleArray& chargeability, ForwardWorkRecord& work) {
@@ -141,8 +158,9 @@ bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const Electrod
   Matrix& system = work.system_matrix;
   if (!zero_matrix_in_slices(node, system, kStencilSlots, n)) return fail_unless_aborted(node);
   if (!add_cells_in_slices(node, g, work.cell_coefficients.data, perturbation.data, system.data)) return false;
+  // system_product writes every inner node of y and only those are read.
   DoubleArray y;
-  if (!sized_zero(quadrupoles.calc_ip_voltage, rows) || !y.resize(n)) return fail_with_memory_error(node);
+  if (!sized_zero(quadrupoles.calc_ip_voltage, rows) || !sized_zero(y, n)) return fail_with_memory_error(node);
   const Matrix& u = work.node_potentials;
   const DoubleArray& start = work.source_table.position_start;
   const DoubleArray& count = work.source_table.position_count;
@@ -153,7 +171,6 @@ bool run_ip_pass(ProgressNode& node, const RunSettings& settings, const Electrod
   for (uint64_t p = 0; p < ne; ++p) {
     if (count.data[p] == 0.0) continue;
     if (progress_run_aborted(node)) return false;
-    for (uint64_t i = 0; i < n; ++i) y.data[i] = 0.0;
     system_product(g, system.data, u.data + p * u.rows, y.data, false);
     const uint64_t first = static_cast<uint64_t>(start.data[p]);
     const uint64_t last = first + static_cast<uint64_t>(count.data[p]);
