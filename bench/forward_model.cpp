@@ -1,7 +1,9 @@
 // Forward model speed on flat surveys with default boundary conditions:
-// total time, PCG iterations per electrode, seconds per iteration per
-// million nodes, and the memory traffic of the solves against the bandwidth
-// of a streaming triad measured in the same run, for 1, 2, 4 and all cores.
+// total time, CPU time of all threads, page faults, PCG iterations per
+// electrode, seconds per iteration per million nodes, and the memory traffic
+// of the solves against the bandwidth of a streaming triad measured in the
+// same run, for 1, 2, 4 and all cores, each as a first run and as a rerun
+// on the work record of an earlier run.
 //
 //   bench_forward_model            tiny smoke sizes
 //   bench_forward_model --full     about 50k, 300k and 1M nodes with 48, 96
@@ -28,23 +30,35 @@
 
 namespace {
 
-void run_forward(benchmark::State& state, Size size, unsigned threads) {
+bool forward_run(ForwardSurvey& survey, unsigned threads) {
+  reset_task_slots_for_testing();
+  reset_electrode_solve_totals();
+  survey.settings.pc_num_core = threads;
+  ProgressNode node;
+  return run_forward_model(node, false, false, survey.settings, survey.surfaces, survey.electrodes,
+                           survey.quadrupoles, survey.mesh, survey.work, survey.mesh.conductivity,
+                           survey.mesh.chargeability);
+}
+
+// rerun: a run on the work record of an earlier one, as every run of an
+// inversion after its first.
+void run_forward(benchmark::State& state, Size size, unsigned threads, bool rerun) {
   auto survey = make_survey(size);
   ErrorCapture quiet;  // the LOG and FME lines of every electrode
   const double nodes = static_cast<double>(survey->mesh.node_count());
   const double triad = triad_bandwidth(threads);
   double seconds = 0;
+  double cpu_seconds = 0;  // of every thread: less swayed by other load than the time
+  double faults = 0;
   ElectrodeSolveTotals totals;
+  if (rerun && !forward_run(*survey, threads)) state.SkipWithError("forward model failed");
   for (auto _ : state) {
-    reset_task_slots_for_testing();
-    reset_electrode_solve_totals();
-    survey->settings.pc_num_core = threads;
-    ProgressNode node;
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = run_forward_model(node, false, false, survey->settings, survey->surfaces, survey->electrodes,
-                                      survey->quadrupoles, survey->mesh, survey->work, survey->mesh.conductivity,
-                                      survey->mesh.chargeability);
+    const double c0 = process_cpu_seconds(), f0 = process_page_faults();
+    const bool ok = forward_run(*survey, threads);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu_seconds = process_cpu_seconds() - c0;
+    faults = process_page_faults() - f0;
     state.SetIterationTime(seconds);
     totals = electrode_solve_totals();
     if (!ok) state.SkipWithError("forward model failed");
@@ -53,6 +67,8 @@ void run_forward(benchmark::State& state, Size size, unsigned threads) {
   const int lanes = forward_lanes_per_task(static_cast<uint64_t>(size.electrodes), threads);
   const double its = static_cast<double>(totals.iterations);
   const double traffic = its * nodes * bytes_per_node_iteration(lanes) / seconds;
+  state.counters["cpu_s"] = cpu_seconds;
+  state.counters["page_faults"] = faults;
   state.counters["nodes"] = nodes;
   state.counters["electrodes"] = size.electrodes;
   state.counters["threads"] = threads;
@@ -78,14 +94,16 @@ int main(int argc, char** argv) {
   counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
   if (!full) counts = {1, all};
   for (const Size& s : sizes)
-    for (unsigned t : counts) {
-      if (t > all) continue;
-      const std::string name = std::string("ForwardModel/") + s.name + "/threads:" + std::to_string(t);
-      benchmark::RegisterBenchmark(name.c_str(), run_forward, s, t)
-          ->Iterations(1)
-          ->UseManualTime()
-          ->Unit(benchmark::kSecond);
-    }
+    for (unsigned t : counts)
+      for (bool rerun : {false, true}) {
+        if (t > all) continue;
+        const std::string name =
+            std::string("ForwardModel/") + s.name + "/threads:" + std::to_string(t) + (rerun ? "/rerun" : "");
+        benchmark::RegisterBenchmark(name.c_str(), run_forward, s, t, rerun)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+      }
   benchmark::Initialize(&n, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -53,6 +53,13 @@ inline double bytes_per_node_iteration(int lanes) {
   return stencil / lanes + vectors;
 }
 
+// Page faults of the process so far (first touches of fresh memory).
+inline double process_page_faults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_minflt + u.ru_majflt);
+}
+
 // CPU seconds of every thread of the process so far.
 inline double process_cpu_seconds() {
   rusage u{};
