@@ -37,8 +37,8 @@ using PcgIterationHook = bool (*)(void* context, uint64_t iterations_done);
 using PcgLaneHook = void (*)(void* context, int lane, const PcgResult& result);
 
 // Node vectors of a solve, lanes interleaved (element n * lanes + k), each
-// N * lanes doubles zeroed by the caller: the solution x and the work
-// vectors r, z, p, q.
+// N * lanes doubles: the solution x and the work vectors r, z, p, zeroed by
+// the caller, and q, which is written before it is read.
 struct PcgVectors {
   double* x = nullptr;
   double* r = nullptr;

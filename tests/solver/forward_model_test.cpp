@@ -228,6 +228,41 @@ TEST(ForwardModel, FailuresEndTheRunWithAnErrorLine) {
   }
 }
 
+// Blocks are sized without clearing and filled by the run, so a failed run
+// must not leave one partly written where a later product would read it.
+TEST(ForwardModel, FailedRunLeavesNoPartlyWrittenBlockOfAnEarlierRun) {
+  struct Case {
+    const char* name;
+    void (*spoil)(ForwardSurvey&);
+    Matrix ForwardWorkRecord::*block;
+  };
+  const Case cases[] = {
+      {"solves fail: zero conductivity",
+       [](ForwardSurvey& s) {
+         for (uint64_t c = 0; c < s.mesh.conductivity.count; ++c) s.mesh.conductivity.data[c] = 0.0;
+       },
+       &ForwardWorkRecord::node_potentials},
+      {"set-up fails: a node layer collapsed onto the one above",
+       [](ForwardSurvey& s) {
+         const uint64_t n = s.mesh.node_count();
+         for (uint64_t j = 1; j + 1 < s.mesh.node_count_y; ++j)
+           for (uint64_t i = 1; i + 1 < s.mesh.node_count_x; ++i)
+             s.mesh.node_coordinates.data[s.mesh.node_index(i, j, 2) + 2 * n] =
+                 s.mesh.node_coordinates.data[s.mesh.node_index(i, j, 1) + 2 * n];
+       },
+       &ForwardWorkRecord::cell_coefficients},
+  };
+  for (const Case& c : cases) {
+    ErrorCapture quiet;
+    Line l;
+    ASSERT_TRUE(l.run(2, false)) << c.name;
+    ASSERT_TRUE((l.s.work.*c.block).has_data()) << c.name;
+    c.spoil(l.s);
+    EXPECT_FALSE(l.run(2, false)) << c.name;
+    EXPECT_FALSE((l.s.work.*c.block).has_data()) << c.name;
+  }
+}
+
 TEST(ForwardModel, MeshWithTooFewNodesOnAnAxisIsRefusedBeforeSizing) {
   ErrorCapture console;
   Line l;
