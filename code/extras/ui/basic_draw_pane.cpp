@@ -122,12 +122,12 @@ void BasicDrawPane::on_close(wxCloseEvent& event) {
   event.Skip();
 }
 
-void open_test_dialog(JsonValue& settings) {
+void open_test_dialog(JsonValue& settings, DialogService& dialogs) {
   auto* dialog = new wxDialog(nullptr, wxID_ANY, to_wx_string(std::u16string_view(tr(msg_test_dialog))),
                               wxPoint(kDialogX, kDialogY), wxSize(kDialogWidth, kDialogHeight));
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   sizer->Add(new BasicDrawPane(dialog, settings), 1, wxEXPAND);
   dialog->SetSizer(sizer);
-  show_modal_dialog(*dialog);
+  dialogs.show_modal(*dialog);
   dialog->Destroy();
 }

@@ -31,6 +31,8 @@ class BasicDrawPane : public wxPanel {
   bool loaded = false;
 };
 
-// The Home node's test button: the dialog, shown modally and destroyed when
-// it closes.
-void open_test_dialog(JsonValue& settings);
+class DialogService;
+
+// The Home node's test button: the dialog, shown modally through dialogs and
+// destroyed when it closes.
+void open_test_dialog(JsonValue& settings, DialogService& dialogs);

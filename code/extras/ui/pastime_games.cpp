@@ -116,8 +116,8 @@ BlocksKey blocks_key_of(int code) {
 
 // ---- Minesweeper
 
-Minesweeper::Minesweeper(const wxString& title, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, kFixedFrameStyle) {
+Minesweeper::Minesweeper(const wxString& title, const wxSize& size, DialogService& dialog_service)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, kFixedFrameStyle), dialogs(dialog_service) {
   CreateStatusBar(1);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &Minesweeper::on_paint, this);
@@ -154,7 +154,7 @@ void Minesweeper::on_left_down(wxMouseEvent& event) {
   Refresh();
   update_status();
   if (board.outcome == MineOutcome::kWon) {
-    show_message_box(tr(msg_you_have_found_all_the_bombs), tr(msg_minesweeper), wxOK | wxICON_INFORMATION);
+    show_message_box(dialogs, tr(msg_you_have_found_all_the_bombs), tr(msg_minesweeper), wxOK | wxICON_INFORMATION);
   }
 }
 
@@ -247,11 +247,11 @@ Tetris::Tetris(const wxString& title)
   Centre();
 }
 
-wxFrame* open_random_game() {
+wxFrame* open_random_game(DialogService& dialogs) {
   wxFrame* frame = nullptr;
   if (random_integer() % 2 == 0) {
     frame = new Minesweeper(to_wx_string(std::u16string_view(tr(msg_minesweeper))),
-                            wxSize(kMinesweeperCallerWidth, kMinesweeperCallerHeight));
+                            wxSize(kMinesweeperCallerWidth, kMinesweeperCallerHeight), dialogs);
   } else {
     frame = new Tetris(to_wx_string(std::u16string_view(tr(msg_falling_blocks))));
   }

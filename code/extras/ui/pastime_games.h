@@ -12,12 +12,14 @@
 #include "code/extras/falling_blocks_game.h"
 #include "code/extras/mine_board.h"
 
+class DialogService;
 class wxStatusBar;
 
 class Minesweeper : public wxFrame {
  public:
-  // size is replaced by the 525 x 525 client area of the board.
-  Minesweeper(const wxString& title, const wxSize& size);
+  // size is replaced by the 525 x 525 client area of the board. The win's
+  // box goes through dialog_service, which outlives the frame.
+  Minesweeper(const wxString& title, const wxSize& size, DialogService& dialog_service);
 
   void new_game();
   void update_status();
@@ -28,6 +30,7 @@ class Minesweeper : public wxFrame {
   void on_right_down(wxMouseEvent& event);
 
   MineBoard board;
+  DialogService& dialogs;
 };
 
 class Board : public wxPanel {
@@ -57,4 +60,4 @@ class Tetris : public wxFrame {
 
 // The progress window's "Game" button: one of the two games, chosen by the
 // parity of one draw of the process-wide generator, created and shown.
-wxFrame* open_random_game();
+wxFrame* open_random_game(DialogService& dialogs);

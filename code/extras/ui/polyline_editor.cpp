@@ -150,10 +150,11 @@ class PolylineEditor::ViewProbe : public PolylineViewProbe {
   PolylineEditor& e;
 };
 
-PolylineEditor::PolylineEditor(const PolylineEditorArgs& args)
+PolylineEditor::PolylineEditor(const PolylineEditorArgs& args, DialogService& dialog_service)
     : wxFrame(tool_window_detail::top_window(), wxID_ANY, to_wx_string(std::u16string_view(polyline_editor_title)),
               wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER | wxSTAY_ON_TOP),
       closed(args.closed),
+      dialogs(dialog_service),
       panel(args.panel),
       owner(args.owner != nullptr ? args.owner : args.panel),
       points(args.points),
@@ -548,23 +549,23 @@ void PolylineEditor::on_import(wxCommandEvent&) {
   wxFileDialog chooser(this, to_wx_string(std::u16string_view(tr(msg_choose_the_file_name))), "", "", kFileFilter,
                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxDefaultPosition, wxDefaultSize,
                        "filedlg");
-  if (show_modal_dialog(chooser) != wxID_OK) return;
-  const WString path = normalize_path(from_wx_string(chosen_file_path(chooser)));
+  if (dialogs.show_modal(chooser) != wxID_OK) return;
+  const WString path = normalize_path(from_wx_string(dialogs.chosen_path(chooser)));
   wxImportFileData dialog(this, copy_wstring(path));
   WStringArray names;
   for (const char* name : {"X", "Y", "Z"}) names.append(wstring_from_narrow(name));
   dialog.set_column_names(std::move(names));
   dialog.build_dialog();
-  if (show_modal_dialog(dialog) != wxID_OK || dialog.included_column_count() < 3) return;
+  if (dialogs.show_modal(dialog) != wxID_OK || dialog.included_column_count() < 3) return;
   if (released()) return;
   Matrix imported;
   switch (polyline_points_from_columns(dialog.column_values(0), dialog.column_values(1), dialog.column_values(2),
                                       imported)) {
     case PolylineImport::kDataNotFound:
-      show_message(tr(msg_error_data_not_found));
+      show_message(dialogs, tr(msg_error_data_not_found));
       return;
     case PolylineImport::kInvalidFile:
-      show_message(tr(msg_error_invalid_file));
+      show_message(dialogs, tr(msg_error_invalid_file));
       return;
     case PolylineImport::kOk:
       break;
@@ -579,9 +580,11 @@ void PolylineEditor::on_export(wxCommandEvent&) {
   if (released()) return;
   wxFileDialog chooser(this, to_wx_string(std::u16string_view(tr(msg_choose_the_file_name))), "", "", kFileFilter,
                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-  if (show_modal_dialog(chooser) != wxID_OK) return;
-  const WString path = normalize_path(from_wx_string(chosen_file_path(chooser)));
-  if (!write_text_file(polyline_export_text(*points), copy_wstring(path))) show_message(tr(msg_error_can_not_save_the_file));
+  if (dialogs.show_modal(chooser) != wxID_OK) return;
+  const WString path = normalize_path(from_wx_string(dialogs.chosen_path(chooser)));
+  if (!write_text_file(polyline_export_text(*points), copy_wstring(path))) {
+    show_message(dialogs, tr(msg_error_can_not_save_the_file));
+  }
 }
 
 void PolylineEditor::on_picker_settings(wxCommandEvent&) {
@@ -605,14 +608,14 @@ void PolylineEditorSlot::forget(PolylineEditor* e) {
   polyline_editor_open = false;
 }
 
-void PolylineEditorSlot::toggle(const PolylineEditorArgs& args) {
+void PolylineEditorSlot::toggle(const PolylineEditorArgs& args, DialogService& dialogs) {
   if (editor != nullptr) {
     editor->Close(false);
     forget(editor);
     return;
   }
   if (polyline_editor_open) return;
-  editor = new PolylineEditor(args);
+  editor = new PolylineEditor(args, dialogs);
   editor->slot = this;
   polyline_editor_open = true;
   editor->Show();

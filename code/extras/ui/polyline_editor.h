@@ -24,6 +24,7 @@
 #include "core/matrix.h"
 
 class BoxGUI;
+class DialogService;
 class dv_GUIPanel;
 class dvt_Check;
 class dvt_Transparency;
@@ -62,7 +63,9 @@ class PolylineEditorSlot;
 
 class PolylineEditor : public wxFrame {
  public:
-  explicit PolylineEditor(const PolylineEditorArgs& args);
+  // The import and export dialogs and boxes go through dialogs, which
+  // outlives the editor.
+  PolylineEditor(const PolylineEditorArgs& args, DialogService& dialogs);
   ~PolylineEditor() override;
 
   // Redraws grid and view when the points, the selection or a widget
@@ -117,6 +120,7 @@ class PolylineEditor : public wxFrame {
   void on_owner_destroy(wxWindowDestroyEvent& event);
   void render_view();
 
+  DialogService& dialogs;
   dv_GUIPanel* panel = nullptr;
   BoxGUI* owner = nullptr;
   Matrix* points = nullptr;
@@ -157,7 +161,7 @@ class PolylineEditorSlot {
   PolylineEditorSlot& operator=(const PolylineEditorSlot&) = delete;
   ~PolylineEditorSlot();
 
-  void toggle(const PolylineEditorArgs& args);
+  void toggle(const PolylineEditorArgs& args, DialogService& dialogs);
   // For the node's update_view.
   void rebuild_view();
   bool is_open() const { return editor != nullptr; }

@@ -261,8 +261,9 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
   if (program_services(*this).settings.beta_features) {
     auto* button = new wxButton(page, wxID_ANY, "XXX", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                 "button");
-    button->Bind(wxEVT_BUTTON,
-                 [this](wxCommandEvent&) { open_test_dialog(program_services(*this).settings.document); });
+    button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+      open_test_dialog(program_services(*this).settings.document, dialog_service(*this));
+    });
     row->Add(button, expand_layout());
     test_button = button;
   }

@@ -80,7 +80,7 @@ class PolylineView : public MainView {
   }
 
   PolylineEditor* open(bool closed) {
-    editor = new PolylineEditor(node->args(closed));
+    editor = new PolylineEditor(node->args(closed), *services.dialogs);
     editor->Show();
     pump_events(20);
     return editor;
@@ -270,8 +270,8 @@ TEST_F(PolylineView, ImportDropsIncompleteRowsAndExportWritesTheTable) {
   testsupport::TempDir dir;
   testsupport::write_file_bytes(dir.file("in.txt"), "1\t2\t3\n4\t5\t\n7\t8\t9\n");
   set_points({{0, 0, 0}});
+  ScriptedDialogs dialogs(services);
   open(false);
-  ScriptedDialogs dialogs;
   dialogs.answer_file(dir.file("in.txt"));
   dialogs.answer(wxID_OK, [](wxDialog& d) {
     // The first three columns come assigned to X, Y and Z.
@@ -299,7 +299,7 @@ TEST_F(PolylineView, ImportDropsIncompleteRowsAndExportWritesTheTable) {
 
 TEST_F(PolylineView, ClosingTheNodeClosesTheEditorAndItsViewHandlers) {
   set_points({{-4, 0, 0}, {4, 0, 0}});
-  node->slot.toggle(node->args(true));
+  node->slot.toggle(node->args(true), *services.dialogs);
   ASSERT_NE(node->slot.editor, nullptr);
   EXPECT_TRUE(polyline_editor_open);
   PolylineEditor* opened = node->slot.editor;
@@ -308,7 +308,7 @@ TEST_F(PolylineView, ClosingTheNodeClosesTheEditorAndItsViewHandlers) {
   // Only one editor in the program.
   PointsNode* other = new PointsNode(frame);
   other->renderer = renderer;
-  other->slot.toggle(other->args(false));
+  other->slot.toggle(other->args(false), *services.dialogs);
   EXPECT_EQ(other->slot.editor, nullptr);
 
   vtkSmartPointer<vtkActor> actor = opened->main_actor;
@@ -322,9 +322,9 @@ TEST_F(PolylineView, ClosingTheNodeClosesTheEditorAndItsViewHandlers) {
   mouse(wxEVT_MOTION, pixel_of(0, 0));
 
   // Now the other node may open one; toggling again closes it.
-  other->slot.toggle(other->args(false));
+  other->slot.toggle(other->args(false), *services.dialogs);
   ASSERT_NE(other->slot.editor, nullptr);
-  other->slot.toggle(other->args(false));
+  other->slot.toggle(other->args(false), *services.dialogs);
   EXPECT_EQ(other->slot.editor, nullptr);
   EXPECT_FALSE(polyline_editor_open);
   other->Destroy();

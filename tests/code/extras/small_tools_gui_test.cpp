@@ -55,7 +55,8 @@ void key_down(wxWindow* w, int code) {
 
 TEST(Minesweeper, OpensWithTheBoardPaintedAndPlaysFromTheMouse) {
   seed_random_integer(5);
-  auto* frame = new Minesweeper("Minesweeper", wxSize(500, 340));
+  ScriptedDialogs dialogs;
+  auto* frame = new Minesweeper("Minesweeper", wxSize(500, 340), dialogs);
   frame->Show();
   pump_events(100);
   EXPECT_EQ(frame->GetClientSize(), wxSize(525, 525));
@@ -85,7 +86,6 @@ TEST(Minesweeper, OpensWithTheBoardPaintedAndPlaysFromTheMouse) {
   EXPECT_EQ(painted_pixel(frame, board_size, ec * 21 + 1, er * 21 + 1), wxColour(255, 255, 255));
   EXPECT_EQ(painted_pixel(frame, board_size, ec * 21 + 5, er * 21 + 20), wxColour(0, 0, 0));
   // Stepping on a bomb ends the game without a message; clicks do nothing then.
-  ScriptedDialogs dialogs;
   int oc = -1, orow = -1;
   for (int c = 0; c < 25 && oc < 0; ++c) {
     for (int r = 0; r < 25; ++r) {
@@ -109,10 +109,10 @@ TEST(Minesweeper, OpensWithTheBoardPaintedAndPlaysFromTheMouse) {
 }
 
 TEST(Minesweeper, AWinShowsTheMessageUnderTheGameTitle) {
-  auto* frame = new Minesweeper("Minesweeper", wxSize(500, 340));
+  ScriptedDialogs dialogs;
+  auto* frame = new Minesweeper("Minesweeper", wxSize(500, 340), dialogs);
   bool none[kMineCellCount] = {};
   mine_board_from_layout(frame->board, none);
-  ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
   left_down(frame, 100, 100);
   EXPECT_EQ(frame->board.outcome, MineOutcome::kWon);
@@ -158,9 +158,10 @@ TEST(FallingBlocks, FrameStartsTheGameAndDrawsTheFallingPiece) {
 }
 
 TEST(Games, TheGameButtonOpensOneOfTheTwo) {
+  ScriptedDialogs dialogs;
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     seed_random_integer(seed);
-    wxFrame* frame = open_random_game();
+    wxFrame* frame = open_random_game(dialogs);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
     const bool mines = dynamic_cast<Minesweeper*>(frame) != nullptr;

@@ -11,6 +11,7 @@
 #include "code/ert/run/ui/convergence_charts.h"
 #include "code/extras/ui/pastime_games.h"
 #include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
@@ -206,7 +207,7 @@ void wxERTProgressDialog::on_abort(wxCommandEvent&) {
   update_status();
 }
 
-void wxERTProgressDialog::on_game(wxCommandEvent&) { open_random_game(); }
+void wxERTProgressDialog::on_game(wxCommandEvent&) { open_random_game(dialog_service()); }
 
 void wxERTProgressDialog::on_close(wxCommandEvent&) {
   if (!close_allowed()) return;

@@ -13,6 +13,7 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/matrix/polyline_record.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/record_fields.h"
@@ -167,7 +168,7 @@ void dv_GUIPanel_Matrix3D_Delimiter::open_polyline_editor() {
   args.transform = transform_widget;
   args.closed = true;
   if (args.panel == nullptr) return;
-  editor.toggle(args);
+  editor.toggle(args, dialog_service(*this));
 }
 
 bool dv_GUIPanel_Matrix3D_Delimiter::save_record(WString& key, JsonValue& record, const WString& folder) {

@@ -759,7 +759,7 @@ void dvp_Matrix3D_Section::open_polyline_editor() {
   args.size = &fence_line_width;
   args.transform = transform_widget;
   args.closed = false;
-  editor.toggle(args);
+  editor.toggle(args, dialog_service(*this));
 }
 
 void dvp_Matrix3D_Section::on_auto_capture() {
