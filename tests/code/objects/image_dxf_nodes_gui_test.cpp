@@ -493,7 +493,7 @@ TEST_F(MapEdit, CancelChangesNothingAndOkPlacesTheNewMap) {
   ASSERT_NE(node, nullptr);
   const std::vector<double> before = position_of(node->transform_widget);
 
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);
   node->on_edit();
   EXPECT_EQ(dialogs.asked.size(), 1u);

@@ -21,6 +21,7 @@
 #include "code/view3d/ui/image_import.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
@@ -56,11 +57,12 @@ WString key(const char16_t* text) { return wstring_from_utf16(text); }
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
 // The normalised path chosen in a file dialog; empty on Cancel.
-WString ask_path(wxWindow* parent, const MessageEntry& title, const char16_t* filter, long style) {
+WString ask_path(DialogService& dialogs, wxWindow* parent, const MessageEntry& title, const char16_t* filter,
+                 long style) {
   wxFileDialog dialog(parent, wx_text(title), wxEmptyString, wxEmptyString, to_wx_string(std::u16string_view(filter)),
                       style);
-  if (show_modal_dialog(dialog) != wxID_OK) return WString();
-  return normalize_path(from_wx_string(chosen_file_path(dialog)));
+  if (dialogs.show_modal(dialog) != wxID_OK) return WString();
+  return normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
 }
 
 constexpr long kOpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
@@ -157,7 +159,7 @@ void dv_GUIPanel_Data::insert_grid() {
 }
 
 void dv_GUIPanel_Data::load_dxf_into_node() {
-  const WString path = ask_path(this, msg_choose_the_file_name, kDxfFilter, kOpenStyle);
+  const WString path = ask_path(dialog_service(*this), this, msg_choose_the_file_name, kDxfFilter, kOpenStyle);
   if (path.is_empty_text()) return;
   TopoLayerSettings settings;
   settings.name = file_name(path);
@@ -167,12 +169,13 @@ void dv_GUIPanel_Data::load_dxf_into_node() {
 }
 
 void dv_GUIPanel_Data::import_points_or_geometry() {
-  const WString path = ask_path(this, msg_choose_the_topography_file_name, kPointFileFilter, kOpenStyle);
+  DialogService& dialogs = dialog_service(*this);
+  const WString path = ask_path(dialogs, this, msg_choose_the_topography_file_name, kPointFileFilter, kOpenStyle);
   if (path.is_empty_text()) return;
   const PointFileRoad road = point_file_road(path);
   PointCloudColumns columns;
   if (road == PointFileRoad::kPointTable) {
-    if (!import_point_cloud(path, columns, false, false)) return;
+    if (!import_point_cloud(dialogs, path, columns, false, false)) return;
   } else if (!read_geometry_points(road, path, columns)) {
     return;
   }
@@ -183,13 +186,16 @@ void dv_GUIPanel_Data::import_points_or_geometry() {
 }
 
 void dv_GUIPanel_Data::save_graphic_objects_file() {
-  const WString path = ask_path(this, msg_choose_the_file_name, kObjectFileFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  DialogService& dialogs = dialog_service(*this);
+  const WString path =
+      ask_path(dialogs, this, msg_choose_the_file_name, kObjectFileFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (path.is_empty_text()) return;
-  if (!save_subtree_to_file(this, path)) show_message(catalogue_text(msg_unable_to_save));
+  if (!save_subtree_to_file(this, path)) show_message(dialogs, catalogue_text(msg_unable_to_save));
 }
 
 void dv_GUIPanel_Data::load_graphic_objects_file() {
-  const WString path = ask_path(this, msg_choose_the_file_name, kObjectFileFilter, kOpenStyle | wxFD_CHANGE_DIR);
+  const WString path =
+      ask_path(dialog_service(*this), this, msg_choose_the_file_name, kObjectFileFilter, kOpenStyle | wxFD_CHANGE_DIR);
   if (path.is_empty_text() || !is_graphic_objects_file(path)) return;
   dv_GUIPanel* folder = insert_child(kGraphicObjectsNodeType, nullptr);
   if (folder != nullptr) load_subtree_from_file(folder, path);
@@ -265,7 +271,7 @@ void wxGraphObjListTool::on_shape() {
   int answer = wxID_CANCEL;
   {
     wxInputDialog dialog(this, wx_text(msg_shape), &fields, WString(), false);
-    answer = show_modal_dialog(dialog);
+    answer = dialog_service(*this).show_modal(dialog);
   }
   if (answer != wxID_OK) return;
   const WString& chosen = fields.data[0].text_value;

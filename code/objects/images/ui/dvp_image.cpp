@@ -425,7 +425,7 @@ void dvp_Image_Base::on_edit() {
   fill_map_params(initial);
   ProgramSettings& settings = program_services(*this).settings;
   wxMapDownloader dialog(settings.paths, initial);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  if (dialog_service(*this).show_modal(dialog) != wxID_OK) return;
   dialog.save_settings(settings.document);
   const MapViewSettings& done = dialog.params;
   image_path = normalize_path(wstring_from_utf16(done.image_path));

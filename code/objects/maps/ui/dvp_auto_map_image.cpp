@@ -55,16 +55,18 @@ bool is_folder(const std::string& path) {
 
 dvp_AutoMapImage::dvp_AutoMapImage(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
 
-void dvp_AutoMapImage::define_properties() { download_test_tile(program_services(*this).settings); }
+void dvp_AutoMapImage::define_properties() {
+  download_test_tile(program_services(*this).settings, dialog_service(*this));
+}
 
-void dvp_AutoMapImage::download_test_tile(ProgramSettings& settings) {
+void dvp_AutoMapImage::download_test_tile(ProgramSettings& settings, DialogService& dialogs) {
   const WString folder =
       normalize_path(concat_wstring(map_files_folder(settings.paths), wstring_from_utf16(u"MapImageDownload/")));
   const std::string folder_utf8 = utf8_of(folder);
   if (is_folder(folder_utf8)) {
     delete_files_in(folder_utf8);
   } else if (folder_utf8.empty() || !create_directory_path(folder) || !is_folder(folder_utf8)) {
-    show_message(tr(msg_unable_to_save));
+    show_message(dialogs, tr(msg_unable_to_save));
     return;
   }
   const std::string tile = folder_utf8 + "MapTile.png";
@@ -73,14 +75,14 @@ void dvp_AutoMapImage::download_test_tile(ProgramSettings& settings) {
   get_json_member_text_from_start(settings.document, wstring_from_utf16(settings_key_map_tile_server), host);
   if (host.is_empty_text()) {
     log_message(u"No map tile server is configured (settings key MapTileServer): no connection tried.");
-    show_message(tr(msg_unable_to_connect));
+    show_message(dialogs, tr(msg_unable_to_connect));
     return;
   }
   HttpUrl url;
   const std::string address = "http://" + utf8_of(host) + std::string(kAutoMapTilePath);
   if (parse_http_url(address, url).status != HttpGetStatus::kOk) {
     log_message(u"The map tile server setting (MapTileServer) is not a host name.");
-    show_message(tr(msg_unable_to_connect));
+    show_message(dialogs, tr(msg_unable_to_connect));
     return;
   }
   int fd = -1;
@@ -90,7 +92,7 @@ void dvp_AutoMapImage::download_test_tile(ProgramSettings& settings) {
     if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(kAutoMapRetryPauseMs));
   }
   if (fd < 0) {
-    show_message(tr(msg_unable_to_connect));
+    show_message(dialogs, tr(msg_unable_to_connect));
     return;
   }
   {
@@ -99,11 +101,11 @@ void dvp_AutoMapImage::download_test_tile(ProgramSettings& settings) {
                                 kMaxTileBytes);
   }
   if (result.status == HttpGetStatus::kWriteFailed) {
-    show_message(tr(msg_unable_to_save));
+    show_message(dialogs, tr(msg_unable_to_save));
   } else if (result.status != HttpGetStatus::kOk) {
     // The box's text is fixed; the log says why (an oversized tile among others).
     log_message(wstring_from_utf8("The map tile was not stored: " + result.message));
-    show_message(tr(msg_unable_to_connect));
+    show_message(dialogs, tr(msg_unable_to_connect));
   }
 }
 

@@ -18,6 +18,7 @@ inline constexpr int kAutoMapRetryPauseMs = 1000;
 // program for good.
 inline constexpr int kAutoMapTransferTimeoutMs = 30000;
 
+class DialogService;
 struct ProgramSettings;
 
 class dvp_AutoMapImage : public dv_GUIPanel {
@@ -27,8 +28,8 @@ class dvp_AutoMapImage : public dv_GUIPanel {
   // The node fetches the test tile as it joins the scene.
   void define_properties() override;
   // The test tile into "MapImageDownload/" of the program's data folder,
-  // from the settings' "MapTileServer".
-  void download_test_tile(ProgramSettings& settings);
+  // from the settings' "MapTileServer"; what went wrong is told through dialogs.
+  void download_test_tile(ProgramSettings& settings, DialogService& dialogs);
 };
 
 // Registers the node class for type 25 with the node factory.

@@ -12,6 +12,7 @@
 #include "code/objects/point_cloud/point_cloud_side_file.h"
 #include "code/view3d/ui/picker_settings_dialog.h"
 #include "code/view3d/ui/view_helpers.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/import_file_data.h"
@@ -39,11 +40,11 @@ constexpr char16_t kExportFilter[] = u"Text file (*.txt)|*.txt";
 
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
-WString ask_path(wxWindow* parent, const char16_t* filter, long style) {
+WString ask_path(DialogService& dialogs, wxWindow* parent, const char16_t* filter, long style) {
   wxFileDialog dialog(parent, wx_text(msg_choose_the_file_name), wxEmptyString, wxEmptyString,
                       to_wx_string(std::u16string_view(filter)), style);
-  if (show_modal_dialog(dialog) != wxID_OK) return WString();
-  return normalize_path(from_wx_string(chosen_file_path(dialog)));
+  if (dialogs.show_modal(dialog) != wxID_OK) return WString();
+  return normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
 }
 
 void close_frame_of(wxWindow* window) {
@@ -52,7 +53,8 @@ void close_frame_of(wxWindow* window) {
 
 }  // namespace
 
-bool import_point_cloud(const WString& path, PointCloudColumns& out, bool no_value_layouts, bool no_colour_layouts) {
+bool import_point_cloud(DialogService& dialogs, const WString& path, PointCloudColumns& out, bool no_value_layouts,
+                        bool no_colour_layouts) {
   const DynArray<const PointCloudLayout*> offered = offered_point_cloud_layouts(no_value_layouts, no_colour_layouts);
   InputFieldValue field;
   field.set_kind_choice();
@@ -62,7 +64,7 @@ bool import_point_cloud(const WString& path, PointCloudColumns& out, bool no_val
   fields.push_back_copy(std::move(field));
   {
     wxInputDialog dialog(nullptr, wx_text(msg_point_cloud), &fields, WString(), false);
-    if (show_modal_dialog(dialog) != wxID_OK) return false;
+    if (dialogs.show_modal(dialog) != wxID_OK) return false;
   }
   const PointCloudLayout* layout = point_cloud_layout(chosen_point_cloud_layout(offered, fields.data[0].text_value));
   DynArray<DoubleArray> columns;
@@ -74,14 +76,14 @@ bool import_point_cloud(const WString& path, PointCloudColumns& out, bool no_val
     }
     dialog.set_column_names(std::move(names));
     dialog.build_dialog();
-    if (show_modal_dialog(dialog) != wxID_OK) return false;
+    if (dialogs.show_modal(dialog) != wxID_OK) return false;
     if (layout == nullptr) return true;
     if (!columns.resize(static_cast<uint64_t>(layout->column_count))) return false;
     for (uint64_t k = 0; k < columns.count; ++k) columns[k] = dialog.column_values(k);
   }
   if (!fill_point_cloud_columns(*layout, columns, out)) return false;
   if (round_and_check_colours(out)) return true;
-  show_message(catalogue_text(msg_error_rgb_must_be_in_the_range));
+  show_message(dialogs, catalogue_text(msg_error_rgb_must_be_in_the_range));
   return false;
 }
 
@@ -119,11 +121,12 @@ void wxPointCloud_ToolList::open_table() {
 }
 
 void wxPointCloud_ToolList::import_points() {
-  const WString path = ask_path(this, kImportFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
+  DialogService& dialogs = dialog_service(*this);
+  const WString path = ask_path(dialogs, this, kImportFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
   if (path.is_empty_text()) return;
   dvp_PointCloud* node = cloud();
   PointCloudColumns columns;
-  if (!import_point_cloud(path, columns, node->data.has_colours(), node->data.has_values())) return;
+  if (!import_point_cloud(dialogs, path, columns, node->data.has_colours(), node->data.has_values())) return;
   if (columns.x.count == 0) return;
   bool values_started = false;
   if (!append_point_cloud_import(node->data, columns, values_started)) return;
@@ -133,10 +136,10 @@ void wxPointCloud_ToolList::import_points() {
 }
 
 void wxPointCloud_ToolList::export_points() {
-  const WString path = ask_path(this, kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  const WString path = ask_path(dialog_service(*this), this, kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (path.is_empty_text()) return;
   if (!write_text_file(point_cloud_side_text(cloud()->data), copy_wstring(path))) {
-    show_message(catalogue_text(msg_unable_to_save));
+    show_message(dialog_service(*this), catalogue_text(msg_unable_to_save));
     return;
   }
   close_window();

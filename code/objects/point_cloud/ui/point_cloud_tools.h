@@ -15,11 +15,15 @@
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
+class DialogService;
+
 // Asks the layout (only those the flags allow), then the columns of the
 // delimited text file; colours are rounded and must lie in 0..255 (else
 // "Error: RGB must be in the range 0-255" and false). false on Cancel. A
-// layout text that matches no layout gives true with nothing filled.
-bool import_point_cloud(const WString& path, PointCloudColumns& out, bool no_value_layouts, bool no_colour_layouts);
+// layout text that matches no layout gives true with nothing filled. The
+// dialogs and the box go through dialogs.
+bool import_point_cloud(DialogService& dialogs, const WString& path, PointCloudColumns& out, bool no_value_layouts,
+                        bool no_colour_layouts);
 
 class wxPointCloud_ToolList : public wxPointCloudEditTool {
  public:

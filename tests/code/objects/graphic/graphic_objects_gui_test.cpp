@@ -212,7 +212,7 @@ TEST_F(GraphicObjects, InsertWindowOffersJobButtonsOnlyInsideAJob) {
 }
 
 TEST_F(GraphicObjects, ButtonsCreateTheirNodesAndCloseTheWindow) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_Data* folder = add_folder(home);
   ASSERT_NE(folder, nullptr);
   press(folder, msg_data_folder);
@@ -312,7 +312,7 @@ TEST_F(GraphicObjects, ShapesDrawTheirSourcesAndTheLabelIsNeverStretched) {
 }
 
 TEST_F(GraphicObjects, ObjectFilesSaveLoadAndSaveAgainToTheSameDocument) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_Data* folder = add_folder(home);
   folder->name_widget->set_name(w(u"Markers"));
   set_transform(folder, {1, 2, 3, 0, 0, 10, 1, 1, 1});
@@ -371,7 +371,7 @@ TEST_F(GraphicObjects, ObjectFilesSaveLoadAndSaveAgainToTheSameDocument) {
 }
 
 TEST_F(GraphicObjects, PointAndGeometryImportsMakeCloudsWithOneColourScale) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_Data* folder = add_folder(home);
   testsupport::write_file_bytes(dir.file("points.XYZ"), "1 2 3 10\n4 5 6 20\n");
   dialogs.answer_file(wxString::FromUTF8(dir.file("points.XYZ")));
@@ -464,7 +464,7 @@ TEST_F(GraphicObjects, TableEditsDeleteRowsAndFollowTheCloud) {
 }
 
 TEST_F(GraphicObjects, PickedPointsAppendOnceEach) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_Data* folder = add_folder(home);
   dvp_PointCloud* cloud = add_cloud(folder, line_cloud(2, true, false));
   ASSERT_NE(cloud, nullptr);

@@ -55,7 +55,7 @@ TEST_F(AutoMapImage, FetchesTheTestTileIntoAnEmptiedFolder) {
   ScriptedDialogs dialogs;
   for (int run = 0; run < 2; ++run) {
     dvp_AutoMapImage node(frame);
-    node.download_test_tile(settings);
+    node.download_test_tile(settings, dialogs);
     EXPECT_TRUE(dialogs.asked.empty());
   }
   EXPECT_EQ(server.targets(), (std::vector<std::string>{"/7/63/42.png", "/7/63/42.png"}));
@@ -72,7 +72,7 @@ TEST_F(AutoMapImage, AnErrorStatusWritesNothingAndSaysUnableToConnect) {
   dialogs.answer(wxID_OK);
   {
     dvp_AutoMapImage node(frame);
-    node.download_test_tile(settings);
+    node.download_test_tile(settings, dialogs);
   }
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Unable to connect!");
@@ -87,7 +87,7 @@ TEST_F(AutoMapImage, NoServerMeansThreeAttemptsAndOneMessage) {
   const auto start = std::chrono::steady_clock::now();
   {
     dvp_AutoMapImage node(frame);
-    node.download_test_tile(settings);
+    node.download_test_tile(settings, dialogs);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(AutoMapImage, NoConfiguredServerTriesNoConnection) {
   const auto start = std::chrono::steady_clock::now();
   {
     dvp_AutoMapImage node(frame);
-    node.download_test_tile(settings);
+    node.download_test_tile(settings, dialogs);
   }
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.9);
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(AutoMapImage, AnUncreatableFolderSaysUnableToSave) {
   dialogs.answer(wxID_OK);
   {
     dvp_AutoMapImage node(frame);
-    node.download_test_tile(settings);
+    node.download_test_tile(settings, dialogs);
   }
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Unable to save!");
@@ -130,7 +130,7 @@ TEST_F(AutoMapImage, DestroyingTheViewShowsNothing) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);  // the "Unable to connect!" of the download
   dvp_AutoMapImage node(frame);
-  node.download_test_tile(settings);
+  node.download_test_tile(settings, dialogs);
   node.destroy_view();
   EXPECT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.unexpected, 0);

@@ -508,7 +508,7 @@ TEST_F(ModelViews, AutoCaptureWritesOneFilePerValue) {
   dvp_Matrix3D_Section* s = section_named(m, u"Section XY");
   ASSERT_TRUE(s && s->capture_text);
   testsupport::TempDir dir;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(wxString::FromUTF8((dir.path().string() + "/cut.png").c_str()));
   s->capture_text->SetValue("25 50 75");
   s->on_auto_capture();
