@@ -21,7 +21,10 @@ wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string
 // The progress dialog without a cancel button, and the boxes of a run.
 class DesktopRunView : public SeismicRunView {
  public:
-  explicit DesktopRunView(dv_GUIPanel_SeismicRoot* root, bool arrival_times) : root_(root), arrival_(arrival_times) {}
+  // The boxes of a run may be asked for on the worker thread: the node's
+  // service is taken here, on the main thread.
+  explicit DesktopRunView(dv_GUIPanel_SeismicRoot* root, bool arrival_times)
+      : root_(root), dialogs_(dialog_service(*root)), arrival_(arrival_times) {}
   ~DesktopRunView() override { close_progress(); }
 
   void open_progress() override {
@@ -39,10 +42,10 @@ class DesktopRunView : public SeismicRunView {
   void thread_not_started() override {
     const WString text = wstring_from_utf16(tr(msg_cant_create_thread));
     log_error(copy_wstring(text));
-    show_message(text);
+    show_message(dialogs_, text);
   }
   void show_held_error(const WString& text) override { desktop_report_error(text); }
-  void show_terminated() override { show_message(std::u16string_view(tr(msg_process_terminated))); }
+  void show_terminated() override { show_message(dialogs_, std::u16string_view(tr(msg_process_terminated))); }
   void stamp_results() override {
     if (arrival_) take_change_stamp(root_->arrival_time_stamp);
     take_change_stamp(root_->model_stamp);
@@ -51,6 +54,7 @@ class DesktopRunView : public SeismicRunView {
 
  private:
   dv_GUIPanel_SeismicRoot* root_;
+  DialogService& dialogs_;
   bool arrival_;
   // Destroyed through the toolkit (Destroy), never deleted directly.
   wxProgressDialog* dialog_ = nullptr;

@@ -20,6 +20,7 @@
 #include "code/seismic/ui/seismic_root_node.h"
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
@@ -93,18 +94,19 @@ void dv_GUIPanel_SR_MeshModel::on_generate_mesh() {
 void dv_GUIPanel_SR_MeshModel::on_export_xyz() {
   wxFileDialog dialog(this, wx_text(msg_choose_the_file_name), wxEmptyString, wxEmptyString, kXyzWildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-  if (show_modal_dialog(dialog) != wxID_OK) return;
-  const WString path = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  DialogService& dialogs = dialog_service(*this);
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
+  const WString path = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
   dv_GUIPanel_SeismicRoot* root = find_seismic_root(this);
   if (path.is_empty_text() || root == nullptr) return;
   if (!write_seismic_xyz_file(root->model, path)) {
-    show_message(concat_wstring(text_of(msg_error_can_not_save_the_file), path));
+    show_message(dialogs, concat_wstring(text_of(msg_error_can_not_save_the_file), path));
   }
 }
 
 void dv_GUIPanel_SR_MeshModel::on_show_modulus() {
   if (modulus_nodes_shown) {
-    show_message(std::u16string_view(tr(msg_nothing_more_to_show)));
+    show_message(dialog_service(*this), std::u16string_view(tr(msg_nothing_more_to_show)));
     return;
   }
   for (int type : kSeismicModulusNodeTypes) add_child_node(this, type, nullptr);

@@ -99,7 +99,7 @@ bool dv_GUIPanel_SeismicRoot::save_project_file(WString path) {
   if (!save_seismic_project(progress, path, today, settings, sources, receivers, seismograms, arrival_times,
                             topography, model)) {
     // The writer logged the reason; the user is told here, once.
-    show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
+    show_message(dialog_service(*this), concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
     return false;
   }
   add_recent_file(program_services(*this).settings.document, wstring_from_utf16(settings_key_recent_seism), path);
@@ -193,10 +193,10 @@ void dv_GUIPanel_SeismicRoot::on_show_arrival_times() {
 namespace {
 
 // The folder the user chose; empty on Cancel or for a folder that does not exist.
-WString choose_existing_folder(wxWindow* parent) {
+WString choose_existing_folder(DialogService& dialogs, wxWindow* parent) {
   wxDirDialog dialog(parent, catalogue(msg_choose_output_folder), wxEmptyString, wxDD_DIR_MUST_EXIST);
-  if (show_modal_dialog(dialog) != wxID_OK) return WString();
-  WString folder = normalize_path(from_wx_string(chosen_folder_path(dialog)));
+  if (dialogs.show_modal(dialog) != wxID_OK) return WString();
+  WString folder = normalize_path(from_wx_string(dialogs.chosen_folder(dialog)));
   if (folder.is_empty_text() || !path_exists(folder)) return WString();
   return folder;
 }
@@ -204,14 +204,15 @@ WString choose_existing_folder(wxWindow* parent) {
 }  // namespace
 
 void dv_GUIPanel_SeismicRoot::on_convert_to_seg2() {
-  const WString folder = choose_existing_folder(this);
+  const WString folder = choose_existing_folder(dialog_service(*this), this);
   if (folder.is_empty_text()) return;
   wxBusyInfo notice(catalogue(msg_please_wait_working));
   convert_folder_to_seg2(folder);
 }
 
 void dv_GUIPanel_SeismicRoot::on_filter_and_stack() {
-  const WString folder = choose_existing_folder(this);
+  DialogService& dialogs = dialog_service(*this);
+  const WString folder = choose_existing_folder(dialogs, this);
   if (folder.is_empty_text()) return;
   InputFieldArray fields;
   if (!fields.resize(2)) return;
@@ -225,7 +226,7 @@ void dv_GUIPanel_SeismicRoot::on_filter_and_stack() {
     fields.data[i].real_value = kFields[i].value;
   }
   wxInputDialog dialog(this, "Filter Frequencies", &fields, WString(), false);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
   const int processors = wxThread::GetCPUCount();
   filter_and_stack_folder(folder, fields.data[0].get_double(), fields.data[1].get_double(),
                           static_cast<unsigned>(processors > 0 ? processors : 1));
@@ -237,8 +238,9 @@ void dv_GUIPanel_SeismicRoot::on_compute_difference() {
   wxFileDialog dialog(this, catalogue(msg_choose_the_data_file_name), wxEmptyString, wxEmptyString,
                       kDifferenceWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxDefaultPosition,
                       wxDefaultSize, "filedlg");
-  if (show_modal_dialog(dialog) != wxID_OK) return;
-  const WString path = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  DialogService& dialogs = dialog_service(*this);
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
+  const WString path = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
   if (path.is_empty_text()) return;
   wxBusyInfo notice(catalogue(msg_please_wait_working));
   SeismicProject loaded;

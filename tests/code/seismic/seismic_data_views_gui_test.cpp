@@ -289,7 +289,7 @@ TEST_F(SeismicDataScene, BetaMenuToolsRunThroughTheScriptedChooserAndInputDialog
   for (const char* name : {"L_1011_01.sg2", "L_1012_01.sg2"}) {
     ASSERT_TRUE(write_seg2(W(field.file(name)), traces, offsets, 0.001));
   }
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(wxString::FromUTF8(field.path().string()));
   wxCommandEvent convert(wxEVT_MENU, menu.FindItemByPosition(2)->GetId());
   menu.ProcessEvent(convert);

@@ -184,7 +184,7 @@ TEST_F(SeismicOffers, ArrivalTimesAreOfferedAndTheirForwardButtonGivesTheCalcula
   EXPECT_EQ(N(tree->GetItemText(calculated->tree_item)), "Theoretical");
 
   // The button runs the engine's forward model on the root's project.
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   const uint32_t stamp = root->arrival_time_stamp;
   ASSERT_TRUE(press(settings_node, "Run Forward Model"));
@@ -356,7 +356,7 @@ TEST_F(SeismicOffers, SurfaceWaveInversionShowsItsDispersionImageAndWaitsForTheW
   auto* inverse = find<dv_GUIPanel_SR_CnfgInverse>(root);
   ASSERT_NE(inverse, nullptr);
 
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   struct Seen {
     int windows = 0;

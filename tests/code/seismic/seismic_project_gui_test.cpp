@@ -438,7 +438,7 @@ TEST_F(SeismicProjectScene, ShowModulusOnceComputeDifferenceAndExport) {
   mesh_model->on_generate_mesh();
   settle(root);
 
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   mesh_model->on_show_modulus();
   settle(root);
   dialogs.answer(wxID_OK);
@@ -521,7 +521,7 @@ TEST_F(SeismicProjectScene, FailedLoadAndFailedSaveLeaveSceneAndRecentListAlone)
   ASSERT_NE(root, nullptr);
   const WStringArray before = get_settings_string_list(services.settings.document,
                                                        wstring_from_utf16(settings_key_recent_seism));
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   const std::string blocked = dir.file("blocked.data");
   std::filesystem::create_directory(blocked);
@@ -551,7 +551,7 @@ TEST_F(SeismicProjectScene, LaunchersEndWithTerminatedAndTheirStamps) {
       {"thread refused", &dv_GUIPanel_SeismicRoot::RunArrivalTime_ForwModel, true, true},
   };
   for (const Case& c : cases) {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     if (c.refuse_thread) {
       dialogs.answer(wxID_OK);
       root->run_options.start = [](std::thread&, std::function<void()>) { return false; };
@@ -573,7 +573,7 @@ TEST_F(SeismicProjectScene, LaunchersEndWithTerminatedAndTheirStamps) {
   }
   EXPECT_EQ(root->last_surface_wave_threads, 1u);
   services.processor_count = [] { return 8; };
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   root->RunFullWaveformInversion();
   EXPECT_EQ(root->last_surface_wave_threads, 7u);
