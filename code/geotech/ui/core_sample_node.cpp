@@ -29,6 +29,7 @@
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/widgets/ui/transform_gizmo.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
@@ -61,7 +62,9 @@ constexpr int kColourColumn = 4;
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
 wxString catalogue(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
-void message(const MessageEntry& entry) { show_message(std::u16string_view(tr(entry))); }
+void message(DialogService& dialogs, const MessageEntry& entry) {
+  show_message(dialogs, std::u16string_view(tr(entry)));
+}
 
 // The layer colour as VTK takes it: channel / 255.
 void set_layer_colour_of(vtkActor* actor, const WString& name) {
@@ -261,26 +264,27 @@ void wxCoreSampleEditTool::on_table() {
 
 void wxCoreSampleEditTool::on_import() {
   if (node == nullptr) return;
-  show_message_box(std::u16string_view(u"TODO"), std::u16string_view(u"Message"), wxOK | wxCENTRE);
+  show_message_box(dialog_service(*this), std::u16string_view(u"TODO"), std::u16string_view(u"Message"),
+                   wxOK | wxCENTRE);
 }
 
 void wxCoreSampleEditTool::on_export() {
-  if (export_core_sample_txt(node, this)) close_own_frame(this);
+  if (export_core_sample_txt(dialog_service(*this), node, this)) close_own_frame(this);
 }
 
-bool export_core_sample_txt(dv_GUIPanel_CoreSample* node, wxWindow* parent) {
+bool export_core_sample_txt(DialogService& dialogs, dv_GUIPanel_CoreSample* node, wxWindow* parent) {
   if (node == nullptr) return false;
   if (node->layers.size() == 0) {
-    message(msg_data_error);
+    message(dialogs, msg_data_error);
     return false;
   }
   wxFileDialog dialog(parent, catalogue(msg_choose_the_file_name), wxEmptyString, wxEmptyString,
                       "Text file (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                       wxDefaultSize, "filedlg");
-  if (show_modal_dialog(dialog) != wxID_OK) return false;
-  const WString path = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  if (dialogs.show_modal(dialog) != wxID_OK) return false;
+  const WString path = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
   if (path.is_empty_text() || !write_text_file(core_export_text(node->layers), copy_wstring(path))) {
-    message(msg_error_can_not_save_the_file);
+    message(dialogs, msg_error_can_not_save_the_file);
     return false;
   }
   return true;
@@ -373,8 +377,8 @@ void wxCoreSample_Table::on_cell_changed(wxGridEvent& event) {
   CoreEdit result = CoreEdit::kIgnored;
   if (column == 0) result = store_core_thickness(owner_node->layers, static_cast<uint64_t>(row), text);
   if (column == kNameColumn) result = rename_core_layer(owner_node->layers, static_cast<uint64_t>(row), text);
-  if (result == CoreEdit::kBadParameter) message(msg_error_bad_parameter);
-  if (result == CoreEdit::kMustBePositive) message(msg_the_value_must_be_positive);
+  if (result == CoreEdit::kBadParameter) message(dialog_service(*this), msg_error_bad_parameter);
+  if (result == CoreEdit::kMustBePositive) message(dialog_service(*this), msg_the_value_must_be_positive);
   refresh_all_core_samples(owner_node);
   // A node outside a scene still shows its stored values again.
   owner_node->request_update(true, false);
@@ -408,7 +412,7 @@ void wxCoreSample_Table::on_cell_double_click(wxGridEvent& event) {
   wxColourData data;
   data.SetColour(wxColour(r, g, b));
   wxColourDialog dialog(this, &data);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  if (dialog_service(*this).show_modal(dialog) != wxID_OK) return;
   const wxColour chosen = dialog.GetColourData().GetColour();
   set_layer_colour(name, chosen.Red(), chosen.Green(), chosen.Blue());
   refresh_all_core_samples(owner_node);

@@ -19,6 +19,7 @@
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 
+class DialogService;
 class vtkActor;
 class vtkCylinderSource;
 class vtkFollower;
@@ -81,8 +82,8 @@ class wxCoreSampleEditTool : public wxErtEditToolCoreSample {
 };
 
 // "Export": the layers as text into a file the user chooses; true when
-// written.
-bool export_core_sample_txt(dv_GUIPanel_CoreSample* node, wxWindow* parent);
+// written. Asks and tells through dialogs.
+bool export_core_sample_txt(DialogService& dialogs, dv_GUIPanel_CoreSample* node, wxWindow* parent);
 
 class wxCoreSample_Table : public wxErtEditToolCoreSample {
  public:

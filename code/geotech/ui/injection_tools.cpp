@@ -15,6 +15,7 @@
 #include "code/geotech/ui/tool_windows.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/input_field_value.h"
@@ -43,9 +44,11 @@ void request_node_update(BoxGUI* node) {
   if (node != nullptr) node->request_update(true, false);
 }
 
-void report_edit(InjectionEdit result) {
-  if (result == InjectionEdit::kBadParameter) show_message(std::u16string_view(tr(msg_error_bad_parameter)));
-  if (result == InjectionEdit::kMustBePositive) show_message(std::u16string_view(tr(msg_the_value_must_be_positive)));
+void report_edit(DialogService& dialogs, InjectionEdit result) {
+  if (result == InjectionEdit::kBadParameter) show_message(dialogs, std::u16string_view(tr(msg_error_bad_parameter)));
+  if (result == InjectionEdit::kMustBePositive) {
+    show_message(dialogs, std::u16string_view(tr(msg_the_value_must_be_positive)));
+  }
 }
 
 }  // namespace
@@ -66,11 +69,11 @@ uint64_t first_global_index(dv_GUIPanel_Inj* node) {
   return first;
 }
 
-void export_injections_csv(BoxGUI* node, bool whole_job) {
+void export_injections_csv(DialogService& dialogs, BoxGUI* node, bool whole_job) {
   wxFileDialog dialog(nullptr, catalogue(msg_choose_the_file_name), wxEmptyString, wxEmptyString,
                       "CSV files (*.csv)|*.csv", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
-  const WString path = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
+  const WString path = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
   DynArray<const InjectionPoints*> records;
   uint64_t first = 1;
   if (whole_job) {
@@ -82,7 +85,7 @@ void export_injections_csv(BoxGUI* node, bool whole_job) {
   }
   const WString text = injections_csv_text(records.data, records.count, first);
   if (path.is_empty_text() || !write_injections_csv(text, path))
-    show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
+    show_message(dialogs, concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
 }
 
 void open_injection_tool(dv_GUIPanel_Inj* node) {
@@ -107,13 +110,14 @@ void wxInjEditTool::on_table() {
 }
 
 void wxInjEditTool::on_import() {
-  show_message_box(std::u16string_view(u"TODO"), std::u16string_view(u"Message"), wxOK | wxCENTRE);
+  show_message_box(dialog_service(*this), std::u16string_view(u"TODO"), std::u16string_view(u"Message"),
+                   wxOK | wxCENTRE);
   close_own_frame(this);
 }
 
 void wxInjEditTool::on_export() {
   if (node == nullptr) return;
-  export_injections_csv(node, false);
+  export_injections_csv(dialog_service(*this), node, false);
   close_own_frame(this);
 }
 
@@ -310,7 +314,7 @@ void wxInj_Table::on_delete_selected() {
 }
 
 void wxInj_Table::on_export() {
-  if (owner_node != nullptr) export_injections_csv(owner_node, false);
+  if (owner_node != nullptr) export_injections_csv(dialog_service(*this), owner_node, false);
 }
 
 void wxInj_Table::on_cell_changed(wxGridEvent& event) {
@@ -320,7 +324,8 @@ void wxInj_Table::on_cell_changed(wxGridEvent& event) {
       column >= grid->GetNumberCols())
     return;
   const WString text = from_wx_string(grid->GetCellValue(row, column));
-  report_edit(store_injection_cell(owner_node->points, static_cast<uint64_t>(row), column, text));
+  report_edit(dialog_service(*this),
+              store_injection_cell(owner_node->points, static_cast<uint64_t>(row), column, text));
   request_node_update(owner_node);
 }
 
@@ -361,10 +366,10 @@ void wxInj_Table::on_set_to() {
     fields.data[f].parse_text(from_wx_string(grid->GetCellValue(static_cast<int>(source_rows[f]), column)));
   }
   wxInputDialog dialog(this, catalogue(msg_set_to), &fields, WString(), false);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  if (dialog_service(*this).show_modal(dialog) != wxID_OK) return;
   const double start = fields.data[0].get_double();
   const double stop = a == 1 ? start : fields.data[1].get_double();
-  report_edit(set_injection_range(owner_node->points, rows.data[0], a, column, start, stop));
+  report_edit(dialog_service(*this), set_injection_range(owner_node->points, rows.data[0], a, column, start, stop));
   request_node_update(owner_node);
 }
 
@@ -387,5 +392,5 @@ void wxInj_GlobTable::refresh() {
 }
 
 void wxInj_GlobTable::on_export() {
-  if (job != nullptr) export_injections_csv(job, true);
+  if (job != nullptr) export_injections_csv(dialog_service(*this), job, true);
 }

@@ -10,6 +10,7 @@
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 
+class DialogService;
 class wxGrid;
 class wxGridEvent;
 class wxKeyEvent;
@@ -26,8 +27,9 @@ uint64_t first_global_index(dv_GUIPanel_Inj* node);
 
 // Asks for a file and writes the points of the injection node (whole_job
 // false) or of every injection node below the job node (whole_job true).
-// A failed write shows "Error: Can not save the file " and the path.
-void export_injections_csv(BoxGUI* node, bool whole_job);
+// A failed write shows "Error: Can not save the file " and the path. Asks
+// and tells through dialogs.
+void export_injections_csv(DialogService& dialogs, BoxGUI* node, bool whole_job);
 
 // The tool of an injection node in a frame titled "Tools".
 void open_injection_tool(dv_GUIPanel_Inj* node);

@@ -11,6 +11,7 @@
 #include "code/geotech/ui/penetrometer_node.h"
 #include "code/geotech/ui/tool_windows.h"
 #include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
@@ -31,16 +32,18 @@
 namespace {
 
 wxString catalogue(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
-void message(const MessageEntry& entry) { show_message(std::u16string_view(tr(entry))); }
+void message(DialogService& dialogs, const MessageEntry& entry) {
+  show_message(dialogs, std::u16string_view(tr(entry)));
+}
 
 const wxColour kReadOnlyGrey(192, 192, 192);
 
 // The chosen file's path, cleaned; empty when the dialog was cancelled.
-WString choose_text_file(wxWindow* parent, long style) {
+WString choose_text_file(DialogService& dialogs, wxWindow* parent, long style) {
   wxFileDialog dialog(parent, catalogue(msg_choose_the_file_name), wxEmptyString, wxEmptyString,
                       "Text file (*.txt)|*.txt", style);
-  if (show_modal_dialog(dialog) != wxID_OK) return WString();
-  return normalize_path(from_wx_string(chosen_file_path(dialog)));
+  if (dialogs.show_modal(dialog) != wxID_OK) return WString();
+  return normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
 }
 
 }  // namespace
@@ -50,29 +53,29 @@ void open_penetrometer_tool(dv_GUIPanel_DPM* node) {
   show_tool_frame(frame, ScrollBarChoice::kNever);
 }
 
-bool import_dpm_txt(dv_GUIPanel_DPM* node, wxWindow* parent) {
+bool import_dpm_txt(DialogService& dialogs, dv_GUIPanel_DPM* node, wxWindow* parent) {
   if (node == nullptr) return false;
-  const WString path = choose_text_file(parent, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
+  const WString path = choose_text_file(dialogs, parent, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
   if (path.is_empty_text()) return false;
   switch (read_penetrometer_file(path, node->layers)) {
-    case PenetrometerImport::kCannotLoad: message(msg_error_can_not_load_the_file); return false;
-    case PenetrometerImport::kMustBePositive: message(msg_the_value_must_be_positive); return false;
+    case PenetrometerImport::kCannotLoad: message(dialogs, msg_error_can_not_load_the_file); return false;
+    case PenetrometerImport::kMustBePositive: message(dialogs, msg_the_value_must_be_positive); return false;
     case PenetrometerImport::kLoaded: break;
   }
   node->request_update(true, false);
   return true;
 }
 
-bool export_dpm_txt(dv_GUIPanel_DPM* node, wxWindow* parent) {
+bool export_dpm_txt(DialogService& dialogs, dv_GUIPanel_DPM* node, wxWindow* parent) {
   if (node == nullptr) return false;
   if (!node->layers.has_data()) {
-    message(msg_data_error);
+    message(dialogs, msg_data_error);
     return false;
   }
-  const WString path = choose_text_file(parent, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  const WString path = choose_text_file(dialogs, parent, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (path.is_empty_text()) return false;
   if (!write_text_file(penetrometer_file_text(node->layers), copy_wstring(path))) {
-    message(msg_error_can_not_save_the_file);
+    message(dialogs, msg_error_can_not_save_the_file);
     return false;
   }
   return true;
@@ -101,11 +104,11 @@ void wxDPMEditTool::on_plot() {
 }
 
 void wxDPMEditTool::on_import() {
-  if (import_dpm_txt(node, this)) close_own_frame(this);
+  if (import_dpm_txt(dialog_service(*this), node, this)) close_own_frame(this);
 }
 
 void wxDPMEditTool::on_export() {
-  if (export_dpm_txt(node, this)) close_own_frame(this);
+  if (export_dpm_txt(dialog_service(*this), node, this)) close_own_frame(this);
 }
 
 // ---- the layer table ----
@@ -217,8 +220,8 @@ void wxDPM_Table::on_cell_changed(wxGridEvent& event) {
     return;
   const WString text = from_wx_string(grid->GetCellValue(row, column));
   switch (store_penetrometer_cell(owner_node->layers, static_cast<uint64_t>(row), column, text)) {
-    case LayerEdit::kBadParameter: message(msg_error_bad_parameter); break;
-    case LayerEdit::kMustBePositive: message(msg_the_value_must_be_positive); break;
+    case LayerEdit::kBadParameter: message(dialog_service(*this), msg_error_bad_parameter); break;
+    case LayerEdit::kMustBePositive: message(dialog_service(*this), msg_the_value_must_be_positive); break;
     default: break;
   }
   owner_node->request_update(true, false);

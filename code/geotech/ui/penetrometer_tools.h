@@ -13,6 +13,7 @@ class wxGridEvent;
 class wxGridEditorCreatedEvent;
 class wxKeyEvent;
 class wxSpinCtrl;
+class DialogService;
 class dv_GUIPanel_DPM;
 
 // The tool of a penetrometer node in a further frame titled "Tools".
@@ -20,9 +21,10 @@ void open_penetrometer_tool(dv_GUIPanel_DPM* node);
 
 // "Import": asks for a text file and replaces the node's layers by it; true
 // when it did. Refusals are shown as messages and leave the layers alone.
-bool import_dpm_txt(dv_GUIPanel_DPM* node, wxWindow* parent);
+// Both ask and tell through dialogs.
+bool import_dpm_txt(DialogService& dialogs, dv_GUIPanel_DPM* node, wxWindow* parent);
 // "Export": asks for a file and writes the layers; true when written.
-bool export_dpm_txt(dv_GUIPanel_DPM* node, wxWindow* parent);
+bool export_dpm_txt(DialogService& dialogs, dv_GUIPanel_DPM* node, wxWindow* parent);
 
 class wxDPMEditTool : public wxErtEditToolDPM {
  public:

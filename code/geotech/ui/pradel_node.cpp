@@ -127,15 +127,16 @@ void dv_GUIPanel_Pradel::open_injection_table() {
 void dv_GUIPanel_Pradel::export_job_json() {
   wxFileDialog dialog(this, catalogue(msg_choose_the_file_name), wxEmptyString, wxEmptyString,
                       "JSON files (*.json)|*.json|All files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
-  const WString path = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  DialogService& dialogs = dialog_service(*this);
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
+  const WString path = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
   if (path.is_empty_text()) return;
   bool saved = false;
   {
     wxBusyInfo notice(catalogue(msg_please_wait_working));
     saved = save_subtree_to_file(this, path);
   }
-  if (!saved) show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
+  if (!saved) show_message(dialogs, concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
 }
 
 void dv_GUIPanel_Pradel::build_intermediate_ert_model() {

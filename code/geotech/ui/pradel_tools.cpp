@@ -13,6 +13,7 @@
 #include "code/geotech/ui/tool_windows.h"
 #include "code/i18n/message_catalog.h"
 #include "code/ui/wxmapdownloader.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -401,7 +402,7 @@ void wxPradel_Table::open_job_map() {
   view.embedded = true;
   ProgramSettings& settings = program_services(*job).settings;
   wxMapDownloader dialog(settings.paths, view);
-  if (show_modal_dialog(dialog) == wxID_CANCEL) return;
+  if (dialog_service(*job).show_modal(dialog) == wxID_CANCEL) return;
   dialog.save_settings(settings.document);
   latitudine.set_value(dialog.params.latitude);
   longitudine.set_value(dialog.params.longitude);

@@ -124,7 +124,7 @@ class InjectionJob : public ::testing::Test {
 }  // namespace
 
 TEST_F(InjectionJob, TheJobFileHoldsItsParametersAndChildrenAndImportsIntoANewJob) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_Pradel* job = make_job();
   ASSERT_NE(job, nullptr);
   EXPECT_TRUE(job->has_type_tag(w(tag_dv_GUIPanel_Pradel)));
@@ -170,7 +170,7 @@ TEST_F(InjectionJob, TheJobFileHoldsItsParametersAndChildrenAndImportsIntoANewJo
 }
 
 TEST_F(InjectionJob, AFailedJobFileWriteIsReportedAndTheOldFileStays) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_Pradel* job = make_job();
   const std::string path = dir.file("kept.json");
   testsupport::write_file_bytes(path, "old");
@@ -233,7 +233,7 @@ TEST_F(InjectionJob, NextBuildsNumberedStagesFromTheFirstProject) {
 }
 
 TEST_F(InjectionJob, ANextStageSavedAndReopenedStillFindsItsDifferencePairs) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_Pradel* job = make_job();
   ErtDataset data;
   fill_box_mesh(data.mesh, 6, 5, 5);  // conductivity 0.01: reference resistivity 100
@@ -363,7 +363,7 @@ TEST_F(InjectionJob, ARightClickOpensTheToolsAtOnceAndASavedNodeLoadsBack) {
 }
 
 TEST_F(InjectionJob, TheTableEditsTheNodesRecord) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   use_vehicle(2.5);
   dv_GUIPanel_Pradel* job = make_job();
   job->parameters.pradel_param_MezzoOperativo = 1;
@@ -470,7 +470,7 @@ TEST_F(InjectionJob, TheTableEditsTheNodesRecord) {
 }
 
 TEST_F(InjectionJob, TheGlobalTableNumbersThroughAndColoursNineNodes) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_Pradel* job = make_job();
   std::vector<dv_GUIPanel_Inj*> nodes;
   for (int i = 0; i < 9; ++i) {
@@ -497,7 +497,7 @@ TEST_F(InjectionJob, TheGlobalTableNumbersThroughAndColoursNineNodes) {
   dialogs.answer_file(wxString::FromUTF8(whole));
   table->on_export();
   dialogs.answer_file(wxString::FromUTF8(single));
-  export_injections_csv(nodes[4], false);
+  export_injections_csv(dialogs, nodes[4], false);
   const std::string whole_bytes = testsupport::read_file_bytes(whole);
   const std::string single_bytes = testsupport::read_file_bytes(single);
   EXPECT_NE(whole_bytes.find("\r\n5,A,4,"), std::string::npos);

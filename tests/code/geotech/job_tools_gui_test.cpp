@@ -140,7 +140,7 @@ class JobTools : public SceneTest {
 // ---- the job tool ----
 
 TEST_F(JobTools, EveryButtonRunsItsActionAndClosesTheToolFrame) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_Pradel* job = make_job();
   ASSERT_NE(job, nullptr);
   add_test(job, u"P1", {{0.5, 3}});
@@ -247,7 +247,7 @@ TEST_F(JobTools, TheFormWritesBackDerivesClassesAndTotalsTheResin) {
 }
 
 TEST_F(JobTools, EditStoresTheMapPositionUnlessCancelled) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   services.settings.paths.data_folder = wstring_from_narrow((dir.path().string() + "/").c_str());
   dv_GUIPanel_Pradel* job = make_job();
   job->parameters.pradel_param_Latitudine = 45;
@@ -360,7 +360,7 @@ TEST_F(JobTools, PenetrometerRecordRoundTripsThroughASceneDocument) {
 }
 
 TEST_F(JobTools, PenetrometerTableEditsWithMessagesAndLayerActions) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_DPM* node = add_test(home, u"P1", {{0.1, 3}, {0.2, 5}});
   auto* frame = new BoxIntoFrame<wxDPM_Table, dv_GUIPanel_DPM>(node, node, w(u"Table"));
   show_tool_frame(frame, ScrollBarChoice::kNever);
@@ -421,11 +421,11 @@ TEST_F(JobTools, PenetrometerTableEditsWithMessagesAndLayerActions) {
 }
 
 TEST_F(JobTools, PenetrometerToolImportsAndExportsTextFiles) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_DPM* node = add_test(home, u"P1", {});
   // An empty test has nothing to export.
   dialogs.answer(wxID_OK);
-  EXPECT_FALSE(export_dpm_txt(node, nullptr));
+  EXPECT_FALSE(export_dpm_txt(dialogs, node, nullptr));
   EXPECT_EQ(dialogs.asked.back().message, "Data error");
   const std::string good = dir.file("good.txt");
   testsupport::write_file_bytes(good, "0.1 3\n0.1\t5.4\r\n0.2;7");
@@ -440,7 +440,7 @@ TEST_F(JobTools, PenetrometerToolImportsAndExportsTextFiles) {
     testsupport::write_file_bytes(bad, c.bytes);
     dialogs.answer_file(wxString::FromUTF8(bad));
     dialogs.answer(wxID_OK);
-    EXPECT_FALSE(import_dpm_txt(node, nullptr));
+    EXPECT_FALSE(import_dpm_txt(dialogs, node, nullptr));
     EXPECT_EQ(dialogs.asked.back().message, c.message);
     EXPECT_FALSE(node->layers.has_data());
   }
@@ -453,7 +453,7 @@ TEST_F(JobTools, PenetrometerToolImportsAndExportsTextFiles) {
   EXPECT_TRUE(pump_events_until([&] { return frame_titled("Tools") == nullptr; }, 3000));
   const std::string out = dir.file("out.txt");
   dialogs.answer_file(wxString::FromUTF8(out));
-  ASSERT_TRUE(export_dpm_txt(node, nullptr));
+  ASSERT_TRUE(export_dpm_txt(dialogs, node, nullptr));
   EXPECT_EQ(testsupport::read_file_bytes(out), "0.1\t3\r\n0.1\t5\r\n0.2\t7");
 }
 
@@ -588,7 +588,7 @@ TEST_F(JobTools, CoreSampleStacksItsLayersBelowItsLabel) {
 }
 
 TEST_F(JobTools, ACoreColourChangeRecoloursEveryCoreSharingTheName) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_CoreSample* first = add_core(home);
   dv_GUIPanel_CoreSample* second = add_core(home);
   set_layer_colour(w(u"ShClay"), 10, 10, 10);
@@ -643,7 +643,7 @@ TEST_F(JobTools, ACoreColourChangeRecoloursEveryCoreSharingTheName) {
 }
 
 TEST_F(JobTools, OneToolWindowPerCoreAndItsExport) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dv_GUIPanel_CoreSample* core = add_core(home);
   wxMenu menu;
   core->fill_context_menu(menu);
@@ -656,7 +656,7 @@ TEST_F(JobTools, OneToolWindowPerCoreAndItsExport) {
   EXPECT_EQ(frames_titled("Tools"), 1);
   EXPECT_EQ(core->tool_slot.tool, open);
   dialogs.answer(wxID_OK);
-  EXPECT_FALSE(export_core_sample_txt(core, nullptr));
+  EXPECT_FALSE(export_core_sample_txt(dialogs, core, nullptr));
   EXPECT_EQ(dialogs.asked.back().message, "Data error");
   set_layer_colour(w(u"ExSand"), 255, 255, 0);
   core->layers.thicknesses.push_back(1.5);
