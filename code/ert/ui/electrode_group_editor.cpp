@@ -372,7 +372,7 @@ void wxErtET_ElecEdit::on_close(wxCloseEvent& event) {
 }
 
 void wxErtET_ElecEdit::finish(EditOutcome outcome) {
-  if (outcome == EditOutcome::kTooMany) tell_too_many_electrodes();
+  if (outcome == EditOutcome::kTooMany) tell_too_many_electrodes(dialog_service(*this));
   dv_GUIPanel_ErtRoot* root = project();
   if (outcome == EditOutcome::kDone && root != nullptr) root->request_update(true, false);
 }
@@ -391,7 +391,10 @@ bool wxErtET_ElecEdit::confirm_all_groups() {
   silence.set_kind_bool();
   silence.set_bool(silenced);
   fields.push_back_copy(std::move(silence));
-  if (!ask_input_fields(msg_are_you_sure, fields, catalogue_text(msg_do_you_really_want_to_modify_all))) return false;
+  if (!ask_input_fields(dialog_service(*this), msg_are_you_sure, fields,
+                        catalogue_text(msg_do_you_really_want_to_modify_all))) {
+    return false;
+  }
   silenced = fields.data[0].get_bool();
   return true;
 }
@@ -403,16 +406,16 @@ WString wxErtET_ElecEdit::ask_new_group_name() {
   for (;;) {
     InputFieldArray fields;
     fields.push_back_copy(name_input_field(msg_new_group_name, copy_wstring(proposal)));
-    if (!ask_input_fields(msg_group, fields)) return WString();
+    if (!ask_input_fields(dialog_service(*this), msg_group, fields)) return WString();
     WString name = fields.data[0].get_text();
     switch (check_new_group_name(root->data.electrodes, name)) {
       case GroupNameCheck::kOk:
         return name;
       case GroupNameCheck::kInvalidCharacter:
-        show_message(tr(msg_error_invalid_character));
+        show_message(dialog_service(*this), tr(msg_error_invalid_character));
         break;
       case GroupNameCheck::kNotAvailable:
-        show_message(tr(msg_group_name_not_available));
+        show_message(dialog_service(*this), tr(msg_group_name_not_available));
         break;
       case GroupNameCheck::kEmpty:
         break;
@@ -436,7 +439,8 @@ void wxErtET_ElecEdit::on_move(int axis, double sign) {
 
 void wxErtET_ElecEdit::on_delete() {
   if (project() == nullptr) return;
-  if (show_message_box(tr(msg_do_you_really_want_to_continue), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) {
+  if (show_message_box(dialog_service(*this), tr(msg_do_you_really_want_to_continue), u"Message",
+                       wxYES_NO | wxICON_QUESTION) != wxYES) {
     return;
   }
   if (!confirm_all_groups()) return;
@@ -471,12 +475,14 @@ void wxErtET_ElecEdit::on_clone() {
   for (;;) {
     InputFieldArray fields;
     fields.push_back_copy(name_input_field(all ? msg_new_group_prefix_name : msg_new_group_name, copy_wstring(typed)));
-    if (!ask_input_fields(msg_clone, fields)) return;
+    if (!ask_input_fields(dialog_service(*this), msg_clone, fields)) return;
     typed = fields.data[0].get_text();
     const GroupNameCheck check = check_clone_name(root->data.electrodes, typed, all);
     if (check == GroupNameCheck::kOk) break;
-    if (check == GroupNameCheck::kInvalidCharacter) show_message(tr(msg_error_invalid_character));
-    if (check == GroupNameCheck::kNotAvailable) show_message(tr(msg_group_name_not_available));
+    if (check == GroupNameCheck::kInvalidCharacter) {
+      show_message(dialog_service(*this), tr(msg_error_invalid_character));
+    }
+    if (check == GroupNameCheck::kNotAvailable) show_message(dialog_service(*this), tr(msg_group_name_not_available));
   }
   const EditOutcome outcome = edit_project_tables(root->data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
     return clone_groups(copy.electrodes, group, typed, parts);
@@ -511,13 +517,13 @@ bool wxErtET_ElecEdit::ask_amount_and_centre(bool rotate, double& amount, double
     fields.push_back_copy(real_input_field(catalogue_text(msg_scale), 1));
     fields.data[0].set_real_min(0, false);
   }
-  if (!ask_input_fields(rotate ? msg_rotate : msg_scale, fields)) return false;
+  if (!ask_input_fields(dialog_service(*this), rotate ? msg_rotate : msg_scale, fields)) return false;
   amount = fields.data[0].get_double();
   if (amount == (rotate ? 0.0 : 1.0)) return false;
   InputFieldArray centre;
   centre.push_back_copy(real_input_field(wstring_from_utf16(u"X"), cx));
   centre.push_back_copy(real_input_field(wstring_from_utf16(u"Y"), cy));
-  if (!ask_input_fields(rotate ? msg_rotating_centre : msg_scaling_centre, centre)) return false;
+  if (!ask_input_fields(dialog_service(*this), rotate ? msg_rotating_centre : msg_scaling_centre, centre)) return false;
   cx = centre.data[0].get_double();
   cy = centre.data[1].get_double();
   return true;

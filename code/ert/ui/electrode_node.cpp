@@ -134,7 +134,9 @@ void dv_GUIPanel_ER_Elec::delete_selected_points() {
     // The empty row below the electrodes holds nothing to delete.
     if (static_cast<uint64_t>(selected.data[i]) < root->data.electrodes.count) rows.push_back(selected.data[i]);
   }
-  if (delete_electrodes_asking(root->data, std::move(rows)) == EditOutcome::kDone) root->request_update(true, false);
+  if (delete_electrodes_asking(dialog_service(*this), root->data, std::move(rows)) == EditOutcome::kDone) {
+    root->request_update(true, false);
+  }
 }
 
 void dv_GUIPanel_ER_Elec::move_selected_points(bool up) {

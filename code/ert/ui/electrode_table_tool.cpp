@@ -12,6 +12,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/view3d/ui/view_helpers.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
@@ -51,9 +52,9 @@ Node* first_tagged(BoxGUI* root, const char16_t* tag) {
 
 }  // namespace
 
-void tell_too_many_electrodes() {
-  show_message(concat_wstring(catalogue_text(msg_error_too_many_electrodes),
-                              format_double(static_cast<double>(kMaxElectrodesPerEdit))));
+void tell_too_many_electrodes(DialogService& dialogs) {
+  show_message(dialogs, concat_wstring(catalogue_text(msg_error_too_many_electrodes),
+                                       format_double(static_cast<double>(kMaxElectrodesPerEdit))));
 }
 
 wxErtET_ElecTable::wxErtET_ElecTable(wxWindow* parent_window, BoxGUI* owner, dv_GUIPanel_ErtRoot* root)
@@ -212,13 +213,14 @@ void wxErtET_ElecTable::fill_context_menu(wxMenu& menu) {
   menu.AppendSubMenu(columns, to_wx_string(catalogue_text(msg_select_visible_columns)));
 }
 
-EditOutcome delete_electrodes_asking(ErtProjectData& data, Int64Array electrodes) {
+EditOutcome delete_electrodes_asking(DialogService& dialogs, ErtProjectData& data, Int64Array electrodes) {
   return edit_project_tables(data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
     bool removed = false;
     const EditOutcome outcome =
         delete_electrode_rows(copy.electrodes, copy.quadrupoles, std::move(electrodes), removed, parts);
     if (outcome == EditOutcome::kDone && removed &&
-        show_message_box(tr(msg_continue_editing_quadrupoles_also), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) {
+        show_message_box(dialogs, tr(msg_continue_editing_quadrupoles_also), u"Message", wxYES_NO | wxICON_QUESTION) !=
+            wxYES) {
       return EditOutcome::kNothing;
     }
     return outcome;
@@ -227,7 +229,7 @@ EditOutcome delete_electrodes_asking(ErtProjectData& data, Int64Array electrodes
 
 void wxErtET_ElecTable::finish(EditOutcome outcome) {
   dv_GUIPanel_ErtRoot* root = project();
-  if (outcome == EditOutcome::kTooMany) tell_too_many_electrodes();
+  if (outcome == EditOutcome::kTooMany) tell_too_many_electrodes(dialog_service(*this));
   if (outcome == EditOutcome::kDone && root != nullptr) root->request_update(true, false);
 }
 
@@ -251,7 +253,7 @@ void wxErtET_ElecTable::run_command(int command) {
       if (grid == nullptr || static_cast<uint64_t>(grid->GetNumberRows()) != data.electrodes.count) return;
       Int64Array listed;
       listed.assign(electrodes);
-      finish(delete_electrodes_asking(data, std::move(listed)));
+      finish(delete_electrodes_asking(dialog_service(*this), data, std::move(listed)));
       return;
     }
     case kCmdUpdateFromPicker:
@@ -271,7 +273,7 @@ void wxErtET_ElecTable::run_command(int command) {
       fields.push_back_copy(real_input_field(catalogue_text(msg_step_m), 0));
       fields.data[0].set_real_min(0, true);
       fields.push_back_copy(unsigned_field(msg_num));
-      if (!ask_input_fields(msg_append_point_using_picker, fields)) return;
+      if (!ask_input_fields(dialog_service(*this), msg_append_point_using_picker, fields)) return;
       const double step = fields.data[0].get_double();
       const uint64_t num = fields.data[1].unsigned_value;
       const int64_t anchor = data.electrodes.count > 0 ? static_cast<int64_t>(e) : -1;
@@ -302,7 +304,7 @@ void wxErtET_ElecTable::run_command(int command) {
         f.parse_text(wstring_from_utf16(u"0"));
         fields.push_back_copy(std::move(f));
       }
-      if (!ask_input_fields(msg_electrodes_rototranslation, fields)) return;
+      if (!ask_input_fields(dialog_service(*this), msg_electrodes_rototranslation, fields)) return;
       finish(edit_project_tables(data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
         return rototranslate_rows(copy.electrodes, electrodes, fields.data[0].get_double(), fields.data[1].get_double(),
                                   fields.data[2].get_double(), fields.data[3].get_double(), parts);
@@ -377,7 +379,7 @@ void wxErtET_ElecTable::set_to() {
   } else {
     fields.push_back_copy(bool_input_field(msg_value, false));
   }
-  if (!ask_input_fields(msg_set_to, fields)) return;
+  if (!ask_input_fields(dialog_service(*this), msg_set_to, fields)) return;
   const EditOutcome outcome = edit_project_tables(root->data, [&](ElectrodeEditCopy& copy, EditedParts& parts) {
     if (c == kColGroup) return set_group_of_rows(copy.electrodes, electrodes, fields.data[0].get_text(), parts);
     if (!value_column) return set_flag_of_rows(copy.electrodes, electrodes, c, fields.data[0].get_bool(), parts);
@@ -388,7 +390,9 @@ void wxErtET_ElecTable::set_to() {
     run.copy_other_elevation = fields.count > 3 && fields.data[3].get_bool();
     return set_values_of_rows(copy.electrodes, electrodes, c, run, parts);
   });
-  if (outcome == EditOutcome::kRefused && c == kColGroup) show_message(tr(msg_error_invalid_character));
+  if (outcome == EditOutcome::kRefused && c == kColGroup) {
+    show_message(dialog_service(*this), tr(msg_error_invalid_character));
+  }
   finish(outcome);
 }
 

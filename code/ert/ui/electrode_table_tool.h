@@ -13,6 +13,7 @@
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
+class DialogService;
 class dv_GUIPanel_ErtRoot;
 class wxCloseEvent;
 class wxGrid;
@@ -90,7 +91,7 @@ wxErtET_ElecTable* open_electrode_table(BoxGUI* owner, dv_GUIPanel_ErtRoot* root
 // Deletes the listed electrodes of the project and the measurements that
 // use them, after asking whether measurements may go when some would; the
 // project stays as it was on No.
-EditOutcome delete_electrodes_asking(ErtProjectData& data, Int64Array electrodes);
+EditOutcome delete_electrodes_asking(DialogService& dialogs, ErtProjectData& data, Int64Array electrodes);
 
 // Tells the user an edit asked for more electrodes than one edit may add.
-void tell_too_many_electrodes();
+void tell_too_many_electrodes(DialogService& dialogs);

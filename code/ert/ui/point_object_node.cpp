@@ -26,6 +26,7 @@
 #include "code/view3d/ui/grid_node.h"
 #include "code/view3d/ui/grid_pick.h"
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/palette_dialog.h"
@@ -433,5 +434,5 @@ void dv_GUIPanel_SR_Obj::on_view_palette() {
   WStringArray names;
   get_point_names(names);
   wxPaletteDialog dialog(this, "View Palette", &palette, std::move(names));
-  if (show_modal_dialog(dialog) != wxID_CANCEL) request_update(true, false);
+  if (dialog_service(*this).show_modal(dialog) != wxID_CANCEL) request_update(true, false);
 }

@@ -9,9 +9,9 @@
 
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
-bool show_fields(wxWindow* parent, const MessageEntry& title, InputFieldArray& fields) {
+bool show_fields(DialogService& dialogs, wxWindow* parent, const MessageEntry& title, InputFieldArray& fields) {
   wxInputDialog dialog(parent, wx_text(title), &fields, WString(), false);
-  return show_modal_dialog(dialog) == wxID_OK;
+  return dialogs.show_modal(dialog) == wxID_OK;
 }
 
 InputFieldValue choice_field(const MessageEntry& label, const WStringArray& choices) {
@@ -38,11 +38,12 @@ int64_t chosen_index(const InputFieldValue& field) {
   return -1;
 }
 
-bool ask_file(wxWindow* parent, const char16_t* filter, long style, WString& path, int& filter_index) {
+bool ask_file(DialogService& dialogs, wxWindow* parent, const char16_t* filter, long style, WString& path,
+              int& filter_index) {
   wxFileDialog dialog(parent, wx_text(msg_choose_the_file_name), wxEmptyString, wxEmptyString, to_wx_string(filter),
                       style);
-  if (show_modal_dialog(dialog) != wxID_OK) return false;
-  path = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  if (dialogs.show_modal(dialog) != wxID_OK) return false;
+  path = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
   filter_index = dialog.GetFilterIndex();
   return true;
 }

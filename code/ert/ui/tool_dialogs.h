@@ -10,12 +10,13 @@
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 
+class DialogService;
 class wxWindow;
 
 // A catalogue entry's text in the current language for a window.
 wxString wx_text(const MessageEntry& entry);
 // true when the user pressed OK; the fields then hold the answers.
-bool show_fields(wxWindow* parent, const MessageEntry& title, InputFieldArray& fields);
+bool show_fields(DialogService& dialogs, wxWindow* parent, const MessageEntry& title, InputFieldArray& fields);
 // A choice among the given texts, the first one chosen.
 InputFieldValue choice_field(const MessageEntry& label, const WStringArray& choices);
 // A number field with its label and first value.
@@ -24,4 +25,5 @@ InputFieldValue real_field(const WString& label, double value);
 // when it is not there.
 int64_t chosen_index(const InputFieldValue& field);
 // "Choose the file name" with the filter; false when cancelled.
-bool ask_file(wxWindow* parent, const char16_t* filter, long style, WString& path, int& filter_index);
+bool ask_file(DialogService& dialogs, wxWindow* parent, const char16_t* filter, long style, WString& path,
+              int& filter_index);

@@ -373,7 +373,7 @@ dv_GUIPanel_ErtRoot* dv_GUIPanel_Root::open_ert_data_file(const WString& path, b
   load_default_ert_data(data.settings, program_folder(program_services(*this).settings.paths));
   JsonValue& settings = program_services(*this).settings.document;
   if (!read_data_file_into(data, path, true, iris_ip_window(settings))) return nullptr;
-  check_electrode_z_surface(data.electrodes);
+  check_electrode_z_surface(dialog_service(*this), data.electrodes);
   add_recent_file(settings, key(settings_key_recent_ert), path);
   data.source_path = copy_wstring(path);
   auto* root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
@@ -392,7 +392,8 @@ dv_GUIPanel_ErtRoot* dv_GUIPanel_Root::open_ert_data_file(const WString& path, b
   if (log_lines.count > 0) append_project_log(root, std::move(log_lines));
   root->request_update(true, false);
   if (summary) {
-    show_data_summary(data.settings, data.electrodes, data.quadrupoles, data.topography, data.mesh, false);
+    show_data_summary(dialog_service(*this), data.settings, data.electrodes, data.quadrupoles, data.topography,
+                      data.mesh, false);
   }
   if (time_lapse_pending(data.mesh).any()) open_processing_window(root, ProcessingStep::inversion);
   schedule_own_update();

@@ -107,8 +107,9 @@ wxRootListTool::wxRootListTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
   cell(wx_text(msg_new_4d_project), true, true, [h] { update_data_from_background(h); });
   cell(wx_text(msg_batch_processing), program_services(*h).settings.beta_features, true,
        [h] { program_services(*h).tools.at(kBatchProcessingWindow)(h); });
-  cell(wx_text(msg_multi_tx_converter), true, true,
-       [h] { run_multi_transmitter_merge(h, iris_ip_window(program_services(*h).settings.document)); });
+  cell(wx_text(msg_multi_tx_converter), true, true, [h] {
+    run_multi_transmitter_merge(dialog_service(*h), h, iris_ip_window(program_services(*h).settings.document));
+  });
   new_row();
   cell(wx_text(msg_data_converter), converters, false,
        [h] { program_services(*h).tools.at(kConverterPluginsWindow)(h); });

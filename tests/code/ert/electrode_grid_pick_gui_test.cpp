@@ -212,7 +212,7 @@ TEST_F(ElectrodePointGridView, DeletingAsksBeforeMeasurementsGoAndMovingKeepsThe
   // Electrode x = 6 is measured: the measurement goes only on Yes.
   select_rows({3});
   {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_NO);
     node->delete_selected_points();
     ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(ElectrodePointGridView, DeletingAsksBeforeMeasurementsGoAndMovingKeepsThe
   EXPECT_EQ(root->data.electrodes.count, 7u);
   EXPECT_EQ(root->data.quadrupoles.count, 5u);
   {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_YES);
     node->delete_selected_points();
     ASSERT_EQ(dialogs.asked.size(), 1u);

@@ -209,7 +209,7 @@ TEST_F(ElectrodeTools, TableShowsColumnsSortsTogglesAndEditsThroughItsMenu) {
 TEST_F(ElectrodeTools, TableSetToAndDeleteGoThroughTheirDialogs) {
   wxErtET_ElecTable* table = open_table();
   wxGrid* grid = table->grid;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   // Z of the four rows of group A: 100 .. 103.
   grid->SelectBlock(0, kColZ, 3, kColZ);
   grid->SetGridCursor(0, kColZ);
@@ -264,7 +264,7 @@ TEST_F(ElectrodeTools, TableHighlightsTheSelectedElectrodeUntilItCloses) {
 
 TEST_F(ElectrodeTools, EditorAsksOnceForAllGroupsAndRefusesBadNames) {
   wxErtET_ElecEdit* editor = open_editor();
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   editor->move_amount.set_value(2);
   // "All": the question, with "Do not ask again" ticked.
   dialogs.answer(wxID_OK, type_fields({}, {0}));
@@ -303,7 +303,7 @@ TEST_F(ElectrodeTools, EditorAsksOnceForAllGroupsAndRefusesBadNames) {
 
 TEST_F(ElectrodeTools, EditorDeleteSelectsTheNeighbourAndFlipKeepsMeasurements) {
   wxErtET_ElecEdit* editor = open_editor();
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   editor->select_group_by_name(wstring_from_utf16(u"A"));
   refresh();
   EXPECT_EQ(editor->line_count.get_value(), 4);
@@ -333,7 +333,7 @@ TEST_F(ElectrodeTools, EditorDeleteSelectsTheNeighbourAndFlipKeepsMeasurements) 
 
 TEST_F(ElectrodeTools, EditorRotatesAboutTheOfferedCentreAndRefusesHugeInsertions) {
   wxErtET_ElecEdit* editor = open_editor();
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   editor->select_group_by_name(wstring_from_utf16(u"A"));
   refresh();
   wxString offered_x, offered_y;
@@ -403,7 +403,7 @@ TEST_F(ElectrodeTools, MouseAppendUsesEachNewPickOnceAndGivesThePickerSettingsBa
   view_settings().plane_offset = 0;
   view_settings().pick_step = 0.1;
   wxErtET_ElecEdit* editor = open_editor();
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   pick(9, 9, 9);  // made before append started: never used
   editor->append_enabled.set_value(true);
   editor->picking_plane.set_selection(1);

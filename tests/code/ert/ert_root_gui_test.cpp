@@ -308,7 +308,7 @@ TEST_F(ErtRoot, SaveAsWritesProjectFileAndSceneDocumentAndUpdatesRecentList) {
   dv_GUIPanel_ErtRoot* root = make_root(&data);
   const std::string project = dir.file("saved/Survey.data");
   {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer_file(wxString::FromUTF8(project));
     root->save_data_file(WString());
     EXPECT_EQ(dialogs.asked.size(), 1u);
@@ -469,7 +469,7 @@ TEST_F(ErtRoot, SaveAsEntryOfTheBaseWritesTheProject) {
   EXPECT_EQ(entry->GetItemLabelText(), to_wx_string(std::u16string_view(tr(msg_save_as))));
 
   const std::string project = dir.file("menu/Survey.data");
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);
   wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
   menu.ProcessEvent(chosen);
@@ -510,7 +510,7 @@ TEST_F(ErtRoot, FavouriteViewsTravelThroughSceneDocuments) {
     });
   };
   {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     place(10, -250, 40);
     name_the_view(dialogs, "North");
     pov.save_current_view();

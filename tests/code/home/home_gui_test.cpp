@@ -276,7 +276,7 @@ TEST_F(HomeScene, TheRecentMenuOpensThePathOfItsItemEvenWithAnAmpersand) {
   ASSERT_TRUE(tool->build_recent_menu(menu));
   ASSERT_EQ(menu.GetMenuItemCount(), 1u);
   EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabelText(), wxString::FromUTF8(path));
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);  // the file summary
   tool->open_recent_item(tool->recent_ids[0]);
   pump_events(50);
@@ -324,7 +324,7 @@ TEST_F(HomeScene, OpeningDataFilesByExtension) {
   open_scene();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     for (int i = 0; i < 4; ++i) dialogs.answer(wxID_OK);  // readers' messages
     JsonValue::init_text_buffers(services.settings.document);
     const size_t before = ert_roots(home).size();
@@ -341,7 +341,7 @@ TEST_F(HomeScene, TheSameFileTwiceMakesTwoProjectsAndOneRecentEntry) {
   const std::string project = dir.file("p/line.data");
   write_survey(project);
   open_scene();
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK);
   EXPECT_NE(home->open_ert_data_file(text(project), true), nullptr);
@@ -369,7 +369,7 @@ TEST_F(HomeScene, ABackgroundUpdateOutputOpensWithItsSummaryThenTheInversionWind
   m.source_path = text(dir.file("new.data"));
   ASSERT_TRUE(update_from_background(b, m, text(output), 1));
   open_scene();
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   dv_GUIPanel_ErtRoot* root = home->open_ert_data_file(text(output), true);
   ASSERT_NE(root, nullptr);

@@ -50,7 +50,8 @@ bool processing_window_open(const dv_GUIPanel_ErtRoot* root) { return root->proc
 // The sequence and mesh steps need electrodes.
 bool has_electrodes(dv_GUIPanel_ErtRoot* root) {
   if (root->data.electrodes.count > 0) return true;
-  show_message_box(std::u16string_view(tr(msg_error_data_not_found)), u"Message", wxOK | wxCENTRE);
+  show_message_box(dialog_service(*root), std::u16string_view(tr(msg_error_data_not_found)), u"Message",
+                   wxOK | wxCENTRE);
   return false;
 }
 
@@ -88,7 +89,7 @@ void dv_GUIPanel_ErtRoot::on_rototranslation() {
 
 void dv_GUIPanel_ErtRoot::on_show_log() {
   wxShowLogDialog dialog(this, data.log);
-  show_modal_dialog(dialog);
+  dialog_service(*this).show_modal(dialog);
 }
 
 void dv_GUIPanel_ErtRoot::on_show_project_info() {
@@ -130,7 +131,7 @@ bool dv_GUIPanel_ErtRoot::check_topography_duplicates(dv_GUIPanel_ErtRoot* root)
   question += u"\r\n\r\n";
   question += tr(msg_do_you_want_to_decimate);
   question += u"\r\n";
-  if (show_message_box(question, u"Message", wxYES_NO | wxCENTRE) == wxYES) {
+  if (show_message_box(dialog_service(*root), question, u"Message", wxYES_NO | wxCENTRE) == wxYES) {
     root->data.topography.clear();
     root->data.topography.surface_x = std::move(decimated.surface_x);
     root->data.topography.surface_y = std::move(decimated.surface_y);

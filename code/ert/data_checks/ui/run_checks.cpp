@@ -34,8 +34,8 @@ std::u16string_view text(const MessageEntry& entry) { return tr(entry); }
 
 constexpr std::u16string_view kMessageCaption = u"Message";
 
-bool ask_yes_no(const MessageEntry& question) {
-  return show_message_box(text(question), kMessageCaption, wxYES_NO | wxCENTRE) == wxYES;
+bool ask_yes_no(DialogService& dialogs, const MessageEntry& question) {
+  return show_message_box(dialogs, text(question), kMessageCaption, wxYES_NO | wxCENTRE) == wxYES;
 }
 
 // ---- the analysis dialogs ----
@@ -66,7 +66,7 @@ const MessageEntry* const kActions[] = {&msg_remove_anything, &msg_remove_duplic
                                         &msg_keep_only_duplicated};
 
 // false when the user cancelled (or gave both thresholds 0): nothing changes.
-bool ask_choices(wxWindow* parent, AnalysisChoices& out) {
+bool ask_choices(DialogService& dialogs, wxWindow* parent, AnalysisChoices& out) {
   InputFieldArray fields;
   fields.push_back_copy(bool_field(msg_export_report_to_csv));
   fields.push_back_copy(bool_field(msg_set_as_noise));
@@ -78,7 +78,7 @@ bool ask_choices(wxWindow* parent, AnalysisChoices& out) {
   fields.push_back_copy(std::move(apply));
   {
     wxInputDialog dialog(parent, catalogue(msg_remove_duplicated), &fields, WString(), false);
-    if (show_modal_dialog(dialog) != wxID_OK) return false;
+    if (dialogs.show_modal(dialog) != wxID_OK) return false;
   }
   out.export_csv = fields.data[0].get_bool();
   out.set_noise = fields.data[1].get_bool();
@@ -93,20 +93,20 @@ bool ask_choices(wxWindow* parent, AnalysisChoices& out) {
   {
     wxInputDialog dialog(parent, catalogue(msg_remove_duplicated), &thresholds,
                          wstring_from_utf16(tr(msg_get_the_threshold_for_stddev_perc_0)), false);
-    if (show_modal_dialog(dialog) != wxID_OK) return false;
+    if (dialogs.show_modal(dialog) != wxID_OK) return false;
   }
   out.threshold_res = thresholds.data[0].get_double();
   out.threshold_ip = thresholds.data[1].get_double();
   return out.threshold_res != 0 || out.threshold_ip != 0;
 }
 
-void export_report(wxWindow* parent, const WString& report) {
+void export_report(DialogService& dialogs, wxWindow* parent, const WString& report) {
   wxFileDialog dialog(parent, catalogue(msg_choose_the_file_name), wxEmptyString, wxEmptyString,
                       wxT("CSV files (*.csv)|*.csv|All files (*.*)|*.*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
-  const WString path = from_wx_string(chosen_file_path(dialog));
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
+  const WString path = from_wx_string(dialogs.chosen_path(dialog));
   if (!write_text_file(copy_wstring(report), copy_wstring(path))) {
-    show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
+    show_message(dialogs, concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
   }
 }
 
@@ -114,7 +114,7 @@ void export_report(wxWindow* parent, const WString& report) {
 
 // The mesh window after the notice that a mesh is needed.
 bool ask_for_mesh(dv_GUIPanel_ErtRoot* root) {
-  show_message(text(msg_before_to_continue_it_is_needed_to));
+  show_message(dialog_service(*root), text(msg_before_to_continue_it_is_needed_to));
   open_processing_window(root, ProcessingStep::mesh_generation);
   return false;
 }
@@ -124,10 +124,11 @@ void auto_filter(dv_GUIPanel_ErtRoot* root) {
   AutoFilterPlan plan;
   AutoFilterTrial trial;
   if (!plan_auto_filter(data, plan) || !trial_auto_filter(data.quadrupoles, plan, trial)) return;
-  if (!trial.worth_asking() || !ask_yes_no(msg_data_can_be_auto_filtered_do_you)) return;
+  DialogService& dialogs = dialog_service(*root);
+  if (!trial.worth_asking() || !ask_yes_no(dialogs, msg_data_can_be_auto_filtered_do_you)) return;
   const int64_t total = apply_auto_filter(data, plan);
-  show_message(auto_filter_report(data.electrodes, plan.low_current, total,
-                                  count_distinct_quadrupole_ids(data.quadrupoles)));
+  show_message(dialogs, auto_filter_report(data.electrodes, plan.low_current, total,
+                                           count_distinct_quadrupole_ids(data.quadrupoles)));
   take_change_stamp(data.quadrupole_stamp);
   root->request_update(true, false);
 }
@@ -137,7 +138,7 @@ void auto_mesh(dv_GUIPanel_ErtRoot* root) {
   // A failing updater would leave settings half derived: no mesh then.
   if (!prepare_auto_mesh_settings(data)) return;
   generate_mesh(root);
-  analyse_duplicates_reciprocals(nullptr, data.settings, data.electrodes, data.quadrupoles,
+  analyse_duplicates_reciprocals(dialog_service(*root), nullptr, data.settings, data.electrodes, data.quadrupoles,
                                  refresh_quad_derived_values(root), kDuplicatesNoise);
   root->request_update(true, false);
 }
@@ -155,7 +156,7 @@ void generate_mesh(dv_GUIPanel_ErtRoot* root) {
     wxBusyInfo notice(catalogue(msg_please_wait_working));
     if (!generate_project_mesh(data, report)) return;
   }
-  show_message_box(report, wstring_from_utf16(kMessageCaption), wxOK | wxCENTRE);
+  show_message_box(dialog_service(*root), report, wstring_from_utf16(kMessageCaption), wxOK | wxCENTRE);
   double angle = 0;
   if (rotate_back_angle(data.settings, angle)) {
     if (const auto* rototranslate = program_services(*root).tools.find(kRototranslationDialog))
@@ -167,29 +168,31 @@ void generate_mesh(dv_GUIPanel_ErtRoot* root) {
 
 bool check_data_before_run(dv_GUIPanel_ErtRoot* root, bool with_auto_filter) {
   ErtProjectData& data = root->data;
+  DialogService& dialogs = dialog_service(*root);
   if (data.electrodes.count == 0 || data.quadrupoles.count == 0) {
-    show_message(text(msg_error_data_not_found));
+    show_message(dialogs, text(msg_error_data_not_found));
     return false;
   }
   refresh_quad_derived_values(root);
   if (data.mesh.node_count_x == 0 && is_regular_axis_line(data.electrodes)) {
     if (with_auto_filter) auto_filter(root);
-    if (ask_yes_no(msg_mesh_can_be_auto_generated_do_you)) auto_mesh(root);
+    if (ask_yes_no(dialogs, msg_mesh_can_be_auto_generated_do_you)) auto_mesh(root);
   }
   if (data.mesh.node_count_x != 0) return true;
   return ask_for_mesh(root);
 }
 
-void analyse_duplicates_reciprocals(wxWindow* parent, RunSettings& settings, const ElectrodeTable& electrodes,
-                                    QuadrupoleTable& quadrupoles, const DerivedDataCache& derived, int mode) {
+void analyse_duplicates_reciprocals(DialogService& dialogs, wxWindow* parent, RunSettings& settings,
+                                    const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
+                                    const DerivedDataCache& derived, int mode) {
   wxBusyInfo notice(catalogue(msg_please_wait_working));
   DuplicateAnalysis analysis;
   if (!analyse_repeated_measurements(settings, electrodes, quadrupoles, derived, analysis)) {
-    show_message(text(msg_error_memory));
+    show_message(dialogs, text(msg_error_memory));
     return;
   }
   if (!analysis.any_group) {
-    if (mode != kDuplicatesInteractive) show_message(text(msg_error_data_not_found));
+    if (mode != kDuplicatesInteractive) show_message(dialogs, text(msg_error_data_not_found));
     return;
   }
   const double ip_scale = settings.data_ip_scale.value;
@@ -202,11 +205,11 @@ void analyse_duplicates_reciprocals(wxWindow* parent, RunSettings& settings, con
     return;
   }
   if (parent == nullptr) return;
-  show_message(duplicate_summary_text(analysis));
+  show_message(dialogs, duplicate_summary_text(analysis));
   if (analysis.single_repeats == 0 && analysis.multi_repeats == 0) return;
   AnalysisChoices choices;
-  if (!ask_choices(parent, choices)) return;
-  if (choices.export_csv) export_report(parent, analysis.report);
+  if (!ask_choices(dialogs, parent, choices)) return;
+  if (choices.export_csv) export_report(dialogs, parent, analysis.report);
   remove_repeated_measurements(quadrupoles, analysis, choices.action, choices.threshold_res, choices.threshold_ip,
                                ip_scale);
   if (choices.set_noise) set_noise_from_repeats(settings, analysis);

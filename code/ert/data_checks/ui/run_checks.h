@@ -9,6 +9,7 @@
 #include "code/ert/data_checks/duplicate_analysis.h"
 #include "code/wxvtkpanel/program_services.h"
 
+class DialogService;
 class dv_GUIPanel_ErtRoot;
 class wxWindow;
 
@@ -55,5 +56,6 @@ bool check_data_before_run(dv_GUIPanel_ErtRoot* root, bool auto_filter);
 // The analysis with its busy notice; with a parent window the summary and
 // the choices (export, noise, removal) are asked; mode 1 removes the
 // duplicates, mode 2 sets the noise. The caller re-stamps what changed.
-void analyse_duplicates_reciprocals(wxWindow* parent, RunSettings& settings, const ElectrodeTable& electrodes,
-                                    QuadrupoleTable& quadrupoles, const DerivedDataCache& derived, int mode);
+void analyse_duplicates_reciprocals(DialogService& dialogs, wxWindow* parent, RunSettings& settings,
+                                    const ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles,
+                                    const DerivedDataCache& derived, int mode);

@@ -43,9 +43,10 @@ const char16_t kMergedWildcard[] = u"DATA files (*.data)|*.data|All files (*.*)|
 
 wxString wx_catalogue(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
-bool ask_fields(wxWindow* parent, const wxString& title, InputFieldArray& fields, WString message = WString()) {
+bool ask_fields(DialogService& dialogs, wxWindow* parent, const wxString& title, InputFieldArray& fields,
+                WString message = WString()) {
   wxInputDialog dialog(parent, title, &fields, std::move(message), false);
-  return show_modal_dialog(dialog) == wxID_OK;
+  return dialogs.show_modal(dialog) == wxID_OK;
 }
 
 InputFieldValue choice_field(const MessageEntry& label, WStringArray choices) {
@@ -57,14 +58,15 @@ InputFieldValue choice_field(const MessageEntry& label, WStringArray choices) {
 }
 
 // "New Rototranslation" or a history row: false when cancelled.
-bool choose_from_history(wxWindow* parent, const RototranslationMemory& memory, Rototranslation& r) {
+bool choose_from_history(DialogService& dialogs, wxWindow* parent, const RototranslationMemory& memory,
+                         Rototranslation& r) {
   const wxString title = wx_catalogue(msg_ert_data_rototranslation);
   WStringArray sources;
   sources.push_back_copy(catalogue_text(msg_new_rototranslation));
   sources.push_back_copy(catalogue_text(msg_choose_from_history));
   InputFieldArray source;
   source.push_back_copy(choice_field(msg_type, std::move(sources)));
-  if (!ask_fields(parent, title, source)) return false;
+  if (!ask_fields(dialogs, parent, title, source)) return false;
   if (source.data[0].get_text().view() == std::u16string_view(tr(msg_new_rototranslation))) return true;
   WStringArray entries;
   const DynArray<Rototranslation>& history = memory.history;
@@ -72,7 +74,7 @@ bool choose_from_history(wxWindow* parent, const RototranslationMemory& memory, 
   InputFieldArray fields;
   fields.push_back_copy(choice_field(msg_ert_data_rototranslation, std::move(entries)));
   fields.push_back_copy(bool_input_field(msg_reverse, true));
-  if (!ask_fields(parent, title, fields)) return false;
+  if (!ask_fields(dialogs, parent, title, fields)) return false;
   history_values_for_entry(memory, fields.data[0].get_text().view(), fields.data[1].get_bool(), r);
   return true;
 }
@@ -80,7 +82,7 @@ bool choose_from_history(wxWindow* parent, const RototranslationMemory& memory, 
 // The four values through the main dialog's fields (shown unless silent):
 // false when cancelled. The fields refuse numbers that are not finite and
 // angles beyond a full turn.
-bool confirm_values(wxWindow* parent, Rototranslation& r, bool silent) {
+bool confirm_values(DialogService& dialogs, wxWindow* parent, Rototranslation& r, bool silent) {
   InputFieldArray fields;
   InputFieldValue angle = real_input_field(catalogue_text(msg_angle_deg), 0);
   angle.has_min = angle.has_max = true;
@@ -92,7 +94,7 @@ bool confirm_values(wxWindow* parent, Rototranslation& r, bool silent) {
   fields.push_back_copy(real_input_field(wstring_from_utf16(u"X"), r.x));
   fields.push_back_copy(real_input_field(wstring_from_utf16(u"Y"), r.y));
   fields.push_back_copy(real_input_field(wstring_from_utf16(u"Z"), r.z));
-  if (!silent && !ask_fields(parent, wx_catalogue(msg_ert_data_rototranslation), fields)) return false;
+  if (!silent && !ask_fields(dialogs, parent, wx_catalogue(msg_ert_data_rototranslation), fields)) return false;
   r = {fields.data[0].get_double(), fields.data[1].get_double(), fields.data[2].get_double(),
        fields.data[3].get_double()};
   return true;
@@ -121,33 +123,34 @@ void rotate_rows(Matrix& points, double radians, const Rototranslation& r) {
 WString tagged(const char16_t* tag) { return wstring_from_utf16(tag); }
 
 // The chosen paths of a file dialog; false when it was cancelled.
-bool ask_paths(wxWindow* parent, const MessageEntry& title, const char16_t* wildcard, long style,
-               wxArrayString& paths) {
+bool ask_paths(DialogService& dialogs, wxWindow* parent, const MessageEntry& title, const char16_t* wildcard,
+               long style, wxArrayString& paths) {
   wxFileDialog dialog(parent, wx_catalogue(title), wxEmptyString, wxEmptyString,
                       to_wx_string(std::u16string_view(wildcard)), style);
-  if (show_modal_dialog(dialog) != wxID_OK) return false;
+  if (dialogs.show_modal(dialog) != wxID_OK) return false;
   if (style & wxFD_MULTIPLE) {
-    paths = chosen_file_paths(dialog);
+    paths = dialogs.chosen_paths(dialog);
   } else {
     paths.Clear();
-    paths.Add(chosen_file_path(dialog));
+    paths.Add(dialogs.chosen_path(dialog));
   }
   return true;
 }
 
 }  // namespace
 
-void show_data_summary(const RunSettings& settings, const ElectrodeTable& electrodes,
+void show_data_summary(DialogService& dialogs, const RunSettings& settings, const ElectrodeTable& electrodes,
                        const QuadrupoleTable& quadrupoles, const SurfaceSet& topography, const MeshModel& mesh,
                        bool with_inversion_settings) {
-  show_message_box(data_summary_text(settings, electrodes, quadrupoles, topography, mesh, with_inversion_settings),
+  show_message_box(dialogs,
+                   data_summary_text(settings, electrodes, quadrupoles, topography, mesh, with_inversion_settings),
                    wstring_from_utf16(u"Message"), wxOK | wxCENTRE);
 }
 
 void show_data_summary(dv_GUIPanel_ErtRoot* root) {
   if (root == nullptr) return;
   const ErtProjectData& d = root->data;
-  show_data_summary(d.settings, d.electrodes, d.quadrupoles, d.topography, d.mesh, false);
+  show_data_summary(dialog_service(*root), d.settings, d.electrodes, d.quadrupoles, d.topography, d.mesh, false);
 }
 
 void move_scene_nodes(BoxGUI* parent, const Rototranslation& r) {
@@ -189,10 +192,13 @@ bool show_rototranslation_dialog(BoxGUI* parent, RunSettings& settings, Electrod
                                  double& z, bool topography_only, bool silent) {
   Rototranslation r{angle, x, y, z};
   RototranslationMemory& memory = program_services(*parent).session.at(kRototranslationMemory);
-  if (r.is_zero() && !silent && memory.history.count != 0 && !choose_from_history(parent, memory, r)) return false;
+  DialogService& dialogs = dialog_service(*parent);
+  if (r.is_zero() && !silent && memory.history.count != 0 && !choose_from_history(dialogs, parent, memory, r)) {
+    return false;
+  }
   r.angle = normalised_angle(r.angle);
   angle = r.angle;
-  if (!confirm_values(parent, r, silent)) return false;
+  if (!confirm_values(dialogs, parent, r, silent)) return false;
   remember_rototranslation(memory, r);
   apply_rototranslation(settings, electrodes, topography, mesh, r, topography_only);
   if (!topography_only) move_scene_nodes(parent, r);
@@ -229,7 +235,8 @@ void offer_local_coordinates(BoxGUI* parent, RunSettings& settings, ElectrodeTab
     all.set_text(wstring_from_utf16(u"Apply to All"));
     all.set_kind_bool();
     fields.push_back_copy(std::move(all));
-    const bool accepted = ask_fields(parent, wxString("Message"), fields, catalogue_text(msg_big_coordinates_translate_to_local));
+    const bool accepted = ask_fields(dialog_service(*parent), parent, wxString("Message"), fields,
+                                     catalogue_text(msg_big_coordinates_translate_to_local));
     if (fields.data[0].get_bool()) apply_to_all = accepted ? 1 : 2;
     if (!accepted) return;
   } else if (at_entry != kTranslateAll) {
@@ -245,9 +252,9 @@ void offer_local_coordinates(BoxGUI* parent, RunSettings& settings, ElectrodeTab
   last_local = {r.x, r.y};
 }
 
-void check_electrode_z_surface(const ElectrodeTable& electrodes) {
+void check_electrode_z_surface(DialogService& dialogs, const ElectrodeTable& electrodes) {
   const uint64_t bad = bad_z_surface_count(electrodes);
-  if (bad != 0) show_message_box(bad_z_surface_warning(bad), wstring_from_utf16(u"Message"), wxOK);
+  if (bad != 0) show_message_box(dialogs, bad_z_surface_warning(bad), wstring_from_utf16(u"Message"), wxOK);
 }
 
 void warn_if_root_transformed(BoxGUI* root) {
@@ -255,7 +262,7 @@ void warn_if_root_transformed(BoxGUI* root) {
   const TransformValues& v = root->transform_widget->values;
   bool identity = true;
   for (int k = 0; k < 3; ++k) identity = identity && v.position[k] == 0 && v.rotation[k] == 0 && v.scale[k] == 1;
-  if (!identity) show_message_box(tr(msg_rototranslation_ignored_on_export), u"Message", wxOK);
+  if (!identity) show_message_box(dialog_service(*root), tr(msg_rototranslation_ignored_on_export), u"Message", wxOK);
 }
 
 // ---- the root's append commands ----
@@ -263,7 +270,7 @@ void warn_if_root_transformed(BoxGUI* root) {
 void dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(dv_GUIPanel_ErtRoot* root) {
   if (root == nullptr) return;
   wxArrayString chosen;
-  if (!ask_paths(root, msg_choose_the_file_name, kAppendWildcard,
+  if (!ask_paths(dialog_service(*root), root, msg_choose_the_file_name, kAppendWildcard,
                  wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_MULTIPLE, chosen)) {
     return;
   }
@@ -291,7 +298,7 @@ void dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(dv_GUIPanel_ErtRoot* roo
 void dv_GUIPanel_ErtRoot::on_append_configuration(dv_GUIPanel_ErtRoot* root) {
   if (root == nullptr) return;
   wxArrayString chosen;
-  if (!ask_paths(root, msg_choose_the_data_file_name, kConfigurationWildcard,
+  if (!ask_paths(dialog_service(*root), root, msg_choose_the_data_file_name, kConfigurationWildcard,
                  wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, chosen)) {
     return;
   }
@@ -305,9 +312,9 @@ void dv_GUIPanel_ErtRoot::on_append_configuration(dv_GUIPanel_ErtRoot* root) {
 
 // ---- the multi-transmitter merge ----
 
-void run_multi_transmitter_merge(wxWindow* parent, uint64_t ip_window) {
+void run_multi_transmitter_merge(DialogService& dialogs, wxWindow* parent, uint64_t ip_window) {
   wxArrayString chosen;
-  if (!ask_paths(parent, msg_choose_the_file_name, kRppWildcard,
+  if (!ask_paths(dialogs, parent, msg_choose_the_file_name, kRppWildcard,
                  wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_MULTIPLE, chosen)) {
     return;
   }
@@ -320,13 +327,16 @@ void run_multi_transmitter_merge(wxWindow* parent, uint64_t ip_window) {
     InstrumentNumberPairs pairs;
     if (!load_ert_data_file(copy_wstring(path), settings, electrodes, quadrupoles, &pairs, ip_window)) continue;
     if (add_transmitter_file(merge, electrodes, quadrupoles, pairs) != TransmitterFile::kMerged) {
-      show_message(invalid_file_text(path));
+      show_message(dialogs, invalid_file_text(path));
     }
   }
   finish_transmitter_merge(merge);
   if (merge.counted_files < 2) return;
   wxArrayString out;
-  if (!ask_paths(parent, msg_choose_the_data_file_name, kMergedWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, out)) return;
+  if (!ask_paths(dialogs, parent, msg_choose_the_data_file_name, kMergedWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                 out)) {
+    return;
+  }
   RunSettings settings;
   SurfaceSet topography;
   MeshModel mesh;

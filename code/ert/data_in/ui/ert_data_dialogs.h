@@ -17,6 +17,7 @@
 #include "ert/model/run_settings.h"
 
 class BoxGUI;
+class DialogService;
 class dv_GUIPanel_ErtRoot;
 class wxWindow;
 
@@ -25,7 +26,7 @@ class wxWindow;
 inline constexpr SessionKey<RototranslationMemory> kRototranslationMemory{"ERT rototranslation memory"};
 
 // The summary in a box captioned "Message" (OK, centred); changes nothing.
-void show_data_summary(const RunSettings& settings, const ElectrodeTable& electrodes,
+void show_data_summary(DialogService& dialogs, const RunSettings& settings, const ElectrodeTable& electrodes,
                        const QuadrupoleTable& quadrupoles, const SurfaceSet& topography, const MeshModel& mesh,
                        bool with_inversion_settings);
 // The same for a root's project, without the inversion settings.
@@ -59,9 +60,9 @@ void offer_local_coordinates(BoxGUI* parent, RunSettings& settings, ElectrodeTab
 
 // Warns ("Message" box) about electrodes that share a position but not a
 // terrain elevation.
-void check_electrode_z_surface(const ElectrodeTable& electrodes);
+void check_electrode_z_surface(DialogService& dialogs, const ElectrodeTable& electrodes);
 
 // The "Multi TX converter": chosen ".rpp" files merged into one project
 // file the user names; nothing is written with fewer than two files taken.
 // ip_window: the program settings' "IrisIPWin" (iris_ip_window).
-void run_multi_transmitter_merge(wxWindow* parent, uint64_t ip_window);
+void run_multi_transmitter_merge(DialogService& dialogs, wxWindow* parent, uint64_t ip_window);

@@ -136,13 +136,16 @@ void wxErtElecEditTool::on_remove_duplicated() {
   f.set_kind_real();
   f.set_text(catalogue_text(msg_min_distance_m));
   f.real_value = kDefaultMergeDistance;
-  if (!fields.push_back_copy(std::move(f)) || !show_fields(this, msg_remove_duplicated, fields)) return;
+  if (!fields.push_back_copy(std::move(f)) ||
+      !show_fields(dialog_service(*this), this, msg_remove_duplicated, fields)) {
+    return;
+  }
   uint64_t removed = 0;
   if (!merge_close_electrodes(root->data.electrodes, root->data.quadrupoles, fields.data[0].get_double(), &removed)) {
     return;
   }
-  show_message(
-      concat_wstring(format_value(static_cast<int64_t>(removed), u"", u"I64d"), catalogue_text(msg_electrodes_merged)));
+  show_message(dialog_service(*this), concat_wstring(format_value(static_cast<int64_t>(removed), u"", u"I64d"),
+                                                     catalogue_text(msg_electrodes_merged)));
   finish_edit();
 }
 
@@ -151,11 +154,11 @@ bool wxErtElecEditTool::read_kml(const WString& path, ElectrodeTable& table) {
   if (!read_kml_points_file(path, points) || points.count() == 0) return false;
   InputFieldArray fields;
   if (!fields.push_back_copy(choice_field(msg_ellipsoid, ellipsoid_names())) ||
-      !show_fields(this, msg_import, fields)) {
+      !show_fields(dialog_service(*this), this, msg_import, fields)) {
     return false;
   }
   if (!kml_electrode_table(points, fields.data[0].get_text(), table)) {
-    show_message(tr(msg_error));
+    show_message(dialog_service(*this), tr(msg_error));
     return false;
   }
   return true;
@@ -182,7 +185,10 @@ void wxErtElecEditTool::on_import() {
   if (root == nullptr) return;
   WString path;
   int filter = 0;
-  if (!ask_file(this, kImportFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, path, filter)) return;
+  if (!ask_file(dialog_service(*this), this, kImportFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, path,
+                filter)) {
+    return;
+  }
   wxBusyInfo notice(wx_text(msg_please_wait_working));
   ErtProjectData& data = root->data;
   if (filter == kConversionTable) {
@@ -193,19 +199,20 @@ void wxErtElecEditTool::on_import() {
     ElectrodeTable incoming;
     if (!read_electrodes(filter, path, incoming)) return;
     if (incoming.count == 0) {
-      show_message(tr(msg_error_data_not_found));
+      show_message(dialog_service(*this), tr(msg_error_data_not_found));
       return;
     }
     const ElectrodeImportMethods offers = offered_import_methods(data.electrodes, incoming);
     WStringArray labels;
     for (uint64_t k = 0; k < offers.count; ++k) labels.push_back_copy(catalogue_text(method_label(offers.data[k])));
     InputFieldArray fields;
-    if (!fields.push_back_copy(choice_field(msg_method_import, labels)) || !show_fields(this, msg_import, fields)) {
+    if (!fields.push_back_copy(choice_field(msg_method_import, labels)) ||
+        !show_fields(dialog_service(*this), this, msg_import, fields)) {
       return;
     }
     const int64_t chosen = chosen_index(fields.data[0]);
     if (chosen >= 0 && !apply_electrode_import(offers.data[chosen], data.electrodes, data.quadrupoles, incoming)) {
-      show_message(tr(msg_error));
+      show_message(dialog_service(*this), tr(msg_error));
       return;
     }
   }
@@ -225,23 +232,23 @@ void wxErtElecEditTool::export_kml(const WString& path) {
     zone.text_value = copy_wstring(zone_text);
     if (!fields.push_back_copy(std::move(zone)) ||
         !fields.push_back_copy(choice_field(msg_ellipsoid, ellipsoid_names())) ||
-        !show_fields(this, msg_export, fields)) {
+        !show_fields(dialog_service(*this), this, msg_export, fields)) {
       return;
     }
     zone_text = fields.data[0].get_text();
     WString normalized;
     if (!normalized_utm_zone(zone_text, normalized)) {
-      show_message(tr(msg_error));
+      show_message(dialog_service(*this), tr(msg_error));
       continue;
     }
     ElectrodeKml kml;
     if (!electrode_kml_geometry(root->data.electrodes, normalized, fields.data[1].get_text(), kml)) {
-      show_message(tr(msg_error));
+      show_message(dialog_service(*this), tr(msg_error));
       return;
     }
     if (!write_kml_file(copy_wstring(path), std::move(kml.points), std::move(kml.point_names), std::move(kml.lines),
                         std::move(kml.line_names))) {
-      show_message(tr(msg_unable_to_save));
+      show_message(dialog_service(*this), tr(msg_unable_to_save));
       return;
     }
     close_own_frame(this);
@@ -253,13 +260,13 @@ void wxErtElecEditTool::on_export() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
   if (root->data.electrodes.count == 0) {
-    show_message(tr(msg_data_error));
+    show_message(dialog_service(*this), tr(msg_data_error));
     return;
   }
   warn_if_root_transformed(root);
   WString path;
   int filter = 0;
-  if (!ask_file(this, kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path, filter)) return;
+  if (!ask_file(dialog_service(*this), this, kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path, filter)) return;
   if (filter == kKmlExport) {
     export_kml(path);
     return;
@@ -273,7 +280,7 @@ void wxErtElecEditTool::on_export() {
     ProgressNode progress;
     const ErtProjectData& d = root->data;
     if (!export_entity(progress, request, d.settings, d.electrodes, d.quadrupoles, d.topography, d.mesh)) {
-      show_message(tr(msg_unable_to_save));
+      show_message(dialog_service(*this), tr(msg_unable_to_save));
       return;
     }
   }

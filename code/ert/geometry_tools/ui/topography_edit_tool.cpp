@@ -141,7 +141,7 @@ bool wxErtTopoEditTool::read_table_route(const WString& path, SurfaceSet& import
   wxImportFileData dialog(this, copy_wstring(path));
   dialog.set_column_names(xyz_names());
   dialog.build_dialog();
-  if (show_modal_dialog(dialog) != wxID_OK || dialog.included_column_count() < 3) return false;
+  if (dialog_service(*this).show_modal(dialog) != wxID_OK || dialog.included_column_count() < 3) return false;
   const DoubleArray x = dialog.column_values(0);
   const DoubleArray y = dialog.column_values(1);
   const DoubleArray z = dialog.column_values(2);
@@ -160,8 +160,10 @@ bool wxErtTopoEditTool::read_table_route(const WString& path, SurfaceSet& import
   }
   switch (surface_from_columns(x, y, z, imported)) {
     case TopographyColumns::kDone: return true;
-    case TopographyColumns::kLengthsDiffer: show_message(tr(msg_error_invalid_file)); return false;
-    default: show_message(tr(msg_error_data_not_found)); return false;
+    case TopographyColumns::kLengthsDiffer:
+      show_message(dialog_service(*this), tr(msg_error_invalid_file));
+      return false;
+    default: show_message(dialog_service(*this), tr(msg_error_data_not_found)); return false;
   }
 }
 
@@ -170,7 +172,7 @@ bool wxErtTopoEditTool::read_text_route(const WString& path, SurfaceSet& importe
   wxImportFileData dialog(this, copy_wstring(path));
   dialog.set_column_names(xyz_names());
   dialog.build_dialog();
-  if (show_modal_dialog(dialog) != wxID_OK || dialog.included_column_count() < 3) return false;
+  if (dialog_service(*this).show_modal(dialog) != wxID_OK || dialog.included_column_count() < 3) return false;
   return surface_of_numeric_rows(dialog.column_values(0), dialog.column_values(1), dialog.column_values(2), imported);
 }
 
@@ -179,7 +181,7 @@ void wxErtTopoEditTool::on_import() {
   if (root == nullptr) return;
   WString path;
   int filter = 0;
-  if (!ask_file(this, kImportFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST, path, filter)) return;
+  if (!ask_file(dialog_service(*this), this, kImportFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST, path, filter)) return;
   SurfaceSet imported;
   if (extension_is_txt(path)) {
     if (!read_table_route(path, imported)) return;
@@ -192,7 +194,7 @@ void wxErtTopoEditTool::on_import() {
     imported.assign(read.topography);
   }
   if (!merge_topography(root->data.topography, imported)) {
-    show_message(tr(msg_error_memory));
+    show_message(dialog_service(*this), tr(msg_error_memory));
     return;
   }
   bool dense = false;
@@ -200,8 +202,8 @@ void wxErtTopoEditTool::on_import() {
     wxBusyInfo notice(wx_text(msg_please_wait_working));
     dense = topography_is_dense(root->data.topography);
   }
-  if (dense && show_message_box(tr(msg_points_looks_very_dense_do_you_want), tr(msg_import), wxYES_NO | wxCENTRE) ==
-                   wxYES) {
+  if (dense && show_message_box(dialog_service(*this), tr(msg_points_looks_very_dense_do_you_want), tr(msg_import),
+                                wxYES_NO | wxCENTRE) == wxYES) {
     // Decimation ends the action itself when it runs.
     const uint32_t before = root->data.topography_stamp;
     decimate_topography();
@@ -216,16 +218,16 @@ void wxErtTopoEditTool::decimate_topography() {
   if (root == nullptr) return;
   PlanBounds bounds;
   if (!topography_plan_bounds(root->data.topography, bounds)) {
-    show_message(tr(msg_error_any_topography_available));
+    show_message(dialog_service(*this), tr(msg_error_any_topography_available));
     return;
   }
   InputFieldArray fields;
   if (!fields.push_back_copy(real_field(catalogue_text(msg_min_distance_m), default_decimation_distance(bounds))) ||
-      !show_fields(this, msg_decimate, fields)) {
+      !show_fields(dialog_service(*this), this, msg_decimate, fields)) {
     return;
   }
   if (!::decimate_topography(root->data.topography, fields.data[0].get_double())) {
-    show_message(tr(msg_error_memory));
+    show_message(dialog_service(*this), tr(msg_error_memory));
     return;
   }
   finish(false);
@@ -236,7 +238,7 @@ void wxErtTopoEditTool::on_crop() {
   if (root == nullptr) return;
   PlanBounds b;
   if (!topography_plan_bounds(root->data.topography, b)) {
-    show_message(tr(msg_error_any_topography_available));
+    show_message(dialog_service(*this), tr(msg_error_any_topography_available));
     return;
   }
   InputFieldArray fields;
@@ -249,11 +251,11 @@ void wxErtTopoEditTool::on_crop() {
   inside.set_text(catalogue_text(msg_keep_inside));
   inside.bool_value = true;
   fields.push_back_copy(std::move(inside));
-  if (fields.count != 5 || !show_fields(this, msg_crop, fields)) return;
+  if (fields.count != 5 || !show_fields(dialog_service(*this), this, msg_crop, fields)) return;
   const PlanBounds box{fields.data[0].get_double(), fields.data[1].get_double(), fields.data[2].get_double(),
                        fields.data[3].get_double()};
   if (!crop_topography(root->data.topography, box, fields.data[4].get_bool())) {
-    show_message(tr(msg_error_memory));
+    show_message(dialog_service(*this), tr(msg_error_memory));
     return;
   }
   finish(false);
@@ -280,10 +282,12 @@ void wxErtTopoEditTool::on_update_electrode_z() {
   ProgressNode progress;
   switch (electrode_z_from_topography(progress, root->data.topography, root->data.electrodes)) {
     case ElectrodeZUpdate::kDone: finish(true); return;
-    case ElectrodeZUpdate::kNoTopography: show_message(tr(msg_error_any_topography_available)); return;
-    case ElectrodeZUpdate::kNoElectrodes: show_message(tr(msg_data_error)); return;
-    case ElectrodeZUpdate::kNoResult: show_message(startup_error_fatal); return;
-    case ElectrodeZUpdate::kInterpolationFailed: show_message(startup_error_memory); return;
+    case ElectrodeZUpdate::kNoTopography:
+      show_message(dialog_service(*this), tr(msg_error_any_topography_available));
+      return;
+    case ElectrodeZUpdate::kNoElectrodes: show_message(dialog_service(*this), tr(msg_data_error)); return;
+    case ElectrodeZUpdate::kNoResult: show_message(dialog_service(*this), startup_error_fatal); return;
+    case ElectrodeZUpdate::kInterpolationFailed: show_message(dialog_service(*this), startup_error_memory); return;
   }
 }
 
@@ -291,7 +295,7 @@ void wxErtTopoEditTool::on_delete() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
   if (!delete_topography_points(root->data.topography)) {
-    show_message(tr(msg_error_any_topography_available));
+    show_message(dialog_service(*this), tr(msg_error_any_topography_available));
     return;
   }
   finish(false);
@@ -302,14 +306,14 @@ void wxErtTopoEditTool::on_export() {
   if (root == nullptr) return;
   WString text;
   if (!topography_export_text(root->data.topography, text)) {
-    show_message(tr(msg_data_error));
+    show_message(dialog_service(*this), tr(msg_data_error));
     return;
   }
   WString path;
   int filter = 0;
-  if (!ask_file(this, kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path, filter)) return;
+  if (!ask_file(dialog_service(*this), this, kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path, filter)) return;
   if (!write_text_file(std::move(text), std::move(path))) {
-    show_message(tr(msg_unable_to_save));
+    show_message(dialog_service(*this), tr(msg_unable_to_save));
     return;
   }
   close_own_frame(this);

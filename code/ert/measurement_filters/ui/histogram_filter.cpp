@@ -402,14 +402,14 @@ std::string editor_program(const WString& editor) {
 }
 
 // The chosen entry of a one-field dialog titled "Save/Append"; false on Cancel.
-bool ask_name(wxWindow* parent, InputFieldValue field, WString& chosen) {
+bool ask_name(DialogService& dialogs, wxWindow* parent, InputFieldValue field, WString& chosen) {
   field.set_text(catalogue_text(msg_name));
   InputFieldArray fields;
   fields.push_back_copy(std::move(field));
   int answer = wxID_CANCEL;
   {
     wxInputDialog dialog(parent, to_wx_string(catalogue_text(msg_save_append)), &fields, WString(), false);
-    answer = show_modal_dialog(dialog);
+    answer = dialogs.show_modal(dialog);
   }
   if (answer != wxID_OK) return false;
   chosen = copy_wstring(fields.data[0].text_value);
@@ -432,7 +432,7 @@ WString wxErtET_QuadHist::fill_preset_list() {
   WStringArray names;
   if (!list_presets(folder, names)) return WString();
   if (names.count == 0) {
-    show_message(catalogue_text(msg_error_data_not_found));
+    show_message(dialog_service(*this), catalogue_text(msg_error_data_not_found));
     return WString();
   }
   InputFieldValue field;
@@ -440,7 +440,7 @@ WString wxErtET_QuadHist::fill_preset_list() {
   field.choices.assign(names);
   field.text_value = copy_wstring(names.data[0]);
   WString chosen;
-  if (!ask_name(this, std::move(field), chosen)) return WString();
+  if (!ask_name(dialog_service(*this), this, std::move(field), chosen)) return WString();
   return preset_file_path(folder, chosen);
 }
 
@@ -458,15 +458,15 @@ void wxErtET_QuadHist::on_save_preset() {
     field.set_kind_choice();
     field.choices.assign(entries);
     field.text_value = copy_wstring(entries.data[0]);
-    if (!ask_name(this, std::move(field), name)) return;
+    if (!ask_name(dialog_service(*this), this, std::move(field), name)) return;
     create = name.view() == entries.data[0].view();
   }
   while (create) {
     InputFieldValue field;
     field.kind = kFieldRestrictedText;
-    if (!ask_name(this, std::move(field), name)) return;
+    if (!ask_name(dialog_service(*this), this, std::move(field), name)) return;
     if (preset_name_accepted(name, entries)) break;
-    show_message(catalogue_text(msg_error_invalid_file));
+    show_message(dialog_service(*this), catalogue_text(msg_error_invalid_file));
   }
   PresetFilter filter;
   filter.label = quantity_name();
@@ -478,7 +478,7 @@ void wxErtET_QuadHist::on_save_preset() {
   const WString line = preset_line(filter);
   if (line.is_empty_text()) return;
   if (!append_preset_line(preset_file_path(folder, name), line)) {
-    show_message(catalogue_text(msg_error_can_not_save_the_file));
+    show_message(dialog_service(*this), catalogue_text(msg_error_can_not_save_the_file));
   }
 }
 
@@ -489,7 +489,7 @@ void wxErtET_QuadHist::apply_preset() {
   const WString path = fill_preset_list();
   if (path.is_empty_text()) return;
   if (!execute_preset_file(root->data, path)) {
-    show_message(catalogue_text(msg_error_can_not_load_the_file));
+    show_message(dialog_service(*this), catalogue_text(msg_error_can_not_load_the_file));
     return;
   }
   root->request_update(true, false);
@@ -501,10 +501,10 @@ void wxErtET_QuadHist::edit_preset() {
   if (start_preset_editor(preset_editor, path)) return;
   WString text;
   if (!preset_file_text(path, text)) {
-    show_message(catalogue_text(msg_error_can_not_load_the_file));
+    show_message(dialog_service(*this), catalogue_text(msg_error_can_not_load_the_file));
     return;
   }
-  show_message_box(text, wstring_from_utf16(u"Message"), wxOK | wxCENTRE);
+  show_message_box(dialog_service(*this), text, wstring_from_utf16(u"Message"), wxOK | wxCENTRE);
 }
 
 wxFrame* open_histogram_filter(dv_GUIPanel_ErtRoot* root) {

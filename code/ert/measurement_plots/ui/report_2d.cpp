@@ -335,7 +335,7 @@ void show_report_2d(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind) {
                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER, root,
                        kind == 1 ? 1u : 0u);
   dialog.build();
-  show_modal_dialog(dialog);
+  dialog_service(*root).show_modal(dialog);
 }
 
 void register_report_2d(ToolRegistry& tools) {

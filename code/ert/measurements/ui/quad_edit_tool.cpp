@@ -143,7 +143,8 @@ void wxErtQuadEditTool::on_remove_duplicated() {
   if (root == nullptr) return;
   ErtProjectData& data = root->data;
   const DerivedDataCache& derived = refresh_quad_derived_values(root);
-  analyse_duplicates_reciprocals(this, data.settings, data.electrodes, data.quadrupoles, derived, 0);
+  analyse_duplicates_reciprocals(dialog_service(*this), this, data.settings, data.electrodes, data.quadrupoles, derived,
+                                 0);
   // Renewed whether or not the analysis changed anything.
   measurements_changed();
   close_launcher();
@@ -163,7 +164,7 @@ void wxErtQuadEditTool::on_delete() {
     fields.push_back_copy(std::move(only_skipped));
   }
   wxInputDialog dialog(this, to_wx_string(catalogue_text(msg_delete)), &fields, delete_counts_text(counts), false);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  if (dialog_service(*this).show_modal(dialog) != wxID_OK) return;
   const bool only_skipped = fields.count > 0 && fields.data[0].get_bool();
   if (counts.measurements == 0) return;
   if (!delete_measurements(quadrupoles, only_skipped)) return;

@@ -16,6 +16,7 @@
 #include "code/i18n/catalogue_text.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
@@ -227,8 +228,8 @@ void wxErtET_QuadTable::run_command(int command) {
       root->request_update(false, false);
       return;
     case kQuadCmdDelete: {
-      if (show_message_box(tr(msg_continue_editing_quadrupoles_also), u"Message", wxYES_NO | wxICON_QUESTION) !=
-          wxYES) {
+      if (show_message_box(dialog_service(*this), tr(msg_continue_editing_quadrupoles_also), u"Message",
+                           wxYES_NO | wxICON_QUESTION) != wxYES) {
         return;
       }
       const Int64Array quads = selected_quads();
@@ -238,7 +239,8 @@ void wxErtET_QuadTable::run_command(int command) {
       return;
     }
     case kQuadCmdMakePositive: {
-      if (show_message_box(tr(msg_do_you_really_want_to_continue), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) {
+      if (show_message_box(dialog_service(*this), tr(msg_do_you_really_want_to_continue), u"Message",
+                           wxYES_NO | wxICON_QUESTION) != wxYES) {
         return;
       }
       DoubleArray app_res;

@@ -21,21 +21,23 @@ unsigned long long run_mesh_generation_step(wxWindow* parent, dv_GUIPanel_ErtRoo
   KeptMeshZones kept;
   bool intensified = false;
   unsigned long long refused = 0;
-  if (show_message_box(catalogue_text(msg_mesh_intensification), wstring_from_utf16(u"Message"),
+  DialogService& dialogs = dialog_service(*root);
+  if (show_message_box(dialogs, catalogue_text(msg_mesh_intensification), wstring_from_utf16(u"Message"),
                        wxYES_NO | wxCENTRE) == wxYES) {
     wxFileDialog dialog(parent, to_wx_string(catalogue_text(msg_choose_the_topography_file_name)), wxEmptyString,
                         wxEmptyString, wxT("Text files (*.txt)|*.txt|All files (*.*)|*.*"),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     WStringArray lines;
-    if (show_modal_dialog(dialog) == wxID_OK &&
-        read_text_file_lines(lines, from_wx_string(chosen_file_path(dialog)))) {
+    if (dialogs.show_modal(dialog) == wxID_OK &&
+        read_text_file_lines(lines, from_wx_string(dialogs.chosen_path(dialog)))) {
       const IntensificationPoints points = refinement_points_from_lines(lines, root->data.electrodes);
       refused = points.refused_lines;
       // The mesh is generated from the other lines; the user learns how many did not count.
       if (refused > 0) {
-        show_message_box(concat_wstring(catalogue_text(msg_refinement_lines_refused),
-                                        format_double(static_cast<double>(refused))),
-                         wstring_from_utf16(u"Message"), wxOK | wxCENTRE);
+        show_message_box(
+            dialogs,
+            concat_wstring(catalogue_text(msg_refinement_lines_refused), format_double(static_cast<double>(refused))),
+            wstring_from_utf16(u"Message"), wxOK | wxCENTRE);
       }
       if (keep_mesh_zones(settings, kept)) {
         intensify_mesh_settings(settings, points.points);

@@ -7,6 +7,7 @@
 #include "code/i18n/catalogue_text.h"
 #include "code/i18n/column_labels.h"
 #include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -188,7 +189,8 @@ void ErtAt_CnfgPan_Model::on_show_statistics(wxCommandEvent&) {
                            translated_column_label);
     stats[k] = kept_value_statistics(values, d.quadrupoles.skip);
   }
-  show_message_box(data_statistics_text(stats[0], stats[1]), wstring_from_utf16(u"Message"), wxOK | wxCENTRE);
+  show_message_box(dialog_service(*root), data_statistics_text(stats[0], stats[1]), wstring_from_utf16(u"Message"),
+                   wxOK | wxCENTRE);
 }
 
 BoxGUI* create_model_settings_page(wxWindow* notebook, BoxGUI* window, dv_GUIPanel_ErtRoot* root) {

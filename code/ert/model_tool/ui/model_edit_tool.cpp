@@ -63,11 +63,11 @@ constexpr char16_t kHullFilter[] = u"XYZ file|*.*|3D Geometry file (*.obj;*.stl;
 constexpr char16_t kSurfaceFilter[] = u"3D Geometry file (*.obj;*.stl;*.ply)|*.obj;*.stl;*.ply";
 constexpr int kVirtualCoreFilter = 2;
 
-bool ask_choice(wxWindow* parent, const MessageEntry& title, const MessageEntry& label, const WStringArray& choices,
-                int64_t& index) {
+bool ask_choice(DialogService& dialogs, wxWindow* parent, const MessageEntry& title, const MessageEntry& label,
+                const WStringArray& choices, int64_t& index) {
   InputFieldArray fields;
   if (choices.count == 0 || !fields.push_back_copy(choice_field(label, choices))) return false;
-  if (!show_fields(parent, title, fields)) return false;
+  if (!show_fields(dialogs, parent, title, fields)) return false;
   index = chosen_index(fields.data[0]);
   return index >= 0;
 }
@@ -77,13 +77,14 @@ constexpr long kOpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 // The X, Y and Z columns of a delimited text file; false (after the load
 // error) when the dialog gives fewer than three.
 enum class PointTable { kRead, kCancelled, kTooNarrow };
-PointTable ask_point_table(wxWindow* parent, const WString& path, DoubleArray& x, DoubleArray& y, DoubleArray& z) {
+PointTable ask_point_table(DialogService& dialogs, wxWindow* parent, const WString& path, DoubleArray& x,
+                           DoubleArray& y, DoubleArray& z) {
   wxImportFileData dialog(parent, copy_wstring(path));
   WStringArray names;
   for (const char16_t* name : {u"X", u"Y", u"Z"}) names.push_back_copy(wstring_from_utf16(name));
   dialog.set_column_names(std::move(names));
   dialog.build_dialog();
-  if (show_modal_dialog(dialog) != wxID_OK) return PointTable::kCancelled;
+  if (dialogs.show_modal(dialog) != wxID_OK) return PointTable::kCancelled;
   if (dialog.included_column_count() < 3) return PointTable::kTooNarrow;
   x = dialog.column_values(0);
   y = dialog.column_values(1);
@@ -91,7 +92,7 @@ PointTable ask_point_table(wxWindow* parent, const WString& path, DoubleArray& x
   return PointTable::kRead;
 }
 
-void show_load_error(const WString& path) { show_message(file_load_error_text(path)); }
+void show_load_error(DialogService& dialogs, const WString& path) { show_message(dialogs, file_load_error_text(path)); }
 
 using ModelButton = ToolButtonEntry<wxErtModelEditTool, ModelToolButton>;
 
@@ -192,10 +193,10 @@ bool wxErtModelEditTool::ask_entity_name(WString& name) {
     f.set_text(catalogue_text(msg_name));
     f.text_value = copy_wstring(name);
     if (!f.excluded_texts.push_back_copy(WString()) || !fields.push_back_copy(std::move(f))) return false;
-    if (!show_fields(this, msg_new, fields)) return false;
+    if (!show_fields(dialog_service(*this), this, msg_new, fields)) return false;
     name = fields.data[0].get_text();
     if (entity_name_acceptable(name)) return true;
-    show_message(tr(msg_error_invalid_character));
+    show_message(dialog_service(*this), tr(msg_error_invalid_character));
   }
 }
 
@@ -210,7 +211,7 @@ bool wxErtModelEditTool::choose_model_target(MeshModel& model, int64_t& index, b
     fore.set_bool(true);
     if (!fields.push_back_copy(std::move(fore))) return false;
   }
-  if (!show_fields(this, import_mode ? msg_import : msg_export, fields)) return false;
+  if (!show_fields(dialog_service(*this), this, import_mode ? msg_import : msg_export, fields)) return false;
   index = chosen_index(fields.data[0]);
   if (index < 0) return false;
   if (!import_mode) {
@@ -221,13 +222,15 @@ bool wxErtModelEditTool::choose_model_target(MeshModel& model, int64_t& index, b
   WString name;
   if (!ask_entity_name(name)) return false;
   if (add_entity_column(model, name)) return true;
-  show_message(tr(msg_data_error));
+  show_message(dialog_service(*this), tr(msg_data_error));
   return false;
 }
 
 DoubleArray wxErtModelEditTool::choose_clone_source(const RunSettings& settings, const MeshModel& model) {
   int64_t choice = 0;
-  if (!ask_choice(this, msg_source, msg_entity_type, clone_source_choices(model), choice)) return DoubleArray();
+  if (!ask_choice(dialog_service(*this), this, msg_source, msg_entity_type, clone_source_choices(model), choice)) {
+    return DoubleArray();
+  }
   return clone_source_values(model, settings.data_ip_scale, choice);
 }
 
@@ -242,7 +245,7 @@ void wxErtModelEditTool::on_show_entity() {
   auto exists = [root](int kind, int64_t entity) { return root->find_model_node(kind, entity); };
   int64_t choice = 0;
   if (!show_entity_choices(mesh, exists, texts, meaning) ||
-      !ask_choice(this, msg_show_entity, msg_entity_type, texts, choice)) {
+      !ask_choice(dialog_service(*this), this, msg_show_entity, msg_entity_type, texts, choice)) {
     return;
   }
   const ModelViewChoice chosen = meaning.data[choice];
@@ -263,7 +266,7 @@ void wxErtModelEditTool::on_show_entity() {
   }
   if (!added) {
     // A model whose sizes do not fit its cells has no column to add.
-    show_message(tr(msg_data_error));
+    show_message(dialog_service(*this), tr(msg_data_error));
     return;
   }
   root->ensure_model_node(kModelEntity, static_cast<int64_t>(mesh.entity_names.count) - 1);
@@ -301,23 +304,26 @@ void wxErtModelEditTool::on_clone_model() {
     if (!same.push_back(project) || !names.push_back_copy(std::move(name))) return;
   }
   int64_t choice = 0;
-  if (same.count == 0 || !ask_choice(this, msg_clone_from, msg_name, names, choice)) return;
+  if (same.count == 0 || !ask_choice(dialog_service(*this), this, msg_clone_from, msg_name, names, choice)) return;
   const dv_GUIPanel_ErtRoot* source = same.data[choice];
   const DoubleArray values = choose_clone_source(source->data.settings, source->data.mesh);
   if (!values.has_data()) return;
   MeshModel& mesh = root->data.mesh;
   int64_t destination = 0;
-  if (!ask_choice(this, msg_destination, msg_entity_type, clone_destination_choices(mesh), destination)) return;
+  if (!ask_choice(dialog_service(*this), this, msg_destination, msg_entity_type, clone_destination_choices(mesh),
+                  destination)) {
+    return;
+  }
   if (destination == 4 + static_cast<int64_t>(mesh.entity_names.count)) {
     WString name;
     if (!ask_entity_name(name)) return;
     if (!add_entity_column(mesh, name)) {
-      show_message(tr(msg_data_error));
+      show_message(dialog_service(*this), tr(msg_data_error));
       return;
     }
   }
   if (!write_clone_values(mesh, root->data.settings.data_ip_scale, destination, values)) {
-    show_message(tr(msg_data_error));
+    show_message(dialog_service(*this), tr(msg_data_error));
     return;
   }
   root->ensure_model_nodes();
@@ -329,7 +335,7 @@ void wxErtModelEditTool::on_negative_ip_removal() {
   if (root == nullptr) return;
   InputFieldArray fields;
   if (!fields.push_back_copy(real_field(catalogue_text(msg_min_value), 0.0))) return;
-  if (!show_fields(this, msg_negative_ip_removal, fields)) return;
+  if (!show_fields(dialog_service(*this), this, msg_negative_ip_removal, fields)) return;
   remove_negative_ip(root->data.mesh, fields.data[0].get_double(), root->data.settings.data_ip_scale);
   finish_edit(false);
 }
@@ -337,7 +343,9 @@ void wxErtModelEditTool::on_negative_ip_removal() {
 void wxErtModelEditTool::on_delete() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
-  if (show_message_box(tr(msg_are_you_sure), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) return;
+  if (show_message_box(dialog_service(*this), tr(msg_are_you_sure), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) {
+    return;
+  }
   root->data.mesh.clear();
   finish_edit(true);
 }
@@ -348,14 +356,14 @@ void wxErtModelEditTool::on_volume_analysis() {
   const MeshModel& mesh = root->data.mesh;
   ModelCellRange range;
   if (!model_cell_range(mesh, range)) {
-    show_message(tr(msg_data_error));
+    show_message(dialog_service(*this), tr(msg_data_error));
     return;
   }
   WStringArray texts;
   PlainRecordArray<AnalysisQuantity> meaning;
   int64_t choice = 0;
   if (!analysis_quantities(mesh, texts, meaning) ||
-      !ask_choice(this, msg_volume_analysis, msg_entity_type, texts, choice)) {
+      !ask_choice(dialog_service(*this), this, msg_volume_analysis, msg_entity_type, texts, choice)) {
     return;
   }
   const DoubleArray values = analysis_values(mesh, root->data.settings.data_ip_scale, meaning.data[choice]);
@@ -364,15 +372,15 @@ void wxErtModelEditTool::on_volume_analysis() {
   InputFieldArray fields;
   if (!fields.push_back_copy(real_field(catalogue_text(msg_min_value), low)) ||
       !fields.push_back_copy(real_field(catalogue_text(msg_max_value), high)) ||
-      !show_fields(this, msg_volume_analysis, fields)) {
+      !show_fields(dialog_service(*this), this, msg_volume_analysis, fields)) {
     return;
   }
   VolumeAnalysis result;
   if (!analyse_volume(mesh, values, fields.data[0].get_double(), fields.data[1].get_double(), result)) {
-    show_message(tr(msg_data_error));
+    show_message(dialog_service(*this), tr(msg_data_error));
     return;
   }
-  show_message(volume_analysis_report(result));
+  show_message(dialog_service(*this), volume_analysis_report(result));
 }
 
 void wxErtModelEditTool::on_2d_report() {
@@ -384,7 +392,7 @@ void wxErtModelEditTool::on_2d_report() {
   kinds.push_back_copy(model_kind_text(kModelResistivity));
   kinds.push_back_copy(model_kind_text(kModelIp));
   int64_t choice = 0;
-  if (!ask_choice(this, msg_import, msg_entity_type, kinds, choice)) return;
+  if (!ask_choice(dialog_service(*this), this, msg_import, msg_entity_type, kinds, choice)) return;
   (*show_report_2d)(this, root, static_cast<int>(choice));
   close_frame();
 }
@@ -398,23 +406,23 @@ bool wxErtModelEditTool::import_table_values(int way, const WString& path) {
     InputFieldArray fields;
     if (!fields.push_back_copy(real_field(catalogue_text(msg_max_distance_m), 0.0))) return false;
     fields.data[0].set_real_min(0.0, true);
-    if (!show_fields(this, msg_import, fields)) return false;
+    if (!show_fields(dialog_service(*this), this, msg_import, fields)) return false;
     max_distance = fields.data[0].get_double();
   }
   const bool core = way == static_cast<int>(ModelImportWay::kVirtualCore);
   Matrix table;
   if (!read_value_table(path, core ? 2 : 4, table)) {
-    show_load_error(path);
+    show_load_error(dialog_service(*this), path);
     return false;
   }
   ModelCellRange range;
   if (way == static_cast<int>(ModelImportWay::kXyzTable)) {
     if (!xyz_table_fits(mesh, table)) {
-      show_message(mesh_mismatch_text(mesh, table.rows));
+      show_message(dialog_service(*this), mesh_mismatch_text(mesh, table.rows));
       return false;
     }
   } else if (!model_cell_range(mesh, range)) {
-    show_message(tr(msg_data_error));
+    show_message(dialog_service(*this), tr(msg_data_error));
     return false;
   }
   int64_t target = 0;
@@ -426,7 +434,7 @@ bool wxErtModelEditTool::import_table_values(int way, const WString& path) {
   }
   if (core) return import_virtual_core(mesh, ip_scale, target, table);
   if (import_sparse_model(mesh, ip_scale, target, table, max_distance)) return true;
-  show_message(tr(msg_error_memory));
+  show_message(dialog_service(*this), tr(msg_error_memory));
   return false;
 }
 
@@ -435,12 +443,12 @@ void wxErtModelEditTool::on_import() {
   if (root == nullptr) return;
   WString path;
   int way = 0;
-  if (!ask_file(this, kImportFilter, kOpenStyle, path, way)) return;
+  if (!ask_file(dialog_service(*this), this, kImportFilter, kOpenStyle, path, way)) return;
   if (way == static_cast<int>(ModelImportWay::kDataFile) || way == static_cast<int>(ModelImportWay::kViewerFile)) {
     MeshModel read;
     switch (read_model_file(static_cast<ModelImportWay>(way), path, read)) {
       case ModelFileRead::kRefused: return;
-      case ModelFileRead::kNoMesh: show_message(tr(msg_error_data_not_found)); return;
+      case ModelFileRead::kNoMesh: show_message(dialog_service(*this), tr(msg_error_data_not_found)); return;
       case ModelFileRead::kRead: root->data.mesh.take(read); break;
     }
   } else if (!import_table_values(way, path)) {
@@ -467,7 +475,7 @@ void wxErtModelEditTool::on_export() {
   if (!choose_model_target(copy.mesh, target, false, foreground_only)) return;
   WString path;
   int filter = 0;
-  if (!ask_file(this, kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path, filter)) return;
+  if (!ask_file(dialog_service(*this), this, kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path, filter)) return;
   if (filter != kVirtualCoreFilter) {
     ProgressNode progress;
     const ExportRequest request =
@@ -481,17 +489,17 @@ void wxErtModelEditTool::on_export() {
   InputFieldArray fields;
   if (!fields.push_back_copy(real_field(catalogue_text(msg_x_m), 0.0)) ||
       !fields.push_back_copy(real_field(catalogue_text(msg_y_m), 0.0)) ||
-      !show_fields(this, msg_position, fields)) {
+      !show_fields(dialog_service(*this), this, msg_position, fields)) {
     return;
   }
   ModelCellRange range;
   if (!model_cell_range(copy.mesh, range)) {
-    show_message(tr(msg_data_error));
+    show_message(dialog_service(*this), tr(msg_data_error));
     return;
   }
   if (!write_virtual_core(copy.mesh, copy.settings.data_ip_scale, target, fields.data[0].get_double(),
                           fields.data[1].get_double(), path)) {
-    show_message(tr(msg_unable_to_save));
+    show_message(dialog_service(*this), tr(msg_unable_to_save));
     return;
   }
   close_frame();
@@ -509,40 +517,42 @@ bool wxErtModelEditTool::set_in_region(int method, int64_t target, double value)
   int filter = 0;
   DoubleArray x, y, z;
   if (method == static_cast<int>(RegionMethod::kSparseBubbles)) {
-    if (!ask_file(this, kPointFilter, kOpenStyle, path, filter)) return false;
-    const PointTable table = ask_point_table(this, path, x, y, z);
+    if (!ask_file(dialog_service(*this), this, kPointFilter, kOpenStyle, path, filter)) return false;
+    const PointTable table = ask_point_table(dialog_service(*this), this, path, x, y, z);
     if (table != PointTable::kRead) {
-      if (table == PointTable::kTooNarrow) show_load_error(path);
+      if (table == PointTable::kTooNarrow) show_load_error(dialog_service(*this), path);
       return false;
     }
     InputFieldArray fields;
     if (!fields.push_back_copy(real_field(catalogue_text(msg_max_distance_m), 1.0))) return false;
     fields.data[0].set_real_min(0.0, true);
-    if (!show_fields(this, msg_import, fields)) return false;
+    if (!show_fields(dialog_service(*this), this, msg_import, fields)) return false;
     return set_in_bubbles(mesh, ip_scale, target, value, x, y, z, fields.data[0].get_double());
   }
   const bool convex = method == static_cast<int>(RegionMethod::kConvexHull);
-  if (!ask_file(this, convex ? kHullFilter : kSurfaceFilter, kOpenStyle, path, filter)) return false;
+  if (!ask_file(dialog_service(*this), this, convex ? kHullFilter : kSurfaceFilter, kOpenStyle, path, filter)) {
+    return false;
+  }
   SurfaceArray surfaces;
   const RegionFileKind kind = region_file_kind(path);
   if (kind != RegionFileKind::kPointTable) {
     if (!read_region_surfaces(path, kind, surfaces)) {
-      show_load_error(path);
+      show_load_error(dialog_service(*this), path);
       return false;
     }
   } else if (convex) {
-    const PointTable table = ask_point_table(this, path, x, y, z);
+    const PointTable table = ask_point_table(dialog_service(*this), this, path, x, y, z);
     if (table != PointTable::kRead) {
-      if (table == PointTable::kTooNarrow) show_load_error(path);
+      if (table == PointTable::kTooNarrow) show_load_error(dialog_service(*this), path);
       return false;
     }
     if (!append_point_hull(x, y, z, surfaces)) {
-      show_message(tr(msg_error_memory));
+      show_message(dialog_service(*this), tr(msg_error_memory));
       return false;
     }
   }
   if (!surfaces_have_triangles(surfaces)) {
-    show_load_error(path);
+    show_load_error(dialog_service(*this), path);
     return false;
   }
   wxBusyInfo notice(wx_text(msg_please_wait_working));
@@ -555,7 +565,7 @@ void wxErtModelEditTool::on_volume_set() {
   if (root == nullptr) return;
   ModelCellRange range;
   if (!model_cell_range(root->data.mesh, range)) {
-    show_message(tr(msg_data_error));
+    show_message(dialog_service(*this), tr(msg_data_error));
     return;
   }
   int64_t target = 0;
@@ -572,7 +582,7 @@ void wxErtModelEditTool::on_volume_set() {
   }
   fields.data[0].set_real_min(0.0, false);
   fields.data[0].text_value.release();
-  if (!show_fields(this, msg_set_to, fields)) return;
+  if (!show_fields(dialog_service(*this), this, msg_set_to, fields)) return;
   const int64_t method = chosen_index(fields.data[1]);
   if (method < 0) return;
   if (!set_in_region(static_cast<int>(method), target, fields.data[0].get_double())) return;

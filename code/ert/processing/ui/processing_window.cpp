@@ -56,13 +56,13 @@ wxFrame* open_window(dv_GUIPanel_ErtRoot* root, int32_t step) {
 }
 
 // Before every solver run; the run goes on whatever the answer.
-void warn_duplicated_electrodes(const ElectrodeTable& electrodes) {
+void warn_duplicated_electrodes(DialogService& dialogs, const ElectrodeTable& electrodes) {
   if (electrodes_may_be_duplicated(electrodes))
-    show_message_box(std::u16string_view(tr(msg_warning_electrodes_may_be_duplicated)), u"Message", wxOK);
+    show_message_box(dialogs, std::u16string_view(tr(msg_warning_electrodes_may_be_duplicated)), u"Message", wxOK);
 }
 
-bool ask_yes_no(const WString& text) {
-  return show_message_box(text, wstring_from_utf16(u"Message"), wxYES_NO) == wxYES;
+bool ask_yes_no(DialogService& dialogs, const WString& text) {
+  return show_message_box(dialogs, text, wstring_from_utf16(u"Message"), wxYES_NO) == wxYES;
 }
 
 void processing_opener(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
@@ -246,7 +246,7 @@ void ErtAt_Cnfg_All::run_without_questions(uint64_t run_mode) {
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return;
   apply_pending_updates();
-  warn_duplicated_electrodes(root->data.electrodes);
+  warn_duplicated_electrodes(dialog_service(*this), root->data.electrodes);
   if (choose_output_folder()) run_processing_step(root, run_mode, this);
 }
 
@@ -259,14 +259,15 @@ void ErtAt_Cnfg_All::on_run_inversion(wxCommandEvent&) {
   if (root == nullptr) return;
   apply_pending_updates();
   ErtProjectData& data = root->data;
-  warn_duplicated_electrodes(data.electrodes);
-  show_data_summary(data.settings, data.electrodes, data.quadrupoles, data.topography, data.mesh, true);
+  DialogService& dialogs = dialog_service(*this);
+  warn_duplicated_electrodes(dialogs, data.electrodes);
+  show_data_summary(dialogs, data.settings, data.electrodes, data.quadrupoles, data.topography, data.mesh, true);
   if (starting_model_not_homogeneous(data.settings, data.mesh)) {
-    if (!ask_yes_no(wstring_from_utf16(kNotHomogeneousQuestion))) return;
+    if (!ask_yes_no(dialogs, wstring_from_utf16(kNotHomogeneousQuestion))) return;
     if (!data.settings.constrain_to_ref.value) {
       WString question =
           concat_wstring(wstring_from_utf16(kEnableFlagQuestion), text_of(msg_constrain_to_reference_model));
-      if (ask_yes_no(question)) {
+      if (ask_yes_no(dialogs, question)) {
         data.settings.constrain_to_ref.value = true;
         data.settings.constrain_to_ref.set = true;
       }

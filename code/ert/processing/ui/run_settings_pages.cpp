@@ -291,14 +291,15 @@ void ErtAt_CnfgPan_Common::apply_data_error_group() {
 bool ErtAt_CnfgPan_Common::choose_output_folder() {
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return false;
+  DialogService& dialogs = dialog_service(*this);
   for (;;) {
     wxDirDialog chooser(nullptr, to_wx_string(std::u16string_view(tr(msg_choose_output_folder))),
                         to_wx_string(copy_wstring(root->output_folder)), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    if (show_modal_dialog(chooser) != wxID_OK) return false;
-    const WString path = from_wx_string(chosen_folder_path(chooser));
+    if (dialogs.show_modal(chooser) != wxID_OK) return false;
+    const WString path = from_wx_string(dialogs.chosen_folder(chooser));
     if (output_folder_problem(path) != OutputFolderProblem::none) {
       // The run could not carry the path: the user picks again.
-      show_message_box(std::u16string_view(kQuoteRefusal), u"Message", wxOK);
+      show_message_box(dialogs, std::u16string_view(kQuoteRefusal), u"Message", wxOK);
       continue;
     }
     root->output_folder = working_folder_text(path);

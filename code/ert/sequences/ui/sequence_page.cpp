@@ -280,9 +280,10 @@ void ErtAt_CnfgPan_Seq::on_run_sequence_generation(wxCommandEvent&) {
   dv_GUIPanel_ErtRoot* root = project();
   if (root == nullptr) return;
   ErtProjectData& data = root->data;
+  DialogService& dialogs = dialog_service(*root);
   SequenceGeometry geometry;
   if (!read_sequence_geometry(data.electrodes, geometry)) {
-    show_message(std::u16string_view(startup_error_memory));
+    show_message(dialogs, std::u16string_view(startup_error_memory));
     return;
   }
   const SequenceWizard w = read_wizard();
@@ -291,7 +292,7 @@ void ErtAt_CnfgPan_Seq::on_run_sequence_generation(wxCommandEvent&) {
     wxMessageDialog question(nullptr, wx_text(msg_replace_already_present_sequence_or_append), "Message",
                              wxYES_NO | wxICON_QUESTION);
     question.SetYesNoLabels(wx_text(msg_replace), wx_text(msg_append));
-    const int answer = show_modal_dialog(question);
+    const int answer = dialogs.show_modal(question);
     if (answer != wxID_YES && answer != wxID_NO) return;
     replace = answer == wxID_YES;
   }
@@ -299,12 +300,14 @@ void ErtAt_CnfgPan_Seq::on_run_sequence_generation(wxCommandEvent&) {
   if (w.types[kSeqGradA]) {
     wxNumberEntryDialog prompt(nullptr, "Multichannel optimization", "Number of channels",
                                wx_text(msg_run_sequence_generation), 20, 0, 100);
-    if (show_modal_dialog(prompt) == wxID_OK && prompt.GetValue() > 0) channels = static_cast<uint64_t>(prompt.GetValue());
+    if (dialogs.show_modal(prompt) == wxID_OK && prompt.GetValue() > 0) {
+      channels = static_cast<uint64_t>(prompt.GetValue());
+    }
   }
   SequenceParameters request;
   if (!build_sequence_request(w, geometry, a_list.get_values(), n_list.get_values(), channels, request)) {
     destroy_sequence_parameters(request);
-    show_message(std::u16string_view(startup_error_memory));
+    show_message(dialogs, std::u16string_view(startup_error_memory));
     return;
   }
   bool generated = false;
@@ -316,8 +319,8 @@ void ErtAt_CnfgPan_Seq::on_run_sequence_generation(wxCommandEvent&) {
   }
   destroy_sequence_parameters(request);
   if (!generated) return;
-  show_message_box(sequence_closing_message(counts.rows_before, counts.ids_before, counts.rows_after,
-                                            counts.ids_after),
+  show_message_box(dialogs,
+                   sequence_closing_message(counts.rows_before, counts.ids_before, counts.rows_after, counts.ids_after),
                    text_of(u"Message"), wxOK | wxCENTRE);
   root->request_update(true, false);
 }

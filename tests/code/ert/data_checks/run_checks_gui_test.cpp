@@ -105,7 +105,7 @@ TEST_F(RunChecks, RunEntriesOfAnEmptyProjectSayDataNotFound) {
   ASSERT_NE(root, nullptr);
   for (const MessageEntry* entry : {&msg_run_sequence_generation, &msg_run_mesh_generation, &msg_run_inversion,
                                     &msg_run_forward_model, &msg_run_sensitivity}) {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_OK);
     wxMenu menu;
     root->fill_context_menu(menu);
@@ -129,7 +129,7 @@ TEST_F(RunChecks, RunInversionFiltersMeshesAndOpensTheWindow) {
   data.quadrupoles.current.data[3] = 0.001;  // below Q: the current test removes it
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_YES);  // auto-filter
   dialogs.answer(wxID_OK);   // its report
   dialogs.answer(wxID_YES);  // automatic mesh
@@ -155,7 +155,7 @@ TEST_F(RunChecks, RunInversionFiltersMeshesAndOpensTheWindow) {
 
   // With a mesh: nothing asked, the window opens at once.
   opened.clear();
-  ScriptedDialogs quiet;
+  ScriptedDialogs quiet(services);
   choose(menu, msg_run_forward_model);
   EXPECT_TRUE(quiet.asked.empty());
   ASSERT_EQ(opened.size(), 1u);
@@ -170,7 +170,7 @@ TEST_F(RunChecks, WithoutARegularLineOnlyTheMeshWindowOpens) {
   fill_dipole_quadrupoles(data.quadrupoles, 8);
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   EXPECT_FALSE(check_data_before_run(root, true));
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(RunChecks, DuplicatedTopographyIsThinnedOnYesOnly) {
     data.topography.surface_z.data[0].push_back(1);
     dv_GUIPanel_ErtRoot* root = make_root(data);
     ASSERT_NE(root, nullptr);
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(answer);
     opened.clear();
     wxMenu menu;
@@ -225,7 +225,7 @@ TEST_F(RunChecks, AnalysisAsksExportsAndRemoves) {
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
   const std::string csv = dir.file("report.csv");
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);  // summary
   dialogs.answer(wxID_OK, [](wxDialog& d) {
     auto& input = static_cast<wxInputDialog&>(d);
@@ -242,8 +242,8 @@ TEST_F(RunChecks, AnalysisAsksExportsAndRemoves) {
   });
   dialogs.answer_file(wxString::FromUTF8(csv));
   ErtProjectData& p = root->data;
-  analyse_duplicates_reciprocals(frame, p.settings, p.electrodes, p.quadrupoles, refresh_quad_derived_values(root),
-                                 kDuplicatesInteractive);
+  analyse_duplicates_reciprocals(dialogs, frame, p.settings, p.electrodes, p.quadrupoles,
+                                 refresh_quad_derived_values(root), kDuplicatesInteractive);
   ASSERT_EQ(dialogs.asked.size(), 3u);
   EXPECT_TRUE(dialogs.asked[0].message.StartsWith("Duplicate/Reciprocal= \r\n2/4 (50%) Quadrupoles\r\n"))
       << dialogs.asked[0].message;
@@ -255,12 +255,12 @@ TEST_F(RunChecks, AnalysisAsksExportsAndRemoves) {
   EXPECT_FALSE(p.settings.res_noise_percent.set);
 
   // Cancel changes nothing.
-  ScriptedDialogs cancelled;
+  ScriptedDialogs cancelled(services);
   cancelled.answer(wxID_OK);
   cancelled.answer(wxID_CANCEL);
   p.quadrupoles.skip.fill(0);
-  analyse_duplicates_reciprocals(frame, p.settings, p.electrodes, p.quadrupoles, refresh_quad_derived_values(root),
-                                 kDuplicatesInteractive);
+  analyse_duplicates_reciprocals(cancelled, frame, p.settings, p.electrodes, p.quadrupoles,
+                                 refresh_quad_derived_values(root), kDuplicatesInteractive);
   EXPECT_EQ(std::vector<uint8_t>(p.quadrupoles.skip.data, p.quadrupoles.skip.data + 4),
             (std::vector<uint8_t>(4, 0)));
 }

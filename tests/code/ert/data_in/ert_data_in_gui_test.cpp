@@ -143,7 +143,7 @@ TEST_F(ErtDataIn, AppendUnderApplyToAllMovesEveryBigFileToTheFirstOrigin) {
   const std::string a = write_line_file(dir, "a.data", 500010, 4000020);
   const std::string b = write_line_file(dir, "b.data", 500100, 4000100);
   const uint32_t electrode_stamp = root->data.electrode_stamp;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_files({a, b});
   dialogs.answer(wxID_OK, [](wxDialog& d) { tick(static_cast<wxInputDialog&>(d), 0); });  // "Apply to All"
   dialogs.answer(wxID_OK);  // the proposal as it stands
@@ -174,7 +174,7 @@ TEST_F(ErtDataIn, RefusedOfferKeepsTheFileWhereItIsAndAskingGoesOnPerFile) {
   ASSERT_NE(root, nullptr);
   const std::string a = write_line_file(dir, "a.data", 500010, 4000020);
   const std::string b = write_line_file(dir, "b.data", 600000, 4000000);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_files({a, b});
   dialogs.answer(wxID_CANCEL);  // not for the first
   dialogs.answer(wxID_OK);      // the second: asked again, accepted
@@ -195,7 +195,7 @@ TEST_F(ErtDataIn, FailedReadStopsWithoutSummaryButStillRefreshesTheRoot) {
   const std::string bad = dir.file("bad.data");
   testsupport::write_file_bytes(bad, "no reader takes this\n");
   const std::string c = write_line_file(dir, "c.data", 200, 0);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_files({a, bad, c});
   dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(root);
   for (const AskedDialog& asked : dialogs.asked) EXPECT_EQ(asked.message.Find("File Summary"), wxNOT_FOUND);
@@ -208,7 +208,7 @@ TEST_F(ErtDataIn, CancelledFileDialogChangesNothing) {
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
   const uint32_t stamp = root->data.electrode_stamp;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);
   dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(root);
   dialogs.answer(wxID_CANCEL);
@@ -222,7 +222,7 @@ TEST_F(ErtDataIn, CancelledFileDialogChangesNothing) {
 TEST_F(ErtDataIn, RootMenuEntriesReachTheSummaryAndTheRototranslation) {
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_CANCEL);
   for (const MessageEntry* entry : {&msg_show_project_info, &msg_ert_data_rototranslation}) {
@@ -252,7 +252,7 @@ TEST_F(ErtDataIn, AppendConfigurationTakesOnlyTheSettings) {
     ProgressNode progress;
     ASSERT_TRUE(save_configuration(progress, wide(path), false, settings, e, q, s, m));
   }
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(path);
   dv_GUIPanel_ErtRoot::on_append_configuration(root);
   EXPECT_EQ(root->data.settings.max_num_iterations_rho.value, 3);
@@ -295,7 +295,7 @@ TEST_F(ErtDataIn, RototranslationLogsRestampsAndMovesTheSceneNodes) {
   const uint32_t fence_stamp = fence->polyline_stamp;
   const uint32_t delimiter_stamp = delimiter->polyline_stamp;
 
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK, [](wxDialog& d) {
     auto& input = static_cast<wxInputDialog&>(d);
     type_text(input, 1, "10");  // X
@@ -332,7 +332,7 @@ TEST_F(ErtDataIn, RototranslationLogsRestampsAndMovesTheSceneNodes) {
 TEST_F(ErtDataIn, HistoryChoiceWithReverseAndCancelledDialogsLeaveDataAlone) {
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK, [](wxDialog& d) { type_text(static_cast<wxInputDialog&>(d), 1, "5"); });
   log_rototranslation(root, 0);  // empty history: straight to the main dialog
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -365,7 +365,7 @@ TEST_F(ErtDataIn, HistoryChoiceWithReverseAndCancelledDialogsLeaveDataAlone) {
 TEST_F(ErtDataIn, MainDialogRefusesAnglesBeyondATurnAndNumbersThatAreNotFinite) {
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK, [](wxDialog& d) {
     auto& input = static_cast<wxInputDialog&>(d);
     type_text(input, 0, "400");
@@ -390,8 +390,8 @@ TEST_F(ErtDataIn, ZSurfaceWarningAndRootTransformNotice) {
   }
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
-  ScriptedDialogs dialogs;
-  check_electrode_z_surface(e);
+  ScriptedDialogs dialogs(services);
+  check_electrode_z_surface(dialogs, e);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Warning: Found 2 electrodes with bad Z-Surface\nPlease check!");
   warn_if_root_transformed(root);
@@ -415,16 +415,16 @@ TEST_F(ErtDataIn, MultiTransmitterMergeWritesOnlyFromTwoFilesAndLoadsBack) {
   const std::string a = write("a.rpp", 5), b = write("b.rpp", 5), c = write("c.rpp", 6);
   const std::string out = dir.file("merged.data");
   {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer_files({a});
-    run_multi_transmitter_merge(frame, 0);
+    run_multi_transmitter_merge(dialogs, frame, 0);
     EXPECT_EQ(dialogs.asked.size(), 1u);  // one file: nothing asked, nothing written
   }
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_files({a, c, b});
   dialogs.answer(wxID_OK);  // "Error: Invalid file " for c
   dialogs.answer_file(out);
-  run_multi_transmitter_merge(frame, 0);
+  run_multi_transmitter_merge(dialogs, frame, 0);
   ASSERT_EQ(dialogs.asked.size(), 3u);
   EXPECT_EQ(dialogs.asked[1].message, "Error: Invalid file " + c);
   ErtDataset back;

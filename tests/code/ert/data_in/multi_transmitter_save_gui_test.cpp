@@ -33,7 +33,7 @@ TEST(MultiTransmitterSave, FailedWriteIsReported) {
   dialogs.answer_file(dir.file("blocker/merged.data"));
   dialogs.answer(wxID_OK);
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "merge");
-  run_multi_transmitter_merge(frame, 0);
+  run_multi_transmitter_merge(dialogs, frame, 0);
   set_report_sink(previous);
   frame->Destroy();
   pump_events(20);

@@ -163,7 +163,7 @@ TEST_F(GeometryTools, RemoveDuplicatedReportsTheCountStampsAndCloses) {
   const uint32_t measurements_before = root->data.quadrupole_stamp;
   wxErtElecEditTool* tool = open_electrodes();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);  // "Min Distance [m]" 0.001
   dialogs.answer(wxID_OK);
   press(tool, ElectrodeToolButton::kRemoveDuplicated);
@@ -182,7 +182,7 @@ TEST_F(GeometryTools, ImportAppendsXyzElectrodesAndSetsTheirTerrain) {
   const uint32_t before = root->data.electrode_stamp;
   wxErtElecEditTool* tool = open_electrodes();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(dir.file("e.xyz"), filter(0));
   dialogs.answer(wxID_OK, fill({{0, 0}}));  // "Append"
   dialogs.answer(wxID_OK);                  // the summary
@@ -203,7 +203,7 @@ TEST_F(GeometryTools, ImportOfAFileWithoutElectrodesSaysSoAndChangesNothing) {
   testsupport::write_file_bytes(dir.file("none.xyz"), "# nothing\n");
   wxErtElecEditTool* tool = open_electrodes();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(dir.file("none.xyz"), filter(0));
   dialogs.answer(wxID_OK);
   press(tool, ElectrodeToolButton::kImport);
@@ -218,7 +218,7 @@ TEST_F(GeometryTools, FailedConversionTableImportLeavesTheTablesUnchanged) {
   wxErtElecEditTool* tool = open_electrodes();
   ASSERT_NE(tool, nullptr);
   const uint32_t before = root->data.electrode_stamp;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(dir.file("conv.txt"), filter(3));
   press(tool, ElectrodeToolButton::kImport);
   EXPECT_EQ(root->data.electrodes.count, 4u);
@@ -233,7 +233,7 @@ TEST_F(GeometryTools, KmlImportReplacesTheElectrodesAndClearsTheMeasurements) {
                                 "</coordinates></LineString></Placemark></Document></kml>");
   wxErtElecEditTool* tool = open_electrodes();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(dir.file("p.kml"), filter(2));
   dialogs.answer(wxID_OK);                  // "Ellipsoid": WGS 84
   dialogs.answer(wxID_OK, fill({{0, 1}}));  // Append, Replace: "Replace"
@@ -252,7 +252,7 @@ TEST_F(GeometryTools, KmlImportReplacesTheElectrodesAndClearsTheMeasurements) {
 TEST_F(GeometryTools, ExportWritesXyzAndAsksAgainForAnInvalidUtmZone) {
   wxErtElecEditTool* tool = open_electrodes();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(dir.file("e.xyz"), filter(0));
   press(tool, ElectrodeToolButton::kExport);
   EXPECT_FALSE(testsupport::read_file_bytes(dir.file("e.xyz")).empty());
@@ -285,7 +285,7 @@ TEST_F(GeometryTools, ExportOfAProjectWithoutElectrodesSaysDataError) {
   root->data.electrodes.clear();
   wxErtElecEditTool* tool = open_electrodes();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   press(tool, ElectrodeToolButton::kExport);
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -297,7 +297,7 @@ TEST_F(GeometryTools, TopographyTableImportAsksAboutDensityAndKeepsTheTabularFra
   const uint32_t before = root->data.topography_stamp;
   wxErtTopoEditTool* tool = open_topography();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(dir.file("t.txt"), filter(1));  // ".txt": the table route whatever the filter
   dialogs.answer(wxID_OK, press_ok);
   dialogs.answer(wxID_NO);  // no decimation
@@ -321,7 +321,7 @@ TEST_F(GeometryTools, TopographyTableImportAsksAboutDensityAndKeepsTheTabularFra
 TEST_F(GeometryTools, TopographyActionsWithoutPointsSayNoTopography) {
   wxErtTopoEditTool* tool = open_topography();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   for (TopographyToolButton b : {TopographyToolButton::kDecimate, TopographyToolButton::kCrop,
                                  TopographyToolButton::kDelete, TopographyToolButton::kUpdateElectrodeZ}) {
     dialogs.asked.clear();
@@ -342,7 +342,7 @@ TEST_F(GeometryTools, TopographyCropDecimateExportAndElectrodeZ) {
   set_topography({{0, 0, 100}, {10, 0, 110}, {0, 10, 100}, {10, 10, 110}, {5, 5, 105}, {5.01, 5, 105}});
   wxErtTopoEditTool* tool = open_topography();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK, fill({{0, -1, "0.5"}}));
   press(tool, TopographyToolButton::kDecimate);
   EXPECT_EQ(dialogs.asked[0].title, "Decimate");
@@ -382,7 +382,7 @@ TEST_F(GeometryTools, DataFileImportKeepsOnlyTheElectrodesAndModifiesMatchedOnes
   ASSERT_TRUE(write_dataset_file(file, wstring_from_narrow(dir.file("p.data").c_str())));
   wxErtElecEditTool* tool = open_electrodes();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(dir.file("p.data"), filter(1));
   dialogs.answer(wxID_OK, [](wxDialog& d) {
     auto* list = static_cast<wxComboBox*>(static_cast<wxInputDialog&>(d).field_control(0));
@@ -417,7 +417,7 @@ TEST_F(GeometryTools, DataFileWrittenByTheSolverAppendsItsElectrodes) {
 
   wxErtElecEditTool* tool = open_electrodes();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(written, filter(1));
   dialogs.answer(wxID_OK, [](wxDialog& d) {
     auto* list = static_cast<wxComboBox*>(static_cast<wxInputDialog&>(d).field_control(0));
@@ -469,7 +469,7 @@ TEST_F(GeometryTools, AttachImageDrapesThePictureOnTheFirstLayer) {
   wxErtTopoEditTool* tool = open_topography();
   ASSERT_NE(tool, nullptr);
   ASSERT_NE(tool->button(TopographyToolButton::kAttachMapImage), nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(wxString::FromUTF8(dir.file("site.png")));
   press(tool, TopographyToolButton::kAttachImage);
   const DynArray<BoxGUI*> pictures = layer->find_descendants_with_tag(wstring_from_utf16(tag_dvp_Image_Base));

@@ -351,7 +351,7 @@ TEST_F(MeasurementFilters, PresetsSaveWithNameChecksExecuteInOrderAndView) {
   ASSERT_NE(h, nullptr);
   h->lower.set_value(20);
   h->upper.set_value(80);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   // No preset yet: only the name is asked.
   dialogs.answer(wxID_OK, [](wxDialog& d) { type_into_field(d, "Clean"); });
   h->on_save_preset();
@@ -408,7 +408,7 @@ TEST_F(MeasurementFilters, PresetsWithoutFilesSayDataNotFoundAndQuantitiesWithou
   dv_GUIPanel_ErtRoot* root = survey();
   wxErtET_QuadHist* h = open_histogram(root);
   ASSERT_NE(h, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   h->apply_preset();
   ASSERT_EQ(dialogs.asked.size(), 1u);

@@ -160,7 +160,7 @@ TEST_F(Pseudosection, CaptureWritesTheViewToTheChosenFile) {
   pump_events(100);
   testsupport::TempDir dir;
   const std::string path = dir.file("pseudosection.png");
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(path);
   tool->on_capture();
   EXPECT_EQ(dialogs.asked.size(), 1u);

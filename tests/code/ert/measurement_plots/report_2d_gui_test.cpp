@@ -84,7 +84,7 @@ bool shows(vtkRenderer* renderer, vtkActor* node_actor) {
 // scripted service holds it open.
 Seen look_at_report(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind) {
   Seen seen;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(program_services(*root));
   dialogs.answer(wxID_OK, [&](wxDialog& shown) {
     auto* report = dynamic_cast<wxErtReport2D*>(&shown);
     ASSERT_NE(report, nullptr);
@@ -258,7 +258,7 @@ struct SeenModel {
 SeenModel look_at_model_report(wxWindow* parent, dv_GUIPanel_ErtRoot* root, dv_GUIPanel_ER_Model* model,
                                BoxGUI* zx, BoxGUI* yz, int kind) {
   SeenModel seen;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(program_services(*root));
   dialogs.answer(wxID_OK, [&](wxDialog& shown) {
     auto* report = dynamic_cast<wxErtReport2D*>(&shown);
     ASSERT_NE(report, nullptr);
@@ -342,7 +342,7 @@ TEST_F(Report2DModel, TheModelToolsButtonShowsTheReportOfTheChosenKind) {
   ASSERT_NE(tool, nullptr);
   wxButton* button = tool->button(ModelToolButton::kReport2D);
   ASSERT_NE(button, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);  // the kind: its first entry, the resistivity model
   wxString title;
   int64_t kind = -1;

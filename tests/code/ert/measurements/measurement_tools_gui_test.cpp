@@ -249,7 +249,7 @@ TEST_F(MeasurementTools, ViewButtonsOpenWhatIsInstalledAndOtherwiseLeaveTheLaunc
 
 TEST_F(MeasurementTools, DeleteShowsTheCountsAndOffersOnlySkippedWhenSomethingIsSkipped) {
   root->data.quadrupoles.skip.data[1] = 1;  // measurement 1 (rows 0 and 1)
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   {
     // Cancel: nothing changes, the launcher stays.
     wxErtQuadEditTool* launcher = open_launcher();
@@ -318,7 +318,7 @@ TEST_F(MeasurementTools, DeleteShowsTheCountsAndOffersOnlySkippedWhenSomethingIs
 TEST_F(MeasurementTools, RemoveDuplicatedRestampsAndClosesEvenWhenNothingChanged) {
   wxErtQuadEditTool* launcher = open_launcher();
   wxWeakRef<wxWindow> launcher_frame(wxGetTopLevelParent(launcher));
-  ScriptedDialogs dialogs;  // every question of the analysis cancelled
+  ScriptedDialogs dialogs(services);  // every question of the analysis cancelled
   const uint32_t stamp = root->data.quadrupole_stamp;
   launcher->on_remove_duplicated();
   EXPECT_EQ(root->data.quadrupoles.count, 5u);
@@ -371,7 +371,7 @@ TEST_F(MeasurementTools, TableShowsRowsColoursAndMenuAfterSkipAndDelete) {
     EXPECT_NE(menu.FindItem(kQuadCmdColumnFirst + 9), nullptr);
   }
   // Delete asks first; No changes nothing, Yes deletes id 3.
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_NO);
   table->run_command(kQuadCmdDelete);
   EXPECT_EQ(root->data.quadrupoles.count, 5u);
@@ -414,7 +414,7 @@ TEST_F(MeasurementTools, MakeAppResNotNegativeFlipsTheVoltagesAfterTheQuestion) 
   }
   DoubleArray voltages;
   voltages.assign(root->data.quadrupoles.voltage);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_NO);
   table->run_command(kQuadCmdMakePositive);
   for (uint64_t i = 0; i < voltages.count; ++i) EXPECT_EQ(root->data.quadrupoles.voltage.data[i], voltages.data[i]);

@@ -156,7 +156,7 @@ TEST_F(MeshPages, ARotationIsSuggestedForADiagonalSurveyAndItsCorrectOpensTheRot
   EXPECT_TRUE(page->rotation.text.text.view().starts_with(u"A rotation may optimize the mesh generation [deg]: "));
   EXPECT_TRUE(page->rotation.button.control->IsShown());
   EXPECT_TRUE(page->rotation.image.control->IsShown());
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);
   press(page->rotation.button);
   EXPECT_EQ(dialogs.asked.size(), 1u);
@@ -279,7 +279,7 @@ TEST_F(MeshPages, StatisticsAreShownInAMessageBox) {
   fill_dipole_quadrupoles(data.quadrupoles, 6);
   open_root();
   auto* page = new ErtAt_CnfgPan_Model(owner, owner, root, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   wxCommandEvent pressed(wxEVT_BUTTON);
   page->on_show_statistics(pressed);
@@ -293,7 +293,7 @@ TEST_F(MeshPages, MeshGenerationWithAndWithoutAnIntensificationFile) {
   open_root();
   RunSettings& s = root->data.settings;
   {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_NO);  // no intensification
     dialogs.answer(wxID_OK);  // the mesh report
     EXPECT_EQ(run_mesh_generation_step(host, root), 0u);
@@ -306,7 +306,7 @@ TEST_F(MeshPages, MeshGenerationWithAndWithoutAnIntensificationFile) {
   const std::string path = dir.file("refine.txt");
   testsupport::write_file_bytes(path, "! around the middle\r\n5 0 -1 0.1 1.5\r\n5 0 -1 0.1 1\r\n");
   {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_YES);
     dialogs.answer_file(wxString::FromUTF8(path));
     dialogs.answer(wxID_OK);  // the refused lines
@@ -369,7 +369,7 @@ TEST_F(MeshStepWindow, TheMeshWindowShowsBothPagesAndRunsTheGenerationWithTheirS
   // A change the update cycle has not written yet is applied by the run button.
   click(mesh_page->flat_grid, true);
   model_page->background_res.control->SetValue("250");
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_NO);
   dialogs.answer(wxID_OK);
   click_button(window->run_button);
@@ -387,7 +387,7 @@ TEST_F(MeshStepWindow, AnIntensificationFileRefinesTheGeneratedMeshOnly) {
   ASSERT_NE(window, nullptr);
   const std::string path = dir.file("lines.txt");
   testsupport::write_file_bytes(path, "* * 0.1 2\n");
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_YES);
   dialogs.answer_file(wxString::FromUTF8(path));
   dialogs.answer(wxID_OK);
@@ -406,7 +406,7 @@ TEST_F(MeshStepWindow, RefusedRefinementLinesAreCountedToTheUserBeforeTheGenerat
   const std::string path = dir.file("lines.txt");
   // A usable line, a size of 0, a factor of 1 and a segment far too fine.
   testsupport::write_file_bytes(path, "* * 0.1 2\n5 0 -1 0 2\n5 0 -1 0.1 1\n0 0 0 1000 0 0 0.001 2\n");
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_YES);
   dialogs.answer_file(wxString::FromUTF8(path));
   dialogs.answer(wxID_OK);
@@ -425,7 +425,7 @@ TEST_F(MeshStepWindow, RefusedRefinementLinesAreCountedToTheUserBeforeTheGenerat
   again = dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool);
   ASSERT_NE(again, nullptr);
   testsupport::write_file_bytes(path, "* * 0.1 2\n");
-  ScriptedDialogs quiet;
+  ScriptedDialogs quiet(services);
   quiet.answer(wxID_YES);
   quiet.answer_file(wxString::FromUTF8(path));
   quiet.answer(wxID_OK);

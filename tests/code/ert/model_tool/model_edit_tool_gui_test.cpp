@@ -167,7 +167,7 @@ TEST_F(ModelTool, ButtonsFollowTheProjectAndTheOwner) {
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->button(Button::kShowEntity), nullptr);
   ASSERT_NE(tool->button(Button::kReport2D), nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK, fill({{0, 1}}));
   press(tool, Button::kReport2D);
   EXPECT_EQ(report_2d_kind, 1);
@@ -177,7 +177,7 @@ TEST_F(ModelTool, ButtonsFollowTheProjectAndTheOwner) {
 TEST_F(ModelTool, DeleteAsksThenEmptiesTheModelAndTheToolShrinks) {
   wxErtModelEditTool* tool = open_from_model();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_NO);
   press(tool, Button::kDelete);
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(ModelTool, NegativeIpRemovalAndSetToStampAndClose) {
   ASSERT_NE(tool, nullptr);
   root->data.mesh.chargeability.data[4] = -0.5;
   uint32_t before = root->data.mesh_stamp;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);  // "Min Value" 0
   press(tool, Button::kNegativeIp);
   EXPECT_EQ(root->data.mesh.chargeability.data[4], 0.0);
@@ -234,7 +234,7 @@ TEST_F(ModelTool, ImportsRefuseWhatDoesNotFitAndKeepTheModel) {
   std::string rows;
   for (int r = 0; r < 26; ++r) rows += "0 0 0 " + std::to_string(r) + "\n";
   testsupport::write_file_bytes(dir.file("short.xyz"), rows);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(dir.file("short.xyz"), filter(2));
   press(tool, Button::kImport);
   ASSERT_EQ(dialogs.asked.size(), 2u);
@@ -274,7 +274,7 @@ TEST_F(ModelTool, ImportsRefuseWhatDoesNotFitAndKeepTheModel) {
 TEST_F(ModelTool, ExportWritesTheVirtualCoreOrSaysItCouldNot) {
   wxErtModelEditTool* tool = open_from_model();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   const std::string blocked = dir.file("core.txt") + "/inside.txt";
   testsupport::write_file_bytes(dir.file("core.txt"), "a file, not a folder");
   dialogs.answer(wxID_OK);  // resistivity, foreground only
@@ -299,7 +299,7 @@ TEST_F(ModelTool, VolumeAnalysisReportsWithoutChangingAnything) {
   wxErtModelEditTool* tool = open_from_model();
   ASSERT_NE(tool, nullptr);
   const uint32_t before = root->data.mesh_stamp;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);  // "Resistivity Model"
   dialogs.answer(wxID_OK, fill({{0, -1, "10"}, {1, -1, "18.5"}}));
   dialogs.answer(wxID_OK);
@@ -313,7 +313,7 @@ TEST_F(ModelTool, VolumeAnalysisReportsWithoutChangingAnything) {
 TEST_F(ModelTool, ShowEntityCloneAndAddViews) {
   wxErtModelEditTool* tool = open_from_model();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);  // the first missing kind: "Conductivity Model"
   press(tool, Button::kShowEntity);
   EXPECT_NE(model_node(kModelConductivity), nullptr);

@@ -122,7 +122,7 @@ TEST_F(ProcessingRuns, RunForwardModelStartsTheSolverWithThePageSettingsAndClose
   // An edit just before the click reaches the run folder's project file.
   page->max_iterations_value.set_value(3210);
   root->data.quadrupoles.calc_voltage.fill(-1.0);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(wxString::FromUTF8(dir.path().string()));  // the output folder
   dialogs.answer(wxID_OK);                                         // completion
   Closer closer;
@@ -148,7 +148,7 @@ TEST_F(ProcessingRuns, RunInversionStartsTheSolverAfterTheSummaryAndClosesTheFra
   page->invert_ip_check.set_value(false);
   page->rho_iterations_slider.set_value(2);
   root->data.quadrupoles.calc_voltage.fill(-1.0);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);                                         // the summary
   dialogs.answer_file(wxString::FromUTF8(dir.path().string()));  // the output folder
   dialogs.answer(wxID_OK);                                         // completion
@@ -170,7 +170,7 @@ TEST_F(ProcessingRuns, RunSensitivityRightAfterOpeningSendsThePageQuadrupoleList
   ASSERT_NE(window, nullptr);
   // Nothing written yet: the list the solver would refuse.
   root->run_options.sensitivity.quad_ids.clear();
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(wxString::FromUTF8(dir.path().string()));  // the output folder
   dialogs.answer(wxID_OK);                                         // completion
   Closer closer;

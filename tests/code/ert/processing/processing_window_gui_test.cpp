@@ -204,7 +204,7 @@ TEST_F(ProcessingWindows, ForwardPageWritesItsSettingsAfterTheUpdateAndRunButton
   // An edit followed at once by the run button: the run reads the new value.
   page->omega_value.set_value(1.3);
   schedule_update(&page->omega_value);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);  // the output-folder chooser
   click(window->run_button);
   EXPECT_DOUBLE_EQ(s.forw_ssor_omega.value, 1.3);
@@ -226,7 +226,7 @@ TEST_F(ProcessingWindows, OutputFolderChooserRefusesPathsTheRunCannotCarryUntilA
   std::filesystem::create_directories(good);
   const WString before = copy_wstring(root->output_folder);
   {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     for (const char* bad : {"/tmp/it's", "/tmp/a\"b", "/tmp/a\tb"}) {
       dialogs.answer_file(wxString::FromUTF8(bad));
       dialogs.answer(wxID_OK);  // the refusal
@@ -250,7 +250,7 @@ TEST_F(ProcessingWindows, OutputFolderChooserRefusesPathsTheRunCannotCarryUntilA
   EXPECT_EQ(utf8(*item.string()), good + "/");
   {
     // Cancelling keeps the folder.
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_CANCEL);
     EXPECT_FALSE(page->choose_output_folder());
     EXPECT_EQ(utf8(root->output_folder), good + "/");
@@ -368,7 +368,7 @@ TEST_F(ProcessingWindows, InversionAsksAboutANotHomogeneousStartAndTheReferenceF
   page->invert_rho_check.set_value(true);
   {
     // No: nothing starts.
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_OK);  // summary
     dialogs.answer(wxID_NO);
     click(window->run_button);
@@ -379,7 +379,7 @@ TEST_F(ProcessingWindows, InversionAsksAboutANotHomogeneousStartAndTheReferenceF
   }
   {
     // Yes, then Yes to the flag, then a cancelled chooser.
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_OK);
     dialogs.answer(wxID_YES);
     dialogs.answer(wxID_YES);
@@ -394,7 +394,7 @@ TEST_F(ProcessingWindows, InversionAsksAboutANotHomogeneousStartAndTheReferenceF
   }
   {
     // With the flag on, Yes asks nothing more.
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_OK);
     dialogs.answer(wxID_YES);
     dialogs.answer(wxID_CANCEL);
@@ -406,7 +406,7 @@ TEST_F(ProcessingWindows, InversionAsksAboutANotHomogeneousStartAndTheReferenceF
   root->data.mesh.conductivity.clear();
   for (double v : {0.01, 0.01}) root->data.mesh.conductivity.push_back(v);
   {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_OK);
     dialogs.answer(wxID_CANCEL);
     click(window->run_button);
@@ -424,7 +424,7 @@ TEST_F(ProcessingWindows, DuplicatedElectrodesAreWarnedBeforeARunThatGoesOn) {
   ASSERT_NE(root, nullptr);
   ErtAt_Cnfg_All* window = open(root, kStepSensitivity);
   ASSERT_NE(window, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_CANCEL);
   click(window->run_button);
@@ -504,7 +504,7 @@ TEST_F(ProcessingWindows, RunMeshGenerationWithoutAMeshPageHookGeneratesFromTheS
   ErtAt_Cnfg_All* window = open(root, kStepMesh);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->notebook->GetPageCount(), 0u);
-  ScriptedDialogs dialogs;  // the report and the rotation offer: closed
+  ScriptedDialogs dialogs(services);  // the report and the rotation offer: closed
   click(window->run_button);
   EXPECT_GT(root->data.mesh.node_count_x, 0u);
   EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
@@ -602,7 +602,7 @@ TEST_F(ProcessingWindows, RunMenuEntriesOfAProjectWithAMeshOpenTheirWindows) {
                         {msg_run_forward_model, kStepForwardModel},
                         {msg_run_sensitivity, kStepSensitivity}};
   for (const Case& c : cases) {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     wxMenu menu;
     root->fill_context_menu(menu);
     const int id = menu.FindItem(label(c.entry));
@@ -631,7 +631,7 @@ TEST_F(ProcessingWindows, WithoutAProjectRootOnlyCancelActs) {
       window = new ErtAt_Cnfg_RunInv_Simple(host, nullptr, nullptr, nullptr);
     }
     EXPECT_EQ(window->notebook->GetPageCount(), 0u);
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs(services);
     for (wxButton* b : {window->optimal_values_button, window->run_button, window->toggle_button}) {
       if (b != nullptr) click(b);
     }

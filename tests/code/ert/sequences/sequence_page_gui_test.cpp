@@ -125,7 +125,7 @@ TEST_F(SequencePage, SingleStraightLineRunsFromTheSecondStepAndReplacesTheTable)
   EXPECT_EQ(shown_buttons(page), (std::vector<bool>{true, true, false, false, false, true}));
 
   const uint32_t electrode_stamp = root->data.electrode_stamp, quadrupole_stamp = root->data.quadrupole_stamp;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_YES);  // "Replace"
   dialogs.answer(wxID_OK);   // the closing message
   click(page->buttons[ErtAt_CnfgPan_Seq::kRun]);
@@ -151,7 +151,7 @@ TEST_F(SequencePage, AppendCountsOnlyTheNewMeasurements) {
   ASSERT_NE(page, nullptr);
   choose(page, kSeqLineDD);
   click(page->buttons[ErtAt_CnfgPan_Seq::kNext]);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_NO);  // "Append"
   dialogs.answer(wxID_OK);
   click(page->buttons[ErtAt_CnfgPan_Seq::kRun]);
@@ -178,7 +178,7 @@ TEST_F(SequencePage, FailedGenerationWithReplaceLeavesTheTablesAsTheyWere) {
   EXPECT_EQ(page->step, 4u);
   page->tx_increment.set_value(0);  // refused by the generator
   const uint32_t quadrupole_stamp = root->data.quadrupole_stamp;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_YES);
   click(page->buttons[ErtAt_CnfgPan_Seq::kRun]);
   EXPECT_EQ(dialogs.asked.size(), 1u);  // no closing message
@@ -215,7 +215,7 @@ TEST_F(SequencePage, CableAndGridModesOnTwoCables) {
   EXPECT_EQ(page->tx_groups.item_texts.count, 2u);
   page->tx_groups.set_items(wstring_array({u"G1", u"G2"}), byte_array({1, 1}), byte_array({0, 0}));
   page->rx_groups.set_items(wstring_array({u"G1", u"G2"}), byte_array({1, 1}), byte_array({0, 0}));
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   click(page->buttons[ErtAt_CnfgPan_Seq::kRun]);
   ASSERT_EQ(dialogs.asked.size(), 1u);  // no Replace question on an empty table
@@ -238,7 +238,7 @@ TEST_F(SequencePage, MultisourceModeRegroupsIntoMeasurementsOfTwoSources) {
   EXPECT_EQ(page->tx_slider.get_value(), 2);
   page->tx_groups.set_items(wstring_array({u"G1", u"G2"}), byte_array({1, 1}), byte_array({0, 0}));
   page->rx_groups.set_items(wstring_array({u"G1", u"G2"}), byte_array({1, 1}), byte_array({0, 0}));
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   click(page->buttons[ErtAt_CnfgPan_Seq::kRun]);
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -258,7 +258,7 @@ TEST_F(SequenceExport, UnsharedIdsWriteTheSingleInstrumentFile) {
   fill_line_electrodes(data.electrodes, 8);
   fill_dipole_quadrupoles(data.quadrupoles, 8);
   dv_GUIPanel_ErtRoot* root = make_root(data);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(path("single.txt"));
   // Electrodes at whole, distinct x on one level are simple: no question.
   EXPECT_TRUE(export_acquisition_sequence(frame, root));
@@ -275,7 +275,7 @@ TEST_F(SequenceExport, SharedIdsWriteTheMultiUnitFileAndTheConversionTable) {
   seqtest::fill_quadrupoles(data.quadrupoles, {{1, 0, 1, 6, 7}, {1, 2, 3, 6, 7}, {2, 0, 1, 4, 5}, {2, 2, 3, 4, 5}, {3, 4, 5, 0, 1}});
   const auto rows_before = rows_of(data.quadrupoles);
   dv_GUIPanel_ErtRoot* root = make_root(data);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(path("multi.txt"));
   dialogs.answer(wxID_YES);  // simplify, with the conversion table
   dialogs.answer(wxID_OK);   // two units
@@ -307,7 +307,7 @@ TEST_F(SequenceExport, UnwritablePathReportsAndWritesNothing) {
   dv_GUIPanel_ErtRoot* root = make_root(data);
   testsupport::write_file_bytes(path("blocker"), "x");
   const std::string target = path("blocker") + "/seq.txt";
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(target);
   for (int i = 0; i < 4; ++i) dialogs.answer(wxID_OK);
   // The writer reports the path (its text is checked without the toolkit).
@@ -321,7 +321,7 @@ TEST_F(SequenceExport, CancelInTheUnitQuestionsWritesNothing) {
   fill_dipole_quadrupoles(data.quadrupoles, 8);
   for (uint64_t r = 0; r < data.quadrupoles.count; ++r) data.quadrupoles.quadrupole_id.data[r] = 1;
   dv_GUIPanel_ErtRoot* root = make_root(data);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(path("cancel.txt"));
   dialogs.answer(wxID_CANCEL);
   EXPECT_FALSE(export_acquisition_sequence(frame, root));
