@@ -34,10 +34,10 @@ int64_t now_ms() {
 
 }  // namespace
 
-BatchRunOutcome run_batch_file_with_driver(ErtDataset& data, const WString& results_folder) {
+BatchRunOutcome run_batch_file_with_driver(DialogService& dialogs, ErtDataset& data, const WString& results_folder) {
   RunRequest request = run_request_for(data, inversion, results_folder);
   request.close_when_finished = true;
-  if (!request.run_solver()) return BatchRunOutcome::not_started;
+  if (!request.run_solver(dialogs)) return BatchRunOutcome::not_started;
   return request.results_applied() ? BatchRunOutcome::results : BatchRunOutcome::no_results;
 }
 
@@ -144,7 +144,10 @@ void wxErtBatchProcessing::append_status(WString message) {
   append_batch_log(folder, line);
 }
 
-void open_batch_processing(wxWindow* parent, JsonValue& settings) {
-  wxErtBatchProcessing dialog(parent, run_batch_file_with_driver, settings);
-  show_modal_dialog(dialog);
+void open_batch_processing(DialogService& dialogs, wxWindow* parent, JsonValue& settings) {
+  const BatchRunner runner = [&dialogs](ErtDataset& data, const WString& results_folder) {
+    return run_batch_file_with_driver(dialogs, data, results_folder);
+  };
+  wxErtBatchProcessing dialog(parent, runner, settings);
+  dialogs.show_modal(dialog);
 }

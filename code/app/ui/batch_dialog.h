@@ -9,6 +9,7 @@
 #include "code/app/batch_logic.h"
 #include "core/wstring.h"
 
+class DialogService;
 class wxButton;
 class wxTextCtrl;
 
@@ -43,8 +44,8 @@ class wxErtBatchProcessing : public wxDialog {
 };
 
 // Shows the dialog modally (the root tool list's "Batch Processing").
-void open_batch_processing(wxWindow* parent, JsonValue& settings);
+void open_batch_processing(DialogService& dialogs, wxWindow* parent, JsonValue& settings);
 
 // The program's run of one file: the run driver, an inversion with
 // close-when-done and no project node.
-BatchRunOutcome run_batch_file_with_driver(ErtDataset& data, const WString& results_folder);
+BatchRunOutcome run_batch_file_with_driver(DialogService& dialogs, ErtDataset& data, const WString& results_folder);

@@ -111,7 +111,7 @@ void register_program_windows(ProgramServices& services) {
                        set_language(services.settings, index);
                      }));
   services.tools.add(kBatchProcessingWindow, std::function<void(wxWindow*)>([&services](wxWindow* parent) {
-                       open_batch_processing(parent, services.settings.document);
+                       open_batch_processing(*services.dialogs, parent, services.settings.document);
                      }));
   services.tools.add(kConverterPluginsWindow, std::function<void(wxWindow*)>([&services](wxWindow* parent) {
                        load_converter_plugins(parent, file_folder(services.settings.paths.executable));

@@ -252,7 +252,13 @@ TEST_F(BatchProcessing, ADroppedSurveyIsInvertedByTheSolverIntoItsResultsFolder)
   fs::create_directories(watched() + "sub");
   drop_survey("sub/nested.data");
   drop_survey("notes.txt");
-  wxErtBatchProcessing dialog(nullptr, run_batch_file_with_driver, settings);
+  ScriptedDialogs dialogs;
+  wxErtBatchProcessing dialog(
+      nullptr,
+      [&dialogs](ErtDataset& data, const WString& results_folder) {
+        return run_batch_file_with_driver(dialogs, data, results_folder);
+      },
+      settings);
   EXPECT_TRUE(dialog.run_button->IsEnabled());
   dialog.on_run();
   ASSERT_TRUE(pump_events_until(

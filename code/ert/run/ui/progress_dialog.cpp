@@ -30,13 +30,14 @@ constexpr size_t kPassBytes = 32u << 20;
 
 }  // namespace
 
-wxERTProgressDialog::wxERTProgressDialog(const wxString& title, RunSettings* run_settings, int64_t kind,
-                                         WString folder, bool close_when_done)
+wxERTProgressDialog::wxERTProgressDialog(DialogService& dialogs, const wxString& title, RunSettings* run_settings,
+                                         int64_t kind, WString folder, bool close_when_done)
     : wxDialog(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
       settings(run_settings),
       run_folder(std::move(folder)),
       close_when_finished(close_when_done),
-      run_kind(kind) {
+      run_kind(kind),
+      dialogs_(dialogs) {
   progress.run_kind = kind;
   start_time = static_cast<int64_t>(std::time(nullptr));
 
@@ -155,7 +156,7 @@ void wxERTProgressDialog::complete() {
     return;
   }
   update_status();
-  show_message_box(completion_text(e), WString(wstring_from_utf16(u"Message")), wxOK | wxCENTRE);
+  show_message_box(dialogs_, completion_text(e), WString(wstring_from_utf16(u"Message")), wxOK | wxCENTRE);
 }
 
 void wxERTProgressDialog::update_status() {

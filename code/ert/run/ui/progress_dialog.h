@@ -20,6 +20,7 @@
 #include "core/wstring.h"
 #include "ert/model/run_settings.h"
 
+class DialogService;
 class wxButton;
 class wxCheckBox;
 class wxStaticText;
@@ -27,8 +28,9 @@ class ConvergenceCharts;
 
 class wxERTProgressDialog : public wxDialog {
  public:
-  wxERTProgressDialog(const wxString& title, RunSettings* settings, int64_t run_kind, WString run_folder,
-                      bool close_when_finished);
+  // dialogs: where the completion box is shown; it outlives the dialog.
+  wxERTProgressDialog(DialogService& dialogs, const wxString& title, RunSettings* settings, int64_t run_kind,
+                      WString run_folder, bool close_when_finished);
   ~wxERTProgressDialog() override;
 
   // Starts program with args (args[0] is the program) and remembers the
@@ -79,6 +81,7 @@ class wxERTProgressDialog : public wxDialog {
   std::unique_ptr<ConvergenceCharts> charts;
 
  private:
+  DialogService& dialogs_;
   // Handles lines until one ends the pass; false when none is left.
   bool handle_lines();
   void complete();

@@ -38,11 +38,11 @@ WString in_folder(const WString& folder, std::u16string_view name) {
   return b.finish();
 }
 
-void tell(const MessageEntry& entry, const WString& detail = WString()) {
+void tell(DialogService& dialogs, const MessageEntry& entry, const WString& detail = WString()) {
   TextBuilder b;
   b.add(std::u16string_view(tr(entry)));
   b.add(detail.view());
-  show_message(b.finish());
+  show_message(dialogs, b.finish());
 }
 
 // Rebuilds the root's node grid from its mesh now, which renews the grid
@@ -85,7 +85,7 @@ RunRequest run_request_for(ErtDataset& data, uint64_t mode, const WString& outpu
   return request_on(data, mode, output_folder);
 }
 
-bool RunRequest::run_solver() {
+bool RunRequest::run_solver(DialogService& dialogs) {
   outcome = RunResultOutcome::unreadable;
   const WString program =
       solver_program_path(from_wx_string(wxStandardPaths::Get().GetExecutablePath()), solver_program);
@@ -94,7 +94,7 @@ bool RunRequest::run_solver() {
   if (folder.is_empty_text()) return false;
   if (run_folder_path_problem(folder) != RunPathProblem::none) {
     // The script could not carry the path: nothing is written.
-    tell(msg_run_folder_refused, folder);
+    tell(dialogs, msg_run_folder_refused, folder);
     return false;
   }
   if (!create_directory_path(folder)) return false;
@@ -123,7 +123,7 @@ bool RunRequest::run_solver() {
 
   int code = wxID_CANCEL;
   {
-    wxERTProgressDialog dialog(catalogue(msg_progress), configuration, static_cast<int64_t>(mode),
+    wxERTProgressDialog dialog(dialogs, catalogue(msg_progress), configuration, static_cast<int64_t>(mode),
                                copy_wstring(folder), close_when_finished);
     const bool started = dialog.start_process(solver_arguments(program, in_folder(folder, u"Script.txt")),
                                               in_folder(folder, u"Abort.txt"));
@@ -142,9 +142,9 @@ bool RunRequest::run_solver() {
   outcome = apply_run_result(target, read, reader, mode, changes);
   switch (outcome) {
     case RunResultOutcome::applied: break;
-    case RunResultOutcome::unreadable: tell(msg_run_gave_no_results); return true;
-    case RunResultOutcome::mesh_mismatch: tell(msg_run_mesh_differs); return true;
-    case RunResultOutcome::quadrupole_mismatch: tell(msg_run_measurements_differ); return true;
+    case RunResultOutcome::unreadable: tell(dialogs, msg_run_gave_no_results); return true;
+    case RunResultOutcome::mesh_mismatch: tell(dialogs, msg_run_mesh_differs); return true;
+    case RunResultOutcome::quadrupole_mismatch: tell(dialogs, msg_run_measurements_differ); return true;
   }
   if (root != nullptr) {
     take_change_stamp(root->data.mesh_stamp);
@@ -176,18 +176,19 @@ InputFieldValue bool_field(const MessageEntry& label) {
   return f;
 }
 
-int ask(const MessageEntry& title, InputFieldArray& fields, WString message) {
+int ask(DialogService& dialogs, const MessageEntry& title, InputFieldArray& fields, WString message) {
   wxInputDialog dialog(nullptr, catalogue(title), &fields, std::move(message), false);
-  return show_modal_dialog(dialog);
+  return dialogs.show_modal(dialog);
 }
 
-void forward_model_steps(dv_GUIPanel_ErtRoot& root) {
+void forward_model_steps(DialogService& dialogs, dv_GUIPanel_ErtRoot& root) {
   ErtProjectData& data = root.data;
   InputFieldArray noise;
   noise.push_back_copy(real_field(msg_rho_noise_perc));
   noise.push_back_copy(real_field(msg_ip_noise_perc));
   double rho = 0, ip = 0;
-  if (ask(msg_run_forward_model, noise, wstring_from_utf16(tr(msg_do_you_want_to_add_some_noise))) == wxID_OK) {
+  if (ask(dialogs, msg_run_forward_model, noise, wstring_from_utf16(tr(msg_do_you_want_to_add_some_noise))) ==
+      wxID_OK) {
     rho = noise.data[0].get_double();
     ip = noise.data[1].get_double();
   }
@@ -198,7 +199,7 @@ void forward_model_steps(dv_GUIPanel_ErtRoot& root) {
   choices.push_back_copy(bool_field(msg_delete_mesh));
   const bool noisy = rho != 0 || ip != 0;
   if (noisy) choices.push_back_copy(bool_field(msg_use_noise_as_inversion_parameter));
-  if (ask(msg_run_forward_model, choices, WString()) == wxID_OK) {
+  if (ask(dialogs, msg_run_forward_model, choices, WString()) == wxID_OK) {
     if (choices.data[0].get_bool()) make_calculated_data_real(data.quadrupoles);
     if (noisy && choices.data[2].get_bool()) {
       if (rho != 0) data.settings.res_noise_percent.store(rho);
@@ -213,8 +214,7 @@ void forward_model_steps(dv_GUIPanel_ErtRoot& root) {
   take_change_stamp(data.quadrupole_stamp);
 }
 
-
-void clean_up(const WString& folder, uint64_t mode, const RunSettings& settings) {
+void clean_up(DialogService& dialogs, const WString& folder, uint64_t mode, const RunSettings& settings) {
   InputFieldValue choice;
   choice.set_kind_choice();
   choice.set_text(wstring_from_utf16(tr(msg_delete)));
@@ -226,7 +226,7 @@ void clean_up(const WString& folder, uint64_t mode, const RunSettings& settings)
   choice.text_value = wstring_from_utf16(nothing);
   InputFieldArray fields;
   fields.push_back_copy(std::move(choice));
-  if (ask(msg_deleting_temporary_files, fields, WString()) != wxID_OK) return;
+  if (ask(dialogs, msg_deleting_temporary_files, fields, WString()) != wxID_OK) return;
   const WString chosen = fields.data[0].get_text();
   if (chosen.view() == everything) {
     remove_run_folder(folder);
@@ -267,11 +267,12 @@ uint64_t apply_difference_step(dv_GUIPanel_ErtRoot& root) {
 void run_processing_step(dv_GUIPanel_ErtRoot* root, uint64_t mode, wxWindow* window) {
   if (root == nullptr) return;
   if (mode == inversion && !root->run_options.invert_rho) root->data.settings.max_num_iterations_rho.store(0);
+  DialogService& dialogs = dialog_service(*root);
   RunRequest request = run_request_for(*root, mode);
-  if (!request.run_solver()) return;
+  if (!request.run_solver(dialogs)) return;
   // Steps on the results only when results arrived.
   if (request.results_applied()) {
-    if (mode == forward_model) forward_model_steps(*root);
+    if (mode == forward_model) forward_model_steps(dialogs, *root);
     if (mode == inversion) apply_difference_step(*root);
   }
   root->request_update(true, false);
@@ -279,5 +280,5 @@ void run_processing_step(dv_GUIPanel_ErtRoot* root, uint64_t mode, wxWindow* win
     if (wxWindow* frame = wxGetTopLevelParent(window)) frame->Close(true);
   }
   root->save_data_file(copy_wstring(request.output_folder));
-  clean_up(request.output_folder, mode, root->data.settings);
+  clean_up(dialogs, request.output_folder, mode, root->data.settings);
 }

@@ -9,6 +9,7 @@
 #include "code/ert/run/run_results.h"
 #include "core/wstring.h"
 
+class DialogService;
 class dv_GUIPanel_ErtRoot;
 struct ErtDataset;
 class wxWindow;
@@ -37,8 +38,9 @@ struct RunRequest {
 
   // false when the solver program is missing or the run folder cannot be
   // made or used (nothing written, nothing changed); true otherwise, whether
-  // or not results arrived (see outcome).
-  bool run_solver();
+  // or not results arrived (see outcome). dialogs: the progress window's
+  // box and the notices of a run that brought nothing.
+  bool run_solver(DialogService& dialogs);
 };
 
 // A request on every part of the root's data set, its output folder the

@@ -233,7 +233,7 @@ class RunDriver : public ::testing::Test {
   }
   bool run(RunRequest& request, Seen& seen, bool abort = false) {
     Watcher watcher(abort);
-    const bool result = request.run_solver();
+    const bool result = request.run_solver(dialogs);
     seen = watcher.seen;
     return result;
   }
@@ -243,7 +243,7 @@ class RunDriver : public ::testing::Test {
   vtkNew<vtkRenderer> renderer;
   vtkNew<vtkRenderWindow> window;
   testsupport::TempDir dir;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs{services};
 };
 
 TEST_F(RunDriver, ForwardModelWithAndWithoutMeshBringsCalculatedDataBack) {
@@ -424,7 +424,7 @@ TEST_F(RunDriver, FailureRoadsOfAStandInSolverLeaveTheDataUnchanged) {
     Seen seen;
     if (c.close_when_finished) {
       Watcher watcher(true);  // presses "Abort"; the window ends by itself
-      ASSERT_TRUE(request.run_solver());
+      ASSERT_TRUE(request.run_solver(dialogs));
       seen = watcher.seen;
     } else {
       ASSERT_TRUE(run(request, seen, c.abort));
@@ -459,14 +459,14 @@ TEST_F(RunDriver, FolderPathsTheScriptCannotCarryAreRefusedBeforeAnythingIsWritt
   root->output_folder = w8(dir.path().string() + "/o'brien/");
   dialogs.answer(wxID_OK);
   RunRequest request = run_request_for(*root, forward_model);
-  EXPECT_FALSE(request.run_solver());
+  EXPECT_FALSE(request.run_solver(dialogs));
   EXPECT_FALSE(fs::exists(dir.path() / "o'brien"));
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message.utf8_string().rfind("A solver run cannot use this folder", 0), 0u);
   // A missing solver program: false, nothing written, nothing said.
   request.solver_program = w8(dir.file("missing"));
   root->output_folder = w8(dir.path().string() + "/runs/");
-  EXPECT_FALSE(request.run_solver());
+  EXPECT_FALSE(request.run_solver(dialogs));
   EXPECT_FALSE(fs::exists(dir.path() / "runs"));
   EXPECT_EQ(dialogs.asked.size(), 1u);
 }
