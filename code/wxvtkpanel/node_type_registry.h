@@ -1,6 +1,33 @@
 #pragma once
-// What the node factory knows of the registered node classes, for the walks
-// that check every type is offered somewhere.
+// The node classes of the program by type number. Each part adds the
+// constructors of its classes in its register function (compose_program
+// calls them into the program's services), and the scene tree's factory
+// (create_scene_node) builds a node of a type from here. Tests fill the
+// registry of their own services. Toolkit-free. The type table
+// (node_types.h) stays out of this header: the services are included almost
+// everywhere, and the table's catalogue header clashes with core's.
+#include <vector>
 
-// Whether a class is registered for the type number.
-bool is_node_type_registered(int type);
+class dv_GUIPanel;
+class wxWindow;
+
+using NodeConstructor = dv_GUIPanel* (*)(wxWindow* parent_window);
+
+class NodeTypeRegistry {
+ public:
+  NodeTypeRegistry();
+
+  // Adds (or replaces) the class of a type number of the table; false for
+  // numbers outside it.
+  bool add(int type, NodeConstructor constructor);
+  // The class added for the type; null for none and for numbers outside the
+  // table.
+  NodeConstructor find(int type) const;
+  // Whether the type has a class. The framework's own Global node
+  // (kGlobalNodeType) is known from the start: while no class is added for
+  // it, find gives null and the scene tree builds its own.
+  bool contains(int type) const;
+
+ private:
+  std::vector<NodeConstructor> constructors_;  // by type number
+};

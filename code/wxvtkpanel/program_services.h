@@ -16,6 +16,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "code/wxvtkpanel/node_type_registry.h"
 #include "core/json.h"
 #include "core/wstring.h"
 
@@ -161,6 +162,8 @@ struct ProgramServices {
   DialogService* dialogs = nullptr;
   ProgramSettings settings;
   ToolRegistry tools;
+  // The node classes the scene tree builds nodes of.
+  NodeTypeRegistry node_types;
   SessionMemory session;
   ClockSource clock;
   // The processor count the parallel runs size their threads from.

@@ -17,9 +17,10 @@
 #include "code/home/ui/home_node.h"
 #include "code/seismic/seismic_node_types.h"
 #include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/node_type_registry.h"
 #include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
 
 namespace node_reachability_gui_test {
 
@@ -150,17 +151,20 @@ std::map<int, std::string> reachable_types(const std::vector<NodeCreator>& creat
 }
 
 TEST(NodeReachability, EveryRegisteredTypeIsCreatedFromAUserPathOrListedWithItsReason) {
-  register_program_parts();
+  ToolkitDialogService dialogs;
+  ProgramServices services;
+  compose_program(services, dialogs);
+  const NodeTypeRegistry& node_types = services.node_types;
   std::vector<int> registered;
   for (int type = 0; type < kNodeTypeCount; ++type) {
-    if (is_node_type_registered(type)) registered.push_back(type);
+    if (node_types.contains(type)) registered.push_back(type);
   }
   ASSERT_GT(registered.size(), 70u);
   const std::vector<NodeCreator> creators = all_creators();
 
   // A creator names registered types only.
   for (const NodeCreator& c : creators) {
-    for (int type : c.types) EXPECT_TRUE(is_node_type_registered(type)) << c.what << " creates type " << type;
+    for (int type : c.types) EXPECT_TRUE(node_types.contains(type)) << c.what << " creates type " << type;
   }
 
   const std::map<int, std::string> reached = reachable_types(creators);
@@ -176,8 +180,6 @@ TEST(NodeReachability, EveryRegisteredTypeIsCreatedFromAUserPathOrListedWithItsR
     if (reached.count(type) == 0 && listed.count(type) == 0) unreached << " " << type;
   }
   EXPECT_EQ(unreached.str(), "") << "registered types no user path creates";
-
-  for (int type = 0; type < kNodeTypeCount; ++type) unregister_node_type(type);
 }
 
 // The walk itself: a child list of an unreached parent reaches nothing.

@@ -21,7 +21,6 @@
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/view3d/ui/view_nodes.h"
 #include "code/wxvtkpanel/node_types.h"
-#include "code/wxvtkpanel/ui/global_node.h"
 #include "core/json.h"
 #include "core/utf8_text.h"
 #include "gui_support/scene_test.h"
@@ -95,15 +94,13 @@ std::string expected(const Case& c, const char* variant) {
 class NodeRecords : public SceneTest {
  protected:
   void SetUp() override {
-    // The factory's own Global node, which another test may have taken away.
-    register_node_type(kGlobalNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Globals(p); });
-    register_graphic_object_nodes();
-    register_model_view_nodes();
-    register_view_nodes();
-    register_color_bar_node();
-    register_ert_root_node();
-    register_ert_nodes();
-    register_injection_job_nodes();
+    register_graphic_object_nodes(services.node_types);
+    register_model_view_nodes(services.node_types);
+    register_view_nodes(services.node_types);
+    register_color_bar_node(services.node_types);
+    register_ert_root_node(services.node_types);
+    register_ert_nodes(services.node_types);
+    register_injection_job_nodes(services.node_types);
     open_scene();
   }
   void TearDown() override { close_scene(); }

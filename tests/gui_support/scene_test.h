@@ -27,7 +27,7 @@ class SceneTest : public ::testing::Test {
  protected:
   TestServices services;
   void open_scene() {
-    register_node_type(0, [](wxWindow* p) -> dv_GUIPanel* { return new SceneHomeNode(p); });
+    services.node_types.add(0, [](wxWindow* p) -> dv_GUIPanel* { return new SceneHomeNode(p); });
     frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
@@ -40,7 +40,6 @@ class SceneTest : public ::testing::Test {
     services.settings.close_confirmation = false;
     if (frame != nullptr) frame->Close(false);
     pump_events(50);
-    unregister_node_type(0);
   }
   dv_GUIPanel* add(int type, BoxGUI* under, void* source = nullptr) {
     return create_scene_node(home->GetParent(), tree, renderer, type, under->find_tree_item(), source);

@@ -89,20 +89,20 @@ bool save_settings(const ProgramSettings& settings) {
   return save_settings_file(settings.document, settings.paths.settings_file);
 }
 
-void register_program_parts() {
-  register_auto_map_image_node();
-  register_image_nodes();
-  register_dxf_node();
-  register_ert_root_node();
-  register_ert_nodes();
-  register_view_nodes();
-  register_color_bar_node();
-  register_model_view_nodes();
-  register_matrix_point_nodes();
-  register_graphic_object_nodes();
-  register_seismic_nodes();
-  register_injection_job_nodes();
-  register_home_node();
+void register_program_parts(NodeTypeRegistry& node_types) {
+  register_auto_map_image_node(node_types);
+  register_image_nodes(node_types);
+  register_dxf_node(node_types);
+  register_ert_root_node(node_types);
+  register_ert_nodes(node_types);
+  register_view_nodes(node_types);
+  register_color_bar_node(node_types);
+  register_model_view_nodes(node_types);
+  register_matrix_point_nodes(node_types);
+  register_graphic_object_nodes(node_types);
+  register_seismic_nodes(node_types);
+  register_injection_job_nodes(node_types);
+  register_home_node(node_types);
 }
 
 void register_program_windows(ProgramServices& services) {
@@ -166,7 +166,7 @@ void compose_program(ProgramServices& services, DialogService& dialogs) {
   services.dialogs = &dialogs;
   services.clock = [] { return std::time(nullptr); };
   services.processor_count = [] { return wxThread::GetCPUCount(); };
-  register_program_parts();
+  register_program_parts(services.node_types);
   register_program_windows(services);
   // The main window's first tick and the Home node's buttons call these.
   services.tools.require(kUpdateCheckTool);

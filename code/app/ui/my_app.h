@@ -23,8 +23,8 @@ class MyApp : public wxApp {
 };
 
 // Registers every node class, tool and window of the program with its
-// registry (the node factory and the others); compose_program calls it.
-void register_program_parts();
+// registries (node classes, tools and windows); compose_program calls it.
+void register_program_parts(NodeTypeRegistry& node_types);
 
 // The program-level windows and actions the Home node and the main window
 // call (program_tool_keys.h): the update check, the language change, batch

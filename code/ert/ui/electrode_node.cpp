@@ -224,7 +224,7 @@ double dv_GUIPanel_ER_Elec::marker_radius(uint64_t i) {
   return electrode_marker_radius(size.get_value(), is_highlighted(&highlight, i));
 }
 
-void register_electrode_node() {
-  register_node_type(kElectrodeNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Elec(parent); });
+void register_electrode_node(NodeTypeRegistry& node_types) {
+  node_types.add(kElectrodeNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Elec(parent); });
 }

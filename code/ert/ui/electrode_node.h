@@ -5,6 +5,8 @@
 // the rows of the project root's electrode table; the groups are cables.
 #include "code/ert/ui/point_object_node.h"
 
+class NodeTypeRegistry;
+
 inline constexpr int kElectrodeNodeType = 74;
 
 class dv_GUIPanel_ER_Elec : public dv_GUIPanel_SR_Obj {
@@ -43,4 +45,4 @@ class dv_GUIPanel_ER_Elec : public dv_GUIPanel_SR_Obj {
   Int64Array shown_rows();
 };
 
-void register_electrode_node();
+void register_electrode_node(NodeTypeRegistry& node_types);

@@ -7,11 +7,11 @@
 #include "code/ert/ui/quadrupole_node.h"
 #include "code/ert/ui/topography_nodes.h"
 
-void register_ert_nodes() {
-  register_electrode_node();
-  register_quadrupole_node();
-  register_topography_nodes();
-  register_ert_topography_node();
-  register_mesh_nodes();
-  register_model_node();
+void register_ert_nodes(NodeTypeRegistry& node_types) {
+  register_electrode_node(node_types);
+  register_quadrupole_node(node_types);
+  register_topography_nodes(node_types);
+  register_ert_topography_node(node_types);
+  register_mesh_nodes(node_types);
+  register_model_node(node_types);
 }

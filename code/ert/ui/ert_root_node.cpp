@@ -318,6 +318,6 @@ void register_ert_root_tools(ToolRegistry& tools) {
   tools.add(kShowProjectInfo, std::function<ErtRootAction>(static_cast<Summary>(&show_data_summary)));
 }
 
-void register_ert_root_node() {
-  register_node_type(kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); });
+void register_ert_root_node(NodeTypeRegistry& node_types) {
+  node_types.add(kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); });
 }

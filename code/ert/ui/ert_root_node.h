@@ -22,6 +22,7 @@
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
 #include "code/wxvtkpanel/ui/project_root.h"
 
+class NodeTypeRegistry;
 class ToolRegistry;
 
 inline constexpr int kErtRootNodeType = 42;
@@ -155,7 +156,7 @@ void append_project_log(dv_GUIPanel_ErtRoot* root, WStringArray texts);
 void ensure_model_nodes(BoxGUI* node);
 
 // Registers the class for node type 42.
-void register_ert_root_node();
+void register_ert_root_node(NodeTypeRegistry& node_types);
 // Registers what the root's menu, the run checks and the model tool call in
 // the data-import code: the two append entries, the rototranslation dialog,
 // the project information and the data summary.

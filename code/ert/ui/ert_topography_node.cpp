@@ -30,7 +30,7 @@ void dv_GUIPanel_ER_Topo::open_topography_tool() {
   open_ert_tool(kErtTopographyTool, this);
 }
 
-void register_ert_topography_node() {
-  register_node_type(kErtTopographyNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Topo(parent); });
+void register_ert_topography_node(NodeTypeRegistry& node_types) {
+  node_types.add(kErtTopographyNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Topo(parent); });
 }

@@ -4,6 +4,8 @@
 // tool.
 #include "code/ert/ui/topography_nodes.h"
 
+class NodeTypeRegistry;
+
 inline constexpr int kErtTopographyNodeType = 76;
 
 class dv_GUIPanel_ER_Topo : public dv_GUIPanel_SR_Topo {
@@ -15,4 +17,4 @@ class dv_GUIPanel_ER_Topo : public dv_GUIPanel_SR_Topo {
   void open_topography_tool();
 };
 
-void register_ert_topography_node();
+void register_ert_topography_node(NodeTypeRegistry& node_types);

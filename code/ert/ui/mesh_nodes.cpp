@@ -260,8 +260,8 @@ bool dv_GUIPanel_ER_Mesh::load_record(WString record_key, JsonValue& record, con
 
 void dv_GUIPanel_ER_Mesh::fill_context_menu(wxMenu&) { open_model_tool(this); }
 
-void register_mesh_nodes() {
-  register_node_type(kMeshModelNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_MeshModel(parent); });
-  register_node_type(kMeshNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Mesh(parent); });
+void register_mesh_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kMeshModelNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_MeshModel(parent); });
+  node_types.add(kMeshNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Mesh(parent); });
 }

@@ -15,6 +15,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/change_stamp.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkCellArray;
 class vtkDataSetMapper;
@@ -107,4 +108,4 @@ class dv_GUIPanel_ER_Mesh : public MeshAppearanceNode {
 // views' right click).
 void open_model_tool(dv_GUIPanel* node);
 
-void register_mesh_nodes();
+void register_mesh_nodes(NodeTypeRegistry& node_types);

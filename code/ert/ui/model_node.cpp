@@ -186,7 +186,7 @@ void dv_GUIPanel_ER_Model::create_child_from_record(WString record_key, JsonValu
 // A right click opens the model tool and shows no menu.
 void dv_GUIPanel_ER_Model::fill_context_menu(wxMenu&) { open_model_tool(this); }
 
-void register_model_node() {
-  register_node_type(kErtModelNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Model(parent); });
+void register_model_node(NodeTypeRegistry& node_types) {
+  node_types.add(kErtModelNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Model(parent); });
 }

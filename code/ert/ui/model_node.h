@@ -10,6 +10,8 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "core/change_stamp.h"
 
+class NodeTypeRegistry;
+
 class dv_GUIPanel_ER_Model : public dv_GUIPanel_Matrix3D_Base, public ErtModelView {
  public:
   explicit dv_GUIPanel_ER_Model(wxWindow* parent_window);
@@ -36,4 +38,4 @@ class dv_GUIPanel_ER_Model : public dv_GUIPanel_Matrix3D_Base, public ErtModelVi
 // The caption of a model kind 0..4; an entity view takes its entity's name.
 WString model_caption(int kind);
 
-void register_model_node();
+void register_model_node(NodeTypeRegistry& node_types);

@@ -354,7 +354,7 @@ void dv_GUIPanel_ER_Quad::open_measurements_tool() {
   open_ert_tool(kErtMeasurementsTool, this);
 }
 
-void register_quadrupole_node() {
-  register_node_type(kQuadrupoleNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Quad(parent); });
+void register_quadrupole_node(NodeTypeRegistry& node_types) {
+  node_types.add(kQuadrupoleNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Quad(parent); });
 }

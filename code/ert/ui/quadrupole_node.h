@@ -15,6 +15,7 @@
 #include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
 #include "core/change_stamp.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkActor2D;
 class vtkCellArray;
@@ -87,4 +88,4 @@ class dv_GUIPanel_ER_Quad : public dv_GUIPanel_Color {
   void refresh_values(const Int64Array& shown);
 };
 
-void register_quadrupole_node();
+void register_quadrupole_node(NodeTypeRegistry& node_types);

@@ -440,14 +440,14 @@ void dv_GUIPanel_SR_TopoLayer_Surface::update_view() {
                smoother);
 }
 
-void register_topography_nodes() {
-  register_node_type(kTopographyNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Topo(parent); });
+void register_topography_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kTopographyNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Topo(parent); });
   for (int type : {kTerrainLayerNodeType, kLayerNodeType}) {
-    register_node_type(type, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_TopoLayer(parent); });
+    node_types.add(type, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_TopoLayer(parent); });
   }
-  register_node_type(kLayerPointNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_TopoLayer_Point(parent); });
-  register_node_type(kLayerSurfaceNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_TopoLayer_Surface(parent); });
+  node_types.add(kLayerPointNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_TopoLayer_Point(parent); });
+  node_types.add(kLayerSurfaceNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_TopoLayer_Surface(parent); });
 }

@@ -19,6 +19,7 @@
 #include "core/json.h"
 
 struct SurfaceSet;
+class NodeTypeRegistry;
 class vtkActor;
 class vtkAlgorithm;
 class vtkCellArray;
@@ -164,4 +165,4 @@ class dv_GUIPanel_SR_TopoLayer_Surface : public dv_GUIPanel {
   dvt_Slider smoother;
 };
 
-void register_topography_nodes();
+void register_topography_nodes(NodeTypeRegistry& node_types);

@@ -420,6 +420,6 @@ void wxCoreSample_Table::on_cell_double_click(wxGridEvent& event) {
   event.Skip(false);
 }
 
-void register_core_sample_node() {
-  register_node_type(kCoreSampleNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_CoreSample(parent); });
+void register_core_sample_node(NodeTypeRegistry& node_types) {
+  node_types.add(kCoreSampleNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_CoreSample(parent); });
 }

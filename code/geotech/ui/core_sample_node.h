@@ -20,6 +20,7 @@
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 
 class DialogService;
+class NodeTypeRegistry;
 class vtkActor;
 class vtkCylinderSource;
 class vtkFollower;
@@ -102,4 +103,4 @@ class wxCoreSample_Table : public wxErtEditToolCoreSample {
 };
 
 // Registers the class for node type 83.
-void register_core_sample_node();
+void register_core_sample_node(NodeTypeRegistry& node_types);

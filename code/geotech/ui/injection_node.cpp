@@ -262,6 +262,6 @@ void dv_GUIPanel_Inj::fill_context_menu(wxMenu& menu) {
 
 void dv_GUIPanel_Inj::open_tools() { open_injection_tool(this); }
 
-void register_injection_node() {
-  register_node_type(kInjectionNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Inj(parent); });
+void register_injection_node(NodeTypeRegistry& node_types) {
+  node_types.add(kInjectionNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Inj(parent); });
 }

@@ -21,6 +21,7 @@
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkActor2D;
 class vtkCellArray;
@@ -92,4 +93,4 @@ class dv_GUIPanel_Inj : public dv_GUIPanel {
 };
 
 // Registers the class for node type 81.
-void register_injection_node();
+void register_injection_node(NodeTypeRegistry& node_types);

@@ -238,7 +238,7 @@ void dv_GUIPanel_DPM::fill_context_menu(wxMenu& menu) {
 
 void dv_GUIPanel_DPM::open_tool() { open_penetrometer_tool(this); }
 
-void register_penetrometer_node() {
-  register_node_type(kPenetrometerNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_DPM(parent); });
+void register_penetrometer_node(NodeTypeRegistry& node_types) {
+  node_types.add(kPenetrometerNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_DPM(parent); });
 }

@@ -16,6 +16,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/matrix.h"
 
+class NodeTypeRegistry;
 class vtkCellArray;
 class vtkConeSource;
 class vtkFollower;
@@ -73,4 +74,4 @@ class dv_GUIPanel_DPM : public dv_GUIPanel {
 };
 
 // Registers the class for node type 82.
-void register_penetrometer_node();
+void register_penetrometer_node(NodeTypeRegistry& node_types);

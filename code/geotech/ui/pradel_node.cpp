@@ -172,9 +172,9 @@ double dv_GUIPanel_Pradel::total_injected_kg(uint64_t article, bool max_subsiden
   return ::total_injected_kg(records.data, records.count, article, max_subsidence_only);
 }
 
-void register_injection_job_nodes() {
-  register_node_type(kPradelNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Pradel(parent); });
-  register_injection_node();
-  register_penetrometer_node();
-  register_core_sample_node();
+void register_injection_job_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kPradelNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Pradel(parent); });
+  register_injection_node(node_types);
+  register_penetrometer_node(node_types);
+  register_core_sample_node(node_types);
 }

@@ -60,4 +60,4 @@ double operating_vehicle_factor(const dv_GUIPanel_Pradel& job);
 
 // Registers the classes of node types 80 (job), 81 (injections), 82
 // (penetrometer tests) and 83 (core samples).
-void register_injection_job_nodes();
+void register_injection_job_nodes(NodeTypeRegistry& node_types);

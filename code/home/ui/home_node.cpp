@@ -526,6 +526,6 @@ dv_GUIPanel_Root* find_home_node(BoxGUI* node) {
   return dynamic_cast<dv_GUIPanel_Root*>(find_ancestor_with_tag(node, key(tag_dv_GUIPanel_HomeRoot)));
 }
 
-void register_home_node() {
-  register_node_type(kHomeNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Root(parent); });
+void register_home_node(NodeTypeRegistry& node_types) {
+  node_types.add(kHomeNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Root(parent); });
 }

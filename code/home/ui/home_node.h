@@ -115,4 +115,4 @@ bool choose_data_files(dv_GUIPanel_Root* owner, int mode);
 // The folder of the running program, ending with '/'.
 WString program_folder(const ProgramPaths& paths);
 
-void register_home_node();
+void register_home_node(NodeTypeRegistry& node_types);

@@ -130,11 +130,11 @@ void dv_GUIPanel_SR_ArrivalTime_ExTh::destroy_view() {
   dv_GUIPanel::destroy_view();
 }
 
-void register_arrival_time_nodes() {
-  register_node_type(kArrivalTimeNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_ArrivalTime(p); });
-  register_node_type(kArrivalTimePickedNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_ArrivalTime_ExTh(p, true); });
-  register_node_type(kArrivalTimeCalculatedNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_ArrivalTime_ExTh(p, false); });
+void register_arrival_time_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kArrivalTimeNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_ArrivalTime(p); });
+  node_types.add(kArrivalTimePickedNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_ArrivalTime_ExTh(p, true); });
+  node_types.add(kArrivalTimeCalculatedNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_ArrivalTime_ExTh(p, false); });
 }

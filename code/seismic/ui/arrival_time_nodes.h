@@ -16,6 +16,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/change_stamp.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkCellArray;
 class vtkPoints;
@@ -57,4 +58,4 @@ class dv_GUIPanel_SR_ArrivalTime_ExTh : public dv_GUIPanel {
 };
 
 // Types 47, 48 and 49.
-void register_arrival_time_nodes();
+void register_arrival_time_nodes(NodeTypeRegistry& node_types);

@@ -322,15 +322,15 @@ void dv_GUIPanel_SR_CnfgInverse::on_full_waveform_inversion() {
   if (dv_GUIPanel_SeismicRoot* root = find_seismic_root(this)) root->RunFullWaveformInversion();
 }
 
-void register_seismic_config_nodes() {
-  register_node_type(kSeismicMeshConfigNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgMesh(p); });
-  register_node_type(kSeismicModelConfigNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgModel(p); });
-  register_node_type(kSeismicForwardConfigNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgForwMod(p); });
-  register_node_type(kSeismicInverseConfigNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgInverse(p); });
-  register_node_type(kSeismicPrivateConfigNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgPrivate(p); });
+void register_seismic_config_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kSeismicMeshConfigNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgMesh(p); });
+  node_types.add(kSeismicModelConfigNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgModel(p); });
+  node_types.add(kSeismicForwardConfigNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgForwMod(p); });
+  node_types.add(kSeismicInverseConfigNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgInverse(p); });
+  node_types.add(kSeismicPrivateConfigNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_CnfgPrivate(p); });
 }

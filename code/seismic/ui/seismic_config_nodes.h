@@ -21,6 +21,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/matrix.h"
 
+class NodeTypeRegistry;
 class wxGrid;
 class wxGridEvent;
 class dv_GUIPanel_SeismicRoot;
@@ -119,4 +120,4 @@ class dv_GUIPanel_SR_CnfgPrivate : public SeismicFieldForm {
 };
 
 // Types 56, 57, 68, 69 and 70.
-void register_seismic_config_nodes();
+void register_seismic_config_nodes(NodeTypeRegistry& node_types);

@@ -225,10 +225,10 @@ void dv_GUIPanel_SR_Model::update_view() {
   dv_GUIPanel_Matrix3D_Base::update_view();
 }
 
-void register_seismic_mesh_nodes() {
-  register_node_type(kSeismicMeshModelNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_MeshModel(p); });
-  register_node_type(kSeismicMeshNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Mesh(p); });
+void register_seismic_mesh_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kSeismicMeshModelNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_MeshModel(p); });
+  node_types.add(kSeismicMeshNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Mesh(p); });
   using Make = dv_GUIPanel* (*)(wxWindow*);
   const Make models[] = {
       [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_Vs(p); },
@@ -241,5 +241,5 @@ void register_seismic_mesh_nodes() {
       [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_E(p); },
       [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_M(p); },
   };
-  for (int i = 0; i < kSeismicQuantityCount; ++i) register_node_type(kSeismicModelVsNodeType + i, models[i]);
+  for (int i = 0; i < kSeismicQuantityCount; ++i) node_types.add(kSeismicModelVsNodeType + i, models[i]);
 }

@@ -20,6 +20,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/change_stamp.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkDataSetMapper;
 class vtkOutlineFilter;
@@ -90,4 +91,4 @@ SEISMIC_MODEL_NODE(dv_GUIPanel_SR_Model_M, kQuantityPWaveModulus)
 #undef SEISMIC_MODEL_NODE
 
 // Types 55, 58 and 59 to 67.
-void register_seismic_mesh_nodes();
+void register_seismic_mesh_nodes(NodeTypeRegistry& node_types);

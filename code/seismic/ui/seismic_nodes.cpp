@@ -8,12 +8,12 @@
 #include "code/seismic/ui/seismogram_nodes.h"
 #include "code/seismic/ui/two_station_node.h"
 
-void register_seismic_nodes() {
-  register_seismic_root_node();
-  register_seismic_mesh_nodes();
-  register_seismic_config_nodes();
-  register_seismic_point_nodes();
-  register_seismogram_nodes();
-  register_arrival_time_nodes();
-  register_two_station_node();
+void register_seismic_nodes(NodeTypeRegistry& node_types) {
+  register_seismic_root_node(node_types);
+  register_seismic_mesh_nodes(node_types);
+  register_seismic_config_nodes(node_types);
+  register_seismic_point_nodes(node_types);
+  register_seismogram_nodes(node_types);
+  register_arrival_time_nodes(node_types);
+  register_two_station_node(node_types);
 }

@@ -202,12 +202,12 @@ void dv_GUIPanel_ST_RXTX::refresh_root() {
   if (BoxGUI* above = find_tree_ancestor()) above->request_update(true, false);
 }
 
-void register_seismic_point_nodes() {
-  register_node_type(kSeismicReceiversNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_RX(p); });
-  register_node_type(kSeismicSourcesNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_TX(p); });
-  register_node_type(kSeismicDataRootNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_STRoot(p); });
-  register_node_type(kSeismicDataReceiversNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_ST_RX(p); });
-  register_node_type(kSeismicDataSourcesNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_ST_TX(p); });
+void register_seismic_point_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kSeismicReceiversNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_RX(p); });
+  node_types.add(kSeismicSourcesNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_TX(p); });
+  node_types.add(kSeismicDataRootNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_STRoot(p); });
+  node_types.add(kSeismicDataReceiversNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_ST_RX(p); });
+  node_types.add(kSeismicDataSourcesNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_ST_TX(p); });
 }

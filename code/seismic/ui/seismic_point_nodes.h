@@ -12,6 +12,8 @@
 #include "code/wxvtkpanel/ui/project_root.h"
 #include "core/change_stamp.h"
 
+class NodeTypeRegistry;
+
 inline constexpr int kSeismicReceiversNodeType = 43;
 inline constexpr int kSeismicSourcesNodeType = 44;
 
@@ -117,4 +119,4 @@ class dv_GUIPanel_ST_TX : public dv_GUIPanel_ST_RXTX {
 };
 
 // Types 41, 43, 44, 72 and 73.
-void register_seismic_point_nodes();
+void register_seismic_point_nodes(NodeTypeRegistry& node_types);

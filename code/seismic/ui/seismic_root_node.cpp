@@ -279,7 +279,7 @@ dv_GUIPanel_SeismicRoot* create_seismic_project_node(wxWindow* parent_window, wx
       create_scene_node(parent_window, tree, renderer, kSeismicProjectTypes[0], parent_item, &project));
 }
 
-void register_seismic_root_node() {
-  register_node_type(kSeismicRootNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SeismicRoot(parent); });
+void register_seismic_root_node(NodeTypeRegistry& node_types) {
+  node_types.add(kSeismicRootNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SeismicRoot(parent); });
 }

@@ -20,6 +20,8 @@
 #include "code/wxvtkpanel/ui/project_root.h"
 #include "core/change_stamp.h"
 
+class NodeTypeRegistry;
+
 class dv_GUIPanel_SeismicRoot : public dv_GUIPanel_RootTemplate, public TopographyLayerOwner {
  public:
   explicit dv_GUIPanel_SeismicRoot(wxWindow* parent_window);
@@ -105,4 +107,4 @@ dv_GUIPanel_SeismicRoot* load_seismic_project_node(wxWindow* parent_window, wxMy
 dv_GUIPanel_SeismicRoot* create_seismic_project_node(wxWindow* parent_window, wxMyTreeCtrl* tree,
                                                      vtkRenderer* renderer, wxTreeItemId parent_item);
 
-void register_seismic_root_node();
+void register_seismic_root_node(NodeTypeRegistry& node_types);

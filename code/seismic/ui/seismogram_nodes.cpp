@@ -432,9 +432,9 @@ void dv_GUIPanel_SR_SeismPlot::update_view() {
   }
 }
 
-void register_seismogram_nodes() {
-  register_node_type(kSeismogramListNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Seism(p); });
-  register_node_type(kSeismogramPlotNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_SeismPlot(p); });
+void register_seismogram_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kSeismogramListNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Seism(p); });
+  node_types.add(kSeismogramPlotNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_SeismPlot(p); });
 }

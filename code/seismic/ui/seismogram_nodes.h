@@ -18,6 +18,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/change_stamp.h"
 
+class NodeTypeRegistry;
 class wxGrid;
 class wxGridEvent;
 class vtkActor2D;
@@ -102,4 +103,4 @@ class dv_GUIPanel_SR_SeismPlot : public dv_GUIPanel {
 };
 
 // Types 45 and 46.
-void register_seismogram_nodes();
+void register_seismogram_nodes(NodeTypeRegistry& node_types);

@@ -57,6 +57,6 @@ void dv_GUIPanel_SR_Svshell::on_run() {
   root->request_update(true, false);
 }
 
-void register_two_station_node() {
-  register_node_type(kTwoStationNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Svshell(p); });
+void register_two_station_node(NodeTypeRegistry& node_types) {
+  node_types.add(kTwoStationNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Svshell(p); });
 }

@@ -5,6 +5,8 @@
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 
+class NodeTypeRegistry;
+
 inline constexpr int kTwoStationNodeType = 71;
 
 class dv_GUIPanel_SR_Svshell : public dv_GUIPanel {
@@ -20,4 +22,4 @@ class dv_GUIPanel_SR_Svshell : public dv_GUIPanel {
   dvt_Value values[6];
 };
 
-void register_two_station_node();
+void register_two_station_node(NodeTypeRegistry& node_types);

@@ -445,6 +445,6 @@ void dv_GUIPanel_Axes::reconcile_all_from_widgets() {
   scale_updating = 0;
 }
 
-void register_axes_node() {
-  register_node_type(kAxesNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Axes(parent); });
+void register_axes_node(NodeTypeRegistry& node_types) {
+  node_types.add(kAxesNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Axes(parent); });
 }

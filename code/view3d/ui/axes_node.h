@@ -19,6 +19,7 @@
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 
+class NodeTypeRegistry;
 class vtkMyCubeAxesActor2D;
 
 inline constexpr int kAxesNodeType = 3;
@@ -81,5 +82,5 @@ class dv_GUIPanel_Axes : public dv_GUIPanel {
   bool scale_changed_since_stamp(int axis) const;
 };
 
-// Registers the node class for type 3 with the node factory.
-void register_axes_node();
+// Registers the node class for type 3 with the node-type registry.
+void register_axes_node(NodeTypeRegistry& node_types);

@@ -223,6 +223,6 @@ void dv_GUIPanel_Camera::update_view() {
   settings.transparent_png = transparent_background.get_value();
 }
 
-void register_camera_node() {
-  register_node_type(kCameraNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Camera(parent); });
+void register_camera_node(NodeTypeRegistry& node_types) {
+  node_types.add(kCameraNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Camera(parent); });
 }

@@ -16,6 +16,8 @@
 #include "code/widgets/ui/dvt_static.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 
+class NodeTypeRegistry;
+
 inline constexpr int kCameraStepCount = 6;
 inline constexpr double kDefaultStepAngle = 15;
 
@@ -59,4 +61,4 @@ class dv_GUIPanel_Camera : public dv_GUIPanel {
 // The 32 x 32 picture of a step (drawn arrows on a transparent ground).
 wxBitmap camera_step_picture(CameraStep step);
 
-void register_camera_node();
+void register_camera_node(NodeTypeRegistry& node_types);

@@ -476,8 +476,8 @@ bool dv_GUIPanel_ColorBar::load_record(WString record_key, JsonValue& record, co
   return true;
 }
 
-void register_color_bar_node() {
-  register_node_type(kColorBarNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ColorBar(parent); });
+void register_color_bar_node(NodeTypeRegistry& node_types) {
+  node_types.add(kColorBarNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ColorBar(parent); });
 }
 
 dv_GUIPanel_ColorBar* ensure_color_scale(dv_GUIPanel_Color* source) {

@@ -22,6 +22,7 @@
 #include "code/widgets/ui/dvt_static.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 
+class NodeTypeRegistry;
 class dv_GUIPanel_Color;
 class vtkActor2D;
 class vtkCellArray;
@@ -125,8 +126,8 @@ class dv_GUIPanel_ColorBar : public dv_GUIPanel {
   void show_histogram();
 };
 
-// Registers the class of type 39 with the node factory.
-void register_color_bar_node();
+// Registers the class of type 39 with the node-type registry.
+void register_color_bar_node(NodeTypeRegistry& node_types);
 
 // The colour scale of a coloured node: creates one as the node's child when
 // none is below it (how coloured nodes get theirs) and returns the first.

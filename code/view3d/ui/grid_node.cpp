@@ -168,6 +168,6 @@ bool dv_GUIPanel_Grid::load_record(WString key, JsonValue& record, const WString
   return kGridRecord.load(*this, key, record, folder);
 }
 
-void register_grid_node() {
-  register_node_type(kGridNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Grid(parent); });
+void register_grid_node(NodeTypeRegistry& node_types) {
+  node_types.add(kGridNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Grid(parent); });
 }

@@ -16,6 +16,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/dyn_array.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkDataSetMapper;
 class vtkDoubleArray;
@@ -65,5 +66,5 @@ class dv_GUIPanel_Grid : public dv_GUIPanel {
   void rebuild_coordinates(bool centring_changed);
 };
 
-// Registers the node class for type 5 with the node factory.
-void register_grid_node();
+// Registers the node class for type 5 with the node-type registry.
+void register_grid_node(NodeTypeRegistry& node_types);

@@ -272,7 +272,7 @@ void dv_GUIPanel_CornerAxes::update_mouse_readout() {
   render(r);
 }
 
-void register_orientation_node() {
-  register_node_type(kOrientationNodeType,
-                     [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_CornerAxes(parent); });
+void register_orientation_node(NodeTypeRegistry& node_types) {
+  node_types.add(kOrientationNodeType,
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_CornerAxes(parent); });
 }

@@ -14,6 +14,7 @@
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkActor2D;
 class vtkAxesActor;
@@ -60,4 +61,4 @@ class dv_GUIPanel_CornerAxes : public dv_GUIPanel {
   vtkRenderer* view_renderer() const { return find_renderer(); }
 };
 
-void register_orientation_node();
+void register_orientation_node(NodeTypeRegistry& node_types);

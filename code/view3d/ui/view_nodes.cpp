@@ -5,9 +5,9 @@
 #include "code/view3d/ui/grid_node.h"
 #include "code/view3d/ui/orientation_node.h"
 
-void register_view_nodes() {
-  register_camera_node();
-  register_orientation_node();
-  register_axes_node();
-  register_grid_node();
+void register_view_nodes(NodeTypeRegistry& node_types) {
+  register_camera_node(node_types);
+  register_orientation_node(node_types);
+  register_axes_node(node_types);
+  register_grid_node(node_types);
 }

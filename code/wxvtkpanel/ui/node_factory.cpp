@@ -1,5 +1,4 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
-#include "code/wxvtkpanel/node_type_registry.h"
 
 #include <wx/imaglist.h>
 #include <wx/wupdlock.h>
@@ -9,22 +8,19 @@
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/node_names.h"
 #include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 
 namespace {
 
 dv_GUIPanel* make_global_node(wxWindow* parent_window) { return new dv_GUIPanel_Globals(parent_window); }
 
-// The framework's own node classes are known from the start; the others
-// register theirs.
-struct Registry {
-  NodeConstructor constructors[kNodeTypeCount] = {};
-  Registry() { constructors[kGlobalNodeType] = &make_global_node; }
-};
-
-Registry& registry() {
-  static Registry r;
-  return r;
+// The registry's class, or the framework's own for the types it builds
+// itself.
+NodeConstructor node_constructor(const NodeTypeRegistry& node_types, int type) {
+  NodeConstructor construct = node_types.find(type);
+  if (construct == nullptr && type == kGlobalNodeType) construct = &make_global_node;
+  return construct;
 }
 
 WString caption_for(wxMyTreeCtrl* tree, const NodeTypeInfo& info) {
@@ -47,20 +43,6 @@ bool subtree_has_name(wxTreeCtrl* tree, const wxTreeItemId& item, const WString&
 }
 
 }  // namespace
-
-bool register_node_type(int type, NodeConstructor constructor) {
-  if (node_type_info(type) == nullptr) return false;
-  registry().constructors[type] = constructor;
-  return true;
-}
-
-void unregister_node_type(int type) {
-  if (type >= 0 && type < kNodeTypeCount) registry().constructors[type] = nullptr;
-}
-
-bool is_node_type_registered(int type) {
-  return type >= 0 && type < kNodeTypeCount && registry().constructors[type] != nullptr;
-}
 
 dv_GUIPanel* tree_item_node(wxTreeCtrl* tree, const wxTreeItemId& item) {
   if (tree == nullptr || !item.IsOk()) return nullptr;
@@ -85,7 +67,7 @@ dv_GUIPanel* create_scene_node(wxWindow* parent_window, wxMyTreeCtrl* tree, vtkR
                                wxTreeItemId parent_item, void* source_data) {
   const NodeTypeInfo* info = node_type_info(type);
   if (info == nullptr || tree == nullptr) return nullptr;
-  NodeConstructor construct = registry().constructors[type];
+  NodeConstructor construct = node_constructor(tree->services().node_types, type);
   if (construct == nullptr) return nullptr;
   if (!parent_item.IsOk()) parent_item = tree->GetSelection();
   if (!parent_item.IsOk()) parent_item = tree->GetRootItem();

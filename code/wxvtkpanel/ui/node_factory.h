@@ -1,11 +1,12 @@
 #pragma once
 // The one way scene nodes come into being: create_scene_node builds the
 // node of a type number, gives it its caption and tree item, attaches it and
-// hands it its source data. Each node class registers its constructor for
-// its type number(s) with register_node_type; a number outside the type
-// table, or one whose class is not registered, creates nothing.
+// hands it its source data. The classes come from the node-type registry of
+// the tree's services; a number outside the type table, or one without a
+// class there, creates nothing.
 #include <wx/treebase.h>
 
+#include "code/wxvtkpanel/node_type_registry.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/wstring.h"
 
@@ -22,14 +23,6 @@ class MyTreeClientData : public wxTreeItemData {
   dv_GUIPanel* node;  // not owned
   WString title;      // window-title text; empty for most types
 };
-
-using NodeConstructor = dv_GUIPanel* (*)(wxWindow* parent_window);
-
-// Registers (or replaces) the class of a type number of the table; false for
-// numbers outside it.
-bool register_node_type(int type, NodeConstructor constructor);
-// Forgets a registration (tests).
-void unregister_node_type(int type);
 
 // parent_item empty: the tree's selection, else its root item. Null when
 // the type makes no node.

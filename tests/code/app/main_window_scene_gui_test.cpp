@@ -29,7 +29,7 @@ class MainWindowScene : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    for (int type : kTypes) register_node_type(type, &make_plain_node);
+    for (int type : kTypes) services.node_types.add(type, &make_plain_node);
     frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     pump_events_until([this] { return frame->IsShownOnScreen(); });
@@ -40,7 +40,6 @@ class MainWindowScene : public ::testing::Test {
     services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    for (int type : kTypes) unregister_node_type(type);
   }
   dv_GUIPanel* add(int type, dv_GUIPanel* under) {
     return create_scene_node(home->GetParent(), tree, frame->main_renderer(), type, under->tree_item, nullptr);

@@ -15,6 +15,7 @@
 #include "code/ert/model_tool/ui/model_edit_tool.h"
 #include "code/ert/processing/processing_pages.h"
 #include "code/geotech/ui/pradel_node.h"
+#include "code/home/ui/home_node.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/program_tool_keys.h"
@@ -96,6 +97,7 @@ TEST(ProgramComposition, EveryEntryTheMenusAndButtonsCallIsRegistered) {
   for (const NamedEntry& entry : kNamedEntries) {
     EXPECT_TRUE(entry.present(services.tools)) << entry.caller << " calls \"" << entry.name << "\"";
   }
+  EXPECT_NE(services.node_types.find(kHomeNodeType), nullptr) << "the main window builds the Home node at start";
 }
 
 TEST(ProgramComposition, AStartWithAnEntryMissingIsRefusedWithItsName) {

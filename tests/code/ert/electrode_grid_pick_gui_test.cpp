@@ -35,10 +35,10 @@ class ElectrodePicking : public MainView {
  protected:
   void SetUp() override {
     MainView::SetUp();
-    register_view_nodes();
-    register_ert_root_node();
+    register_view_nodes(services.node_types);
+    register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
-    register_electrode_node();
+    register_electrode_node(services.node_types);
     wxMyTreeCtrl* tree = frame->scene_tree();
     dv_GUIPanel* home = tree_item_node(tree, tree->GetRootItem());
     ASSERT_NE(home, nullptr);
@@ -59,7 +59,6 @@ class ElectrodePicking : public MainView {
     view->Render();
   }
   void TearDown() override {
-    for (int type : {kErtRootNodeType, kElectrodeNodeType, 1, 2, 3, 5}) unregister_node_type(type);
     MainView::TearDown();
   }
   void update(BoxGUI* node) {
@@ -128,7 +127,7 @@ TEST_F(ElectrodePicking, AHiddenGridTakesNoPointsAndTheNodeLetsGoWhenItGoes) {
 // The point grid lent to the electrode node.
 class ElectrodePointGridView : public ErtScene {
  protected:
-  void register_nodes() override { register_electrode_node(); }
+  void register_nodes() override { register_electrode_node(services.node_types); }
   void SetUp() override {
     ErtScene::SetUp();
     ErtDataset data;

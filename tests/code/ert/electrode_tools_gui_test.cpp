@@ -66,10 +66,10 @@ class ElectrodeTools : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    register_ert_root_node();
+    register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
-    register_electrode_node();
-    register_quadrupole_node();
+    register_electrode_node(services.node_types);
+    register_quadrupole_node(services.node_types);
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
     tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     window->SetOffScreenRendering(1);
@@ -96,7 +96,6 @@ class ElectrodeTools : public ::testing::Test {
     pump_events(20);
     frame->Destroy();
     pump_events(20);
-    for (int type : {kErtRootNodeType, kElectrodeNodeType, kQuadrupoleNodeType}) unregister_node_type(type);
   }
 
   // Runs the root's update cycle as its timer would.

@@ -78,11 +78,11 @@ void fill_project(ErtDataset& data, bool collinear_terrain = false) {
 class ErtNodes : public ErtScene {
  protected:
   void register_nodes() override {
-    register_electrode_node();
-    register_topography_nodes();
-    register_ert_topography_node();
-    register_mesh_nodes();
-    register_image_nodes();
+    register_electrode_node(services.node_types);
+    register_topography_nodes(services.node_types);
+    register_ert_topography_node(services.node_types);
+    register_mesh_nodes(services.node_types);
+    register_image_nodes(services.node_types);
   }
   dv_GUIPanel_ErtRoot* make_project(bool collinear_terrain = false) {
     ErtDataset data;

@@ -83,8 +83,6 @@ dv_GUIPanel* make_stand_in(wxWindow* parent) {
   return new StandIn<Type>(parent);
 }
 
-const int kStandInTypes[] = {38, 74, 75, 76, 77, 80};
-
 // A line survey with a 7 × 6 × 5 mesh whose foreground box is the inner
 // positions (1..3, 1..2, 0..1).
 void fill_survey(ErtDataset& data, const std::string& path, uint64_t electrodes = 10) {
@@ -100,16 +98,16 @@ class ErtRoot : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    register_ert_root_node();
+    register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
-    register_grid_node();
-    register_node_type(38, &make_stand_in<38>);
-    register_node_type(74, &make_stand_in<74>);
-    register_node_type(75, &make_stand_in<75>);
-    register_node_type(76, &make_stand_in<76>);
-    register_node_type(77, &make_stand_in<77>);
-    register_node_type(80, &make_stand_in<80>);
-    register_node_type(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
+    register_grid_node(services.node_types);
+    services.node_types.add(38, &make_stand_in<38>);
+    services.node_types.add(74, &make_stand_in<74>);
+    services.node_types.add(75, &make_stand_in<75>);
+    services.node_types.add(76, &make_stand_in<76>);
+    services.node_types.add(77, &make_stand_in<77>);
+    services.node_types.add(80, &make_stand_in<80>);
+    services.node_types.add(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
     created_types.clear();
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
     tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
@@ -121,11 +119,6 @@ class ErtRoot : public ::testing::Test {
   void TearDown() override {
     frame->Destroy();
     pump_events(20);
-    unregister_node_type(kErtRootNodeType);
-    unregister_node_type(kErtModelNodeType);
-    unregister_node_type(kGridNodeType);
-    for (int type = kTopographyNodeType; type <= kLayerSurfaceNodeType; ++type) unregister_node_type(type);
-    for (int type : kStandInTypes) unregister_node_type(type);
   }
 
   dv_GUIPanel_ErtRoot* make_root(ErtDataset* data, wxTreeItemId under = wxTreeItemId()) {
@@ -556,8 +549,8 @@ TEST_F(ErtRoot, FavouriteViewsTravelThroughSceneDocuments) {
 // its first layer, and every layer of the data gets a node that reads its
 // points.
 TEST_F(ErtRoot, TopographyLayerNodesFollowTheDataThatCameIn) {
-  register_topography_nodes();
-  register_ert_topography_node();  // in place of the stand-in
+  register_topography_nodes(services.node_types);
+  register_ert_topography_node(services.node_types);  // in place of the stand-in
   struct Case {
     const char* what;
     bool with_data;

@@ -2,8 +2,7 @@
 // The scene of the ERT display tests: a frame holding the scene tree, an
 // off-screen render window of 200 x 200 pixels with a black background, and
 // a project root made from a dataset. A test class names the node types it
-// uses in register_nodes; TearDown takes every ERT and model-view type off
-// the factory again.
+// uses in register_nodes, into the test's own services.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,7 +50,7 @@ class ErtScene : public ::testing::Test {
   virtual void register_nodes() = 0;
 
   void SetUp() override {
-    register_ert_root_node();
+    register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
     register_nodes();
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
@@ -65,11 +64,6 @@ class ErtScene : public ::testing::Test {
   void TearDown() override {
     frame->Destroy();
     pump_events(20);
-    // The ERT nodes, the topography nodes shared with seismic projects, and
-    // the model views with their colour scale.
-    for (int type : {42, 50, 51, 52, 53, 54, 74, 75, 76, 77, 78, 79, 16, 17, 18, 19, 20, 23, 39}) {
-      unregister_node_type(type);
-    }
   }
 
   // A root made from data; returned once its first update and its

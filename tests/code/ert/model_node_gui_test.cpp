@@ -55,10 +55,10 @@ int model_tool_calls = 0;
 class ModelNode : public ErtScene {
  protected:
   void register_nodes() override {
-    register_mesh_nodes();
-    register_model_node();
-    register_model_view_nodes();
-    register_color_bar_node();
+    register_mesh_nodes(services.node_types);
+    register_model_node(services.node_types);
+    register_model_view_nodes(services.node_types);
+    register_color_bar_node(services.node_types);
     model_tool_calls = 0;
     services.tools.add(kErtModelTool,
                        std::function<ErtToolOpener>([](dv_GUIPanel*, dv_GUIPanel_ErtRoot*) { ++model_tool_calls; }));

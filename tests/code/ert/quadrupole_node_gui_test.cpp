@@ -37,8 +37,8 @@ namespace {
 class QuadrupoleNode : public ErtScene {
  protected:
   void register_nodes() override {
-    register_quadrupole_node();
-    register_mesh_nodes();
+    register_quadrupole_node(services.node_types);
+    register_mesh_nodes(services.node_types);
   }
 };
 

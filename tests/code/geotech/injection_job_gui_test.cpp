@@ -75,7 +75,7 @@ class InjectionJob : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    register_job_scene_nodes(services.tools);
+    register_job_scene_nodes(services);
     main = new wxFrame(nullptr, wxID_ANY, "scene");
     previous_top = wxTheApp->GetTopWindow();
     wxTheApp->SetTopWindow(main);
@@ -89,7 +89,6 @@ class InjectionJob : public ::testing::Test {
     wxTheApp->SetTopWindow(previous_top);
     main->Destroy();
     pump_events(30);
-    for (int type : {kPradelNodeType, kInjectionNodeType, kGraphicObjectsNodeType}) unregister_node_type(type);
   }
 
   dv_GUIPanel_Pradel* make_job() {

@@ -15,6 +15,7 @@
 #include "code/geotech/ui/pradel_tools.h"
 #include "code/i18n/scene_keys.h"
 #include "code/objects/graphic/ui/graphic_objects_node.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -22,14 +23,14 @@
 // The node kinds of a job's scene: the job with its injection,
 // penetrometer and core-sample nodes, the ERT project nodes and the
 // Graphic Objects folder with its own objects; and the job's windows in
-// the scene's tool registry.
-inline void register_job_scene_nodes(ToolRegistry& tools) {
-  register_injection_job_nodes();
-  register_pradel_tools(tools);
-  register_ert_root_node();
-  register_ert_root_tools(tools);
-  register_ert_nodes();
-  register_graphic_object_nodes();
+// the scene's services.
+inline void register_job_scene_nodes(ProgramServices& services) {
+  register_injection_job_nodes(services.node_types);
+  register_pradel_tools(services.tools);
+  register_ert_root_node(services.node_types);
+  register_ert_root_tools(services.tools);
+  register_ert_nodes(services.node_types);
+  register_graphic_object_nodes(services.node_types);
 }
 
 // The points: x, y, z, z surf, shots, Kg/Shots, sequence, max subsidence.

@@ -112,14 +112,11 @@ std::vector<std::vector<double>> rows_of(const Matrix& m) {
 class JobTools : public SceneTest {
  protected:
   void SetUp() override {
-    register_job_scene_nodes(services.tools);
+    register_job_scene_nodes(services);
     open_scene();
   }
   void TearDown() override {
     close_scene();
-    for (int type : {kPradelNodeType, kInjectionNodeType, kGraphicObjectsNodeType, kPenetrometerNodeType,
-                     kCoreSampleNodeType})
-      unregister_node_type(type);
   }
   dv_GUIPanel_Pradel* make_job() { return dynamic_cast<dv_GUIPanel_Pradel*>(add(kPradelNodeType, home)); }
   dv_GUIPanel_DPM* add_test(BoxGUI* under, const char16_t* name, const std::vector<std::vector<double>>& layers) {

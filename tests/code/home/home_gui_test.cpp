@@ -121,15 +121,15 @@ class HomeScene : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    register_home_node();
-    register_view_nodes();
-    register_graphic_object_nodes();
-    register_model_view_nodes();
-    register_ert_root_node();
+    register_home_node(services.node_types);
+    register_view_nodes(services.node_types);
+    register_graphic_object_nodes(services.node_types);
+    register_model_view_nodes(services.node_types);
+    register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
-    register_ert_nodes();
-    register_injection_job_nodes();
-    register_seismic_nodes();
+    register_ert_nodes(services.node_types);
+    register_injection_job_nodes(services.node_types);
+    register_seismic_nodes(services.node_types);
     services.settings.paths.executable = text(dir.file("Tormeda"));
     services.tools.add(kProcessingWindow, std::function<ProcessingWindowOpener>(&record_opening));
     opened.clear();

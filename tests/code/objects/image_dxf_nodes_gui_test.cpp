@@ -117,8 +117,8 @@ std::vector<double> position_of(dvt_PosRotScal* t) {
 class ImageNodes : public SceneTest {
  protected:
   void SetUp() override {
-    register_image_nodes();
-    register_dxf_node();
+    register_image_nodes(services.node_types);
+    register_dxf_node(services.node_types);
     open_scene();
   }
   void TearDown() override { close_scene(); }

@@ -107,7 +107,6 @@ class SeismicDataScene : public SeismicSceneTest {
   }
   void TearDown() override {
     close_scene();
-    for (int type = 40; type <= 73; ++type) unregister_node_type(type);
   }
   dv_GUIPanel_SR_SeismPlot* plot_of_first_row() {
     auto* list = find<dv_GUIPanel_SR_Seism>(root);

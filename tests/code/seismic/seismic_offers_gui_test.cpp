@@ -139,7 +139,6 @@ class SeismicOffers : public SeismicSceneTest {
   }
   void TearDown() override {
     close_scene();
-    for (int type = 40; type <= 73; ++type) unregister_node_type(type);
   }
   dv_GUIPanel_SeismicRoot* make_root(SeismicProject& project) {
     auto* root = dynamic_cast<dv_GUIPanel_SeismicRoot*>(add(kSeismicRootNodeType, home, &project));

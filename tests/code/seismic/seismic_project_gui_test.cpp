@@ -187,7 +187,6 @@ class SeismicProjectScene : public SeismicSceneTest {
   }
   void TearDown() override {
     close_scene();
-    for (int type = 40; type <= 70; ++type) unregister_node_type(type);
   }
 
   dv_GUIPanel_SeismicRoot* load(const std::string& path) {

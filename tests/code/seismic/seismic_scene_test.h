@@ -18,10 +18,10 @@ class SeismicSceneTest : public SceneTest {
   // The node kinds of a seismic project and the views they add, then the
   // scene.
   void open_seismic_scene() {
-    register_model_view_nodes();
-    register_color_bar_node();
-    register_seismic_nodes();
-    register_topography_nodes();
+    register_model_view_nodes(services.node_types);
+    register_color_bar_node(services.node_types);
+    register_seismic_nodes(services.node_types);
+    register_topography_nodes(services.node_types);
     open_scene();
   }
   // Runs update cycles until no timer of the subtree is running (an update

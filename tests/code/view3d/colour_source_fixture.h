@@ -66,9 +66,9 @@ class ColourPipeline : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel(parent); });
-    register_node_type(kTestSourceType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestColourSource(parent); });
-    register_color_bar_node();
+    services.node_types.add(0, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel(parent); });
+    services.node_types.add(kTestSourceType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestColourSource(parent); });
+    register_color_bar_node(services.node_types);
     set_color_map_folder(widetext::wide(maps.path().string() + "/"));
     color_map_list() = ColorMapList();
     frame = new TormedaFrame(services, "Tormeda");
@@ -84,9 +84,6 @@ class ColourPipeline : public ::testing::Test {
     services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    unregister_node_type(0);
-    unregister_node_type(kTestSourceType);
-    unregister_node_type(kColorBarNodeType);
     color_map_list() = ColorMapList();
   }
 

@@ -43,7 +43,7 @@ std::string text_of(const WString& s) { return std::string(s.view().begin(), s.v
 class ImageImport : public SceneTest {
  protected:
   void SetUp() override {
-    register_image_nodes();
+    register_image_nodes(services.node_types);
     open_scene();
     services.settings.paths.data_folder = w8(dir.path().string() + "/");
     testsupport::write_file_bytes(dir.file("Map.txt"), "Test Map\nhttp://127.0.0.1:9/{z}/{x}/{y}.png\n");

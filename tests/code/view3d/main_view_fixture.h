@@ -36,7 +36,7 @@ class MainView : public ::testing::Test {
   TestServices services;
   void SetUp() override {
     view_settings() = ViewSettings();
-    register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHomeNode(parent); });
+    services.node_types.add(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHomeNode(parent); });
     frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     view = frame->view();
@@ -50,7 +50,6 @@ class MainView : public ::testing::Test {
     services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    unregister_node_type(0);
     view_settings() = ViewSettings();
   }
 

@@ -10,7 +10,7 @@ class ViewNodeTest : public MainView {
  protected:
   void SetUp() override {
     MainView::SetUp();
-    register_view_nodes();
+    register_view_nodes(services.node_types);
     tree = frame->scene_tree();
     home = tree_item_node(tree, tree->GetRootItem());
     ASSERT_NE(home, nullptr);
@@ -20,7 +20,6 @@ class ViewNodeTest : public MainView {
     }
   }
   void TearDown() override {
-    for (int t : {1, 2, 3, 5}) unregister_node_type(t);
     MainView::TearDown();
   }
   // A new node of the type, after its first update.

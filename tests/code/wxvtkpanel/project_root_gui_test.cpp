@@ -74,9 +74,9 @@ class ProjectRoot : public ::testing::Test {
     TestRoot::size[0] = 2;
     TestRoot::size[1] = 3;
     TestRoot::size[2] = 4;
-    register_node_type(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHome(parent); });
-    register_node_type(kTestRootType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestRoot(parent); });
-    register_view_nodes();
+    services.node_types.add(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHome(parent); });
+    services.node_types.add(kTestRootType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestRoot(parent); });
+    register_view_nodes(services.node_types);
     frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
@@ -86,7 +86,6 @@ class ProjectRoot : public ::testing::Test {
     services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    for (int t : {0, 1, 2, 3, 5, kTestRootType}) unregister_node_type(t);
   }
   TestRoot* make_root() {
     dv_GUIPanel* home = tree_item_node(tree, tree->GetRootItem());

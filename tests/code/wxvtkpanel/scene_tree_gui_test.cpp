@@ -23,6 +23,7 @@
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/node_type_registry.h"
+#include "code/wxvtkpanel/node_types.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
@@ -79,7 +80,7 @@ class SceneTree : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    for (int type : {0, 1, 6, 7, 19, 26, 82}) register_node_type(type, &make_test_node);
+    for (int type : {0, 1, 6, 7, 19, 26, 82}) services.node_types.add(type, &make_test_node);
     events.clear();
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
     tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", missing_strip());
@@ -95,7 +96,6 @@ class SceneTree : public ::testing::Test {
   void TearDown() override {
     frame->Destroy();
     pump_events(20);
-    for (int type : {0, 1, 6, 7, 19, 26, 82}) unregister_node_type(type);
   }
 
   static wxString missing_strip() { return "/nonexistent/TreeIcons.bmp"; }
@@ -324,15 +324,36 @@ TEST_F(SceneTree, GlobalNodeKeepsItsSectionsAndMakesNoNewOnes) {
   pump_events(250);
 }
 
+// Each tree builds the classes of its own services: another composition's
+// classes are not there, and its tree builds none of this one's.
+TEST_F(SceneTree, ATreeBuildsTheClassesOfItsOwnServicesOnly) {
+  TestServices other;
+  other.node_types.add(2, &make_test_node);
+  EXPECT_EQ(make(2, root->tree_item), nullptr);
+  auto* other_tree = new wxMyTreeCtrl(other, frame, wxID_ANY, "other", missing_strip());
+  other_tree->AddRoot("other");
+  EXPECT_EQ(create_scene_node(frame, other_tree, renderer, 6, other_tree->GetRootItem(), nullptr), nullptr);
+  EXPECT_NE(make(6, root->tree_item), nullptr);
+  other_tree->Destroy();
+  pump_events(20);
+}
+
 TEST(NodeTypeRegistration, OnlyNumbersOfTheTypeTableTakeAClass) {
-  EXPECT_TRUE(register_node_type(3, &make_test_node));
-  EXPECT_TRUE(is_node_type_registered(3));
-  EXPECT_FALSE(register_node_type(24, &make_test_node));  // the hole in the table
-  EXPECT_FALSE(register_node_type(-1, &make_test_node));
-  EXPECT_FALSE(register_node_type(84, &make_test_node));
-  EXPECT_FALSE(is_node_type_registered(24));
-  unregister_node_type(3);
-  EXPECT_FALSE(is_node_type_registered(3));
+  NodeTypeRegistry node_types;
+  EXPECT_TRUE(node_types.add(3, &make_test_node));
+  EXPECT_TRUE(node_types.contains(3));
+  EXPECT_EQ(node_types.find(3), &make_test_node);
+  EXPECT_FALSE(node_types.add(24, &make_test_node));  // the hole in the table
+  EXPECT_FALSE(node_types.add(-1, &make_test_node));
+  EXPECT_FALSE(node_types.add(84, &make_test_node));
+  EXPECT_FALSE(node_types.contains(24));
+  EXPECT_EQ(node_types.find(84), nullptr);
+  // A new registry: no class but the framework's own Global node, which
+  // the scene tree builds itself.
+  const NodeTypeRegistry fresh;
+  EXPECT_FALSE(fresh.contains(3));
+  EXPECT_TRUE(fresh.contains(kGlobalNodeType));
+  EXPECT_EQ(fresh.find(kGlobalNodeType), nullptr);
 }
 
 }  // namespace

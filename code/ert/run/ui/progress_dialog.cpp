@@ -208,7 +208,7 @@ void wxERTProgressDialog::on_abort(wxCommandEvent&) {
   update_status();
 }
 
-void wxERTProgressDialog::on_game(wxCommandEvent&) { open_random_game(dialog_service()); }
+void wxERTProgressDialog::on_game(wxCommandEvent&) { open_random_game(dialogs_); }
 
 void wxERTProgressDialog::on_close(wxCommandEvent&) {
   if (!close_allowed()) return;

@@ -230,6 +230,6 @@ bool dvp_DXF::load_record(WString key, JsonValue& record, const WString& folder)
   return true;
 }
 
-void register_dxf_node() {
-  register_node_type(kDxfDrawingNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_DXF(p); });
+void register_dxf_node(NodeTypeRegistry& node_types) {
+  node_types.add(kDxfDrawingNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_DXF(p); });
 }

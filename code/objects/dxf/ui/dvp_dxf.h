@@ -14,6 +14,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/wstring.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkCompositePolyDataMapper2;
 class vtkMultiBlockDataSet;
@@ -60,5 +61,5 @@ class dvp_DXF : public dv_GUIPanel {
   CommonPropertyWidgets common_widgets();
 };
 
-// Registers type 30 with the node factory.
-void register_dxf_node();
+// Registers type 30 with the node-type registry.
+void register_dxf_node(NodeTypeRegistry& node_types);

@@ -288,8 +288,8 @@ void wxGraphObjListTool::on_shape() {
   close_window();
 }
 
-void register_graphic_object_nodes() {
-  register_node_type(kGraphicObjectsNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Data(p); });
-  register_shape_nodes();
-  register_point_cloud_node();
+void register_graphic_object_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kGraphicObjectsNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Data(p); });
+  register_shape_nodes(node_types);
+  register_point_cloud_node(node_types);
 }

@@ -14,6 +14,8 @@
 #include "code/widgets/ui/dvt_static.h"
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 
+class NodeTypeRegistry;
+
 class dv_GUIPanel_Data : public dv_GUIPanel {
  public:
   explicit dv_GUIPanel_Data(wxWindow* parent_window);
@@ -77,5 +79,5 @@ class wxGraphObjListTool : public wxGlobEditTool {
 };
 
 // Registers the folder (38), the shapes and labels (31 to 37) and the
-// point cloud (12) with the node factory.
-void register_graphic_object_nodes();
+// point cloud (12) with the node-type registry.
+void register_graphic_object_nodes(NodeTypeRegistry& node_types);

@@ -250,12 +250,12 @@ void dvp_Pyramid::make_source() {
   output = source;
 }
 
-void register_shape_nodes() {
-  register_node_type(kLabelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Label(p); });
-  register_node_type(kPlaneNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Plane(p); });
-  register_node_type(kCubeNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Cube(p); });
-  register_node_type(kSphereNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Sphere(p); });
-  register_node_type(kCylinderNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Cylinder(p); });
-  register_node_type(kConeNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Cone(p); });
-  register_node_type(kPyramidNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Pyramid(p); });
+void register_shape_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kLabelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Label(p); });
+  node_types.add(kPlaneNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Plane(p); });
+  node_types.add(kCubeNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Cube(p); });
+  node_types.add(kSphereNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Sphere(p); });
+  node_types.add(kCylinderNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Cylinder(p); });
+  node_types.add(kConeNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Cone(p); });
+  node_types.add(kPyramidNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Pyramid(p); });
 }

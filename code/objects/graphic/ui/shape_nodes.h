@@ -17,6 +17,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/json.h"
 
+class NodeTypeRegistry;
 class dvt_EditName;
 class wxMenu;
 class wxSizer;
@@ -132,4 +133,4 @@ class dvp_Pyramid : public dvp_Shape {
 };
 
 // Registers types 31 to 37.
-void register_shape_nodes();
+void register_shape_nodes(NodeTypeRegistry& node_types);

@@ -449,9 +449,9 @@ void dvp_Image_Base::on_edit() {
   request_update(true, false);
 }
 
-void register_image_nodes() {
-  register_node_type(kPictureNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Image(p); });
-  register_node_type(kMapPictureNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_GMapImage(p); });
-  register_node_type(kDrapedPictureNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_ImageTex(p); });
-  register_node_type(kDrapedMapPictureNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_GMapImageTex(p); });
+void register_image_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kPictureNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Image(p); });
+  node_types.add(kMapPictureNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_GMapImage(p); });
+  node_types.add(kDrapedPictureNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_ImageTex(p); });
+  node_types.add(kDrapedMapPictureNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_GMapImageTex(p); });
 }

@@ -20,6 +20,7 @@
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkAlgorithm;
 class vtkBMPReader;
@@ -127,5 +128,5 @@ class dvp_GMapImageTex : public dvp_Image_Base {
   explicit dvp_GMapImageTex(wxWindow* parent_window);
 };
 
-// Registers types 26 to 29 with the node factory.
-void register_image_nodes();
+// Registers types 26 to 29 with the node-type registry.
+void register_image_nodes(NodeTypeRegistry& node_types);

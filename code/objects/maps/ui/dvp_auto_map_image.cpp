@@ -109,6 +109,6 @@ void dvp_AutoMapImage::download_test_tile(ProgramSettings& settings, DialogServi
   }
 }
 
-void register_auto_map_image_node() {
-  register_node_type(kAutoMapImageType, [](wxWindow* parent) -> dv_GUIPanel* { return new dvp_AutoMapImage(parent); });
+void register_auto_map_image_node(NodeTypeRegistry& node_types) {
+  node_types.add(kAutoMapImageType, [](wxWindow* parent) -> dv_GUIPanel* { return new dvp_AutoMapImage(parent); });
 }

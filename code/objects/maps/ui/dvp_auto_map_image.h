@@ -8,6 +8,8 @@
 // tried: "Unable to connect!" and a log line say so.
 #include "code/wxvtkpanel/ui/box_gui.h"
 
+class NodeTypeRegistry;
+
 // The settings key of the test tile server: "host" or "host:port", plain HTTP.
 inline constexpr char16_t settings_key_map_tile_server[] = u"MapTileServer";
 inline constexpr char kAutoMapTilePath[] = "/7/63/42.png";
@@ -32,5 +34,5 @@ class dvp_AutoMapImage : public dv_GUIPanel {
   void download_test_tile(ProgramSettings& settings, DialogService& dialogs);
 };
 
-// Registers the node class for type 25 with the node factory.
-void register_auto_map_image_node();
+// Registers the node class for type 25 with the node-type registry.
+void register_auto_map_image_node(NodeTypeRegistry& node_types);

@@ -136,13 +136,13 @@ void dvp_Matrix2D_Matrix::destroy_view() {
 
 // ---- registration ----
 
-void register_matrix_point_nodes() {
-  register_node_type(kMatrix2DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Matrix2D(p); });
-  register_node_type(kMatrix2DViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix2D_Matrix(p); });
-  register_node_type(kMatrix2DContourNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix_Contour<dv_GUIPanel_Matrix2D>(p); });
-  register_node_type(kSectionContourNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix_Contour<dvp_Matrix3D_Section>(p); });
-  register_node_type(kSectionMatrixNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_SecMatrix(p); });
-  register_point_set_nodes();
+void register_matrix_point_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kMatrix2DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Matrix2D(p); });
+  node_types.add(kMatrix2DViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix2D_Matrix(p); });
+  node_types.add(kMatrix2DContourNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix_Contour<dv_GUIPanel_Matrix2D>(p); });
+  node_types.add(kSectionContourNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix_Contour<dvp_Matrix3D_Section>(p); });
+  node_types.add(kSectionMatrixNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_SecMatrix(p); });
+  register_point_set_nodes(node_types);
 }

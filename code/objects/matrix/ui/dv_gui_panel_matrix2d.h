@@ -12,6 +12,7 @@
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkDataSetMapper;
 
@@ -68,5 +69,5 @@ class dvp_Matrix2D_Matrix : public dv_GUIPanel {
 };
 
 // Registers the 2D matrix, contour, section-matrix and point-set nodes
-// (types 6 to 11, 13 to 15, 21 and 22) with the node factory.
-void register_matrix_point_nodes();
+// (types 6 to 11, 13 to 15, 21 and 22) with the node-type registry.
+void register_matrix_point_nodes(NodeTypeRegistry& node_types);

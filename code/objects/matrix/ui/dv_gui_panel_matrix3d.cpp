@@ -135,12 +135,12 @@ dv_GUIPanel* dv_GUIPanel_Matrix3D::add_volume(dv_GUIPanel* node) {
   return add_child_node(node, kVolumeNodeType, nullptr);
 }
 
-void register_model_view_nodes() {
-  register_node_type(kMatrix3DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Matrix3D(p); });
-  register_node_type(kVolumeNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_Matrix(p); });
-  register_node_type(kIsosurfacesNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_Contour(p); });
-  register_node_type(kSectionNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_Section(p); });
-  register_node_type(kFenceSectionNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_CurvSect(p); });
-  register_delimiter_node();
+void register_model_view_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kMatrix3DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Matrix3D(p); });
+  node_types.add(kVolumeNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_Matrix(p); });
+  node_types.add(kIsosurfacesNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_Contour(p); });
+  node_types.add(kSectionNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_Section(p); });
+  node_types.add(kFenceSectionNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_CurvSect(p); });
+  register_delimiter_node(node_types);
 }

@@ -6,6 +6,7 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/wxvtkpanel/node_types.h"
 
+class NodeTypeRegistry;
 class wxButton;
 class wxSizer;
 struct MessageEntry;
@@ -56,5 +57,5 @@ wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& 
 void append_info_lines(wxWindow* panel, const WStringArray& lines);
 
 // Registers the 3D matrix node and its views (types 16 to 20 and 23) with
-// the node factory.
-void register_model_view_nodes();
+// the node-type registry.
+void register_model_view_nodes(NodeTypeRegistry& node_types);

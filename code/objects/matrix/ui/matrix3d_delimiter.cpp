@@ -181,7 +181,7 @@ bool dv_GUIPanel_Matrix3D_Delimiter::load_record(WString key, JsonValue& record,
   return true;
 }
 
-void register_delimiter_node() {
-  register_node_type(kDelimiterNodeType,
-                     [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Matrix3D_Delimiter(p); });
+void register_delimiter_node(NodeTypeRegistry& node_types) {
+  node_types.add(kDelimiterNodeType,
+                 [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Matrix3D_Delimiter(p); });
 }

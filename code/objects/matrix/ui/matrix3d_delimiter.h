@@ -20,6 +20,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/matrix.h"
 
+class NodeTypeRegistry;
 class vtkImplicitSelectionLoop;
 
 inline constexpr uint64_t kExtrudeAutomatic = 3;  // after "X", "Y", "Z"
@@ -59,4 +60,4 @@ class dv_GUIPanel_Matrix3D_Delimiter : public dv_GUIPanel {
   uint64_t applied_direction = UINT64_MAX;
 };
 
-void register_delimiter_node();
+void register_delimiter_node(NodeTypeRegistry& node_types);

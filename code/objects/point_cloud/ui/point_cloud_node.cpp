@@ -310,6 +310,6 @@ void dvp_PointCloud::open_tool_list() {
   if (!frame->refused()) show_tool_frame(frame, ScrollBarChoice::kDefault);
 }
 
-void register_point_cloud_node() {
-  register_node_type(kPointCloudNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_PointCloud(p); });
+void register_point_cloud_node(NodeTypeRegistry& node_types) {
+  node_types.add(kPointCloudNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_PointCloud(p); });
 }

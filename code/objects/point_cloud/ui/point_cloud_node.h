@@ -23,6 +23,7 @@
 #include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkCellArray;
 class vtkCleanPolyData;
@@ -99,4 +100,4 @@ class dvp_PointCloud : public dv_GUIPanel_Color {
   void show_actor(vtkActor* actor, bool shown, bool points_actor);
 };
 
-void register_point_cloud_node();
+void register_point_cloud_node(NodeTypeRegistry& node_types);

@@ -489,11 +489,11 @@ void dvp_Points3D_Sphere::destroy_view() {
 
 // ---- registration ----
 
-void register_point_set_nodes() {
-  register_node_type(kPoint2DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Point2D(p); });
-  register_node_type(kPoint3DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Point3D(p); });
-  register_node_type(kPointViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Point(p); });
-  register_node_type(kLineViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Line(p); });
-  register_node_type(kSurfaceViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Surf(p); });
-  register_node_type(kSphereViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Sphere(p); });
+void register_point_set_nodes(NodeTypeRegistry& node_types) {
+  node_types.add(kPoint2DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Point2D(p); });
+  node_types.add(kPoint3DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Point3D(p); });
+  node_types.add(kPointViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Point(p); });
+  node_types.add(kLineViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Line(p); });
+  node_types.add(kSurfaceViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Surf(p); });
+  node_types.add(kSphereViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Sphere(p); });
 }

@@ -16,6 +16,7 @@
 #include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
 #include "core/wstring.h"
 
+class NodeTypeRegistry;
 class vtkActor;
 class vtkCompositePolyDataMapper2;
 class vtkDataObject;
@@ -189,5 +190,5 @@ class dvp_Points3D_Sphere : public dvp_Points3D_Point {
   uint64_t rebuild_count = 0;  // sphere rebuilds after the first build
 };
 
-// Registers node types 6 to 11 with the node factory.
-void register_point_set_nodes();
+// Registers node types 6 to 11 with the node-type registry.
+void register_point_set_nodes(NodeTypeRegistry& node_types);

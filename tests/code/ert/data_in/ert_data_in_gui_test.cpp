@@ -122,10 +122,10 @@ std::vector<std::string> log_entries(const WString& log) {
 class ErtDataIn : public ErtScene {
  protected:
   void register_nodes() override {
-    register_mesh_nodes();
-    register_model_node();
-    register_model_view_nodes();
-    register_color_bar_node();
+    register_mesh_nodes(services.node_types);
+    register_model_node(services.node_types);
+    register_model_view_nodes(services.node_types);
+    register_color_bar_node(services.node_types);
   }
   void SetUp() override {
     ErtScene::SetUp();

@@ -439,9 +439,9 @@ TEST_F(GeometryTools, DataFileWrittenByTheSolverAppendsItsElectrodes) {
 // once the layer carries a picture the tool no longer offers the buttons.
 TEST_F(GeometryTools, AttachImageDrapesThePictureOnTheFirstLayer) {
   // A project whose topography has its nodes: the fixture's root has none.
-  register_topography_nodes();
-  register_ert_topography_node();
-  register_image_nodes();
+  register_topography_nodes(services.node_types);
+  register_ert_topography_node(services.node_types);
+  register_image_nodes(services.node_types);
   ErtDataset surveyed;
   ASSERT_TRUE(fixture::make_line_electrodes(surveyed.electrodes, 4));
   DoubleArray x, y, z;

@@ -44,8 +44,8 @@ namespace {
 class Report2D : public ErtScene {
  protected:
   void register_nodes() override {
-    register_electrode_node();
-    register_quadrupole_node();
+    register_electrode_node(services.node_types);
+    register_quadrupole_node(services.node_types);
   }
 };
 
@@ -213,12 +213,12 @@ namespace {
 class Report2DModel : public ErtScene {
  protected:
   void register_nodes() override {
-    register_electrode_node();
-    register_quadrupole_node();
-    register_mesh_nodes();
-    register_model_node();
-    register_model_view_nodes();
-    register_color_bar_node();
+    register_electrode_node(services.node_types);
+    register_quadrupole_node(services.node_types);
+    register_mesh_nodes(services.node_types);
+    register_model_node(services.node_types);
+    register_model_view_nodes(services.node_types);
+    register_color_bar_node(services.node_types);
   }
 
   // A line along x over a box mesh, the whole mesh drawn (no cell is

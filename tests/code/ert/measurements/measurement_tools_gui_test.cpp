@@ -57,10 +57,10 @@ class MeasurementTools : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    register_ert_root_node();
+    register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
-    register_electrode_node();
-    register_quadrupole_node();
+    register_electrode_node(services.node_types);
+    register_quadrupole_node(services.node_types);
     register_measurements_tool(services.tools);
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
     tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
@@ -86,7 +86,6 @@ class MeasurementTools : public ::testing::Test {
     pump_events(20);
     frame->Destroy();
     pump_events(20);
-    for (int type : {kErtRootNodeType, kElectrodeNodeType, kQuadrupoleNodeType}) unregister_node_type(type);
   }
 
   void refresh() {

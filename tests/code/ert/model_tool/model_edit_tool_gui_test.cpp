@@ -73,10 +73,10 @@ void show_report_2d(wxWindow*, dv_GUIPanel_ErtRoot*, int kind) { report_2d_kind 
 class ModelTool : public ErtScene {
  protected:
   void register_nodes() override {
-    register_mesh_nodes();
-    register_model_node();
-    register_model_view_nodes();
-    register_color_bar_node();
+    register_mesh_nodes(services.node_types);
+    register_model_node(services.node_types);
+    register_model_view_nodes(services.node_types);
+    register_color_bar_node(services.node_types);
     register_model_tool(services.tools);
   }
   void SetUp() override {

@@ -83,10 +83,10 @@ class ProcessingRuns : public ErtScene {
   void register_nodes() override {
     current_language.store(kLangEnglish);
     for (int type : {38, 74, 75, 76, 77}) {
-      register_node_type(type, type == 77 ? [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, true); }
+      services.node_types.add(type, type == 77 ? [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, true); }
                                           : [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, false); });
     }
-    register_node_type(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
+    services.node_types.add(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
     services.settings.paths.solver_program = w8(testsupport::bin_path("Brelith64"));
   }
   dv_GUIPanel_ErtRoot* tiny_project() {

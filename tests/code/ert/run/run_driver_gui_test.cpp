@@ -181,13 +181,13 @@ class RunDriver : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    register_ert_root_node();
+    register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
     for (int type : kChildTypes) {
-      register_node_type(type, type == 77 ? [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, true); }
+      services.node_types.add(type, type == 77 ? [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, true); }
                                           : [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, false); });
     }
-    register_node_type(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
+    services.node_types.add(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
     frame = new wxFrame(nullptr, wxID_ANY, "scene");
     tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     window->SetOffScreenRendering(1);
@@ -201,9 +201,6 @@ class RunDriver : public ::testing::Test {
     unsetenv("BRELITH_STAND_IN");
     frame->Destroy();
     pump_events(20);
-    unregister_node_type(kErtRootNodeType);
-    unregister_node_type(kErtModelNodeType);
-    for (int type : kChildTypes) unregister_node_type(type);
   }
 
   // A root holding the tiny survey (8 electrodes, 12 measurements, a mesh of

@@ -116,12 +116,12 @@ void set_transform(BoxGUI* node, std::vector<double> values) {
 class GraphicObjects : public SceneTest {
  protected:
   void SetUp() override {
-    register_color_bar_node();
-    register_view_nodes();
-    register_injection_job_nodes();
-    register_graphic_object_nodes();
-    register_dxf_node();
-    register_image_nodes();
+    register_color_bar_node(services.node_types);
+    register_view_nodes(services.node_types);
+    register_injection_job_nodes(services.node_types);
+    register_graphic_object_nodes(services.node_types);
+    register_dxf_node(services.node_types);
+    register_image_nodes(services.node_types);
     open_scene();
   }
   void TearDown() override { close_scene(); }

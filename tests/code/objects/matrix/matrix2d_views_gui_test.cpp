@@ -100,9 +100,9 @@ std::set<long> rounded_x(vtkPolyData* data, double scale) {
 class Matrix2DViews : public SceneTest {
  protected:
   void SetUp() override {
-    register_color_bar_node();
-    register_model_view_nodes();
-    register_matrix_point_nodes();
+    register_color_bar_node(services.node_types);
+    register_model_view_nodes(services.node_types);
+    register_matrix_point_nodes(services.node_types);
     open_scene();
     if (HasFatalFailure()) return;
   }

@@ -114,14 +114,13 @@ std::set<std::tuple<long, long, long>> cell_centres(vtkDataSet* data) {
 class ModelViews : public SceneTest {
  protected:
   void SetUp() override {
-    register_node_type(kJobNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new TestJobNode(p); });
-    register_model_view_nodes();
+    services.node_types.add(kJobNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new TestJobNode(p); });
+    register_model_view_nodes(services.node_types);
     open_scene();
     if (HasFatalFailure()) return;
   }
   void TearDown() override {
     close_scene();
-    unregister_node_type(kJobNodeType);
   }
 
   dv_GUIPanel_Matrix3D* add_matrix(uint64_t nx, uint64_t ny, uint64_t nz, BoxGUI* under = nullptr,

@@ -68,8 +68,8 @@ bool renderer_holds(vtkRenderer* renderer, vtkProp* prop) {
 class PointSets : public SceneTest {
  protected:
   void SetUp() override {
-    register_color_bar_node();
-    register_matrix_point_nodes();
+    register_color_bar_node(services.node_types);
+    register_matrix_point_nodes(services.node_types);
     open_scene();
     if (HasFatalFailure()) return;
   }
