@@ -34,8 +34,9 @@ int64_t now_ms() {
 
 }  // namespace
 
-BatchRunOutcome run_batch_file_with_driver(DialogService& dialogs, ErtDataset& data, const WString& results_folder) {
-  RunRequest request = run_request_for(data, inversion, results_folder);
+BatchRunOutcome run_batch_file_with_driver(DialogService& dialogs, ErtDataset& data, const WString& results_folder,
+                                           int processors) {
+  RunRequest request = run_request_for(data, inversion, results_folder, processors);
   request.close_when_finished = true;
   if (!request.run_solver(dialogs)) return BatchRunOutcome::not_started;
   return request.results_applied() ? BatchRunOutcome::results : BatchRunOutcome::no_results;
@@ -144,9 +145,9 @@ void wxErtBatchProcessing::append_status(WString message) {
   append_batch_log(folder, line);
 }
 
-void open_batch_processing(DialogService& dialogs, wxWindow* parent, JsonValue& settings) {
-  const BatchRunner runner = [&dialogs](ErtDataset& data, const WString& results_folder) {
-    return run_batch_file_with_driver(dialogs, data, results_folder);
+void open_batch_processing(DialogService& dialogs, wxWindow* parent, JsonValue& settings, int processors) {
+  const BatchRunner runner = [&dialogs, processors](ErtDataset& data, const WString& results_folder) {
+    return run_batch_file_with_driver(dialogs, data, results_folder, processors);
   };
   wxErtBatchProcessing dialog(parent, runner, settings);
   dialogs.show_modal(dialog);

@@ -44,8 +44,9 @@ class wxErtBatchProcessing : public wxDialog {
 };
 
 // Shows the dialog modally (the root tool list's "Batch Processing").
-void open_batch_processing(DialogService& dialogs, wxWindow* parent, JsonValue& settings);
+void open_batch_processing(DialogService& dialogs, wxWindow* parent, JsonValue& settings, int processors);
 
 // The program's run of one file: the run driver, an inversion with
-// close-when-done and no project node.
-BatchRunOutcome run_batch_file_with_driver(DialogService& dialogs, ErtDataset& data, const WString& results_folder);
+// close-when-done and no project node, its threads sized from processors.
+BatchRunOutcome run_batch_file_with_driver(DialogService& dialogs, ErtDataset& data, const WString& results_folder,
+                                           int processors);

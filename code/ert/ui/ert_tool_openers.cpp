@@ -5,5 +5,5 @@
 void open_ert_tool(ToolKey<ErtToolOpener> key, dv_GUIPanel* node) {
   dv_GUIPanel_ErtRoot* root = find_ert_root(node);
   if (root == nullptr) return;
-  if (const auto* open = program_services(*root).tools.find(key)) (*open)(node, root);
+  program_services(*root).tools.at(key)(node, root);
 }

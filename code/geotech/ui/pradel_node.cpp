@@ -111,11 +111,11 @@ void dv_GUIPanel_Pradel::fill_context_menu(wxMenu& menu) {
 }
 
 void dv_GUIPanel_Pradel::on_tools_menu() {
-  if (const auto* open = program_services(*this).tools.find(kPradelJobTool)) (*open)(this);
+  program_services(*this).tools.at(kPradelJobTool)(this);
 }
 
 void dv_GUIPanel_Pradel::open_parameter_table() {
-  if (const auto* open = program_services(*this).tools.find(kPradelParameterForm)) (*open)(this);
+  program_services(*this).tools.at(kPradelParameterForm)(this);
 }
 
 void dv_GUIPanel_Pradel::open_injection_table() {

@@ -5,7 +5,6 @@
 #include <wx/busyinfo.h>
 #include <wx/dirdlg.h>
 #include <wx/menu.h>
-#include <wx/thread.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
@@ -227,7 +226,7 @@ void dv_GUIPanel_SeismicRoot::on_filter_and_stack() {
   }
   wxInputDialog dialog(this, "Filter Frequencies", &fields, WString(), false);
   if (dialogs.show_modal(dialog) != wxID_OK) return;
-  const int processors = wxThread::GetCPUCount();
+  const int processors = program_services(*this).processor_count();
   filter_and_stack_folder(folder, fields.data[0].get_double(), fields.data[1].get_double(),
                           static_cast<unsigned>(processors > 0 ? processors : 1));
 }

@@ -253,12 +253,10 @@ TEST_F(BatchProcessing, ADroppedSurveyIsInvertedByTheSolverIntoItsResultsFolder)
   drop_survey("sub/nested.data");
   drop_survey("notes.txt");
   ScriptedDialogs dialogs;
-  wxErtBatchProcessing dialog(
-      nullptr,
-      [&dialogs](ErtDataset& data, const WString& results_folder) {
-        return run_batch_file_with_driver(dialogs, data, results_folder);
-      },
-      settings);
+  const BatchRunner runner = [&dialogs](ErtDataset& data, const WString& results_folder) {
+    return run_batch_file_with_driver(dialogs, data, results_folder, 1);
+  };
+  wxErtBatchProcessing dialog(nullptr, runner, settings);
   EXPECT_TRUE(dialog.run_button->IsEnabled());
   dialog.on_run();
   ASSERT_TRUE(pump_events_until(

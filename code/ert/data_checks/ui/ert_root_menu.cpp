@@ -40,9 +40,7 @@ void append_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const MessageEntry& l
 // An entry served by the data-import code (looked up when chosen).
 void append_registered_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const MessageEntry& label,
                              ToolKey<ErtRootAction> key) {
-  append_item(menu, label, [root, key] {
-    if (const auto* action = program_services(*root).tools.find(key)) (*action)(root);
-  });
+  append_item(menu, label, [root, key] { program_services(*root).tools.at(key)(root); });
 }
 
 bool processing_window_open(const dv_GUIPanel_ErtRoot* root) { return root->processing_slot.tool != nullptr; }
@@ -83,8 +81,7 @@ void dv_GUIPanel_ErtRoot::add_run_menu(wxMenu& menu) {
 }
 
 void dv_GUIPanel_ErtRoot::on_rototranslation() {
-  if (const auto* rototranslate = program_services(*this).tools.find(kRototranslationDialog))
-    (*rototranslate)(this, 0);
+  program_services(*this).tools.at(kRototranslationDialog)(this, 0);
 }
 
 void dv_GUIPanel_ErtRoot::on_show_log() {
@@ -93,7 +90,7 @@ void dv_GUIPanel_ErtRoot::on_show_log() {
 }
 
 void dv_GUIPanel_ErtRoot::on_show_project_info() {
-  if (const auto* show = program_services(*this).tools.find(kShowProjectInfo)) (*show)(this);
+  program_services(*this).tools.at(kShowProjectInfo)(this);
 }
 
 void dv_GUIPanel_ErtRoot::on_run_sequence_generation() {

@@ -159,8 +159,7 @@ void generate_mesh(dv_GUIPanel_ErtRoot* root) {
   show_message_box(dialog_service(*root), report, wstring_from_utf16(kMessageCaption), wxOK | wxCENTRE);
   double angle = 0;
   if (rotate_back_angle(data.settings, angle)) {
-    if (const auto* rototranslate = program_services(*root).tools.find(kRototranslationDialog))
-      (*rototranslate)(root, angle);
+    program_services(*root).tools.at(kRototranslationDialog)(root, angle);
   }
   stamp_new_mesh(data);
   root->request_update(true, false);

@@ -158,9 +158,8 @@ bool wxErtModelEditTool::offered(ModelToolButton which) const {
     case ModelToolButton::kImport: return true;
     case ModelToolButton::kReport2D: {
       const ProgramServices& services = program_services(*root);
-      const auto* offered = services.tools.find(kReport2dOffered);
-      return present && services.settings.beta_features && root->data.quadrupoles.count > 0 && offered != nullptr &&
-             services.tools.find(kShowReport2d) != nullptr && (*offered)(root);
+      return present && services.settings.beta_features && root->data.quadrupoles.count > 0 &&
+             services.tools.at(kReport2dOffered)(root);
     }
     case ModelToolButton::kAddSection:
     case ModelToolButton::kAddFenceSection:
@@ -386,14 +385,13 @@ void wxErtModelEditTool::on_volume_analysis() {
 void wxErtModelEditTool::on_2d_report() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
-  const auto* show_report_2d = program_services(*root).tools.find(kShowReport2d);
-  if (show_report_2d == nullptr) return;
+  const auto& show_report_2d = program_services(*root).tools.at(kShowReport2d);
   WStringArray kinds;
   kinds.push_back_copy(model_kind_text(kModelResistivity));
   kinds.push_back_copy(model_kind_text(kModelIp));
   int64_t choice = 0;
   if (!ask_choice(dialog_service(*this), this, msg_import, msg_entity_type, kinds, choice)) return;
-  (*show_report_2d)(this, root, static_cast<int>(choice));
+  show_report_2d(this, root, static_cast<int>(choice));
   close_frame();
 }
 
@@ -454,7 +452,7 @@ void wxErtModelEditTool::on_import() {
   } else if (!import_table_values(way, path)) {
     return;
   }
-  if (const auto* summary = program_services(*root).tools.find(kShowDataSummary)) (*summary)(root);
+  program_services(*root).tools.at(kShowDataSummary)(root);
   root->ensure_model_nodes();
   finish_edit(true);
 }

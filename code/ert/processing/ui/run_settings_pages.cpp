@@ -7,7 +7,6 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
-#include <wx/thread.h>
 
 #include "code/app/app_settings.h"
 #include "code/ert/processing/processing_rules.h"
@@ -117,7 +116,7 @@ void ErtAt_CnfgPan_Common::add_processing_controls(wxSizer* sizer, bool with_ip_
   }
   show_ip_modeling = with_ip_modeling;
   next_sizer_row(sizer);
-  const int processors = wxThread::GetCPUCount();
+  const int processors = program_services(*root).processor_count();
   const uint64_t maximum = cores_slider_maximum(processors);
   const auto cores = static_cast<double>(settings.pc_num_core.value);
   cpu_cores_slider.setup(text_of(msg_cpu_core_numbers), cores, 0, static_cast<double>(maximum), true, false, false,

@@ -6,7 +6,6 @@
 
 #include <wx/busyinfo.h>
 #include <wx/stdpaths.h>
-#include <wx/thread.h>
 
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/run/post_run_steps.h"
@@ -78,11 +77,14 @@ RunRequest run_request_for(dv_GUIPanel_ErtRoot& root, uint64_t mode) {
   RunRequest request = request_on(root.data, mode, root.output_folder);
   request.project_root = &root;
   request.solver_program = copy_wstring(program_services(root).settings.paths.solver_program);
+  request.processors = program_services(root).processor_count();
   return request;
 }
 
-RunRequest run_request_for(ErtDataset& data, uint64_t mode, const WString& output_folder) {
-  return request_on(data, mode, output_folder);
+RunRequest run_request_for(ErtDataset& data, uint64_t mode, const WString& output_folder, int processors) {
+  RunRequest request = request_on(data, mode, output_folder);
+  request.processors = processors;
+  return request;
 }
 
 bool RunRequest::run_solver(DialogService& dialogs) {
@@ -118,7 +120,7 @@ bool RunRequest::run_solver(DialogService& dialogs) {
     wxBusyInfo notice(catalogue(msg_please_wait_working));
     const RunInputs inputs{*configuration, *electrodes, *quadrupoles, *topography, *mesh_model,
                            root != nullptr ? &root->run_options.sensitivity : nullptr};
-    if (write_run_folder(folder, mode, inputs, wxThread::GetCPUCount()) != RunFolderWrite::ok) return true;
+    if (write_run_folder(folder, mode, inputs, processors) != RunFolderWrite::ok) return true;
   }
 
   int code = wxID_CANCEL;

@@ -31,6 +31,8 @@ struct RunRequest {
   dv_GUIPanel_ErtRoot* project_root = nullptr;
   // The solver program; empty: "Brelith64" beside the running executable.
   WString solver_program;
+  // The processor count the run's threads are sized from.
+  int processors = 1;
 
   // Out: what became of the results.
   RunResultOutcome outcome = RunResultOutcome::unreadable;
@@ -47,8 +49,8 @@ struct RunRequest {
 // root's working folder.
 RunRequest run_request_for(dv_GUIPanel_ErtRoot& root, uint64_t mode);
 // A request on every part of a dataset, without a project root (the run
-// folder is made in output_folder).
-RunRequest run_request_for(ErtDataset& data, uint64_t mode, const WString& output_folder);
+// folder is made in output_folder), its threads sized from processors.
+RunRequest run_request_for(ErtDataset& data, uint64_t mode, const WString& output_folder, int processors);
 
 // The difference models of an inversion: the model list from the root's
 // model views (their names, trimmed) and apply_difference_models on the
