@@ -24,12 +24,6 @@ WString key_of(const char16_t* text) { return wstring_from_utf16(text); }
 
 }  // namespace
 
-bool is_common_record(const WString& key, JsonValue& record, std::u16string_view type) {
-  if (key.view() != scene_key_basicshapes) return false;
-  WString saved_type;
-  return get_json_member_text_from_start(record, key_of(scene_key_type), saved_type) && saved_type.view() == type;
-}
-
 void apply_common_source(const TopoLayerSettings& settings, const CommonPropertyWidgets& widgets) {
   if (widgets.name != nullptr) widgets.name->set_name(copy_wstring(settings.name));
   if (widgets.visible != nullptr) widgets.visible->set_value(settings.visible != 0);

@@ -9,6 +9,7 @@
 #include "code/i18n/scene_keys.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "core/json.h"
+#include "core/json_members.h"
 #include "core/wstring.h"
 
 class dv_GUIPanel;
@@ -33,30 +34,28 @@ template <class Node, std::u16string_view (*WordOf)(const Node&)>
 bool save_shape_word(Node& node, const WString& key, JsonValue& record, const WString&) {
   return set_json_member_text(record, key, wstring_from_utf16(WordOf(node)));
 }
-// The word is checked before any row is read (is_common_record).
-template <class Node>
-bool shape_word_checked(Node&, const WString&, JsonValue&, const WString&) {
-  return true;
+// The record's first text member under key must be the node's word: a
+// record of another shape is refused before any other row is read.
+template <class Node, std::u16string_view (*WordOf)(const Node&)>
+bool load_shape_word(Node& node, const WString& key, JsonValue& record, const WString&) {
+  WString saved;
+  return get_json_member_text_from_start(record, copy_wstring(key), saved) && saved.view() == WordOf(node);
 }
 
 // The rows a graphic object's table starts with: the shape word that
-// WordOf gives, then the widgets Node holds as name_widget, visible_widget,
+// WordOf gives (a record with another word is refused), then the widgets Node holds as name_widget, visible_widget,
 // transparency, colour and transform_widget (a missing standing widget is
 // left out).
 template <class Node, std::u16string_view (*WordOf)(const Node&)>
 constexpr std::array<RecordField<Node, dv_Tool>, 6> common_property_fields() {
   using Field = RecordField<Node, dv_Tool>;
-  return {Field::value(scene_key_type, &save_shape_word<Node, WordOf>, &shape_word_checked<Node>),
+  return {Field::value(scene_key_type, &save_shape_word<Node, WordOf>, &load_shape_word<Node, WordOf>),
           Field::template member<&Node::name_widget>(scene_key_name),
           Field::template member<&Node::visible_widget>(scene_key_visible),
           Field::template member<&Node::transparency>(scene_key_transparency),
           Field::template member<&Node::colour>(scene_key_color),
           Field::template member<&Node::transform_widget>(scene_key_rototranslation)};
 }
-
-// true only for key "basicshapes" whose record's first text member "type"
-// is type.
-bool is_common_record(const WString& key, JsonValue& record, std::u16string_view type);
 
 // A creator's record into the widgets: name (which renames the tree item),
 // visibility, transparency, the colour when it holds exactly three numbers

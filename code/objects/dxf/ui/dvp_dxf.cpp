@@ -222,9 +222,7 @@ bool dvp_DXF::save_record(WString& key, JsonValue& record, const WString& folder
 }
 
 bool dvp_DXF::load_record(WString key, JsonValue& record, const WString& folder) {
-  if (!is_common_record(key, record, scene_key_dxf) || !load_record_fields(*this, kDxfRecord.fields, record, folder)) {
-    return false;
-  }
+  if (!kDxfRecord.load(*this, key, record, folder)) return false;
   load_dxf_file();
   request_update(true, false);
   return true;

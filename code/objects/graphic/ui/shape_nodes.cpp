@@ -75,8 +75,7 @@ bool dvp_Shape::save_record(WString& record_key, JsonValue& record, const WStrin
 }
 
 bool dvp_Shape::load_record(WString record_key, JsonValue& record, const WString& folder) {
-  return is_common_record(record_key, record, type_text.view()) &&
-         load_record_fields(*this, kShapeRecord.fields, record, folder);
+  return kShapeRecord.load(*this, record_key, record, folder);
 }
 
 void dvp_Shape::build_panel() {

@@ -398,9 +398,7 @@ bool dvp_Image_Base::save_record(WString& key, JsonValue& record, const WString&
 
 bool dvp_Image_Base::load_record(WString key, JsonValue& record, const WString& folder) {
   const RecordTable<dvp_Image_Base, dv_Tool>& table = is_map_image ? kMapPictureRecord : kPictureRecord;
-  if (!is_common_record(key, record, picture_word(*this)) || !load_record_fields(*this, table.fields, record, folder)) {
-    return false;
-  }
+  if (!table.load(*this, key, record, folder)) return false;
   // The saved placement stays: a world file beside the copy is read, not applied.
   load_image_by_extension();
   if (textured) connect_texture();

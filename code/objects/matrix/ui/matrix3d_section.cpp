@@ -56,6 +56,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/view3d/view_settings.h"
 #include "core/change_stamp.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
 #include "generated/i18n/catalog/graphic_object_kinds.h"
@@ -764,8 +765,8 @@ void dvp_Matrix3D_Section::open_polyline_editor() {
 
 void dvp_Matrix3D_Section::on_auto_capture() {
   if (is_global() || capture_text == nullptr || plane_cutter == nullptr) return;
-  section_control.export_section_series(from_wx_string(capture_text->GetValue()), plane_cutter, plane,
-                                        find_renderer());
+  section_control.export_section_series(view_settings(program_services(*this)), from_wx_string(capture_text->GetValue()),
+                                        plane_cutter, plane, find_renderer());
 }
 
 // ---- records ----

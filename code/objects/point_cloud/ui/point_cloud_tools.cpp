@@ -21,6 +21,7 @@
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/view3d/view_settings.h"
 #include "core/change_stamp.h"
 #include "core/path.h"
 #include "core/text_file.h"
@@ -228,7 +229,7 @@ void wxPointCloud_Table::update_view() {
   const bool on = continuous_append.get_value();
   if (on && !append_active) {
     keep_frame_on_top(true);
-    show_picker_settings_dialog(node->find_renderer());
+    show_picker_settings_dialog(view_settings(program_services(*node)), node->find_renderer());
     take_change_stamp(pick.stamp);
     aux_timer.Start(kPickPollMs);
     append_active = true;
