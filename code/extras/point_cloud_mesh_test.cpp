@@ -446,11 +446,6 @@ bool adapt_grid(Matrix& gx, Matrix& gy, const Nodes& next, const StepCounts& cou
 
 }  // namespace
 
-MeshTestValues& mesh_test_values() {
-  static MeshTestValues values;
-  return values;
-}
-
 double mesh_test_node_spacing(const Matrix& points) noexcept {
   if (points.is_empty()) return 0;
   double smallest = std::numeric_limits<double>::infinity();

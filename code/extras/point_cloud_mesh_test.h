@@ -11,6 +11,7 @@
 // pane runs one step per timer tick and draws the result.
 #include <cstdint>
 
+#include "code/wxvtkpanel/program_services.h"
 #include "core/dyn_array.h"
 #include "core/matrix.h"
 
@@ -19,14 +20,15 @@ inline constexpr uint64_t kMeshTestHistory = 40;      // motion values kept
 inline constexpr uint64_t kMeshTestRecent = 10;       // newest values of the stall ratio
 inline constexpr int kMeshTestMinimumNodes = 3;       // no automatic removal below
 
-// The values of the test that live for the whole process: they outlive a
-// dialog and are shared by every pane.
+// The values of the test that live for the whole run (kept in the session
+// memory of the program's services): they outlive a dialog and are shared by
+// every pane.
 struct MeshTestValues {
   double node_spacing = 0;    // target spacing s
   uint64_t step_count = 0;    // steps since the grid last changed shape
   DoubleArray motion_history; // newest first, at most kMeshTestHistory values
 };
-MeshTestValues& mesh_test_values();
+inline constexpr SessionKey<MeshTestValues> kMeshTestValues{"mesh test values"};
 
 struct MeshTestGrid {
   Matrix points;  // electrodes: n x 2 (x, y)

@@ -14,22 +14,11 @@ namespace {
 
 constexpr double kFirstLayerThickness = 1;
 
-struct ColourTable {
-  WStringArray names;
-  DynArray<std::array<int, 3>> colours;
-};
-
-ColourTable& colour_table() {
-  static ColourTable table;
-  return table;
-}
-
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
 char16_t fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
-int64_t find_entry(std::u16string_view name) {
-  const ColourTable& t = colour_table();
+int64_t find_entry(const LayerColours& t, std::u16string_view name) {
   for (uint64_t i = 0; i < t.names.count; ++i)
     if (same_layer_name(t.names.data[i].view(), name)) return static_cast<int64_t>(i);
   return -1;
@@ -55,20 +44,19 @@ bool same_layer_name(std::u16string_view a, std::u16string_view b) noexcept {
   return true;
 }
 
-bool find_layer_colour(const WString& name, int& r, int& g, int& b) noexcept {
+bool find_layer_colour(const LayerColours& table, const WString& name, int& r, int& g, int& b) noexcept {
   r = g = b = 0;
-  const int64_t i = find_entry(name.view());
+  const int64_t i = find_entry(table, name.view());
   if (i < 0) return false;
-  const std::array<int, 3>& c = colour_table().colours.data[i];
+  const std::array<int, 3>& c = table.colours.data[i];
   r = c[0];
   g = c[1];
   b = c[2];
   return true;
 }
 
-void set_layer_colour(const WString& name, int r, int g, int b) noexcept {
-  ColourTable& t = colour_table();
-  const int64_t i = find_entry(name.view());
+void set_layer_colour(LayerColours& t, const WString& name, int r, int g, int b) noexcept {
+  const int64_t i = find_entry(t, name.view());
   if (i >= 0) {
     t.colours.data[i] = {r, g, b};
     return;
@@ -78,9 +66,9 @@ void set_layer_colour(const WString& name, int r, int g, int b) noexcept {
   if (!t.names.push_back(name)) t.colours.keep_first(t.colours.count - 1);
 }
 
-WStringArray layer_colour_names() noexcept {
+WStringArray layer_colour_names(const LayerColours& table) noexcept {
   WStringArray names;
-  names.copy_construct(colour_table().names);
+  names.copy_construct(table.names);
   return names;
 }
 
@@ -114,7 +102,7 @@ bool parse_hex_colour(const WString& text, int& r, int& g, int& b) noexcept {
   return true;
 }
 
-void load_core_layers(JsonValue& record, CoreLayers& layers) noexcept {
+void load_core_layers(JsonValue& record, CoreLayers& layers, LayerColours& table) noexcept {
   layers = CoreLayers{};
   DoubleArray thk;
   WStringArray names, colours;
@@ -128,17 +116,17 @@ void load_core_layers(JsonValue& record, CoreLayers& layers) noexcept {
     if (!std::isfinite(thk.data[i]) || thk.data[i] <= 0) return;
   for (uint64_t i = 0; i < thk.count; ++i) {
     int r = 0, g = 0, b = 0;
-    if (parse_hex_colour(colours.data[i], r, g, b)) set_layer_colour(names.data[i], r, g, b);
+    if (parse_hex_colour(colours.data[i], r, g, b)) set_layer_colour(table, names.data[i], r, g, b);
   }
   layers.thicknesses = std::move(thk);
   layers.names = std::move(names);
 }
 
-bool save_core_layers(const CoreLayers& layers, JsonValue& record) noexcept {
+bool save_core_layers(const CoreLayers& layers, const LayerColours& table, JsonValue& record) noexcept {
   WStringArray colours;
   for (uint64_t i = 0; i < layers.names.count; ++i) {
     int r = 0, g = 0, b = 0;
-    find_layer_colour(layers.names.data[i], r, g, b);
+    find_layer_colour(table, layers.names.data[i], r, g, b);
     if (!colours.push_back(colour_to_hex_text(r, g, b))) return false;
   }
   return set_json_member_number_list(record, key(u"datathk"), layers.thicknesses, false) &&
@@ -155,14 +143,14 @@ CoreEdit store_core_thickness(CoreLayers& layers, uint64_t row, const WString& t
   return CoreEdit::kStored;
 }
 
-CoreEdit rename_core_layer(CoreLayers& layers, uint64_t row, const WString& text) noexcept {
+CoreEdit rename_core_layer(CoreLayers& layers, LayerColours& table, uint64_t row, const WString& text) noexcept {
   if (!layers.is_consistent() || row >= layers.size()) return CoreEdit::kIgnored;
   for (char16_t c : text.view())
     if (breaks_export(c)) return CoreEdit::kBadParameter;
   int r = 0, g = 0, b = 0;
-  if (!find_layer_colour(text, r, g, b)) find_layer_colour(layers.names.data[row], r, g, b);
+  if (!find_layer_colour(table, text, r, g, b)) find_layer_colour(table, layers.names.data[row], r, g, b);
   if (!layers.names.data[row].assign(text)) return CoreEdit::kIgnored;
-  set_layer_colour(text, r, g, b);
+  set_layer_colour(table, text, r, g, b);
   return CoreEdit::kStored;
 }
 
@@ -208,7 +196,7 @@ WString core_end_depth_text(const CoreLayers& layers, uint64_t row) noexcept {
   return format_double(layer_end_depth(layers.thicknesses.data, row));
 }
 
-WString core_export_text(const CoreLayers& layers) noexcept {
+WString core_export_text(const CoreLayers& layers, const LayerColours& table) noexcept {
   if (!layers.is_consistent()) return WString();
   TextBuilder text;
   for (uint64_t i = 0; i < layers.size(); ++i) {
@@ -218,7 +206,7 @@ WString core_export_text(const CoreLayers& layers) noexcept {
     for (char16_t c : layers.names.data[i].view()) text.add(breaks_export(c) ? u' ' : (c > 0xFF ? u'?' : c));
     text.add(u"\"\t\"");
     int r = 0, g = 0, b = 0;
-    find_layer_colour(layers.names.data[i], r, g, b);
+    find_layer_colour(table, layers.names.data[i], r, g, b);
     text.add(colour_to_hex_text(r, g, b).view());
     text.add(u'"');
   }

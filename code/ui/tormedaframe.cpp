@@ -66,7 +66,8 @@ TormedaFrame::TormedaFrame(ProgramServices& services, const wxString& title)
 }
 
 TormedaFrame::~TormedaFrame() {
-  if (view_settings().perspective_toggle == perspective_box) view_settings().perspective_toggle = nullptr;
+  ViewSettings& settings = view_settings(services_);
+  if (settings.perspective_toggle == perspective_box) settings.perspective_toggle = nullptr;
   save_window_layout();
 }
 
@@ -103,9 +104,10 @@ void TormedaFrame::build_view_pane() {
   perspective_box = new wxCheckBox(view_pane, wxID_ANY, to_wx_string(tr(msg_perspective)), wxDefaultPosition,
                                    wxDefaultSize, 0, wxDefaultValidator, "check");
   perspective_box->SetValue(true);
-  view_settings().perspective_toggle = perspective_box;
-  perspective_box->Bind(wxEVT_CHECKBOX,
-                        [this](wxCommandEvent& event) { set_perspective_view(renderer, event.IsChecked()); });
+  view_settings(services_).perspective_toggle = perspective_box;
+  perspective_box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+    set_perspective_view(view_settings(services_), renderer, event.IsChecked());
+  });
   bar->Add(perspective_box, 0, wxALIGN_CENTER_VERTICAL);
   bar->AddSpacer(kGroupSpacer);
   auto add_button = [&](const char16_t* label, auto handler) {
@@ -116,11 +118,13 @@ void TormedaFrame::build_view_pane() {
   };
   add_button(tr(msg_auto_centre), [this](wxCommandEvent&) { reset_camera_to_visible(renderer); });
   add_button(tr(msg_capture), [this](wxCommandEvent&) {
-    capture_view_to_file(renderer, this);
+    capture_view_to_file(view_settings(services_), renderer, this);
     if (full_screen_window && full_screen_window->IsFullScreen()) full_screen_window->Raise();
   });
   add_button(tr(msg_full_screen), [this](wxCommandEvent&) { toggle_full_screen(); });
-  add_button(tr(msg_view_picker_settings), [this](wxCommandEvent&) { show_picker_settings_dialog(renderer); });
+  add_button(tr(msg_view_picker_settings), [this](wxCommandEvent&) {
+    show_picker_settings_dialog(view_settings(services_), renderer);
+  });
   status_text = new wxStaticText(view_pane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                  "staticText");
   bar->Add(status_text, 0, wxEXPAND);
@@ -145,7 +149,7 @@ void TormedaFrame::build_view_pane() {
   camera->SetViewUp(0, 1, 0);
   camera->SetClippingRange(1, 1000);
   interactor_style = vtkSmartPointer<vtkMyInteractorStyleTrackballCamera>::New();
-  const ViewSettings& settings = view_settings();
+  const ViewSettings& settings = view_settings(services_);
   if (picker_values_apply(settings.pick_mode, settings.pick_step)) {
     interactor_style->pick_mode = settings.pick_mode;
     interactor_style->plane_offset = settings.plane_offset;
@@ -231,7 +235,7 @@ void TormedaFrame::toggle_full_screen() {
   if (!full_screen_window) {
     full_screen_window = new wxFrame(nullptr, wxID_ANY, to_wx_string(tr(msg_full_screen)), wxDefaultPosition,
                                      wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
-    register_parentless_window(full_screen_window);
+    services_.session.at(kParentlessWindows).add(full_screen_window);
   }
   if (full_screen_window->IsFullScreen()) {
     view_pane->Reparent(view_pane_parent);
@@ -296,6 +300,6 @@ void TormedaFrame::on_close(wxCloseEvent& event) {
   memory_timer.Stop();
   // The full-screen view may hold the view pane: bring it home first.
   if (full_screen_window && full_screen_window->IsFullScreen()) toggle_full_screen();
-  destroy_parentless_windows();
+  services_.session.at(kParentlessWindows).destroy_all();
   Destroy();
 }

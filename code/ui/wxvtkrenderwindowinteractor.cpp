@@ -15,7 +15,7 @@ namespace {
 const wxGLContext* current_context = nullptr;
 
 const wxGLAttributes& canvas_attributes() {
-  static wxGLAttributes attributes = [] {
+  static const wxGLAttributes attributes = [] {
     wxGLAttributes a;
     a.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
     return a;

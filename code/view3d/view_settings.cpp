@@ -3,11 +3,6 @@
 #include "code/i18n/message_catalog.h"
 #include "generated/i18n/catalog/pointer_picker_and_planes.h"
 
-ViewSettings& view_settings() {
-  static ViewSettings settings;
-  return settings;
-}
-
 const MessageEntry& picker_label(int mode) noexcept {
   static const MessageEntry* const kLabels[kPickModeCount] = {&msg_xy_plane, &msg_yz_plane, &msg_zx_plane,
                                                               &msg_objects};

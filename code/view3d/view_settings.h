@@ -1,11 +1,13 @@
 #pragma once
-// The process-wide view settings: mouse-position readout, picker defaults,
-// custom capture size, transparent PNG and the two perspective controls.
-// Never saved; they start with the defaults below at every run.
+// The view settings of a main window: mouse-position readout, picker
+// defaults, custom capture size, transparent PNG and the two perspective
+// controls. Kept in the session memory of the window's services (never
+// saved); they start with the defaults below at every run.
 #include <cstdint>
 #include <string_view>
 
 #include "code/i18n/message_entry.h"
+#include "code/wxvtkpanel/program_services.h"
 
 class wxCheckBox;
 
@@ -23,7 +25,8 @@ struct ViewSettings {
   wxCheckBox* perspective_toggle = nullptr;
 };
 
-ViewSettings& view_settings();
+inline constexpr SessionKey<ViewSettings> kViewSettings{"view settings"};
+inline ViewSettings& view_settings(ProgramServices& services) { return services.session.at(kViewSettings); }
 
 // The picker's labels by pick mode 0..3 ("XY Plane" .. "Objects").
 inline constexpr int kPickModeCount = 4;

@@ -293,17 +293,3 @@ int64_t ColorMapList::nearest_readable_entry(const WString& name) {
   }
 }
 
-ColorMapList& color_map_list() {
-  static ColorMapList list;
-  return list;
-}
-
-namespace {
-WString& folder_setting() noexcept {
-  static WString folder;
-  return folder;
-}
-}  // namespace
-
-const WString& color_map_folder() noexcept { return folder_setting(); }
-void set_color_map_folder(WString folder) noexcept { folder_setting() = std::move(folder); }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/rgb_image.h"
 #include "core/matrix.h"
 #include "core/wstring.h"
@@ -119,10 +120,7 @@ struct ColorMapList {
   int64_t nearest_readable_entry(const WString& name);
 };
 
-// The one list of the program.
-ColorMapList& color_map_list();
-
-// The folder of the map files, ending with '/': "Colormap/" in the
-// program's data folder, set at start-up (tests set their own).
-const WString& color_map_folder() noexcept;
-void set_color_map_folder(WString folder) noexcept;
+// The list of a run, kept in the session memory of the program's services;
+// its maps are read from the services' colour_map_folder ("Colormap/" in the
+// program's data folder, ending with '/').
+inline constexpr SessionKey<ColorMapList> kColorMapList{"colour maps"};

@@ -52,9 +52,9 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/seismic/ui/seismic_nodes.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
-#include "code/widgets/colour_map_file.h"
 #include "code/wxvtkpanel/ui/desktop_report_sink.h"
 #include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "core/number_format.h"
@@ -111,7 +111,8 @@ void register_program_windows(ProgramServices& services) {
                        set_language(services.settings, index);
                      }));
   services.tools.add(kBatchProcessingWindow, std::function<void(wxWindow*)>([&services](wxWindow* parent) {
-                       open_batch_processing(*services.dialogs, parent, services.settings.document);
+                       open_batch_processing(*services.dialogs, parent, services.settings.document,
+                                             services.processor_count());
                      }));
   services.tools.add(kConverterPluginsWindow, std::function<void(wxWindow*)>([&services](wxWindow* parent) {
                        load_converter_plugins(parent, file_folder(services.settings.paths.executable));
@@ -189,7 +190,7 @@ bool MyApp::OnInit() {
   wxInitAllImageHandlers();
   // Numbers are read and written in the C locale whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
-  new wxMySplashScreen(make_splash_bitmap());
+  services_.session.at(kParentlessWindows).add(new wxMySplashScreen(make_splash_bitmap()));
 
   ProgramSettings& settings = services_.settings;
   find_program_paths(settings.paths);
@@ -199,7 +200,6 @@ bool MyApp::OnInit() {
   current_language = language_from_settings(settings.document);
   check_decimal_separator();
 
-  set_color_map_folder(copy_wstring(settings.paths.colour_map_folder));
   compose_program(services_, dialogs_);
   if (const std::vector<std::string> missing = missing_services(services_); !missing.empty()) {
     std::string text = "Tormeda cannot start: its parts are not all connected.";

@@ -4,7 +4,6 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
-#include "code/wxvtkpanel/ui/window_helpers.h"
 
 namespace {
 constexpr int kSplashSide = 500;
@@ -20,8 +19,6 @@ wxMySplashScreen::wxMySplashScreen(const wxBitmap& bitmap)
   Centre(wxBOTH);
   Show();
   Update();
-  // Without a parent it would outlive a main window closed within 3 s.
-  register_parentless_window(this);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Close(false); });
   timer_.StartOnce(kShowMilliseconds);
 }

@@ -7,6 +7,8 @@
 
 class wxMySplashScreen : public wxFrame {
  public:
+  // Without a parent it would outlive a main window closed within 3 s: the
+  // opener adds it to the program's parentless windows.
   explicit wxMySplashScreen(const wxBitmap& bitmap);
 
   static constexpr int kShowMilliseconds = 3000;

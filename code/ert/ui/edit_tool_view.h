@@ -22,6 +22,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/view3d/view_settings.h"
 
 inline constexpr int kEditToolMinWidth = 500;
 inline constexpr int kEditToolMinHeight = 400;
@@ -75,7 +76,7 @@ class wxErtET_VTK : public Base {
 
   // The action of a "Capture" button a derived tool sets up: the picture of
   // its view to a file the user chooses.
-  void on_capture() { on_chart_capture(this, this->renderer); }
+  void on_capture() { on_chart_capture(view_settings(program_services(*this)), this, this->renderer); }
 
   wxVTKRenderWindowInteractor* view = nullptr;
   vtkSmartPointer<vtkObject> main_object;  // the derived tool's chart or scene

@@ -59,7 +59,8 @@ void paint(dvt_Value& field, const char* background, const char* foreground) {
 wxErtET_ElecEdit::wxErtET_ElecEdit(wxWindow* parent_window, BoxGUI* owner, dv_GUIPanel_ErtRoot* root)
     : wxErtEditTool_(parent_window, owner, root, nullptr) {
   add_type_tag(wstring_from_utf16(tag_wxErtET_ElecEdit));
-  const ViewSettings& settings = view_settings();
+  view_settings_ = &view_settings(program_services(root != nullptr ? *root : *owner));
+  const ViewSettings& settings = *view_settings_;
   saved_picker = {settings.show_mouse_position, settings.pick_mode, settings.plane_offset, settings.pick_step};
 
   WStringArray all;
@@ -264,7 +265,7 @@ bool wxErtET_ElecEdit::refresh_append() {
   if (!append_active) return true;
   vtkMyInteractorStyleTrackballCamera* style = find_trackball_style(find_renderer());
   if (style == nullptr) return false;
-  ViewSettings& settings = view_settings();
+  ViewSettings& settings = *view_settings_;
   settings.show_mouse_position = mouse_readout.get_value();
   settings.pick_mode = static_cast<int32_t>(picking_plane.selection);
   settings.plane_offset = plane_offset.get_value();
@@ -348,7 +349,7 @@ void wxErtET_ElecEdit::show_boxes() {
 void wxErtET_ElecEdit::restore_picker_settings() {
   if (restored_) return;
   restored_ = true;
-  ViewSettings& settings = view_settings();
+  ViewSettings& settings = *view_settings_;
   settings.show_mouse_position = saved_picker.show_mouse_position;
   settings.pick_mode = saved_picker.pick_mode;
   settings.plane_offset = saved_picker.plane_offset;

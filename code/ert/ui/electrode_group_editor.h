@@ -23,6 +23,7 @@
 #include "code/wxvtkpanel/program_services.h"
 
 class dv_GUIPanel_ErtRoot;
+struct ViewSettings;
 class wxButton;
 class wxRadioButton;
 
@@ -80,6 +81,8 @@ class wxErtET_ElecEdit : public wxErtEditTool_ {
   dvt_Value plane_offset;
   dvt_Value picker_step;
   SavedPickerSettings saved_picker;
+  // The view settings of the editor's scene (those saved_picker came from).
+  ViewSettings* view_settings_ = nullptr;
   wxRadioButton* dir_buttons[3] = {nullptr, nullptr, nullptr};
   wxRadioButton* no_axis_button = nullptr;
   wxButton* insert_button = nullptr;

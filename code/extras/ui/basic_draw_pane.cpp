@@ -48,12 +48,12 @@ bool read_point_file(JsonValue& settings, Matrix& table) {
 
 }  // namespace
 
-BasicDrawPane::BasicDrawPane(wxWindow* parent, JsonValue& settings)
-    : wxPanel(parent, wxID_ANY), timer(this, kPaneTimerId) {
+BasicDrawPane::BasicDrawPane(wxWindow* parent, ProgramServices& services)
+    : wxPanel(parent, wxID_ANY), values(services.session.at(kMeshTestValues)), timer(this, kPaneTimerId) {
   Bind(wxEVT_PAINT, &BasicDrawPane::on_paint, this);
-  mesh_test_values().node_spacing = 0;
+  values.node_spacing = 0;
   Matrix table;
-  if (!read_point_file(settings, table) || !mesh_test_start(grid, mesh_test_values(), table)) return;
+  if (!read_point_file(services.settings.document, table) || !mesh_test_start(grid, values, table)) return;
   loaded = true;
   Bind(wxEVT_KEY_DOWN, &BasicDrawPane::on_key_down, this);
   parent->Bind(wxEVT_CLOSE_WINDOW, &BasicDrawPane::on_close, this);
@@ -107,7 +107,7 @@ void BasicDrawPane::on_paint(wxPaintEvent&) {
 }
 
 void BasicDrawPane::on_timer(wxTimerEvent&) {
-  if (run_point_cloud_mesh_test(grid, mesh_test_values()) == MeshStep::kDone) timer.Stop();
+  if (run_point_cloud_mesh_test(grid, values) == MeshStep::kDone) timer.Stop();
   wxClientDC dc(this);
   render(dc);
 }
@@ -122,11 +122,11 @@ void BasicDrawPane::on_close(wxCloseEvent& event) {
   event.Skip();
 }
 
-void open_test_dialog(JsonValue& settings, DialogService& dialogs) {
+void open_test_dialog(ProgramServices& services) {
   auto* dialog = new wxDialog(nullptr, wxID_ANY, to_wx_string(std::u16string_view(tr(msg_test_dialog))),
                               wxPoint(kDialogX, kDialogY), wxSize(kDialogWidth, kDialogHeight));
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-  sizer->Add(new BasicDrawPane(dialog, settings), 1, wxEXPAND);
+  sizer->Add(new BasicDrawPane(dialog, services), 1, wxEXPAND);
   dialog->SetSizer(sizer);
   dialogs.show_modal(*dialog);
   dialog->Destroy();

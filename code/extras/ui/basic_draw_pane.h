@@ -17,8 +17,9 @@ inline constexpr int kMeshTestTimerMs = 50;
 
 class BasicDrawPane : public wxPanel {
  public:
-  // settings: the program's, naming the point file ("TestPointFile").
-  BasicDrawPane(wxWindow* parent, JsonValue& settings);
+  // services: the program's, whose settings name the point file
+  // ("TestPointFile") and whose session keeps the test's values.
+  BasicDrawPane(wxWindow* parent, ProgramServices& services);
 
   void render(wxDC& dc);
   void on_paint(wxPaintEvent& event);
@@ -26,13 +27,12 @@ class BasicDrawPane : public wxPanel {
   void on_key_down(wxKeyEvent& event);
   void on_close(wxCloseEvent& event);
 
+  MeshTestValues& values;
   MeshTestGrid grid;
   wxTimer timer;
   bool loaded = false;
 };
 
-class DialogService;
-
-// The Home node's test button: the dialog, shown modally through dialogs and
-// destroyed when it closes.
-void open_test_dialog(JsonValue& settings, DialogService& dialogs);
+// The Home node's test button: the dialog, shown modally through the
+// services' dialog service and destroyed when it closes.
+void open_test_dialog(ProgramServices& services);

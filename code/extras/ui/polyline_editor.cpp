@@ -52,7 +52,6 @@
 #include "generated/i18n/catalog/further_error_messages.h"
 #include "generated/i18n/catalog/pointer_picker_and_planes.h"
 
-bool polyline_editor_open = false;
 
 namespace {
 
@@ -131,7 +130,10 @@ class PolylineEditor::ViewProbe : public PolylineViewProbe {
     return near;
   }
 
-  bool objects_mode() override { return view_settings().pick_mode == kPickObjects; }
+  bool objects_mode() override {
+    TormedaFrame* main = find_main_window();
+    return main != nullptr && view_settings(main->services()).pick_mode == kPickObjects;
+  }
 
  private:
   vtkRenderWindow* render_window() const { return e.view != nullptr ? e.view->GetRenderWindow() : nullptr; }
@@ -588,7 +590,9 @@ void PolylineEditor::on_export(wxCommandEvent&) {
 }
 
 void PolylineEditor::on_picker_settings(wxCommandEvent&) {
-  if (panel != nullptr) show_picker_settings_dialog(panel->find_renderer());
+  TormedaFrame* main = find_main_window();
+  if (panel != nullptr && main != nullptr)
+    show_picker_settings_dialog(view_settings(main->services()), panel->find_renderer());
 }
 
 // ---- the callers' slot
@@ -605,7 +609,8 @@ void PolylineEditorSlot::forget(PolylineEditor* e) {
   if (editor != e || e == nullptr) return;
   e->slot = nullptr;
   editor = nullptr;
-  polyline_editor_open = false;
+  if (open_flag_ != nullptr) *open_flag_ = false;
+  open_flag_ = nullptr;
 }
 
 void PolylineEditorSlot::toggle(const PolylineEditorArgs& args, DialogService& dialogs) {
@@ -614,10 +619,13 @@ void PolylineEditorSlot::toggle(const PolylineEditorArgs& args, DialogService& d
     forget(editor);
     return;
   }
-  if (polyline_editor_open) return;
+  TormedaFrame* main = find_main_window();
+  bool* open = main != nullptr ? &main->services().session.at(kPolylineEditorOpen) : nullptr;
+  if (open != nullptr && *open) return;
   editor = new PolylineEditor(args, dialogs);
   editor->slot = this;
-  polyline_editor_open = true;
+  open_flag_ = open;
+  if (open_flag_ != nullptr) *open_flag_ = true;
   editor->Show();
 }
 

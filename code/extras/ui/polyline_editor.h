@@ -10,9 +10,9 @@
 // (and panel to the node that shows the editor's actors). The editor never
 // outlives them: when the owner or the panel is destroyed the editor lets go
 // of everything at once (actors out of the renderer, view handlers unbound)
-// and closes. Only one editor is open in the whole program
-// (polyline_editor_open); PolylineEditorSlot is the callers' side of that
-// rule.
+// and closes. Only one editor is open per main window (kPolylineEditorOpen
+// in its services' session memory); PolylineEditorSlot is the callers' side
+// of that rule.
 #include <cstdint>
 
 #include <wx/frame.h>
@@ -21,6 +21,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/extras/polyline_rules.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "core/matrix.h"
 
 class BoxGUI;
@@ -43,8 +44,9 @@ class vtkPolyDataMapper;
 class vtkRenderer;
 class vtkSplineFilter;
 
-// Set while any polyline editor is open; no second one is created then.
-extern bool polyline_editor_open;
+// Set while a polyline editor of the main window is open; no second one is
+// created then.
+inline constexpr SessionKey<bool> kPolylineEditorOpen{"polyline editor open"};
 
 struct PolylineEditorArgs {
   dv_GUIPanel* panel = nullptr;  // renderer of the actors; asked to update after each redraw
@@ -170,4 +172,8 @@ class PolylineEditorSlot {
   void forget(PolylineEditor* e);
 
   PolylineEditor* editor = nullptr;
+
+ private:
+  // The open flag of the main window the editor was opened in.
+  bool* open_flag_ = nullptr;
 };

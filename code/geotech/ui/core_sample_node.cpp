@@ -67,18 +67,18 @@ void message(DialogService& dialogs, const MessageEntry& entry) {
 }
 
 // The layer colour as VTK takes it: channel / 255.
-void set_layer_colour_of(vtkActor* actor, const WString& name) {
+void set_layer_colour_of(vtkActor* actor, const LayerColours& table, const WString& name) {
   int r = 0, g = 0, b = 0;
-  find_layer_colour(name, r, g, b);
+  find_layer_colour(table, name, r, g, b);
   actor->GetProperty()->SetColor(r / 255.0, g / 255.0, b / 255.0);
 }
 
 // The layers name their own keys.
 bool save_layers(dv_GUIPanel_CoreSample& node, const WString&, JsonValue& record, const WString&) {
-  return save_core_layers(node.layers, record);
+  return save_core_layers(node.layers, layer_colours(node), record);
 }
 bool load_layers(dv_GUIPanel_CoreSample& node, const WString&, JsonValue& record, const WString&) {
-  load_core_layers(record, node.layers);
+  load_core_layers(record, node.layers, layer_colours(node));
   return true;
 }
 
@@ -197,10 +197,11 @@ void dv_GUIPanel_CoreSample::update_view() {
   if (transform_widget != nullptr) transform_widget->build_transform(placement);
   const double opacity = 1 - transparency.get_value();
   const double size = core_size.get_value();
+  const LayerColours& colours = layer_colours(*this);
   for (uint64_t i = 0; i < n; ++i) {
     actors[i]->SetUserTransform(placement);
     actors[i]->GetProperty()->SetOpacity(opacity);
-    set_layer_colour_of(actors[i], layers.names.data[i]);
+    set_layer_colour_of(actors[i], colours, layers.names.data[i]);
     cylinders[i]->SetRadius(size / 2);
   }
   if (transform_widget != nullptr) refresh_transform_gizmo(transform_widget);
@@ -283,7 +284,7 @@ bool export_core_sample_txt(DialogService& dialogs, dv_GUIPanel_CoreSample* node
                       wxDefaultSize, "filedlg");
   if (dialogs.show_modal(dialog) != wxID_OK) return false;
   const WString path = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
-  if (path.is_empty_text() || !write_text_file(core_export_text(node->layers), copy_wstring(path))) {
+  if (path.is_empty_text() || !write_text_file(core_export_text(node->layers, layer_colours(*node)), copy_wstring(path))) {
     message(dialogs, msg_error_can_not_save_the_file);
     return false;
   }
@@ -329,13 +330,14 @@ void wxCoreSample_Table::update_view() {
     if (grid->GetNumberRows() < n) grid->AppendRows(n - grid->GetNumberRows());
   }
   wxArrayString choices;
-  const WStringArray names = layer_colour_names();
+  const LayerColours& colours = layer_colours(*owner_node);
+  const WStringArray names = layer_colour_names(colours);
   for (uint64_t i = 0; i < names.count; ++i) choices.Add(to_wx_string(copy_wstring(names.data[i])));
   const wxColour white("#FFFFFF");
   for (int i = 0; i < n; ++i) {
     const auto r = static_cast<uint64_t>(i);
     int red = 0, green = 0, blue = 0;
-    find_layer_colour(layers.names.data[r], red, green, blue);
+    find_layer_colour(colours, layers.names.data[r], red, green, blue);
     const wxString texts[kColumnCount] = {to_wx_string(format_double(layers.thicknesses.data[r])),
                                           to_wx_string(core_start_depth_text(layers, r)),
                                           to_wx_string(core_end_depth_text(layers, r)),
@@ -376,7 +378,7 @@ void wxCoreSample_Table::on_cell_changed(wxGridEvent& event) {
   const WString text = from_wx_string(grid->GetCellValue(row, column));
   CoreEdit result = CoreEdit::kIgnored;
   if (column == 0) result = store_core_thickness(owner_node->layers, static_cast<uint64_t>(row), text);
-  if (column == kNameColumn) result = rename_core_layer(owner_node->layers, static_cast<uint64_t>(row), text);
+  if (column == kNameColumn) result = rename_core_layer(owner_node->layers, layer_colours(*owner_node), static_cast<uint64_t>(row), text);
   if (result == CoreEdit::kBadParameter) message(dialog_service(*this), msg_error_bad_parameter);
   if (result == CoreEdit::kMustBePositive) message(dialog_service(*this), msg_the_value_must_be_positive);
   refresh_all_core_samples(owner_node);
@@ -407,14 +409,15 @@ void wxCoreSample_Table::on_cell_double_click(wxGridEvent& event) {
       static_cast<uint64_t>(row) >= owner_node->layers.size())
     return;
   const WString& name = owner_node->layers.names.data[row];
+  LayerColours& colours = layer_colours(*owner_node);
   int r = 0, g = 0, b = 0;
-  find_layer_colour(name, r, g, b);
+  find_layer_colour(colours, name, r, g, b);
   wxColourData data;
   data.SetColour(wxColour(r, g, b));
   wxColourDialog dialog(this, &data);
   if (dialog_service(*this).show_modal(dialog) != wxID_OK) return;
   const wxColour chosen = dialog.GetColourData().GetColour();
-  set_layer_colour(name, chosen.Red(), chosen.Green(), chosen.Blue());
+  set_layer_colour(colours, name, chosen.Red(), chosen.Green(), chosen.Blue());
   refresh_all_core_samples(owner_node);
   owner_node->request_update(true, false);
   event.Skip(false);

@@ -10,6 +10,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/geotech/core_sample_layers.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"
@@ -70,6 +71,10 @@ class dv_GUIPanel_CoreSample : public dv_GUIPanel {
 // Requests the update of every core sample of node's scene (below its Home
 // root), so that all redraw a changed colour; nothing without a Home root.
 void refresh_all_core_samples(BoxGUI* node);
+
+// The run's layer colours, shared by every core sample of the node's scene.
+inline constexpr SessionKey<LayerColours> kLayerColours{"core layer colours"};
+inline LayerColours& layer_colours(const BoxGUI& node) { return program_services(node).session.at(kLayerColours); }
 
 class wxCoreSampleEditTool : public wxErtEditToolCoreSample {
  public:

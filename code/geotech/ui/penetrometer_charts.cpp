@@ -23,6 +23,7 @@
 #include "code/widgets/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/view3d/view_settings.h"
 #include "generated/i18n/catalog/capture.h"
 #include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
 #include "generated/i18n/catalog/size_colour_and_position.h"
@@ -48,7 +49,9 @@ void add_chart_buttons(Tool* tool) {
   line->Add(capture, wxSizerFlags(0).Border(wxLEFT | wxTOP, 5));
   line->Add(redraw, wxSizerFlags(0).Border(wxLEFT | wxTOP, 5));
   row->Add(line, wxSizerFlags(0).Expand());
-  capture->Bind(wxEVT_BUTTON, [tool](wxCommandEvent&) { on_chart_capture(tool, tool->chart_renderer); });
+  capture->Bind(wxEVT_BUTTON, [tool](wxCommandEvent&) {
+    on_chart_capture(view_settings(program_services(*tool)), tool, tool->chart_renderer);
+  });
   redraw->Bind(wxEVT_BUTTON, [tool](wxCommandEvent&) { tool->update_view(); });
 }
 

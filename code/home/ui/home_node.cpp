@@ -85,8 +85,7 @@ WString settings_text(JsonValue& settings, const char16_t* name) {
 }
 
 // The command line without the program itself.
-WStringArray command_line_arguments() {
-  HomeStartState& state = home_start_state();
+WStringArray command_line_arguments(const HomeStartState& state) {
   WStringArray out;
   if (state.arguments_given) {
     out.copy_construct(state.arguments);
@@ -123,11 +122,6 @@ wxStaticText* static_line(wxWindow* parent, wxSizer* row, const wxString& text) 
 }
 
 }  // namespace
-
-HomeStartState& home_start_state() {
-  static HomeStartState state;
-  return state;
-}
 
 WString program_folder(const ProgramPaths& paths) { return file_folder(normalize_path(paths.executable)); }
 
@@ -261,9 +255,8 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
   if (program_services(*this).settings.beta_features) {
     auto* button = new wxButton(page, wxID_ANY, "XXX", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                 "button");
-    button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-      open_test_dialog(program_services(*this).settings.document, dialog_service(*this));
-    });
+    button->Bind(wxEVT_BUTTON,
+                 [this](wxCommandEvent&) { open_test_dialog(program_services(*this)); });
     row->Add(button, expand_layout());
     test_button = button;
   }
@@ -292,11 +285,11 @@ void dv_GUIPanel_Root::on_log_timer(wxTimerEvent&) {
 }
 
 void dv_GUIPanel_Root::update_view() {
-  HomeStartState& state = home_start_state();
+  HomeStartState& state = program_services(*this).session.at(kHomeStartState);
   if (state.pending_command_line) {
     state.pending_command_line = false;
     WString path;
-    if (command_line_data_file(command_line_arguments(), path)) {
+    if (command_line_data_file(command_line_arguments(state), path)) {
       wxBusyInfo notice(wx_text(msg_please_wait_working));
       open_ert_data_file(path, false);
     }

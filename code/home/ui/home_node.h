@@ -27,16 +27,17 @@ inline constexpr int kHomeNodeType = 0;
 inline constexpr int kHomeChildTypes[] = {1, 2, 3, 38};
 inline constexpr int kLogViewerIntervalMs = 300;
 
-// Once per run: set at program start, cleared by the Home node's first view
-// update. arguments: the command line without the program (tests set it;
-// otherwise the application's arguments are read).
+// Once per run (kept in the services' session memory): set at program
+// start, cleared by the Home node's first view update. arguments: the
+// command line without the program (tests set it; otherwise the
+// application's arguments are read).
 struct HomeStartState {
   bool pending_command_line = true;
   bool pending_action_tool = true;
   bool arguments_given = false;
   WStringArray arguments;
 };
-HomeStartState& home_start_state();
+inline constexpr SessionKey<HomeStartState> kHomeStartState{"home start"};
 
 // Settings of the installation (none built in): the About block's link to
 // the maker's site and the online manual's address.

@@ -84,7 +84,8 @@ wxBitmap camera_step_picture(CameraStep step) {
 dv_GUIPanel_Camera::dv_GUIPanel_Camera(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
 
 dv_GUIPanel_Camera::~dv_GUIPanel_Camera() {
-  if (view_settings().perspective_check == perspective_box) view_settings().perspective_check = nullptr;
+  if (perspective_settings != nullptr && perspective_settings->perspective_check == perspective_box)
+    perspective_settings->perspective_check = nullptr;
 }
 
 void dv_GUIPanel_Camera::define_properties() {
@@ -103,7 +104,9 @@ void dv_GUIPanel_Camera::build_panel() {
   capture_button = new wxButton(this, wxID_ANY, to_wx_string(text_of(msg_capture)), wxDefaultPosition,
                                 wxDefaultSize, 0, wxDefaultValidator, "button");
   row->Add(capture_button, label_layout());
-  capture_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { capture_view_to_file(find_renderer(), this); });
+  capture_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    capture_view_to_file(view_settings(program_services(*this)), find_renderer(), this);
+  });
   attach_tool(&capture_width, this, row);
   attach_tool(&capture_height, this, row);
   attach_tool(&transparent_background, this, row);
@@ -139,10 +142,12 @@ void dv_GUIPanel_Camera::build_view_box(wxSizer* row) {
   perspective_box = new wxCheckBox(box, wxID_ANY, to_wx_string(text_of(msg_perspective)), wxDefaultPosition,
                                    wxDefaultSize, 0, wxDefaultValidator, "check");
   perspective_box->SetValue(true);
-  view_settings().perspective_check = perspective_box;
+  perspective_settings = &view_settings(program_services(*this));
+  perspective_settings->perspective_check = perspective_box;
   centre_row->Add(perspective_box, label_layout());
-  perspective_box->Bind(wxEVT_CHECKBOX,
-                        [this](wxCommandEvent& event) { set_perspective_view(find_renderer(), event.IsChecked()); });
+  perspective_box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+    set_perspective_view(*perspective_settings, find_renderer(), event.IsChecked());
+  });
 
   auto* turn_row = new wxBoxSizer(wxHORIZONTAL);
   column->Add(turn_row, expand_layout());
@@ -217,7 +222,7 @@ void dv_GUIPanel_Camera::update_view() {
     r->GetBackground(current);
     if (background_differs(rgb, current, wanted)) r->SetBackground(wanted);
   }
-  ViewSettings& settings = view_settings();
+  ViewSettings& settings = view_settings(program_services(*this));
   settings.capture_width = capture_size_from_value(capture_width.get_value());
   settings.capture_height = capture_size_from_value(capture_height.get_value());
   settings.transparent_png = transparent_background.get_value();

@@ -25,6 +25,8 @@ inline constexpr double kDefaultStepAngle = 15;
 // roll left, left, down, right.
 enum class CameraStep : int { kRollRight = 0, kUp, kRollLeft, kLeft, kDown, kRight };
 
+struct ViewSettings;
+
 class dv_GUIPanel_Camera : public dv_GUIPanel {
  public:
   explicit dv_GUIPanel_Camera(wxWindow* parent_window);
@@ -53,6 +55,8 @@ class dv_GUIPanel_Camera : public dv_GUIPanel {
   wxButton* auto_centre_button = nullptr;
   wxButton* apply_button = nullptr;
   wxCheckBox* perspective_box = nullptr;
+  // The view settings perspective_box was handed to (its scene's).
+  ViewSettings* perspective_settings = nullptr;
 
  private:
   void build_view_box(wxSizer* row);

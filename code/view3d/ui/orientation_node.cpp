@@ -181,7 +181,7 @@ void dv_GUIPanel_CornerAxes::build_panel() {
                                      wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
   row->Add(picker_button, label_layout());
   picker_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    show_picker_settings_dialog(renderer != nullptr ? renderer : find_renderer());
+    show_picker_settings_dialog(view_settings(program_services(*this)), renderer != nullptr ? renderer : find_renderer());
     request_update(true, false);
   });
 }
@@ -209,7 +209,7 @@ void dv_GUIPanel_CornerAxes::update_view() {
   if (vtkMyInteractorStyleTrackballCamera* style = find_trackball_style(r)) {
     style->show_zones = view_mouse_indicators.get_value();
   }
-  const bool readout_on = view_settings().show_mouse_position;
+  const bool readout_on = view_settings(program_services(*this)).show_mouse_position;
   if (visible && readout_on) {
     r->AddActor2D(readout);
     add_actor(markers[0]);
@@ -232,7 +232,7 @@ void dv_GUIPanel_CornerAxes::destroy_view() {
 }
 
 void dv_GUIPanel_CornerAxes::update_mouse_readout() {
-  const bool readout_on = view_settings().show_mouse_position;
+  const bool readout_on = view_settings(program_services(*this)).show_mouse_position;
   if (readout_on != readout_was_on) request_update(true, false);
   if (!is_visible() || !readout_on || !readout) return;
   vtkRenderer* r = view_renderer();

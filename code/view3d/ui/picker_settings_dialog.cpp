@@ -46,10 +46,9 @@ bool build_picker_fields(InputFieldArray& fields, const ViewSettings& settings) 
 
 }  // namespace
 
-void show_picker_settings_dialog(vtkRenderer* renderer) {
+void show_picker_settings_dialog(ViewSettings& settings, vtkRenderer* renderer) {
   vtkMyInteractorStyleTrackballCamera* style = find_trackball_style(renderer);
   if (style == nullptr) return;
-  ViewSettings& settings = view_settings();
   InputFieldArray fields;
   if (!build_picker_fields(fields, settings)) return;
   wxInputDialog dialog(nullptr, to_wx_string(std::u16string_view(tr(msg_view_picker_settings))), &fields, WString(),

@@ -174,7 +174,7 @@ void fit_render_window_size(vtkRenderWindow* window, int width, int height) {
   }
 }
 
-bool export_render_window(const WString& path, vtkRenderer* renderer) {
+bool export_render_window(const ViewSettings& settings, const WString& path, vtkRenderer* renderer) {
   const ViewWriter writer = view_writer_for_extension(lower_file_extension(path).view());
   // Refused before anything is written: a world file without its image
   // would be worse than nothing.
@@ -187,7 +187,7 @@ bool export_render_window(const WString& path, vtkRenderer* renderer) {
   auto off_screen = vtkSmartPointer<vtkRenderWindow>::New();
   auto source = vtkSmartPointer<vtkWindowToImageFilter>::New();
   RenderersBack back;
-  if (writer == ViewWriter::kPng && view_settings().transparent_png) {
+  if (writer == ViewWriter::kPng && settings.transparent_png) {
     off_screen->SetOffScreenRendering(1);
     off_screen->SetSize(size[0], size[1]);
     back.view = view;
@@ -215,20 +215,19 @@ bool export_render_window(const WString& path, vtkRenderer* renderer) {
   return true;
 }
 
-bool capture_view(const WString& path, vtkRenderer* renderer, bool* memory_failure) {
+bool capture_view(const ViewSettings& settings, const WString& path, vtkRenderer* renderer, bool* memory_failure) {
   if (memory_failure) *memory_failure = false;
   if (renderer == nullptr || renderer->GetRenderWindow() == nullptr) return false;
   vtkRenderWindow* window = renderer->GetRenderWindow();
   const int* size = window->GetSize();
   if (size == nullptr || size[0] <= 0 || size[1] <= 0) return false;
   const int before[2] = {size[0], size[1]};
-  const ViewSettings& settings = view_settings();
   const bool resized = capture_size_applies(settings.capture_width, settings.capture_height);
   if (resized)
     fit_render_window_size(window, static_cast<int>(settings.capture_width), static_cast<int>(settings.capture_height));
   bool ok = false;
   try {
-    ok = export_render_window(path, renderer);
+    ok = export_render_window(settings, path, renderer);
   } catch (const std::bad_alloc&) {
     if (memory_failure) *memory_failure = true;
   }
@@ -236,12 +235,12 @@ bool capture_view(const WString& path, vtkRenderer* renderer, bool* memory_failu
   return ok;
 }
 
-void capture_view_to_file(vtkRenderer* renderer, wxWindow* parent) {
+void capture_view_to_file(const ViewSettings& settings, vtkRenderer* renderer, wxWindow* parent) {
   if (renderer == nullptr) return;
   const WString path = choose_view_export_file(parent);
   if (path.is_empty()) return;
   bool memory = false;
-  if (capture_view(path, renderer, &memory)) return;
+  if (capture_view(settings, path, renderer, &memory)) return;
   if (memory) {
     show_message_box(std::u16string_view(tr(msg_memory_error_try_to_reduce_plot_size)), u"Message", wxOK);
     return;

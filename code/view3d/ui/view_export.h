@@ -7,6 +7,7 @@
 
 class vtkRenderWindow;
 class vtkRenderer;
+struct ViewSettings;
 class wxWindow;
 
 // The save dialog of view exports (through the dialog service); the chosen
@@ -19,17 +20,18 @@ WString choose_view_export_file(wxWindow* parent);
 // the OBJ exporter's name rule wants. False, with nothing written, for an
 // extension without writer (gif included) and when the writer fails; the
 // view keeps its renderers on every path. Allocation failures propagate.
-bool export_render_window(const WString& path, vtkRenderer* renderer);
+bool export_render_window(const ViewSettings& settings, const WString& path, vtkRenderer* renderer);
 
 // The export at the custom capture size of the view settings (when both
 // sides are 1 to 10000; the window size is restored afterwards). The
 // export's own result; memory_failure (optional) is set when it failed for
 // lack of memory.
-bool capture_view(const WString& path, vtkRenderer* renderer, bool* memory_failure = nullptr);
+bool capture_view(const ViewSettings& settings, const WString& path, vtkRenderer* renderer,
+                  bool* memory_failure = nullptr);
 
 // The Capture button: asks for the path and exports; a failure is reported
 // in a message box. Nothing for a null renderer or a cancelled dialog.
-void capture_view_to_file(vtkRenderer* renderer, wxWindow* parent);
+void capture_view_to_file(const ViewSettings& settings, vtkRenderer* renderer, wxWindow* parent);
 
 // Moves every renderer of from into to.
 void move_renderers(vtkRenderWindow* from, vtkRenderWindow* to);

@@ -91,9 +91,8 @@ void view_from_direction(vtkRenderer* renderer, int direction) {
   view_from_axis(renderer, direction / 2, direction % 2 == 0 ? 1 : -1);
 }
 
-void set_perspective_view(vtkRenderer* renderer, bool perspective) {
+void set_perspective_view(ViewSettings& settings, vtkRenderer* renderer, bool perspective) {
   if (renderer == nullptr) return;
-  ViewSettings& settings = view_settings();
   if (settings.perspective_check) settings.perspective_check->SetValue(perspective);
   if (settings.perspective_toggle) settings.perspective_toggle->SetValue(perspective);
   renderer->GetActiveCamera()->SetParallelProjection(!perspective);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class vtkRenderer;
+struct ViewSettings;
 class vtkMyInteractorStyleTrackballCamera;
 class wxWindow;
 
@@ -33,8 +34,9 @@ void view_from_minus_z(vtkRenderer* renderer);
 void view_from_direction(vtkRenderer* renderer, int direction);
 
 // Perspective (true) or parallel projection; the camera node's check box and
-// the main window's toggle follow. Nothing for a null renderer.
-void set_perspective_view(vtkRenderer* renderer, bool perspective);
+// the main window's toggle (those of settings) follow. Nothing for a null
+// renderer.
+void set_perspective_view(ViewSettings& settings, vtkRenderer* renderer, bool perspective);
 
 // The program's camera style of the renderer's view; null without render
 // window, interactor or that style.

@@ -29,8 +29,7 @@ bool same_points(const Int64Matrix& a, const Int64Matrix& b) {
 }
 
 // An entry not read yet has no picture (an invalid bitmap).
-wxBitmap entry_bitmap(uint64_t entry) {
-  const ColorMapList& list = color_map_list();
+wxBitmap entry_bitmap(const ColorMapList& list, uint64_t entry) {
   if (entry >= list.entries.size()) return wxBitmap();
   return bitmap_from_rgb(color_map_picture(list.entries[entry].points, kItemPictureWidth, kItemPictureHeight));
 }
@@ -46,6 +45,10 @@ wxBitmap bitmap_from_rgb(const RgbImage& image) {
 
 dvt_LUT::~dvt_LUT() { applied.release(); }
 
+ColorMapList& dvt_LUT::map_list() const { return program_services(*owner_node).session.at(kColorMapList); }
+
+const WString& dvt_LUT::map_folder() const { return program_services(*owner_node).settings.paths.colour_map_folder; }
+
 void dvt_LUT::build_controls() {
   auto* label = new wxStaticText(parent_window, wxID_ANY, "LUT: ");
   row_sizer->Add(label, label_layout());
@@ -56,13 +59,13 @@ void dvt_LUT::build_controls() {
   bind_hover_help(chooser);
   // Names only: a map's file is read when its picture is shown or it is
   // chosen, so opening a chooser never waits for the whole folder.
-  ColorMapList& list = color_map_list();
-  if (!list.loaded) list.list_names(color_map_folder());
+  ColorMapList& list = map_list();
+  if (!list.loaded) list.list_names(map_folder());
   item_entries.clear();
   for (uint64_t i = 0; i < list.entries.size(); ++i) {
     // A map file named only ".lut" has no name to offer.
     if (list.entries[i].name.is_empty_text() || list.entries[i].is_refused()) continue;
-    chooser->Append(to_wx_string(copy_wstring(list.entries[i].name)), entry_bitmap(i));
+    chooser->Append(to_wx_string(copy_wstring(list.entries[i].name)), entry_bitmap(list, i));
     item_entries.push_back(i);
   }
   if (!list.entries.empty() && !item_entries.empty()) {
@@ -80,7 +83,7 @@ void dvt_LUT::on_selection(wxCommandEvent&) {
   const int item = chooser->GetSelection();
   if (item < 0 || static_cast<uint64_t>(item) >= item_entries.size()) return;
   const uint64_t entry = item_entries[static_cast<uint64_t>(item)];
-  const LutFileStatus status = color_map_list().read_entry(entry);
+  const LutFileStatus status = map_list().read_entry(entry);
   if (status != LutFileStatus::kOk) {
     // The choice goes back to the map in use.
     for (uint64_t back = 0; back < item_entries.size(); ++back) {
@@ -100,24 +103,24 @@ void dvt_LUT::on_dropdown(wxCommandEvent&) { show_item_pictures(); }
 
 void dvt_LUT::show_item_pictures() {
   if (chooser == nullptr) return;
-  ColorMapList& list = color_map_list();
+  ColorMapList& list = map_list();
   for (uint64_t item = 0; item < item_entries.size(); ++item) {
     // Another chooser may have read the map since this one was built.
     const uint64_t entry = item_entries[item];
     if (chooser->GetItemBitmap(static_cast<unsigned>(item)).IsOk()) continue;
-    if (list.read_entry(entry) == LutFileStatus::kOk) chooser->SetItemBitmap(static_cast<unsigned>(item), entry_bitmap(entry));
+    if (list.read_entry(entry) == LutFileStatus::kOk) chooser->SetItemBitmap(static_cast<unsigned>(item), entry_bitmap(map_list(), entry));
   }
 }
 
 void dvt_LUT::refresh_item_picture(uint64_t entry) {
   if (chooser == nullptr) return;
   for (uint64_t item = 0; item < item_entries.size(); ++item) {
-    if (item_entries[item] == entry) chooser->SetItemBitmap(static_cast<unsigned>(item), entry_bitmap(entry));
+    if (item_entries[item] == entry) chooser->SetItemBitmap(static_cast<unsigned>(item), entry_bitmap(map_list(), entry));
   }
 }
 
 void dvt_LUT::select_by_name(const WString& name) {
-  ColorMapList& list = color_map_list();
+  ColorMapList& list = map_list();
   if (chooser == nullptr || list.entries.empty()) return;
   const int64_t entry = list.nearest_readable_entry(name);
   if (entry < 0) return;
@@ -133,7 +136,7 @@ void dvt_LUT::select_by_name(const WString& name) {
 }
 
 bool dvt_LUT::apply_to_color_source(dv_GUIPanel_Color* source) {
-  ColorMapList& list = color_map_list();
+  ColorMapList& list = map_list();
   if (source == nullptr || selected < 0 || list.read_entry(static_cast<uint64_t>(selected)) != LutFileStatus::kOk) {
     return false;
   }
@@ -149,17 +152,18 @@ bool dvt_LUT::apply_to_color_source(dv_GUIPanel_Color* source) {
 }
 
 void dvt_LUT::on_edit(wxCommandEvent&) {
-  const ColorMapList& list = color_map_list();
+  const ColorMapList& list = map_list();
   if (selected < 0 || static_cast<uint64_t>(selected) >= list.entries.size()) return;
   const ColorMapEntry& entry = list.entries[static_cast<uint64_t>(selected)];
   Int64Matrix points;
   points.copy_construct(entry.points);
-  wxColorBarEditor editor(parent_window, this, copy_wstring(entry.name), std::move(points));
+  wxColorBarEditor editor(parent_window, program_services(*owner_node), this, copy_wstring(entry.name),
+                          std::move(points));
   if (show_modal_dialog(editor) == wxID_CANCEL) return;
   // Only a map that was written comes back; an empty name would select
   // nothing useful.
   if (editor.saved_name.is_empty_text()) return;
-  color_map_list().reload_map(color_map_folder(), editor.saved_name);
+  map_list().reload_map(map_folder(), editor.saved_name);
   select_by_name(editor.saved_name);
 }
 

@@ -17,6 +17,7 @@
 class wxBitmapComboBox;
 class wxButton;
 class dv_GUIPanel_Color;
+struct ColorMapList;
 
 class dvt_LUT : public dv_Tool {
  public:
@@ -39,7 +40,7 @@ class dvt_LUT : public dv_Tool {
   // (when the list drops down).
   void show_item_pictures();
 
-  int64_t selected = -1;  // entry of color_map_list(); -1 none
+  int64_t selected = -1;  // entry of map_list(); -1 none
   Int64Matrix applied;    // the points last handed over
   wxBitmapComboBox* chooser = nullptr;
   wxButton* edit_button = nullptr;
@@ -52,6 +53,10 @@ class dvt_LUT : public dv_Tool {
   void on_dropdown(wxCommandEvent& event);
   void on_edit(wxCommandEvent& event);
   void refresh_item_picture(uint64_t entry);
+  // The run's map list and the folder of its files (the owner's scene's
+  // services).
+  ColorMapList& map_list() const;
+  const WString& map_folder() const;
 };
 
 // The toolkit picture of a pixel buffer (an invalid bitmap when empty).

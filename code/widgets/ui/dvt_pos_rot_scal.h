@@ -13,6 +13,7 @@
 #include "code/widgets/ui/dv_tool.h"
 #include "code/widgets/transform_values.h"
 
+class dv_PosRotScalPick;
 class vtkTransform;
 class vtkProp3D;
 
@@ -50,6 +51,8 @@ class dvt_PosRotScal : public dv_Tool {
   vtkSmartPointer<vtkTransform> apply_cache;
   vtkSmartPointer<vtkTransform> translation_cache;
   vtkSmartPointer<vtkTransform> point_cache;
+  // The gizmo holding this widget; set and cleared by the gizmo.
+  dv_PosRotScalPick* gizmo = nullptr;
 
  private:
   void on_box_text(wxCommandEvent& event);

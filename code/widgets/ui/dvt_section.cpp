@@ -230,8 +230,8 @@ void dvt_Section::restore_plane(const double centre[3], const double normal[3], 
   renderer->GetRenderWindow()->Render();
 }
 
-bool dvt_Section::export_section_series(WString list_text, vtkAlgorithm* filter, vtkPlane* plane,
-                                        vtkRenderer* renderer) {
+bool dvt_Section::export_section_series(const ViewSettings& settings, WString list_text, vtkAlgorithm* filter,
+                                        vtkPlane* plane, vtkRenderer* renderer) {
   if (filter == nullptr || plane == nullptr || renderer == nullptr || renderer->GetRenderWindow() == nullptr)
     return false;
   const DoubleArray values = expand_value_list(std::move(list_text), kSeriesRangeMin, kSeriesRangeMax,
@@ -252,7 +252,7 @@ bool dvt_Section::export_section_series(WString list_text, vtkAlgorithm* filter,
     renderer->ResetCameraClippingRange();
     renderer->GetRenderWindow()->Render();
     const WString path = section_series_file_name(chosen, values.data[i]);
-    if (!capture_view(path, renderer)) {
+    if (!capture_view(settings, path, renderer)) {
       written = false;
       show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
     }

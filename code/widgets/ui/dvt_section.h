@@ -15,6 +15,7 @@
 class vtkAlgorithm;
 class vtkPlane;
 class vtkRenderer;
+struct ViewSettings;
 
 class dvt_Section : public dv_Tool {
  public:
@@ -44,7 +45,8 @@ class dvt_Section : public dv_Tool {
   // the plane is restored afterwards on every path. A picture that cannot
   // be written is reported and ends the series. true when every picture
   // was written.
-  bool export_section_series(WString list_text, vtkAlgorithm* filter, vtkPlane* plane, vtkRenderer* renderer);
+  bool export_section_series(const ViewSettings& settings, WString list_text, vtkAlgorithm* filter, vtkPlane* plane,
+                             vtkRenderer* renderer);
 
   SectionPlane section;  // resolution, centre, normal, axes, bounds, orientation, diagonal
   uint8_t show_coordinates = 1;

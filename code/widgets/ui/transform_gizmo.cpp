@@ -24,6 +24,8 @@
 #include <vtkTriangleStrip.h>
 
 #include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 
 namespace {
 
@@ -31,10 +33,12 @@ constexpr double kOverlayOpacity = 0.1;
 constexpr double kDragPlaneOverlayOpacity = 0.03;
 constexpr double kPickOpacity = 0.01;
 
-// The gizmo lives until the program ends.
-vtkSmartPointer<dv_PosRotScalPick>& gizmo_holder() {
-  static vtkSmartPointer<dv_PosRotScalPick> gizmo;
-  return gizmo;
+// The services of the scene the widget's node is shown in; null outside
+// every scene.
+ProgramServices* services_of(const dvt_PosRotScal* widget) {
+  if (widget == nullptr || widget->owner_node == nullptr) return nullptr;
+  wxMyTreeCtrl* tree = widget->owner_node->find_tree();
+  return tree != nullptr ? &tree->services() : nullptr;
 }
 
 // The view of a widget: its owner's renderer, else the nearest one above
@@ -95,7 +99,9 @@ dv_PosRotScalPick::dv_PosRotScalPick() {
   }
 }
 
-dv_PosRotScalPick::~dv_PosRotScalPick() = default;
+dv_PosRotScalPick::~dv_PosRotScalPick() {
+  if (picked_widget != nullptr && picked_widget->gizmo == this) picked_widget->gizmo = nullptr;
+}
 
 void dv_PosRotScalPick::measure_object() {
   double bounds[6] = {0, 0, 0, 0, 0, 0};
@@ -149,6 +155,7 @@ bool dv_PosRotScalPick::attach(dvt_PosRotScal* widget, int plane) {
   view_interactor_ = view.interactor;
 
   picked_widget = widget;
+  widget->gizmo = this;
   gizmo_plane = plane;
   drag_mode = kGizmoIdle;
   measure_object();
@@ -187,6 +194,7 @@ bool dv_PosRotScalPick::detach() {
   view_renderer_ = nullptr;
   view_interactor_ = nullptr;
   view_style_ = nullptr;
+  if (picked_widget->gizmo == this) picked_widget->gizmo = nullptr;
   picked_widget = nullptr;
   gizmo_plane = 0;
   drag_mode = kGizmoIdle;
@@ -258,10 +266,12 @@ void dv_PosRotScalPick::Execute(vtkObject*, unsigned long event, void*) {
   view.interactor->Render();
 }
 
-dv_PosRotScalPick* transform_gizmo() { return gizmo_holder().Get(); }
+dv_PosRotScalPick* transform_gizmo(ProgramServices& services) { return services.session.at(kTransformGizmo).Get(); }
 
 void toggle_transform_gizmo(dvt_PosRotScal* widget, int plane) {
-  vtkSmartPointer<dv_PosRotScalPick>& gizmo = gizmo_holder();
+  ProgramServices* services = services_of(widget);
+  if (services == nullptr) return;
+  vtkSmartPointer<dv_PosRotScalPick>& gizmo = services->session.at(kTransformGizmo);
   if (gizmo == nullptr) gizmo = vtkSmartPointer<dv_PosRotScalPick>::New();
   if (gizmo->picked_widget == widget && gizmo->gizmo_plane == plane) {
     gizmo->detach();
@@ -272,11 +282,11 @@ void toggle_transform_gizmo(dvt_PosRotScal* widget, int plane) {
 }
 
 void refresh_transform_gizmo(dvt_PosRotScal* widget) {
-  dv_PosRotScalPick* gizmo = transform_gizmo();
+  dv_PosRotScalPick* gizmo = widget != nullptr ? widget->gizmo : nullptr;
   if (gizmo != nullptr && gizmo->picked_widget == widget && gizmo->drag_mode == kGizmoIdle) gizmo->place_handles();
 }
 
 void release_transform_gizmo(dvt_PosRotScal* widget) {
-  dv_PosRotScalPick* gizmo = transform_gizmo();
+  dv_PosRotScalPick* gizmo = widget != nullptr ? widget->gizmo : nullptr;
   if (gizmo != nullptr && gizmo->picked_widget == widget) gizmo->detach();
 }

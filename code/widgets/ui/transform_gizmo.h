@@ -2,8 +2,8 @@
 // The transform gizmo: flat red handles laid around an object in one plane of
 // its position widget's own frame; dragging them with the right button moves
 // (disc), turns (ring) and stretches (side bars, corners) the object through
-// the widget's nine values. One gizmo serves the whole program and holds at
-// most one widget.
+// the widget's nine values. One gizmo serves a main window (kept in its
+// services' session memory) and holds at most one widget.
 //
 // While attached it owns the view's interactor: it installs its own picker
 // and three observers (mouse move, right press, right release) and switches
@@ -21,6 +21,7 @@
 #include <vtkWeakPointer.h>
 
 #include "code/widgets/transform_gizmo_geometry.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "core/dyn_array.h"
 #include "core/recursive_lock.h"
 
@@ -100,11 +101,14 @@ class dv_PosRotScalPick : public vtkCommand {
   bool style_was_enabled_ = false;
 };
 
-// The program's gizmo; null until first used.
-dv_PosRotScalPick* transform_gizmo();
+// The gizmo of the main window whose services these are; null until first
+// used.
+inline constexpr SessionKey<vtkSmartPointer<dv_PosRotScalPick>> kTransformGizmo{"transform gizmo"};
+dv_PosRotScalPick* transform_gizmo(ProgramServices& services);
 
-// The plane buttons: shows the gizmo on this widget in this plane, or hides
-// it when it is already there.
+// The plane buttons: shows the gizmo of the widget's scene on this widget in
+// this plane, or hides it when it is already there. Nothing for a widget
+// whose node is outside every scene.
 void toggle_transform_gizmo(dvt_PosRotScal* widget, int plane);
 // After the widget's transform was applied: re-places the handles when the
 // gizmo holds this widget and no drag is under way.

@@ -46,10 +46,12 @@ WString lut_refusal_text(LutFileStatus status) {
                         format_double(static_cast<double>(kColorMapMaxPoints)));
 }
 
-wxColorBarEditor::wxColorBarEditor(wxWindow* parent, dv_Tool* owner_in, WString name_in, Int64Matrix points_in)
+wxColorBarEditor::wxColorBarEditor(wxWindow* parent, ProgramServices& services_in, dv_Tool* owner_in, WString name_in,
+                                   Int64Matrix points_in)
     : wxDialog(parent, wxID_ANY,
                text(tr(msg_edit)) + " - " + to_wx_string(copy_wstring(name_in)), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
+      services(services_in),
       owner(owner_in),
       name(std::move(name_in)),
       points(std::move(points_in)) {
@@ -217,7 +219,7 @@ bool wxColorBarEditor::confirm_overwrite() {
 }
 
 bool wxColorBarEditor::write_map(const WString& map_name) {
-  if (!write_lut_file(color_map_folder(), map_name, points)) {
+  if (!write_lut_file(services.settings.paths.colour_map_folder, map_name, points)) {
     show_error(tr(msg_error_can_not_save_the_file));
     return false;
   }
@@ -234,12 +236,12 @@ void wxColorBarEditor::save() {
 void wxColorBarEditor::apply() {
   if (!confirm_overwrite()) return;
   write_map(name);
-  color_map_list().reload_map(color_map_folder(), name);
+  services.session.at(kColorMapList).reload_map(services.settings.paths.colour_map_folder, name);
   if (owner != nullptr) schedule_update(owner);
 }
 
 void wxColorBarEditor::save_as() {
-  const WStringArray taken = taken_map_names(color_map_folder());
+  const WStringArray taken = taken_map_names(services.settings.paths.colour_map_folder);
   for (;;) {
     InputFieldArray fields;
     if (!fields.resize(1)) return;

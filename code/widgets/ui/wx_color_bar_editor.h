@@ -20,8 +20,9 @@ class dv_Tool;
 
 class wxColorBarEditor : public wxDialog {
  public:
-  // Takes over name and points (rows of position, red, green, blue).
-  wxColorBarEditor(wxWindow* parent, dv_Tool* owner, WString name, Int64Matrix points);
+  // Takes over name and points (rows of position, red, green, blue); writes
+  // to the colour-map folder and list of services.
+  wxColorBarEditor(wxWindow* parent, ProgramServices& services, dv_Tool* owner, WString name, Int64Matrix points);
   ~wxColorBarEditor() override;
 
   // The steps behind the controls (also called by tests).
@@ -41,6 +42,7 @@ class wxColorBarEditor : public wxDialog {
   void import_map();
   uint64_t current() const;
 
+  ProgramServices& services;
   dv_Tool* owner = nullptr;  // not owned
   bool dragging = false;
   wxStaticBitmap* picture = nullptr;

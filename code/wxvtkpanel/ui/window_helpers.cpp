@@ -18,11 +18,6 @@ wxPanel* new_pane(wxSplitterWindow* splitter, wxBoxSizer*& sizer_out) {
   return panel;
 }
 
-std::vector<wxWeakRef<wxWindow>>& parentless_windows() {
-  static std::vector<wxWeakRef<wxWindow>> windows;
-  return windows;
-}
-
 }  // namespace
 
 void build_splitter_panels(wxSplitterWindow*& splitter_out, int sash_position, wxWindow* parent, wxSizer* parent_sizer,
@@ -68,15 +63,17 @@ void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibilit
   if (scrolled.count > 0) scrolled[0]->ShowScrollbars(visibility, visibility);
 }
 
-void on_chart_capture(wxWindow* chart_tool, vtkRenderer* renderer) { capture_view_to_file(renderer, chart_tool); }
-
-void register_parentless_window(wxWindow* window) {
-  if (window) parentless_windows().emplace_back(window);
+void on_chart_capture(const ViewSettings& settings, wxWindow* chart_tool, vtkRenderer* renderer) {
+  capture_view_to_file(settings, renderer, chart_tool);
 }
 
-void destroy_parentless_windows() {
+void ParentlessWindows::add(wxWindow* window) {
+  if (window) windows_.emplace_back(window);
+}
+
+void ParentlessWindows::destroy_all() {
   std::vector<wxWeakRef<wxWindow>> windows;
-  windows.swap(parentless_windows());
+  windows.swap(windows_);
   for (wxWindow* window : windows)
     if (window) window->Destroy();
 }

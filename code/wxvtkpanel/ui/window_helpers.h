@@ -6,10 +6,15 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/weakref.h>
 
+#include <vector>
+
+#include "code/wxvtkpanel/program_services.h"
 #include "core/dyn_array.h"
 
 class vtkRenderer;
+struct ViewSettings;
 
 using ScrolledWindowArray = DynArray<wxScrolledWindow*>;
 
@@ -36,11 +41,20 @@ void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibilit
 
 // The Capture button of a chart tool with an embedded view: the view of
 // renderer goes to a file chosen by the user (the chart tool is the parent
-// of the file dialog and messages).
-void on_chart_capture(wxWindow* chart_tool, vtkRenderer* renderer);
+// of the file dialog and messages), at the capture size of settings.
+void on_chart_capture(const ViewSettings& settings, wxWindow* chart_tool, vtkRenderer* renderer);
 
-// Top-level windows created without a parent (hover help, the full-screen
-// view) would keep the program alive after the main window closes: they are
-// registered here and destroyed with the main window.
-void register_parentless_window(wxWindow* window);
-void destroy_parentless_windows();
+// Top-level windows created without a parent (the splash screen, the
+// full-screen view) would keep the program alive after the main window
+// closes: they are added to the list of the main window's services and
+// destroyed with the main window.
+class ParentlessWindows {
+ public:
+  void add(wxWindow* window);
+  // Destroys those still open and empties the list.
+  void destroy_all();
+
+ private:
+  std::vector<wxWeakRef<wxWindow>> windows_;
+};
+inline constexpr SessionKey<ParentlessWindows> kParentlessWindows{"parentless windows"};

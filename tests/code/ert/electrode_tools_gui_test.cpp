@@ -398,9 +398,9 @@ TEST_F(ElectrodeTools, TheProjectToolCellKeepsTheFirstToolAndIsCutWhenTheProject
 }
 
 TEST_F(ElectrodeTools, MouseAppendUsesEachNewPickOnceAndGivesThePickerSettingsBack) {
-  view_settings().pick_mode = 0;
-  view_settings().plane_offset = 0;
-  view_settings().pick_step = 0.1;
+  view_settings(services).pick_mode = 0;
+  view_settings(services).plane_offset = 0;
+  view_settings(services).pick_step = 0.1;
   wxErtET_ElecEdit* editor = open_editor();
   ScriptedDialogs dialogs(services);
   pick(9, 9, 9);  // made before append started: never used
@@ -446,9 +446,9 @@ TEST_F(ElectrodeTools, MouseAppendUsesEachNewPickOnceAndGivesThePickerSettingsBa
   wxWeakRef<wxWindow> host = wxGetTopLevelParent(editor);
   host->Close(false);
   pump_events_until([&] { return !host; });
-  EXPECT_EQ(view_settings().pick_mode, 0);
-  EXPECT_EQ(view_settings().plane_offset, 0);
-  EXPECT_EQ(view_settings().pick_step, 0.1);
+  EXPECT_EQ(view_settings(services).pick_mode, 0);
+  EXPECT_EQ(view_settings(services).plane_offset, 0);
+  EXPECT_EQ(view_settings(services).pick_step, 0.1);
   EXPECT_EQ(style->pick_mode, 0);
   EXPECT_EQ(dialogs.unexpected, 0);
 }
@@ -459,21 +459,21 @@ TEST_F(ElectrodeTools, ToolsGoWithTheProjectAndAreNeverSaved) {
   WString key;
   JsonValue without_tools;
   ASSERT_TRUE(save_subtree(root, key, without_tools, folder));
-  view_settings().pick_mode = 2;
+  view_settings(services).pick_mode = 2;
   wxWeakRef<wxWindow> table = wxGetTopLevelParent(open_table());
   wxWeakRef<wxWindow> editor = wxGetTopLevelParent(open_editor());
   JsonValue with_tools;
   ASSERT_TRUE(save_subtree(root, key, with_tools, folder));
   EXPECT_EQ(write_json_value(with_tools).view(), write_json_value(without_tools).view());
 
-  view_settings().pick_mode = 3;  // changed while the editor is open
+  view_settings(services).pick_mode = 3;  // changed while the editor is open
   root->Destroy();
   root = nullptr;
   pump_events_until([&] { return !table && !editor; });
   EXPECT_FALSE(table);
   EXPECT_FALSE(editor);
-  EXPECT_EQ(view_settings().pick_mode, 2);  // as the editor found them
-  view_settings().pick_mode = 0;
+  EXPECT_EQ(view_settings(services).pick_mode, 2);  // as the editor found them
+  view_settings(services).pick_mode = 0;
 }
 
 }  // namespace

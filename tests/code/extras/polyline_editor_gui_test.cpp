@@ -58,11 +58,10 @@ class PolylineView : public MainView {
  protected:
   void SetUp() override {
     MainView::SetUp();
-    polyline_editor_open = false;
     style->pick_mode = kPickPlaneXY;
     style->plane_offset = 0;
     style->pick_step = 0;
-    view_settings().pick_mode = kPickPlaneXY;
+    view_settings(services).pick_mode = kPickPlaneXY;
     vtkCamera* camera = renderer->GetActiveCamera();
     camera->ParallelProjectionOn();
     camera->SetPosition(0, 0, 100);
@@ -301,7 +300,7 @@ TEST_F(PolylineView, ClosingTheNodeClosesTheEditorAndItsViewHandlers) {
   set_points({{-4, 0, 0}, {4, 0, 0}});
   node->slot.toggle(node->args(true), *services.dialogs);
   ASSERT_NE(node->slot.editor, nullptr);
-  EXPECT_TRUE(polyline_editor_open);
+  EXPECT_TRUE(services.session.at(kPolylineEditorOpen));
   PolylineEditor* opened = node->slot.editor;
   EXPECT_TRUE(renderer->HasViewProp(opened->main_actor));
 
@@ -315,7 +314,7 @@ TEST_F(PolylineView, ClosingTheNodeClosesTheEditorAndItsViewHandlers) {
   node->Destroy();
   node = nullptr;
   pump_events(50);
-  EXPECT_FALSE(polyline_editor_open);
+  EXPECT_FALSE(services.session.at(kPolylineEditorOpen));
   EXPECT_FALSE(renderer->HasViewProp(actor));
   // The view's events no longer reach an editor.
   right_click(pixel_of(0, 5));
@@ -326,7 +325,7 @@ TEST_F(PolylineView, ClosingTheNodeClosesTheEditorAndItsViewHandlers) {
   ASSERT_NE(other->slot.editor, nullptr);
   other->slot.toggle(other->args(false), *services.dialogs);
   EXPECT_EQ(other->slot.editor, nullptr);
-  EXPECT_FALSE(polyline_editor_open);
+  EXPECT_FALSE(services.session.at(kPolylineEditorOpen));
   other->Destroy();
   pump_events(50);
 }

@@ -229,21 +229,22 @@ TEST(Tamrek, ShowsTheTableTagsColumnsAndChartsTheVColumn) {
 }
 
 TEST(TestPane, RunsOnThePointFileOfTheSettingsAndStaysEmptyWithout) {
-  JsonValue settings;
+  ProgramServices services;
+  JsonValue& settings = services.settings.document;
   auto* dialog = new wxDialog(nullptr, wxID_ANY, "Test");
-  auto* empty = new BasicDrawPane(dialog, settings);
+  auto* empty = new BasicDrawPane(dialog, services);
   EXPECT_FALSE(empty->loaded);
   EXPECT_FALSE(empty->timer.IsRunning());
   set_json_member_text(settings, wstring_from_utf16(settings_key_test_point_file),
                        wstring_from_narrow(testsupport::data_path("extras/electrodes.txt").c_str()), true);
-  auto* pane = new BasicDrawPane(dialog, settings);
+  auto* pane = new BasicDrawPane(dialog, services);
   ASSERT_TRUE(pane->loaded);
   EXPECT_TRUE(pane->timer.IsRunning());
   EXPECT_EQ(pane->timer.GetInterval(), 50);
   dialog->SetSize(800, 600);
   dialog->Show();
-  const uint64_t steps = mesh_test_values().step_count;
-  ASSERT_TRUE(pump_events_until([&] { return mesh_test_values().step_count >= steps + 3; }, 5000));
+  const uint64_t steps = pane->values.step_count;
+  ASSERT_TRUE(pump_events_until([&] { return pane->values.step_count >= steps + 3; }, 5000));
   key_down(pane, 'd');
   EXPECT_EQ(pane->grid.selected_col, 3);
   wxCloseEvent close(wxEVT_CLOSE_WINDOW, dialog->GetId());

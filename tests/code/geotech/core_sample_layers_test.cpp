@@ -1,7 +1,6 @@
 // Core samples: the shared colour table with its case folding, colour
 // texts, the record's layer rules, the table's edits and the export text
-// byte for byte. The colour table lives for the whole run, so every test
-// uses layer names of its own.
+// byte for byte. Each test fills a colour table of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,9 +20,9 @@ WString w(const std::u16string& s) {
   return t;
 }
 
-std::vector<int> colour_of(const std::u16string& name) {
+std::vector<int> colour_of(const LayerColours& table, const std::u16string& name) {
   int r = -1, g = -1, b = -1;
-  const bool found = find_layer_colour(w(name), r, g, b);
+  const bool found = find_layer_colour(table, w(name), r, g, b);
   return {found ? 1 : 0, r, g, b};
 }
 
@@ -51,18 +50,19 @@ JsonValue document(const std::u16string& text) {
 }
 
 TEST(LayerColours, NamesFoldAsciiCaseOnly) {
-  EXPECT_EQ(colour_of(u"FoldClay"), (std::vector<int>{0, 0, 0, 0}));
-  set_layer_colour(w(u"FoldClay"), 128, 64, 0);
-  EXPECT_EQ(colour_of(u"FOLDCLAY"), (std::vector<int>{1, 128, 64, 0}));
-  EXPECT_EQ(colour_of(u"foldclay"), (std::vector<int>{1, 128, 64, 0}));
-  EXPECT_EQ(colour_of(u"FoldClay "), (std::vector<int>{0, 0, 0, 0}));
-  set_layer_colour(w(u"FOLDCLAY"), 1, 2, 3);
-  EXPECT_EQ(colour_of(u"FoldClay"), (std::vector<int>{1, 1, 2, 3}));
+  LayerColours table;
+  EXPECT_EQ(colour_of(table, u"FoldClay"), (std::vector<int>{0, 0, 0, 0}));
+  set_layer_colour(table, w(u"FoldClay"), 128, 64, 0);
+  EXPECT_EQ(colour_of(table, u"FOLDCLAY"), (std::vector<int>{1, 128, 64, 0}));
+  EXPECT_EQ(colour_of(table, u"foldclay"), (std::vector<int>{1, 128, 64, 0}));
+  EXPECT_EQ(colour_of(table, u"FoldClay "), (std::vector<int>{0, 0, 0, 0}));
+  set_layer_colour(table, w(u"FOLDCLAY"), 1, 2, 3);
+  EXPECT_EQ(colour_of(table, u"FoldClay"), (std::vector<int>{1, 1, 2, 3}));
   // Only 'A'..'Z' fold: accented capitals stay distinct.
-  set_layer_colour(w(u"FoldÉ"), 9, 9, 9);
-  EXPECT_EQ(colour_of(u"foldé")[0], 0);
+  set_layer_colour(table, w(u"FoldÉ"), 9, 9, 9);
+  EXPECT_EQ(colour_of(table, u"foldé")[0], 0);
   // The entry keeps the spelling of its first addition.
-  const WStringArray names = layer_colour_names();
+  const WStringArray names = layer_colour_names(table);
   int spelled = 0;
   for (uint64_t i = 0; i < names.count; ++i) {
     if (names.data[i].view() == u"FoldClay") ++spelled;
@@ -92,24 +92,26 @@ TEST(LayerColours, HexTextsBothWays) {
 }
 
 TEST(CoreRecord, SavedLayersLoadBackWithTheirColoursAndEmptyNames) {
-  set_layer_colour(w(u"RecClay"), 128, 64, 0);
+  LayerColours table;
+  set_layer_colour(table, w(u"RecClay"), 128, 64, 0);
   const CoreLayers saved = layers_of({{1.5, u"RecClay"}, {0.3, u""}, {2, u"RecNone"}});
   JsonValue doc;
-  ASSERT_TRUE(save_core_layers(saved, doc));
+  ASSERT_TRUE(save_core_layers(saved, table, doc));
   const std::u16string text(write_json_value(doc).view());
   EXPECT_NE(text.find(u"\"#804000\""), std::u16string::npos);
   EXPECT_NE(text.find(u"\"#000000\""), std::u16string::npos);
   // A new run: the colour comes back from the record under another case.
-  set_layer_colour(w(u"RECCLAY"), 0, 0, 0);
+  set_layer_colour(table, w(u"RECCLAY"), 0, 0, 0);
   JsonValue read = document(text);
   CoreLayers back;
-  load_core_layers(read, back);
+  load_core_layers(read, back, table);
   EXPECT_EQ(rows_of(back), rows_of(saved));
-  EXPECT_EQ(colour_of(u"recclay"), (std::vector<int>{1, 128, 64, 0}));
+  EXPECT_EQ(colour_of(table, u"recclay"), (std::vector<int>{1, 128, 64, 0}));
 }
 
 TEST(CoreRecord, InvalidListsLoadNoLayersAndBadColoursChangeNothing) {
-  set_layer_colour(w(u"RecKeep"), 7, 8, 9);
+  LayerColours table;
+  set_layer_colour(table, w(u"RecKeep"), 7, 8, 9);
   struct Case {
     std::u16string members;
     size_t layers;
@@ -126,14 +128,15 @@ TEST(CoreRecord, InvalidListsLoadNoLayersAndBadColoursChangeNothing) {
   for (const Case& c : cases) {
     JsonValue doc = document(u"{" + c.members + u"}");
     CoreLayers layers = layers_of({{5, u"x"}});
-    load_core_layers(doc, layers);
+    load_core_layers(doc, layers, table);
     EXPECT_EQ(layers.size(), c.layers) << std::string(c.members.begin(), c.members.end());
     EXPECT_TRUE(layers.is_consistent());
   }
-  EXPECT_EQ(colour_of(u"RecKeep"), (std::vector<int>{1, 7, 8, 9}));
+  EXPECT_EQ(colour_of(table, u"RecKeep"), (std::vector<int>{1, 7, 8, 9}));
 }
 
 TEST(CoreTable, ThicknessAndNameEdits) {
+  LayerColours table;
   struct Case {
     std::u16string text;
     CoreEdit outcome;
@@ -149,21 +152,21 @@ TEST(CoreTable, ThicknessAndNameEdits) {
     EXPECT_EQ(layers.thicknesses.data[0], c.thickness);
   }
   // Renaming to a new name hands the old colour on; the old entry stays.
-  set_layer_colour(w(u"EdSand"), 255, 165, 0);
-  set_layer_colour(w(u"EdSilt"), 1, 1, 1);
+  set_layer_colour(table, w(u"EdSand"), 255, 165, 0);
+  set_layer_colour(table, w(u"EdSilt"), 1, 1, 1);
   CoreLayers layers = layers_of({{1, u"EdSand"}, {2, u"EdSand"}});
-  EXPECT_EQ(rename_core_layer(layers, 0, w(u"EdGravel")), CoreEdit::kStored);
-  EXPECT_EQ(colour_of(u"EdGravel"), (std::vector<int>{1, 255, 165, 0}));
-  EXPECT_EQ(colour_of(u"EdSand"), (std::vector<int>{1, 255, 165, 0}));
+  EXPECT_EQ(rename_core_layer(layers, table, 0, w(u"EdGravel")), CoreEdit::kStored);
+  EXPECT_EQ(colour_of(table, u"EdGravel"), (std::vector<int>{1, 255, 165, 0}));
+  EXPECT_EQ(colour_of(table, u"EdSand"), (std::vector<int>{1, 255, 165, 0}));
   // A known name keeps its own colour.
-  EXPECT_EQ(rename_core_layer(layers, 1, w(u"EDSILT")), CoreEdit::kStored);
-  EXPECT_EQ(colour_of(u"EdSilt"), (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(rename_core_layer(layers, table, 1, w(u"EDSILT")), CoreEdit::kStored);
+  EXPECT_EQ(colour_of(table, u"EdSilt"), (std::vector<int>{1, 1, 1, 1}));
   EXPECT_EQ(rows_of(layers), (rows_of(layers_of({{1, u"EdGravel"}, {2, u"EDSILT"}}))));
   for (const std::u16string bad : {u"a\tb", u"a\"b", u"a\nb", u"a\rb"}) {
-    EXPECT_EQ(rename_core_layer(layers, 0, w(bad)), CoreEdit::kBadParameter);
+    EXPECT_EQ(rename_core_layer(layers, table, 0, w(bad)), CoreEdit::kBadParameter);
     EXPECT_EQ(layers.names.data[0].view(), u"EdGravel");
   }
-  EXPECT_EQ(rename_core_layer(layers, 5, w(u"x")), CoreEdit::kIgnored);
+  EXPECT_EQ(rename_core_layer(layers, table, 5, w(u"x")), CoreEdit::kIgnored);
 }
 
 TEST(CoreTable, AppendAndDeleteLayers) {
@@ -182,17 +185,18 @@ TEST(CoreTable, AppendAndDeleteLayers) {
 }
 
 TEST(CoreExport, TextMatchesTheExpectedFile) {
-  set_layer_colour(w(u"Clay"), 128, 64, 0);
-  set_layer_colour(w(u"Sand"), 255, 255, 0);
+  LayerColours table;
+  set_layer_colour(table, w(u"Clay"), 128, 64, 0);
+  set_layer_colour(table, w(u"Sand"), 255, 255, 0);
   // A name from an older record with a quote and a tab: blanks keep the fields.
   const CoreLayers layers = layers_of({{1.5, u"Clay"}, {2, u"Sand"}, {0.3, u""}, {0.75, u"Old\"name"}});
-  const WString text = core_export_text(layers);
+  const WString text = core_export_text(layers, table);
   std::string bytes;
   for (char16_t c : text.view()) bytes += static_cast<char>(c);
   EXPECT_EQ(bytes, testsupport::read_file_bytes(testsupport::data_path("geotech/core_sample_export.txt")));
-  EXPECT_EQ(core_export_text(layers_of({{1, u"a\tb\r\n"}})).view(), u"1\t\"a b  \"\t\"#000000\"");
-  EXPECT_EQ(core_export_text(layers_of({{1, u"\u0416"}})).view(), u"1\t\"?\"\t\"#000000\"");
-  EXPECT_TRUE(core_export_text(CoreLayers{}).is_empty_text());
+  EXPECT_EQ(core_export_text(layers_of({{1, u"a\tb\r\n"}}), table).view(), u"1\t\"a b  \"\t\"#000000\"");
+  EXPECT_EQ(core_export_text(layers_of({{1, u"\u0416"}}), table).view(), u"1\t\"?\"\t\"#000000\"");
+  EXPECT_TRUE(core_export_text(CoreLayers{}, table).is_empty_text());
 }
 
 }  // namespace

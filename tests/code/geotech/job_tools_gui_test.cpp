@@ -549,7 +549,7 @@ TEST_F(JobTools, ComparisonShowsTheChosenTestsAndTheFoundationLine) {
 TEST_F(JobTools, CoreSampleStacksItsLayersBelowItsLabel) {
   dv_GUIPanel_CoreSample* core = add_core(home);
   ASSERT_NE(core, nullptr);
-  set_layer_colour(w(u"CsClay"), 128, 64, 0);
+  set_layer_colour(services.session.at(kLayerColours), w(u"CsClay"), 128, 64, 0);
   core->layers.thicknesses.push_back(1.5);
   core->layers.names.push_back(w(u"CsClay"));
   core->layers.thicknesses.push_back(2);
@@ -588,7 +588,7 @@ TEST_F(JobTools, ACoreColourChangeRecoloursEveryCoreSharingTheName) {
   ScriptedDialogs dialogs(services);
   dv_GUIPanel_CoreSample* first = add_core(home);
   dv_GUIPanel_CoreSample* second = add_core(home);
-  set_layer_colour(w(u"ShClay"), 10, 10, 10);
+  set_layer_colour(services.session.at(kLayerColours), w(u"ShClay"), 10, 10, 10);
   first->layers.thicknesses.push_back(1);
   first->layers.names.push_back(w(u"ShClay"));
   second->layers.thicknesses.push_back(2);
@@ -655,7 +655,7 @@ TEST_F(JobTools, OneToolWindowPerCoreAndItsExport) {
   dialogs.answer(wxID_OK);
   EXPECT_FALSE(export_core_sample_txt(dialogs, core, nullptr));
   EXPECT_EQ(dialogs.asked.back().message, "Data error");
-  set_layer_colour(w(u"ExSand"), 255, 255, 0);
+  set_layer_colour(services.session.at(kLayerColours), w(u"ExSand"), 255, 255, 0);
   core->layers.thicknesses.push_back(1.5);
   core->layers.names.push_back(w(u"ExSand"));
   const std::string out = dir.file("core.txt");
@@ -672,7 +672,7 @@ TEST_F(JobTools, TestsAndCoresComeBackFromTheJobFile) {
   dv_GUIPanel_DPM* test = add_test(objects, u"P3", {{0.3, 4}, {0.2, 9}});
   test->histogram_visible.set_value(true);
   dv_GUIPanel_CoreSample* core = add_core(objects);
-  set_layer_colour(w(u"FileClay"), 1, 2, 3);
+  set_layer_colour(services.session.at(kLayerColours), w(u"FileClay"), 1, 2, 3);
   core->layers.thicknesses.push_back(0.8);
   core->layers.names.push_back(w(u"FileClay"));
   core->layers.thicknesses.push_back(0.4);
@@ -680,7 +680,7 @@ TEST_F(JobTools, TestsAndCoresComeBackFromTheJobFile) {
   const std::string path = dir.file("job.json");
   ASSERT_TRUE(save_subtree_to_file(job, wstring_from_narrow(path.c_str())));
   // A later run may have forgotten the colour: the file brings it back.
-  set_layer_colour(w(u"FileClay"), 0, 0, 0);
+  set_layer_colour(services.session.at(kLayerColours), w(u"FileClay"), 0, 0, 0);
 
   dv_GUIPanel_Pradel* copy = make_job();
   ASSERT_TRUE(load_subtree_from_file(copy, wstring_from_narrow(path.c_str())));

@@ -133,7 +133,7 @@ class HomeScene : public ::testing::Test {
     services.settings.paths.executable = text(dir.file("Tormeda"));
     services.tools.add(kProcessingWindow, std::function<ProcessingWindowOpener>(&record_opening));
     opened.clear();
-    HomeStartState& state = home_start_state();
+    HomeStartState& state = services.session.at(kHomeStartState);
     state.pending_command_line = true;
     state.pending_action_tool = false;
     state.arguments_given = true;
@@ -141,7 +141,6 @@ class HomeScene : public ::testing::Test {
   }
   void TearDown() override {
     close_scene();
-    home_start_state().arguments_given = false;
   }
   void open_scene() {
     frame = new TormedaFrame(services, "Tormeda");
@@ -220,7 +219,7 @@ TEST_F(HomeScene, TheViewerShowsLoggedLinesAndTheLogGoesWithTheNode) {
 }
 
 TEST_F(HomeScene, TheActionToolOpensOnceAtStartAndARightClickOnlyFocusesIt) {
-  home_start_state().pending_action_tool = true;
+  services.session.at(kHomeStartState).pending_action_tool = true;
   open_scene();
   ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; }));
   wxMenu menu;
@@ -290,7 +289,7 @@ TEST_F(HomeScene, TheRecentMenuOpensThePathOfItsItemEvenWithAnAmpersand) {
 TEST_F(HomeScene, TheCommandLineOpensItsFileOnceAndThenTheActionTool) {
   const std::string path = dir.file("start/line.data");
   write_survey(path);
-  HomeStartState& state = home_start_state();
+  HomeStartState& state = services.session.at(kHomeStartState);
   state.arguments.append(text(" Sorvane "));
   state.arguments.append(text(path));
   state.pending_action_tool = true;

@@ -126,7 +126,7 @@ TEST_F(CameraNode, StepPicturesTurnTheCameraByTheAngle) {
 
 TEST_F(CameraNode, PerspectiveOffSwitchesToParallelAndUnticksTheMainToggle) {
   ASSERT_NE(node->perspective_box, nullptr);
-  EXPECT_EQ(view_settings().perspective_check, node->perspective_box);
+  EXPECT_EQ(view_settings(services).perspective_check, node->perspective_box);
   EXPECT_TRUE(node->perspective_box->GetValue());
   node->perspective_box->SetValue(false);
   wxCommandEvent event(wxEVT_CHECKBOX, node->perspective_box->GetId());
@@ -143,9 +143,9 @@ TEST_F(CameraNode, CaptureSettingsReachTheViewSettingsAndCaptureWritesTheFile) {
   node->transparent_background.set_value(true);
   node->request_update(true, false);
   pump_events(250);
-  EXPECT_EQ(view_settings().capture_width, 120u);
-  EXPECT_EQ(view_settings().capture_height, 0u);
-  EXPECT_TRUE(view_settings().transparent_png);
+  EXPECT_EQ(view_settings(services).capture_width, 120u);
+  EXPECT_EQ(view_settings(services).capture_height, 0u);
+  EXPECT_TRUE(view_settings(services).transparent_png);
 
   const std::string path = testing::TempDir() + "camera_capture.png";
   std::remove(path.c_str());

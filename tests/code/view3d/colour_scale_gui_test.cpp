@@ -143,7 +143,7 @@ TEST_F(ColourPipeline, BarColoursFollowTheMapInversionAndMirror) {
   show(scale);
   run_update();
   const Int64Matrix table = lut_to_color_table(default_color_map());
-  ASSERT_EQ(color_map_list().entries.size(), 1u);  // only "default" in an empty folder
+  ASSERT_EQ(services.session.at(kColorMapList).entries.size(), 1u);  // only "default" in an empty folder
   EXPECT_EQ(bar_rgb(scale, 0), table_rgb(table, 0));
   EXPECT_EQ(bar_rgb(scale, 1), table_rgb(table, 0));
   EXPECT_EQ(bar_rgb(scale, 511), table_rgb(table, 255));
@@ -321,7 +321,7 @@ TEST_F(ColourPipeline, SavedScaleLoadsBackMapRangeAndOptions) {
   EXPECT_FALSE(scale->vertical.get_value());
   EXPECT_TRUE(scale->visible_widget->get_value());
   EXPECT_EQ(scale->label_actors.size(), 4u);
-  EXPECT_EQ(narrow(color_map_list().entries[static_cast<uint64_t>(scale->colour_map.selected)].name), "Sea");
+  EXPECT_EQ(narrow(services.session.at(kColorMapList).entries[static_cast<uint64_t>(scale->colour_map.selected)].name), "Sea");
   EXPECT_EQ(source->colors.at(255, 1), 255);
 }
 

@@ -69,8 +69,7 @@ class ColourPipeline : public ::testing::Test {
     services.node_types.add(0, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel(parent); });
     services.node_types.add(kTestSourceType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestColourSource(parent); });
     register_color_bar_node(services.node_types);
-    set_color_map_folder(widetext::wide(maps.path().string() + "/"));
-    color_map_list() = ColorMapList();
+    services.settings.paths.colour_map_folder = widetext::wide(maps.path().string() + "/");
     frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
     ASSERT_TRUE(pump_events_until([this] { return frame->IsShownOnScreen(); }));
@@ -84,7 +83,6 @@ class ColourPipeline : public ::testing::Test {
     services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    color_map_list() = ColorMapList();
   }
 
   // A source with values 0..10 (data range 0..10) and its colour scale.

@@ -35,7 +35,6 @@ class MainView : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    view_settings() = ViewSettings();
     services.node_types.add(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHomeNode(parent); });
     frame = new TormedaFrame(services, "Tormeda");
     frame->Show();
@@ -50,7 +49,6 @@ class MainView : public ::testing::Test {
     services.settings.close_confirmation = false;
     frame->Close(false);
     pump_events(50);
-    view_settings() = ViewSettings();
   }
 
   // A flat square of side `side` at height z, centred on (cx, cy).

@@ -56,17 +56,17 @@ TEST_F(MainView, PerspectiveBoxAndProjectionStayInStep) {
   wxCheckBox* box = frame->perspective_check_box();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->GetValue());
-  EXPECT_EQ(view_settings().perspective_toggle, box);
+  EXPECT_EQ(view_settings(services).perspective_toggle, box);
   box->SetValue(false);
   wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
   event.SetEventObject(box);
   event.SetInt(0);
   box->GetEventHandler()->ProcessEvent(event);
   EXPECT_TRUE(renderer->GetActiveCamera()->GetParallelProjection());
-  set_perspective_view(renderer, true);
+  set_perspective_view(view_settings(services), renderer, true);
   EXPECT_TRUE(box->GetValue());
   EXPECT_FALSE(renderer->GetActiveCamera()->GetParallelProjection());
-  set_perspective_view(nullptr, false);
+  set_perspective_view(view_settings(services), nullptr, false);
   EXPECT_TRUE(box->GetValue());
 }
 
@@ -124,7 +124,7 @@ TEST_F(MainView, PickerSettingsDialogReachesTheStyle) {
   EXPECT_EQ(style->pick_mode, 3);
   EXPECT_DOUBLE_EQ(style->plane_offset, 3);
   EXPECT_DOUBLE_EQ(style->pick_step, 0.5);
-  EXPECT_EQ(view_settings().pick_mode, 3);
+  EXPECT_EQ(view_settings(services).pick_mode, 3);
 
   // Cancel, and a step of 0 refused by the dialog: nothing changes.
   dialogs.answer(wxID_CANCEL, [](wxDialog& d) {
@@ -144,7 +144,7 @@ TEST_F(MainView, PickerSettingsDialogReachesTheStyle) {
 
   // A plane text that is none of the labels (the language changed while the
   // dialog was open): nothing is stored.
-  view_settings().show_mouse_position = false;
+  view_settings(services).show_mouse_position = false;
   dialogs.answer(wxID_OK, [](wxDialog& d) {
     auto& input = static_cast<wxInputDialog&>(d);
     static_cast<wxTextCtrl*>(input.field_control(3))->SetValue("2");
@@ -158,8 +158,8 @@ TEST_F(MainView, PickerSettingsDialogReachesTheStyle) {
   click(find_control<wxButton>(to_wx_string(std::u16string_view(tr(msg_view_picker_settings)))));
   current_language = 0;
   EXPECT_DOUBLE_EQ(style->pick_step, 0.5);
-  EXPECT_DOUBLE_EQ(view_settings().pick_step, 0.5);
-  EXPECT_FALSE(view_settings().show_mouse_position);
+  EXPECT_DOUBLE_EQ(view_settings(services).pick_step, 0.5);
+  EXPECT_FALSE(view_settings(services).show_mouse_position);
 }
 
 TEST_F(MainView, LastPickedFillsThePositionBoxes) {

@@ -38,7 +38,7 @@ TEST_F(OrientationNode, MarkerSquareFollowsSizeAndPositionInsideTheView) {
 }
 
 TEST_F(OrientationNode, HidingTheNodeSwitchesEverythingOff) {
-  view_settings().show_mouse_position = true;
+  view_settings(services).show_mouse_position = true;
   update();
   EXPECT_TRUE(has(node->readout));
   EXPECT_TRUE(has(node->markers[0]));
@@ -75,7 +75,7 @@ TEST_F(OrientationNode, ReadoutAppearsWithinATickAndShowsBothPoints) {
   ASSERT_TRUE(style->last_pick_valid);
   mouse(wxEVT_MOTION, at(0.6, 0.6));
   EXPECT_FALSE(has(node->readout));
-  view_settings().show_mouse_position = true;
+  view_settings(services).show_mouse_position = true;
   // One tick notices the switch, the update adds the text, the next tick
   // writes it.
   ASSERT_TRUE(pump_events_until([this] { return has(node->readout); }, 1000));
@@ -93,7 +93,7 @@ TEST_F(OrientationNode, ReadoutAppearsWithinATickAndShowsBothPoints) {
   double c[3];
   node->readout->GetTextProperty()->GetColor(c);
   EXPECT_EQ(c[0], 1);
-  view_settings().show_mouse_position = false;
+  view_settings(services).show_mouse_position = false;
   ASSERT_TRUE(pump_events_until([this] { return !has(node->readout); }, 1000));
 }
 

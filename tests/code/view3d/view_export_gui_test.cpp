@@ -85,7 +85,7 @@ TEST_F(ViewExport, EveryExtensionProducesItsFile) {
   const int w = width(), h = height();
   for (const auto& c : cases) {
     const std::string path = dir.file(std::string("view.") + c.ext);
-    ASSERT_TRUE(export_render_window(wide(path), renderer)) << c.ext;
+    ASSERT_TRUE(export_render_window(view_settings(services), wide(path), renderer)) << c.ext;
     const std::string written = path + c.written;
     ASSERT_TRUE(fs::exists(written)) << written;
     EXPECT_GT(fs::file_size(written), 0u) << written;
@@ -112,10 +112,10 @@ TEST_F(ViewExport, CustomCaptureSizeAndTheWindowRestored) {
   } cases[] = {{2000, 1000, 2000, 1000}, {20000, 1000, w, h}, {300, 0, w, h}};
   int n = 0;
   for (const auto& c : cases) {
-    view_settings().capture_width = c.cw;
-    view_settings().capture_height = c.ch;
+    view_settings(services).capture_width = c.cw;
+    view_settings(services).capture_height = c.ch;
     const std::string path = dir.file("capture" + std::to_string(n++) + ".png");
-    ASSERT_TRUE(capture_view(wide(path), renderer));
+    ASSERT_TRUE(capture_view(view_settings(services), wide(path), renderer));
     int iw = 0, ih = 0;
     ASSERT_TRUE(read_image_size<vtkPNGReader>(path, iw, ih));
     EXPECT_EQ(iw, c.expected_w) << c.cw << " x " << c.ch;
@@ -126,40 +126,40 @@ TEST_F(ViewExport, CustomCaptureSizeAndTheWindowRestored) {
 }
 
 TEST_F(ViewExport, WorldFileOnlyBesideExactParallelTopViews) {
-  view_settings().capture_width = 101;
-  view_settings().capture_height = 101;
+  view_settings(services).capture_width = 101;
+  view_settings(services).capture_height = 101;
   top_view(5);
-  ASSERT_TRUE(capture_view(wide(dir.file("map.png")), renderer));
+  ASSERT_TRUE(capture_view(view_settings(services), wide(dir.file("map.png")), renderer));
   EXPECT_EQ(testsupport::read_file_bytes(dir.file("map.pgw")),
             testsupport::read_file_bytes(testsupport::data_path("view3d/top_view_101.pgw")));
-  ASSERT_TRUE(capture_view(wide(dir.file("map.JPG")), renderer));
+  ASSERT_TRUE(capture_view(view_settings(services), wide(dir.file("map.JPG")), renderer));
   EXPECT_TRUE(fs::exists(dir.file("map.jgw")));
   // Scenes get none.
-  ASSERT_TRUE(capture_view(wide(dir.file("map.wrl")), renderer));
+  ASSERT_TRUE(capture_view(view_settings(services), wide(dir.file("map.wrl")), renderer));
   EXPECT_FALSE(fs::exists(dir.file("map.")));
 
   renderer->GetActiveCamera()->Elevation(5);
   renderer->GetActiveCamera()->OrthogonalizeViewUp();
-  ASSERT_TRUE(capture_view(wide(dir.file("tilted.png")), renderer));
+  ASSERT_TRUE(capture_view(view_settings(services), wide(dir.file("tilted.png")), renderer));
   EXPECT_FALSE(fs::exists(dir.file("tilted.pgw")));
   top_view(5);
   renderer->GetActiveCamera()->ParallelProjectionOff();
-  ASSERT_TRUE(capture_view(wide(dir.file("perspective.png")), renderer));
+  ASSERT_TRUE(capture_view(view_settings(services), wide(dir.file("perspective.png")), renderer));
   EXPECT_FALSE(fs::exists(dir.file("perspective.pgw")));
   // A view one pixel high has no pixel size: image, but no world file.
-  view_settings().capture_width = 101;
-  view_settings().capture_height = 1;
+  view_settings(services).capture_width = 101;
+  view_settings(services).capture_height = 1;
   top_view(5);
-  ASSERT_TRUE(capture_view(wide(dir.file("line.png")), renderer));
+  ASSERT_TRUE(capture_view(view_settings(services), wide(dir.file("line.png")), renderer));
   EXPECT_TRUE(fs::exists(dir.file("line.png")));
   EXPECT_FALSE(fs::exists(dir.file("line.pgw")));
 }
 
 TEST_F(ViewExport, TransparentPngKeepsTheViewsRenderers) {
-  view_settings().transparent_png = true;
+  view_settings(services).transparent_png = true;
   top_view(5);
   const std::string path = dir.file("clear.png");
-  ASSERT_TRUE(export_render_window(wide(path), renderer));
+  ASSERT_TRUE(export_render_window(view_settings(services), wide(path), renderer));
   auto reader = vtkSmartPointer<vtkPNGReader>::New();
   reader->SetFileName(path.c_str());
   reader->Update();
@@ -174,7 +174,7 @@ TEST_F(ViewExport, TransparentPngKeepsTheViewsRenderers) {
   EXPECT_EQ(view->GetRenderWindow()->GetRenderers()->GetNumberOfItems(), 1);
   EXPECT_EQ(renderer->GetRenderWindow(), view->GetRenderWindow());
   // A jpg is written as usual.
-  ASSERT_TRUE(export_render_window(wide(dir.file("clear.jpg")), renderer));
+  ASSERT_TRUE(export_render_window(view_settings(services), wide(dir.file("clear.jpg")), renderer));
   int w = 0, h = 0;
   ASSERT_TRUE(read_image_size<vtkJPEGReader>(dir.file("clear.jpg"), w, h));
   EXPECT_EQ(w, width());
@@ -186,7 +186,7 @@ TEST_F(ViewExport, TransparentPngKeepsTheViewsRenderers) {
 TEST_F(ViewExport, ExtensionsWithoutWriterWriteNothingAndAreReported) {
   top_view(5);
   for (const char* name : {"map.gif", "notes.txt", "noextension"}) {
-    EXPECT_FALSE(export_render_window(wide(dir.file(name)), renderer)) << name;
+    EXPECT_FALSE(export_render_window(view_settings(services), wide(dir.file(name)), renderer)) << name;
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
 
@@ -195,7 +195,7 @@ TEST_F(ViewExport, ExtensionsWithoutWriterWriteNothingAndAreReported) {
   const std::string gif = dir.file("map.gif");
   dialogs.answer_file(gif);
   dialogs.answer(wxID_OK);
-  capture_view_to_file(renderer, frame);
+  capture_view_to_file(view_settings(services), renderer, frame);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].class_name, "wxFileDialog");
   EXPECT_EQ(dialogs.asked[1].title, "Message");

@@ -35,7 +35,7 @@ ScriptedDialogs::Driver type_name(const char* name) {
 class Editor : public ColourPipeline {
  protected:
   wxColorBarEditor* open(const char* name, Int64Matrix points) {
-    editor = new wxColorBarEditor(frame, &scale->colour_map, wide(name), std::move(points));
+    editor = new wxColorBarEditor(frame, services, &scale->colour_map, wide(name), std::move(points));
     return editor;
   }
   void TearDown() override {
@@ -64,7 +64,7 @@ TEST_F(Editor, ApplyHandsTheNewMapToTheSourceOnce) {
   EXPECT_EQ(dialogs.asked.size(), 1u);
   // The list entry "default" now holds the file's map; the next update hands
   // it over once.
-  EXPECT_EQ(color_map_list().entries.size(), 1u);
+  EXPECT_EQ(services.session.at(kColorMapList).entries.size(), 1u);
   EXPECT_TRUE(scale->colour_map.apply_to_color_source(source));
   EXPECT_FALSE(scale->colour_map.apply_to_color_source(source));
   EXPECT_EQ(source->colors.at(255, 0), 0);
@@ -72,7 +72,7 @@ TEST_F(Editor, ApplyHandsTheNewMapToTheSourceOnce) {
 
 TEST_F(Editor, FailedSaveKeepsTheEditorOpen) {
   make_source();
-  set_color_map_folder(wide("/proc/no_such_folder/"));
+  services.settings.paths.colour_map_folder = wide("/proc/no_such_folder/");
   open("default", default_color_map());
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_YES);
@@ -127,7 +127,7 @@ TEST_F(Editor, ExportThenImportRoundTrip) {
   dialogs.answer_file(path);
   editor->export_map();
   EXPECT_EQ(dialogs.asked.size(), 1u);
-  EXPECT_EQ(color_map_list().entries.size(), 1u);  // the list is untouched
+  EXPECT_EQ(services.session.at(kColorMapList).entries.size(), 1u);  // the list is untouched
   EXPECT_TRUE(editor->saved_name.is_empty_text());
 
   editor->delete_point();
@@ -200,7 +200,7 @@ TEST_F(Editor, ChooserOpensOnNamesAndRefusesAMapOfTooManyPoints) {
   ASSERT_NE(lut.chooser, nullptr);
   ASSERT_EQ(lut.chooser->GetCount(), 3u);
   // Opening the chooser read no map file: no picture yet.
-  const ColorMapList& list = color_map_list();
+  const ColorMapList& list = services.session.at(kColorMapList);
   ASSERT_EQ(list.entries.size(), 3u);
   EXPECT_TRUE(list.entries[1].unread);
   EXPECT_TRUE(list.entries[2].unread);

@@ -40,6 +40,8 @@ class Gizmo : public MainView {
     MainView::SetUp();
     panel_frame = new wxFrame(nullptr, wxID_ANY, "cube");
     parent = new CountingNode(panel_frame);
+    // Shown in the main window's scene, whose gizmo the widget uses.
+    parent->parent = tree_item_node(frame->scene_tree(), frame->scene_tree()->GetRootItem());
     node = new CubeNode(panel_frame);
     node->parent = parent;
     parent->add_child(node);
@@ -90,7 +92,7 @@ class Gizmo : public MainView {
     click(find_control<wxButton>(labels[plane], panel_frame));
   }
   int added_props() const { return renderer->GetViewProps()->GetNumberOfItems() - props_before; }
-  dv_PosRotScalPick* gizmo() const { return transform_gizmo(); }
+  dv_PosRotScalPick* gizmo() { return transform_gizmo(services); }
 
   wxFrame* panel_frame = nullptr;
   CountingNode* parent = nullptr;

@@ -70,7 +70,6 @@ class ProjectRoot : public ::testing::Test {
  protected:
   TestServices services;
   void SetUp() override {
-    view_settings() = ViewSettings();
     TestRoot::size[0] = 2;
     TestRoot::size[1] = 3;
     TestRoot::size[2] = 4;

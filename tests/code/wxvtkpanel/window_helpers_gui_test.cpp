@@ -8,6 +8,7 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
+#include "code/view3d/view_settings.h"
 #include "code/wxvtkpanel/ui/show_log_dialog.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "gui_support/gui_test.h"
@@ -81,13 +82,14 @@ TEST(WindowHelpers, NegativeSashSizesTheSecondPane) {
 }
 
 TEST(WindowHelpers, ParentlessWindowsGoWithTheMainWindow) {
+  ParentlessWindows parentless;
   wxWeakRef<wxWindow> help = new wxFrame(nullptr, wxID_ANY, "", wxDefaultPosition, wxSize(16, 16), wxSTAY_ON_TOP);
-  register_parentless_window(help);
+  parentless.add(help);
   auto* gone = new wxFrame(nullptr, wxID_ANY, "gone");
-  register_parentless_window(gone);
+  parentless.add(gone);
   gone->Destroy();
   pump_events(20);
-  destroy_parentless_windows();
+  parentless.destroy_all();
   pump_events(20);
   EXPECT_FALSE(help);
 }
@@ -108,10 +110,11 @@ TEST(WindowHelpers, ChartCaptureAsksForTheImageFile) {
   auto renderer = vtkSmartPointer<vtkRenderer>::New();
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_CANCEL);
-  on_chart_capture(tool, renderer);  // cancelled: nothing written, no message
+  const ViewSettings settings;
+  on_chart_capture(settings, tool, renderer);  // cancelled: nothing written, no message
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].class_name, "wxFileDialog");
-  on_chart_capture(tool, nullptr);  // no view: nothing asked
+  on_chart_capture(settings, tool, nullptr);  // no view: nothing asked
   EXPECT_EQ(dialogs.asked.size(), 1u);
   frame->Destroy();
   pump_events(20);

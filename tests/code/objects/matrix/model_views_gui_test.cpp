@@ -596,7 +596,7 @@ TEST_F(ModelViews, OnePolylineEditorInTheProgramAndDeletionClosesIt) {
   ASSERT_TRUE(d && f);
   d->open_polyline_editor();
   EXPECT_TRUE(d->editor.is_open());
-  EXPECT_TRUE(polyline_editor_open);
+  EXPECT_TRUE(services.session.at(kPolylineEditorOpen));
   // Another node's button does nothing while an editor is open.
   f->open_polyline_editor();
   EXPECT_FALSE(f->editor.is_open());
@@ -604,13 +604,13 @@ TEST_F(ModelViews, OnePolylineEditorInTheProgramAndDeletionClosesIt) {
   d->open_polyline_editor();
   pump_events(50);
   EXPECT_FALSE(d->editor.is_open());
-  EXPECT_FALSE(polyline_editor_open);
+  EXPECT_FALSE(services.session.at(kPolylineEditorOpen));
   f->open_polyline_editor();
   EXPECT_TRUE(f->editor.is_open());
   // Deleting the node closes its editor and frees the program's one slot.
   delete_node(f);
   pump_events(50);
-  EXPECT_FALSE(polyline_editor_open);
+  EXPECT_FALSE(services.session.at(kPolylineEditorOpen));
   d->open_polyline_editor();
   EXPECT_TRUE(d->editor.is_open());
   d->open_polyline_editor();
