@@ -283,8 +283,7 @@ TEST(ViewSettings, PickerLabelsAndTheValuesThatApply) {
   } cases[] = {{0, 0, true},   {3, 0.5, true}, {4, 0.5, false}, {-1, 0.5, false},
                {2, -0.1, false}, {1, std::numeric_limits<double>::quiet_NaN(), false}};
   for (const auto& c : cases) EXPECT_EQ(picker_values_apply(c.mode, c.step), c.applies) << c.mode << " " << c.step;
-  ProgramServices services;
-  EXPECT_EQ(view_settings(services).pick_step, 0.1);
+  EXPECT_EQ(ViewSettings().pick_step, 0.1);
 }
 
 TEST(ImageViewerValues, ScaledToTheLargestAndZerosWithoutAScale) {

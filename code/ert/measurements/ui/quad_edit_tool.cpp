@@ -107,10 +107,13 @@ void wxErtQuadEditTool::on_table() {
 
 namespace {
 
-// A view another part of the program builds.
+// A view another part of the program builds: nothing while no opener is
+// registered under key.
 bool open_view(ToolKey<MeasurementViewOpener> key, dv_GUIPanel_ErtRoot* root) {
   if (root == nullptr) return false;
-  program_services(*root).tools.at(key)(root);
+  const auto* open = program_services(*root).tools.find(key);
+  if (open == nullptr) return false;
+  (*open)(root);
   return true;
 }
 
@@ -131,7 +134,8 @@ void wxErtQuadEditTool::on_pseudosection() {
 void wxErtQuadEditTool::on_export() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
-  if (program_services(*root).tools.at(kExportSequence)(this, root)) close_launcher();
+  const auto* exporter = program_services(*root).tools.find(kExportSequence);
+  if (exporter != nullptr && (*exporter)(this, root)) close_launcher();
 }
 
 void wxErtQuadEditTool::on_remove_duplicated() {

@@ -555,6 +555,7 @@ TEST_F(ProcessingWindows, AdvancedAndNoisePagesDisableTheSwitchedOffQuantityButS
 }
 
 TEST_F(ProcessingWindows, AllCoresTickHoldsTheSliderAtZero) {
+  services.processor_count = [] { return wxThread::GetCPUCount(); };
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
   RunSettings& s = root->data.settings;
