@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "code/widgets/transform_values.h"
+#include "code/wxvtkpanel/transform_values.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
 

@@ -142,7 +142,7 @@ struct ProgramPaths {
   WString solver_program;
 };
 
-// The settings document of the run (code/app/app_settings.h reads and writes
+// The settings document of the run (code/wxvtkpanel/app_settings.h reads and writes
 // it), the program's paths and the run's switches.
 struct ProgramSettings {
   JsonValue document;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "core/json_members.h"
 

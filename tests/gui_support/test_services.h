@@ -6,7 +6,7 @@
 // its code calls, or replaces these.
 #include <ctime>
 
-#include "code/ui/tormedaframe.h"
+#include "code/app/ui/tormedaframe.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/program_services.h"
 

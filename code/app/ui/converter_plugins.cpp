@@ -2,7 +2,7 @@
 
 #include <wx/filedlg.h>
 
-#include "code/app/converter_plugins_logic.h"
+#include "code/home/converter_plugins_logic.h"
 #include "code/app/ui/my_app.h"
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"

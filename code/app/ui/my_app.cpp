@@ -14,7 +14,7 @@
 #include <wx/stdpaths.h>
 #include <wx/thread.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/app/ui/batch_dialog.h"
 #include "code/app/ui/converter_plugins.h"
 #include "code/app/ui/file_operation_dialog.h"
@@ -41,7 +41,7 @@
 #include "code/geotech/ui/pradel_tools.h"
 #include "code/home/ui/home_node.h"
 #include "code/i18n/message_catalog.h"
-#include "code/ui/tormedaframe.h"
+#include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/view_nodes.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/objects/dxf/ui/dvp_dxf.h"
@@ -56,7 +56,7 @@
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/number_format.h"
 #include "core/path.h"
 #include "core/random_normal.h"

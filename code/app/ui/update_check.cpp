@@ -20,14 +20,14 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/app/ui/my_app.h"
 #include "code/app/restart.h"
 #include "code/app/update_logic.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/version_texts.h"
 #include "code/objects/maps/http_get.h"
-#include "code/ui/tormedaframe.h"
+#include "code/app/ui/tormedaframe.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/ascii_text.h"

@@ -21,8 +21,8 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
 #include "code/view3d/view_settings.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 
 inline constexpr int kEditToolMinWidth = 500;
 inline constexpr int kEditToolMinHeight = 400;

@@ -15,7 +15,7 @@
 
 #include "code/ert/electrode_group_edits.h"
 #include "code/view3d/pick_append.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"

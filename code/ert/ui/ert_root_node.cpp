@@ -4,7 +4,7 @@
 
 #include <wx/thread.h>
 
-#include "code/app/recent_files.h"
+#include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/ert/model_tool/ui/model_edit_tool.h"
@@ -14,9 +14,9 @@
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/settings_keys.h"
 #include "code/i18n/type_tags.h"
-#include "code/widgets/ui/dvt_check.h"
-#include "code/widgets/ui/dvt_edit_name.h"
-#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"

@@ -3,7 +3,7 @@
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/ert_tool_openers.h"
 #include "code/i18n/scene_keys.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/record_fields.h"
 

@@ -17,7 +17,7 @@
 
 #include "code/ert/point_object_geometry.h"
 #include "code/ert/point_palette.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"

@@ -20,7 +20,7 @@
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/images/ui/dvp_image.h"
-#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"

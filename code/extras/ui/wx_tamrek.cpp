@@ -20,7 +20,7 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "generated/i18n/catalog/tabular_data_frame.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/geotech/injection_points.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_slider.h"

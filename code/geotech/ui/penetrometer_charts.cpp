@@ -20,7 +20,7 @@
 #include "code/geotech/ui/pradel_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/view3d/view_settings.h"

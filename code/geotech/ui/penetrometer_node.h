@@ -7,7 +7,7 @@
 // its charts, which read them from the node at every refresh. Record "dpm".
 #include <vtkSmartPointer.h>
 
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"

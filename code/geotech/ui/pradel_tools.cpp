@@ -12,7 +12,7 @@
 #include "code/geotech/ui/pradel_node.h"
 #include "code/geotech/ui/tool_windows.h"
 #include "code/i18n/message_catalog.h"
-#include "code/ui/wxmapdownloader.h"
+#include "code/objects/maps/ui/wxmapdownloader.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"

@@ -15,8 +15,8 @@
 #include <wx/utils.h>
 #include <vtkVersion.h>
 
-#include "code/app/app_settings.h"
-#include "code/app/recent_files.h"
+#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/recent_files.h"
 #include "code/app/ui/my_app.h"
 #include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
@@ -34,8 +34,8 @@
 #include "code/objects/matrix/section_request.h"
 #include "code/seismic/engine/seismic_interferometry.h"
 #include "code/seismic/ui/seismic_root_node.h"
-#include "code/ui/tormedaframe.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/app/ui/tormedaframe.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/program_services.h"

@@ -10,7 +10,7 @@
 
 #include <wx/timer.h>
 
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/wxvtkpanel/program_services.h"

@@ -5,9 +5,9 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
-#include "code/app/app_settings.h"
-#include "code/app/converter_plugins_logic.h"
-#include "code/app/recent_files.h"
+#include "code/wxvtkpanel/app_settings.h"
+#include "code/home/converter_plugins_logic.h"
+#include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/data_in/ert_data_loading.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/home/ui/home_node.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A saved shape, image or DXF record ("basicshapes") read into the display
 // record of a draped image or a restored shape.
-#include "code/ert/topo_layer_settings.h"
+#include "code/objects/topo_layer_settings.h"
 #include "core/json.h"
 #include "core/wstring.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "code/seismic/settings_forms.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/ui/box_gui.h"

@@ -9,7 +9,7 @@
 #include "code/ert/ui/point_object_node.h"
 #include "code/seismic/seismic_node_types.h"
 #include "code/seismic/engine/seismic_points.h"
-#include "code/wxvtkpanel/ui/project_root.h"
+#include "code/view3d/ui/project_root.h"
 #include "core/change_stamp.h"
 
 class NodeTypeRegistry;

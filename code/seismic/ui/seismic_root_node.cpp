@@ -10,8 +10,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "code/app/app_settings.h"
-#include "code/app/recent_files.h"
+#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/recent_files.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
 #include "code/i18n/type_tags.h"
@@ -20,7 +20,7 @@
 #include "code/seismic/engine/project_file_writer.h"
 #include "code/seismic/seismic_model_view.h"
 #include "code/seismic/trace_batch.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"

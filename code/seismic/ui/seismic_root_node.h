@@ -17,7 +17,7 @@
 #include "code/seismic/seismic_node_types.h"
 #include "code/seismic/ui/seismic_launchers.h"
 #include "code/seismic/engine/seismic_project.h"
-#include "code/wxvtkpanel/ui/project_root.h"
+#include "code/view3d/ui/project_root.h"
 #include "core/change_stamp.h"
 
 class NodeTypeRegistry;

@@ -11,7 +11,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/seismic/seismic_node_types.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"

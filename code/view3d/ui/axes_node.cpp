@@ -18,7 +18,7 @@
 #include "code/view3d/ui/view_helpers.h"
 #include "code/vtk/ui/cube_axes_actor.h"
 #include "code/widgets/colour_values.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/record_fields.h"

@@ -11,7 +11,7 @@
 // events older than the node's change stamp are ignored as well.
 #include <vtkSmartPointer.h>
 
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"

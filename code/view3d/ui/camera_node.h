@@ -8,7 +8,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_pov.h"

@@ -15,7 +15,7 @@
 #include <wx/image.h>
 
 #include "code/view3d/colour_scale_values.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_lut.h"
 #include "code/widgets/ui/dvt_slider.h"

@@ -9,7 +9,7 @@
 // camera style's zone overlay. Nothing of it goes into scene files.
 #include <vtkSmartPointer.h>
 
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/ui/box_gui.h"

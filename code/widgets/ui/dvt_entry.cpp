@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "code/i18n/message_catalog.h"
-#include "code/widgets/entry_number.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"

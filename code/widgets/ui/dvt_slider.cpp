@@ -8,7 +8,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/widgets/colour_values.h"
 #include "code/widgets/ui/dvt_entry.h"
-#include "code/widgets/entry_number.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json.h"

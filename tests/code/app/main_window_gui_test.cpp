@@ -5,11 +5,11 @@
 
 #include <wx/app.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/app/ui/my_app.h"
 #include "code/i18n/message_catalog.h"
-#include "code/ui/tormedaframe.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/app/ui/tormedaframe.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"

@@ -3,9 +3,9 @@
 // item by its box or the space key, with the parent's visibility in mind.
 #include <gtest/gtest.h>
 
-#include "code/app/app_settings.h"
-#include "code/ui/tormedaframe.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/app_settings.h"
+#include "code/app/ui/tormedaframe.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"

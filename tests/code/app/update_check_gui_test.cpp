@@ -12,13 +12,13 @@
 
 #include <wx/datetime.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/app/ui/my_app.h"
 #include "code/app/ui/update_check.h"
 #include "code/app/update_logic.h"
 #include "code/app/update_manifest_fixture.h"
 #include "code/app/zip_test_archive.h"
-#include "code/ui/tormedaframe.h"
+#include "code/app/ui/tormedaframe.h"
 #include "core/json.h"
 #include "core/utf8_text.h"
 #include "gui_support/gui_test.h"

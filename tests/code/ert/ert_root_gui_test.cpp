@@ -23,16 +23,16 @@
 #include <vtkRenderer.h>
 #include <vtkStructuredGrid.h>
 
-#include "code/app/app_settings.h"
-#include "code/app/recent_files.h"
+#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/ui/ert_topography_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/view3d/ui/grid_node.h"
-#include "code/widgets/ui/dvt_check.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"

@@ -19,7 +19,7 @@
 #include "code/objects/matrix/ui/matrix3d_section.h"
 #include "code/objects/matrix/section_request.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"

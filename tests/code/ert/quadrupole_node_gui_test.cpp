@@ -23,7 +23,7 @@
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/ui/mesh_nodes.h"
 #include "code/ert/ui/quadrupole_node.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "gui_support/gui_test.h"

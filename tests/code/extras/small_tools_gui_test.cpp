@@ -11,11 +11,11 @@
 #include <vtkTable.h>
 #include <vtkVariant.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/extras/ui/basic_draw_pane.h"
 #include "code/extras/ui/pastime_games.h"
 #include "code/extras/ui/wx_tamrek.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "code/i18n/settings_keys.h"
 #include "core/json_members.h"
 #include "core/random_normal.h"

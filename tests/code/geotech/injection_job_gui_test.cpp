@@ -27,7 +27,7 @@
 #include <vtkSphereSource.h>
 #include <vtkTextProperty.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/ert/ui/ert_nodes.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/run/ui/run_driver.h"
@@ -37,7 +37,7 @@
 #include "code/objects/graphic/ui/graphic_objects_node.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/scene_files.h"

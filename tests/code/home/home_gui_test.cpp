@@ -13,9 +13,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/app/ui/my_app.h"
-#include "code/app/recent_files.h"
+#include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/ui/ert_nodes.h"
 #include "code/ert/ert_project_data.h"
@@ -31,7 +31,7 @@
 #include "code/objects/graphic/ui/graphic_objects_node.h"
 #include "code/seismic/ui/seismic_nodes.h"
 #include "code/seismic/ui/seismic_root_node.h"
-#include "code/ui/tormedaframe.h"
+#include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/axes_node.h"
 #include "code/view3d/ui/camera_node.h"
 #include "code/view3d/ui/orientation_node.h"
@@ -41,7 +41,7 @@
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "core/json_members.h"
 #include "core/path.h"

@@ -37,7 +37,7 @@
 #include "code/view3d/ui/image_viewer.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/progress_node.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/render_picture.h"

@@ -28,8 +28,8 @@
 #include <vtkStructuredGrid.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/app/app_settings.h"
-#include "code/app/recent_files.h"
+#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/ui/topography_nodes.h"
 #include "code/i18n/settings_keys.h"
 #include "code/i18n/type_tags.h"
@@ -42,13 +42,13 @@
 #include "code/seismic/ui/seismic_mesh_nodes.h"
 #include "code/seismic/ui/seismic_nodes.h"
 #include "code/seismic/ui/seismic_root_node.h"
-#include "code/ui/tormedaframe.h"
+#include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "core/progress_node.h"
 #include "gui_support/gui_test.h"

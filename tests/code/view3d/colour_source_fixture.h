@@ -12,8 +12,8 @@
 #include <vtkRenderer.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/app/app_settings.h"
-#include "code/ui/tormedaframe.h"
+#include "code/wxvtkpanel/app_settings.h"
+#include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/widgets/colour_map_file.h"
 #include "code/wxvtkpanel/ui/dv_gui_panel_color.h"

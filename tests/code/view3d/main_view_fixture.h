@@ -15,14 +15,14 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
-#include "code/app/app_settings.h"
-#include "code/ui/tormedaframe.h"
+#include "code/wxvtkpanel/app_settings.h"
+#include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/view_settings.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/test_services.h"
 

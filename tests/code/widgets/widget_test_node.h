@@ -6,7 +6,7 @@
 
 #include <wx/frame.h>
 
-#include "code/widgets/ui/dv_tool.h"
+#include "code/wxvtkpanel/ui/dv_tool.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "gui_support/gui_test.h"

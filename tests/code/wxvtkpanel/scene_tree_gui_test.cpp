@@ -17,8 +17,8 @@
 #include <vtkRenderer.h>
 
 #include "code/i18n/message_catalog.h"
-#include "code/widgets/ui/dvt_check.h"
-#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/global_node.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"

@@ -15,7 +15,7 @@
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/matrix3d_delimiter.h"
 #include "code/objects/matrix/ui/matrix3d_section.h"
-#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "core/change_stamp.h"

@@ -25,7 +25,7 @@
 #include "code/extras/ui/wx_tamrek.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
-#include "code/view3d/ui/image_import.h"
+#include "code/objects/images/ui/image_import.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/import_file_data.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/ert/data_checks/quad_filters.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/measurement_filters/ui/filter_pictures.h"

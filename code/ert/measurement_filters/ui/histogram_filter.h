@@ -14,7 +14,7 @@
 #include "code/ert/ui/edit_tool_view.h"
 #include "code/ert/measurement_filters/filter_preview.h"
 #include "code/vtk/chart_gestures.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"

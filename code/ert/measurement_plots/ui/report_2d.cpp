@@ -38,7 +38,7 @@
 #include "code/view3d/ui/view_helpers.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "ert/editing/electrode_editing.h"
 #include "ert/model/data_columns.h"
 #include "generated/i18n/catalog/measurement_columns.h"

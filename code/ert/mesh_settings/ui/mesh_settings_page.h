@@ -11,7 +11,7 @@
 #include <wx/statbmp.h>
 
 #include "code/ert/mesh_settings/mesh_page_checks.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/widgets/ui/dvt_value_list.h"

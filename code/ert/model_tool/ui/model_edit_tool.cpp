@@ -21,7 +21,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"

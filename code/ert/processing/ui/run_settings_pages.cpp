@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/ert/processing/processing_rules.h"
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/program_services.h"

@@ -6,7 +6,7 @@
 // widgets included). ErtAt_CnfgPan_Common holds the groups the pages share
 // and the output-folder chooser; it is also the base of the window.
 #include "code/ert/ui/ert_root_node.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"

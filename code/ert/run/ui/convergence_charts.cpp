@@ -37,7 +37,7 @@
 #include "code/ert/run/ui/progress_dialog.h"
 #include "code/ert/run/progress_lines.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/path.h"
 
 namespace {

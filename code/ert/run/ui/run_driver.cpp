@@ -12,7 +12,7 @@
 #include "code/ert/run/ui/progress_dialog.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/message_box.h"

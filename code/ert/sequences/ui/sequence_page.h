@@ -9,7 +9,7 @@
 #include <wx/button.h>
 
 #include "code/ert/sequences/sequence_wizard.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"

@@ -7,7 +7,7 @@
 
 #include "code/objects/ui/common_properties.h"
 #include "code/objects/dxf/dxf_piece.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"

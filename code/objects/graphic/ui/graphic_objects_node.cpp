@@ -5,7 +5,7 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 
-#include "code/ert/topo_layer_settings.h"
+#include "code/objects/topo_layer_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
@@ -18,10 +18,10 @@
 #include "code/objects/surfaces/ply_reader.h"
 #include "code/objects/surfaces/stl_reader.h"
 #include "code/view3d/ui/grid_node.h"
-#include "code/view3d/ui/image_import.h"
-#include "code/widgets/ui/dvt_edit_name.h"
-#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/objects/images/ui/image_import.h"
 #include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"

@@ -13,7 +13,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/objects/maps/http_get.h"
 #include "code/objects/maps/map_download_limits.h"
-#include "code/ui/wxmapdownloader.h"
+#include "code/objects/maps/ui/wxmapdownloader.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/node_factory.h"

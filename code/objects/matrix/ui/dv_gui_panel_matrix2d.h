@@ -8,7 +8,7 @@
 
 #include "code/objects/matrix/ui/matrix2d_grids.h"
 #include "code/objects/matrix/matrix2d_model.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
 

@@ -11,7 +11,7 @@
 // corners) and calls clip_model; to clear it, clear_model then clip_model.
 #include "code/objects/matrix/matrix3d_model.h"
 #include "code/objects/matrix/ui/matrix3d_pipeline.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/widgets/ui/dvt_value_list.h"

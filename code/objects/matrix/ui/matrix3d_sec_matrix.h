@@ -5,7 +5,7 @@
 // record.
 #include <vtkSmartPointer.h>
 
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/ui/box_gui.h"

@@ -13,7 +13,7 @@
 
 #include "code/i18n/scene_keys.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
-#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "generated/i18n/catalog/markers_labels_and_lines.h"

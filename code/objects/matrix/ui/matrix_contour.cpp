@@ -14,10 +14,10 @@
 #include <vtkTransformPolyDataFilter.h>
 
 #include "code/i18n/catalogue_text.h"
-#include "code/widgets/ui/dv_tool.h"
-#include "code/widgets/ui/dvt_check.h"
-#include "code/widgets/ui/dvt_edit_name.h"
-#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "generated/i18n/catalog/markers_labels_and_lines.h"
 #include "generated/i18n/catalog/mesh_model_and_matrix_display.h"

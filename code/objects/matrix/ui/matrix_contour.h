@@ -6,7 +6,7 @@
 // matrix (node type 15) and that of a section of a 3D model (node type 22).
 // Contour views write no scene record.
 #include "code/objects/matrix/ui/contour_pipeline.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_value_list.h"

@@ -9,7 +9,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/objects/point_sets/ui/point_set_pipeline.h"
-#include "code/widgets/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"

@@ -22,7 +22,7 @@
 #include <vtkRenderer.h>
 
 #include "code/ert/ui/electrode_node.h"
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/ert/measurement_plots/ui/report_2d.h"
 #include "code/ert/ui/mesh_nodes.h"
 #include "code/ert/ui/model_node.h"
@@ -32,7 +32,7 @@
 #include "code/objects/matrix/ui/matrix3d_section.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/view3d/ui/camera_interaction_style.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/scripted_dialogs.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"

@@ -10,7 +10,7 @@
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/ert/ert_tool_openers.h"
 #include "code/ert/ui/mesh_nodes.h"
 #include "code/ert/ui/model_node.h"

@@ -13,7 +13,7 @@
 #include <wx/menu.h>
 #include <wx/thread.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/processing/processing_pages.h"
 #include "code/ert/processing/processing_rules.h"

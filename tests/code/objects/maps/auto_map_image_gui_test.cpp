@@ -6,7 +6,7 @@
 
 #include <wx/frame.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/objects/maps/ui/dvp_auto_map_image.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "core/json_members.h"

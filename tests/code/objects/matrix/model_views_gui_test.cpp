@@ -38,7 +38,7 @@
 #include <vtkUnstructuredGrid.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/app/app_settings.h"
+#include "code/wxvtkpanel/app_settings.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
@@ -47,12 +47,12 @@
 #include "code/objects/matrix/ui/matrix3d_section.h"
 #include "code/objects/matrix/ui/matrix3d_volume.h"
 #include "code/objects/matrix/section_request.h"
-#include "code/ui/tormedaframe.h"
-#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/app/ui/tormedaframe.h"
+#include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/node_types.h"
-#include "code/ui/wxvtkrenderwindowinteractor.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"

@@ -1,0 +1,305 @@
+#include "code/app/ui/tormedaframe.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <vtkCamera.h>
+#include <vtkObject.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+#include "code/wxvtkpanel/app_settings.h"
+#include "code/app/memory_status.h"
+#include "code/view3d/ui/camera_interaction_style.h"
+#include "code/view3d/ui/picker_settings_dialog.h"
+#include "code/view3d/ui/view_export.h"
+#include "code/view3d/ui/view_helpers.h"
+#include "code/view3d/view_settings.h"
+#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/program_icon.h"
+#include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/window_helpers.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
+#include "generated/i18n/catalog/capture.h"
+#include "generated/i18n/catalog/pointer_picker_and_planes.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
+#include "generated/i18n/catalog/view_and_points_of_view.h"
+
+namespace {
+
+constexpr int kUpdateTimerMs = 500;
+constexpr int kMemoryTimerMs = 1000;
+constexpr int kViewButtonSide = 30;
+constexpr int kGroupSpacer = 10;
+constexpr int kHomeNodeType = 0;
+constexpr int kVisibilityUpdateMs = 100;
+
+WString today_text() {
+  return from_wx_string(wxDateTime::Now().Format("%Y-%m-%d"));
+}
+
+}  // namespace
+
+TormedaFrame::TormedaFrame(ProgramServices& services, const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(kDefaultWindowWidth, kDefaultWindowHeight),
+              wxDEFAULT_FRAME_STYLE, "frame"),
+      services_(services),
+      update_timer(this),
+      memory_timer(this) {
+  vtkObject::GlobalWarningDisplayOff();
+  SetIcon(program_icon());
+  Centre(wxBOTH);
+  build_layout();
+  int position[4];
+  if (read_window_position(services_.settings.document, position))
+    SetSize(position[0], position[1], position[2], position[3]);
+  update_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_timer, this);
+  memory_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_memory_timer, this);
+  update_timer.Start(kUpdateTimerMs);
+  memory_timer.Start(kMemoryTimerMs);
+  Bind(wxEVT_CLOSE_WINDOW, &TormedaFrame::on_close, this);
+}
+
+TormedaFrame::~TormedaFrame() {
+  ViewSettings& settings = view_settings(services_);
+  if (settings.perspective_toggle == perspective_box) settings.perspective_toggle = nullptr;
+  save_window_layout();
+}
+
+vtkRenderer* TormedaFrame::main_renderer() const { return renderer; }
+
+vtkMyInteractorStyleTrackballCamera* TormedaFrame::camera_style() const { return interactor_style; }
+
+void TormedaFrame::build_layout() {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  SetSizer(sizer);
+  const int size_3d = static_cast<int>(read_size_3d(services_.settings.document));
+  wxBoxSizer* column_sizer = nullptr;
+  wxBoxSizer* view_sizer = nullptr;
+  build_splitter_panels(main_splitter, -size_3d, this, sizer, tree_column, column_sizer, view_pane, view_sizer, true);
+  build_view_pane();
+  build_tree_column();
+  // The Home node creates the scene's standing children while it is attached.
+  create_scene_node(tree_splitter, tree, renderer, kHomeNodeType, wxTreeItemId(), nullptr);
+  tree->ExpandAll();
+}
+
+void TormedaFrame::build_view_pane() {
+  wxSizer* pane_sizer = view_pane->GetSizer();
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  pane_sizer->Add(bar, 0);
+  static const char* const kDirectionLabels[6] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
+  for (int d = 0; d < 6; ++d) {
+    auto* button = new wxButton(view_pane, wxID_ANY, kDirectionLabels[d], wxDefaultPosition,
+                                wxSize(kViewButtonSide, kViewButtonSide), wxBU_EXACTFIT, wxDefaultValidator, "button");
+    button->Bind(wxEVT_BUTTON, [this, d](wxCommandEvent&) { view_from_direction(renderer, d); });
+    bar->Add(button);
+  }
+  bar->AddSpacer(kGroupSpacer);
+  perspective_box = new wxCheckBox(view_pane, wxID_ANY, to_wx_string(tr(msg_perspective)), wxDefaultPosition,
+                                   wxDefaultSize, 0, wxDefaultValidator, "check");
+  perspective_box->SetValue(true);
+  view_settings(services_).perspective_toggle = perspective_box;
+  perspective_box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+    set_perspective_view(view_settings(services_), renderer, event.IsChecked());
+  });
+  bar->Add(perspective_box, 0, wxALIGN_CENTER_VERTICAL);
+  bar->AddSpacer(kGroupSpacer);
+  auto add_button = [&](const char16_t* label, auto handler) {
+    auto* button = new wxButton(view_pane, wxID_ANY, to_wx_string(label));
+    button->Bind(wxEVT_BUTTON, handler);
+    bar->Add(button);
+    bar->AddSpacer(kGroupSpacer);
+  };
+  add_button(tr(msg_auto_centre), [this](wxCommandEvent&) { reset_camera_to_visible(renderer); });
+  add_button(tr(msg_capture), [this](wxCommandEvent&) {
+    capture_view_to_file(view_settings(services_), renderer, this);
+    if (full_screen_window && full_screen_window->IsFullScreen()) full_screen_window->Raise();
+  });
+  add_button(tr(msg_full_screen), [this](wxCommandEvent&) { toggle_full_screen(); });
+  add_button(tr(msg_view_picker_settings), [this](wxCommandEvent&) {
+    show_picker_settings_dialog(view_settings(services_), renderer);
+  });
+  status_text = new wxStaticText(view_pane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                 "staticText");
+  bar->Add(status_text, 0, wxEXPAND);
+
+  auto* view_row = new wxBoxSizer(wxHORIZONTAL);
+  pane_sizer->Add(view_row, 1, wxEXPAND);
+  auto* view_panel = new wxPanel(view_pane, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+  view_row->Add(view_panel, 1, wxEXPAND);
+  auto* view_panel_sizer = new wxBoxSizer(wxVERTICAL);
+  view_panel->SetSizer(view_panel_sizer);
+  view_interactor = new wxVTKRenderWindowInteractor(view_panel, "panel");
+  view_panel_sizer->Add(view_interactor, 1, wxEXPAND);
+
+  render_window = view_interactor->GetRenderWindow();
+  renderer = vtkSmartPointer<vtkRenderer>::New();
+  renderer->SetUseDepthPeeling(1);
+  renderer->SetUseDepthPeelingForVolumes(true);
+  render_window->AddRenderer(renderer);
+  vtkCamera* camera = renderer->GetActiveCamera();
+  camera->SetPosition(5, 5, 50);
+  camera->SetFocalPoint(5, 5, 0);
+  camera->SetViewUp(0, 1, 0);
+  camera->SetClippingRange(1, 1000);
+  interactor_style = vtkSmartPointer<vtkMyInteractorStyleTrackballCamera>::New();
+  const ViewSettings& settings = view_settings(services_);
+  if (picker_values_apply(settings.pick_mode, settings.pick_step)) {
+    interactor_style->pick_mode = settings.pick_mode;
+    interactor_style->plane_offset = settings.plane_offset;
+    interactor_style->pick_step = settings.pick_step;
+  }
+  view_interactor->SetInteractorStyle(interactor_style);
+  // Picks are the style's own (right button); no interactor picker.
+  view_interactor->SetPicker(nullptr);
+}
+
+void TormedaFrame::build_tree_column() {
+  const int size_info = static_cast<int>(read_size_info(services_.settings.document));
+  wxPanel* node_area = nullptr;
+  wxBoxSizer* tree_sizer = nullptr;
+  wxBoxSizer* node_sizer = nullptr;
+  build_splitter_panels(tree_splitter, -size_info, tree_column, tree_column->GetSizer(), tree_pane, tree_sizer,
+                        node_area, node_sizer, false);
+  tree = new wxMyTreeCtrl(services_, tree_pane, wxID_ANY, "treeCtrl");
+  tree_sizer->Add(tree, 1, wxEXPAND);
+  // The placeholder of the node pane until the first node panel replaces it.
+  tree_splitter->ReplaceWindow(node_area, new wxButton(tree_splitter, wxID_ANY, "DAFAULT"));
+  node_area->Destroy();
+  node_pane = tree_splitter->GetWindow2();
+  bind_tree_events();
+}
+
+void TormedaFrame::bind_tree_events() {
+  tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
+    auto* data = event.GetItem().IsOk() ? dynamic_cast<MyTreeClientData*>(tree->GetItemData(event.GetItem())) : nullptr;
+    if (data && data->node) show_node_panel(data->node, data->title);
+  });
+  tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& event) {
+    if (event.GetKeyCode() == WXK_SPACE && tree->GetSelection().IsOk()) toggle_item_visibility(tree->GetSelection());
+    event.Skip();
+  });
+  // The window sets the box itself: the tree must not toggle it again.
+  auto on_check = [this](wxCheckTreeCtrlEvent& event) {
+    toggle_item_visibility(event.GetItem());
+    event.Veto();
+  };
+  tree->Bind(EVT_CHECKTREE_CHECKING, on_check);
+  tree->Bind(EVT_CHECKTREE_UNCHECKING, on_check);
+  tree->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& event) {
+    dv_GUIPanel* node = tree_item_node(tree, event.GetItem());
+    if (!node) return;
+    wxMenu menu;
+    node->fill_context_menu(menu);
+    if (menu.GetMenuItemCount() > 0) PopupMenu(&menu);
+  });
+}
+
+void TormedaFrame::show_node_panel(wxWindow* panel, const WString& title) {
+  if (!panel || !tree_splitter->ReplaceWindow(node_pane, panel)) return;
+  node_pane->Hide();
+  node_pane = panel;
+  node_pane->Show();
+  if (!title.is_empty()) SetTitle(to_wx_string(title.view()) + " - powered by " + "Tormeda");
+  tree_column->Layout();
+  node_pane->Layout();
+  if (tree->GetRootItem().IsOk()) mark_shown_node(tree->GetRootItem());
+}
+
+void TormedaFrame::toggle_item_visibility(const wxTreeItemId& item) {
+  if (!item.IsOk() || !image_has_check_box(tree->GetItemImage(item))) return;
+  dv_GUIPanel* node = tree_item_node(tree, item);
+  if (!node || !node->visible_widget) return;
+  const bool visible = node->visible_widget->is_visible();
+  node->visible_widget->set_value(!visible);
+  tree->set_item_checked(item, !visible);
+  node->busy = 1;
+  node->update_timer.StartOnce(kVisibilityUpdateMs);
+}
+
+void TormedaFrame::mark_shown_node(const wxTreeItemId& item) {
+  wxWindow* panel = tree_item_node(tree, item);
+  tree->SetItemBold(item, panel != nullptr && panel == node_pane);
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))
+    mark_shown_node(child);
+}
+
+void TormedaFrame::toggle_full_screen() {
+  if (!full_screen_window) {
+    full_screen_window = new wxFrame(nullptr, wxID_ANY, to_wx_string(tr(msg_full_screen)), wxDefaultPosition,
+                                     wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
+    services_.session.at(kParentlessWindows).add(full_screen_window);
+  }
+  if (full_screen_window->IsFullScreen()) {
+    view_pane->Reparent(view_pane_parent);
+    main_splitter->SizeWindows();
+    full_screen_window->ShowFullScreen(false, wxFULLSCREEN_ALL);
+    full_screen_window->Hide();
+    full_screen_window->Destroy();
+    full_screen_window = nullptr;
+    Layout();
+  } else {
+    view_pane_parent = view_pane->GetParent();
+    view_pane->Reparent(full_screen_window);
+    full_screen_window->Show();
+    full_screen_window->ShowFullScreen(true, wxFULLSCREEN_ALL);
+  }
+}
+
+void TormedaFrame::on_timer(wxTimerEvent&) {
+  if (first_tick_done) return;
+  first_tick_done = true;
+  if (update_check_due(services_.settings.document, today_text())) services_.tools.at(kUpdateCheckTool)(true);
+}
+
+void TormedaFrame::on_memory_timer(wxTimerEvent&) {
+  if (!services_.settings.beta_features || !status_text) return;
+  uint64_t private_bytes = 0, working_set = 0;
+  show_memory_percent(read_process_memory(private_bytes, working_set) ? memory_percent(private_bytes, working_set)
+                                                                     : 0.0);
+}
+
+void TormedaFrame::show_memory_percent(double percent) {
+  status_text->SetLabel(to_wx_string(memory_status_text(percent)));
+  status_text->SetForegroundColour(memory_is_high(percent) ? wxColour(128, 0, 0) : *wxBLACK);
+}
+
+void TormedaFrame::save_window_layout() {
+  JsonValue& settings = services_.settings.document;
+  const wxRect rect = GetRect();
+  DoubleArray position;
+  if (position.resize(4)) {
+    position[0] = rect.x;
+    position[1] = rect.y;
+    position[2] = rect.width;
+    position[3] = rect.height;
+    set_json_member_number_list(settings, wstring_from_utf16(settings_key_win_position), position, true);
+  }
+  set_json_member_number(settings, wstring_from_utf16(settings_key_size_3d), view_pane->GetSize().x, true);
+  set_json_member_number(settings, wstring_from_utf16(settings_key_size_info),
+                         view_pane->GetSize().y - tree_pane->GetSize().y, true);
+  update_timer.Stop();
+  memory_timer.Stop();
+}
+
+void TormedaFrame::on_close(wxCloseEvent& event) {
+  if (services_.settings.close_confirmation &&
+      show_message_box(tr(msg_do_you_really_want_to_close_tormeda), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) {
+    if (event.CanVeto()) {
+      event.Veto();
+      return;
+    }
+  }
+  memory_timer.Stop();
+  // The full-screen view may hold the view pane: bring it home first.
+  if (full_screen_window && full_screen_window->IsFullScreen()) toggle_full_screen();
+  services_.session.at(kParentlessWindows).destroy_all();
+  Destroy();
+}
