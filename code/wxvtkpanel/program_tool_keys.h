@@ -18,3 +18,6 @@ inline constexpr ToolKey<void(wxWindow* parent)> kConverterPluginsWindow{"data c
 // "File Operations", modal on parent: the output file it wrote, empty after
 // a cancel.
 inline constexpr ToolKey<WString(wxWindow* parent)> kFileOperationsWindow{"file operations window"};
+// Shows a node's panel in the node pane of the main window that holds it
+// (the Home page on its first tick); nothing outside a main window.
+inline constexpr ToolKey<void(wxWindow* panel)> kShowNodePanel{"show node panel"};

@@ -16,6 +16,7 @@ struct TestServices : ProgramServices {
     clock = [] { return std::time_t{1700000000}; };
     processor_count = [] { return 1; };
     tools.add(kUpdateCheckTool, std::function<void(bool)>([this](bool silent) { update_checks += silent ? 1 : 100; }));
+    tools.add(kShowNodePanel, std::function<void(wxWindow*)>(&show_in_main_window));
   }
   TestServices(const TestServices&) = delete;
   TestServices& operator=(const TestServices&) = delete;

@@ -120,6 +120,7 @@ void register_program_windows(ProgramServices& services) {
   services.tools.add(kFileOperationsWindow, std::function<WString(wxWindow*)>([&services](wxWindow* parent) {
                        return open_file_operations(parent, services.settings.document);
                      }));
+  services.tools.add(kShowNodePanel, std::function<void(wxWindow*)>(&show_in_main_window));
 }
 
 void register_ert_and_geotech_tools(ToolRegistry& tools) {
@@ -175,6 +176,7 @@ void compose_program(ProgramServices& services, DialogService& dialogs) {
   services.tools.require(kBatchProcessingWindow);
   services.tools.require(kConverterPluginsWindow);
   services.tools.require(kFileOperationsWindow);
+  services.tools.require(kShowNodePanel);
   register_ert_and_geotech_tools(services.tools);
   require_ert_and_geotech_tools(services.tools);
 }

@@ -201,6 +201,10 @@ void TormedaFrame::bind_tree_events() {
   });
 }
 
+void show_in_main_window(wxWindow* panel) {
+  if (auto* main = dynamic_cast<TormedaFrame*>(wxGetTopLevelParent(panel))) main->show_node_panel(panel, WString());
+}
+
 void TormedaFrame::show_node_panel(wxWindow* panel, const WString& title) {
   if (!panel || !tree_splitter->ReplaceWindow(node_pane, panel)) return;
   node_pane->Hide();

@@ -24,6 +24,9 @@ class wxVTKRenderWindowInteractor;
 class wxMyTreeCtrl;
 class wxCheckTreeCtrlEvent;
 
+// What kShowNodePanel calls: the panel shown by the main window it is in.
+void show_in_main_window(wxWindow* panel);
+
 class TormedaFrame : public wxFrame {
  public:
   // services: the program's (not owned; they outlive the window). The

@@ -20,6 +20,7 @@
 #include "code/widgets/ui/dvt_static.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/view3d/ui/view_export.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/view3d/view_settings.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"

@@ -25,7 +25,6 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
-#include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/pick_geometry.h"
 #include "code/view3d/ui/picker_settings_dialog.h"
@@ -70,14 +69,11 @@ bool is_delete_key(const wxKeyEvent& event) {
   return code == kDeleteKey || code == kNumpadDeleteKey;
 }
 
-// The main window of the program, whose view the editor works in.
-TormedaFrame* find_main_window() {
-  if (wxTheApp == nullptr) return nullptr;
-  if (auto* top = dynamic_cast<TormedaFrame*>(wxTheApp->GetTopWindow())) return top;
-  for (wxWindow* w : wxTopLevelWindows) {
-    if (auto* frame = dynamic_cast<TormedaFrame*>(w); frame != nullptr && !frame->IsBeingDeleted()) return frame;
-  }
-  return nullptr;
+// The view the editor works in: the window that shows the panel's renderer
+// (the main view).
+wxVTKRenderWindowInteractor* view_of(vtkRenderer* renderer) {
+  if (renderer == nullptr || renderer->GetRenderWindow() == nullptr) return nullptr;
+  return dynamic_cast<wxVTKRenderWindowInteractor*>(renderer->GetRenderWindow()->GetInteractor());
 }
 
 void stamp(uint32_t* s) {
@@ -257,9 +253,9 @@ void PolylineEditor::build_pipeline() {
 }
 
 void PolylineEditor::bind_view() {
-  TormedaFrame* main = find_main_window();
-  if (main == nullptr || main->view() == nullptr) return;
-  view = main->view();
+  wxVTKRenderWindowInteractor* shown_in = view_of(renderer);
+  if (shown_in == nullptr) return;
+  view = shown_in;
   view_window = view;
   view->Bind(wxEVT_MOTION, &PolylineEditor::on_view_motion, this);
   view->Bind(wxEVT_RIGHT_DOWN, &PolylineEditor::on_view_right_down, this);

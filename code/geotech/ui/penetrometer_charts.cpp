@@ -21,6 +21,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
+#include "code/view3d/ui/view_export.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/view3d/view_settings.h"

@@ -17,7 +17,6 @@
 
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/wxvtkpanel/recent_files.h"
-#include "code/app/ui/my_app.h"
 #include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/ert/data_in/ert_data_loading.h"
@@ -34,7 +33,6 @@
 #include "code/objects/matrix/section_request.h"
 #include "code/seismic/engine/seismic_interferometry.h"
 #include "code/seismic/ui/seismic_root_node.h"
-#include "code/app/ui/tormedaframe.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/desktop_log.h"
@@ -298,7 +296,7 @@ void dv_GUIPanel_Root::update_view() {
     // The program opens on this page: the tree selected its item before
     // any selection event could show it.
     start_page_shown = true;
-    if (auto* main = dynamic_cast<TormedaFrame*>(wxGetTopLevelParent(this))) main->show_node_panel(this, WString());
+    program_services(*this).tools.at(kShowNodePanel)(this);
   }
   if (state.pending_action_tool) {
     state.pending_action_tool = false;

@@ -4,7 +4,7 @@
 
 #include <wx/menu.h>
 
-#include "code/ert/ui/topography_nodes.h"
+#include "code/objects/topo_layer_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"

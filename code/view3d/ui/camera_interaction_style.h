@@ -16,11 +16,12 @@
 #include <cstdint>
 
 #include "code/view3d/camera_zones.h"
+#include "code/wxvtkpanel/ui/view_queries.h"
 
 class vtkActor2D;
 class vtkCoordinate;
 
-class vtkMyInteractorStyleTrackballCamera : public vtkInteractorStyle {
+class vtkMyInteractorStyleTrackballCamera : public vtkInteractorStyle, public LastPickSource {
  public:
   static vtkMyInteractorStyleTrackballCamera* New();
   vtkTypeMacro(vtkMyInteractorStyleTrackballCamera, vtkInteractorStyle);
@@ -56,6 +57,12 @@ class vtkMyInteractorStyleTrackballCamera : public vtkInteractorStyle {
   void show_zone_overlay();
   // The overlay actor of a zone (null before the first left press).
   vtkActor2D* zone_actor(CameraZone zone) const;
+  bool last_pick(double point[3], uint32_t& stamp) const override {
+    if (!last_pick_valid) return false;
+    for (int k = 0; k < 3; ++k) point[k] = last_pick_point[k];
+    stamp = last_pick_stamp;
+    return true;
+  }
 
   double MotionFactor = 10.0;
   bool zones_built = false;

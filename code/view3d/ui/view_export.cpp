@@ -248,3 +248,7 @@ void capture_view_to_file(const ViewSettings& settings, vtkRenderer* renderer, w
   WString text = concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path);
   show_message_box(text, wstring_from_utf16(u"Message"), wxOK);
 }
+
+void on_chart_capture(const ViewSettings& settings, wxWindow* chart_tool, vtkRenderer* renderer) {
+  capture_view_to_file(settings, renderer, chart_tool);
+}

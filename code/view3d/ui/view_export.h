@@ -33,6 +33,11 @@ bool capture_view(const ViewSettings& settings, const WString& path, vtkRenderer
 // in a message box. Nothing for a null renderer or a cancelled dialog.
 void capture_view_to_file(const ViewSettings& settings, vtkRenderer* renderer, wxWindow* parent);
 
+// The Capture button of a chart tool with an embedded view: the view of
+// renderer goes to a file chosen by the user (the chart tool is the parent
+// of the file dialog and messages), at the capture size of settings.
+void on_chart_capture(const ViewSettings& settings, wxWindow* chart_tool, vtkRenderer* renderer);
+
 // Moves every renderer of from into to.
 void move_renderers(vtkRenderWindow* from, vtkRenderWindow* to);
 // Sets the render window to width x height, compensating in a second round a

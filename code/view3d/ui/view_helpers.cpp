@@ -18,12 +18,6 @@
 
 namespace {
 
-// Screen text and the axes frame drawn around the scene.
-bool is_left_out_of_bounds(vtkProp* prop) {
-  const char* name = prop->GetClassName();
-  return std::strcmp(name, "vtkTextActor") == 0 || std::strcmp(name, "vtkMyCubeAxesActor2D") == 0;
-}
-
 void render(vtkRenderer* renderer) {
   if (renderer->GetRenderWindow()) renderer->GetRenderWindow()->Render();
 }
@@ -48,36 +42,6 @@ void view_from_axis(vtkRenderer* renderer, int axis, double sign) {
 }
 
 }  // namespace
-
-bool compute_visible_bounds(vtkRenderer* renderer, double bounds[6]) {
-  for (int k = 0; k < 6; ++k) bounds[k] = 0;
-  if (renderer == nullptr) return false;
-  bool found = false;
-  vtkPropCollection* props = renderer->GetViewProps();
-  vtkCollectionSimpleIterator it;
-  props->InitTraversal(it);
-  while (vtkProp* prop = props->GetNextProp(it)) {
-    if (!prop->GetVisibility() || is_left_out_of_bounds(prop)) continue;
-    const double* b = prop->GetBounds();
-    if (b == nullptr || b[0] > b[1] || b[2] > b[3] || b[4] > b[5]) continue;
-    for (int k = 0; k < 3; ++k) {
-      bounds[2 * k] = found ? std::min(bounds[2 * k], b[2 * k]) : b[2 * k];
-      bounds[2 * k + 1] = found ? std::max(bounds[2 * k + 1], b[2 * k + 1]) : b[2 * k + 1];
-    }
-    found = true;
-  }
-  return found;
-}
-
-void reset_camera_to_visible(vtkRenderer* renderer) {
-  if (renderer == nullptr) return;
-  double bounds[6];
-  if (compute_visible_bounds(renderer, bounds))
-    renderer->ResetCamera(bounds);
-  else
-    renderer->ResetCamera();
-  render(renderer);
-}
 
 void view_from_plus_x(vtkRenderer* renderer) { view_from_axis(renderer, 0, 1); }
 void view_from_minus_x(vtkRenderer* renderer) { view_from_axis(renderer, 0, -1); }
@@ -104,16 +68,6 @@ vtkMyInteractorStyleTrackballCamera* find_trackball_style(vtkRenderer* renderer)
   vtkRenderWindowInteractor* interactor = renderer->GetRenderWindow()->GetInteractor();
   if (interactor == nullptr) return nullptr;
   return vtkMyInteractorStyleTrackballCamera::SafeDownCast(interactor->GetInteractorStyle());
-}
-
-bool get_picker_settings(vtkRenderer* renderer, double& x, double& y, double& z, uint32_t& stamp) {
-  vtkMyInteractorStyleTrackballCamera* style = find_trackball_style(renderer);
-  if (style == nullptr || !style->last_pick_valid) return false;
-  x = style->last_pick_point[0];
-  y = style->last_pick_point[1];
-  z = style->last_pick_point[2];
-  stamp = style->last_pick_stamp;
-  return true;
 }
 
 bool is_mouse_over_window(wxWindow* window) {

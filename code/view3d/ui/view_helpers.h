@@ -5,20 +5,12 @@
 // the perspective switch, the last picked point and a pointer test.
 #include <cstdint>
 
+#include "code/wxvtkpanel/ui/view_queries.h"
+
 class vtkRenderer;
 struct ViewSettings;
 class vtkMyInteractorStyleTrackballCamera;
 class wxWindow;
-
-// The box around every visible prop of the renderer, leaving out screen
-// text, the cube-axes frame (which would grow with the box) and props
-// without bounds or with inverted ones. False (bounds all 0) when nothing
-// is left.
-bool compute_visible_bounds(vtkRenderer* renderer, double bounds[6]);
-
-// The camera framed on the visible bounds (on all props when there are
-// none), then the view rendered. Nothing for a null renderer.
-void reset_camera_to_visible(vtkRenderer* renderer);
 
 // The standard views: the camera keeps its distance from the focal point and
 // moves onto the named axis through it (+X means the camera on the +X side),
@@ -41,11 +33,6 @@ void set_perspective_view(ViewSettings& settings, vtkRenderer* renderer, bool pe
 // The program's camera style of the renderer's view; null without render
 // window, interactor or that style.
 vtkMyInteractorStyleTrackballCamera* find_trackball_style(vtkRenderer* renderer);
-
-// The last point picked with the right button in the renderer's view and
-// the stamp of the last right click. False (outputs untouched) when the view
-// has no camera style of the program or its last pick found nothing.
-bool get_picker_settings(vtkRenderer* renderer, double& x, double& y, double& z, uint32_t& stamp);
 
 // The pointer lies inside the window's screen rectangle, edges included.
 bool is_mouse_over_window(wxWindow* window);

@@ -16,7 +16,7 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
-#include "code/view3d/ui/view_helpers.h"
+#include "code/wxvtkpanel/ui/view_queries.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"

@@ -10,7 +10,7 @@
 #include <vtkTransform.h>
 
 #include "code/i18n/message_catalog.h"
-#include "code/view3d/ui/view_helpers.h"
+#include "code/wxvtkpanel/ui/view_queries.h"
 #include "code/wxvtkpanel/entry_number.h"
 #include "code/wxvtkpanel/ui/transform_gizmo.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"

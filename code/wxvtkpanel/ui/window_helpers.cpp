@@ -4,7 +4,6 @@
 
 #include <wx/weakref.h>
 
-#include "code/view3d/ui/view_export.h"
 
 namespace {
 
@@ -61,10 +60,6 @@ void show_default_scrollbars(wxWindow* frame) { set_first_panel_scrollbars(frame
 void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibility) {
   ScrolledWindowArray scrolled = find_scrolled_windows(frame);
   if (scrolled.count > 0) scrolled[0]->ShowScrollbars(visibility, visibility);
-}
-
-void on_chart_capture(const ViewSettings& settings, wxWindow* chart_tool, vtkRenderer* renderer) {
-  capture_view_to_file(settings, renderer, chart_tool);
 }
 
 void ParentlessWindows::add(wxWindow* window) {

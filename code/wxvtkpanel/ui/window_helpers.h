@@ -13,9 +13,6 @@
 #include "code/wxvtkpanel/program_services.h"
 #include "core/dyn_array.h"
 
-class vtkRenderer;
-struct ViewSettings;
-
 using ScrolledWindowArray = DynArray<wxScrolledWindow*>;
 
 // A splitter on parent (added to parent_sizer with proportion 1, expand)
@@ -38,11 +35,6 @@ ScrolledWindowArray find_scrolled_windows(wxWindow* window);
 void show_default_scrollbars(wxWindow* frame);
 // The same with any visibility for both scroll bars (wxSHOW_SB_NEVER: none).
 void set_first_panel_scrollbars(wxWindow* frame, wxScrollbarVisibility visibility);
-
-// The Capture button of a chart tool with an embedded view: the view of
-// renderer goes to a file chosen by the user (the chart tool is the parent
-// of the file dialog and messages), at the capture size of settings.
-void on_chart_capture(const ViewSettings& settings, wxWindow* chart_tool, vtkRenderer* renderer);
 
 // Top-level windows created without a parent (the splash screen, the
 // full-screen view) would keep the program alive after the main window

@@ -219,6 +219,23 @@ TEST_F(ViewExport, CaptureButtonWritesTheChosenFile) {
   EXPECT_EQ(title, "Choose the image file name");
 }
 
+// The Capture button of a chart tool.
+TEST(ChartCapture, AsksForTheImageFile) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "chart");
+  auto* tool = new wxPanel(frame);
+  auto renderer = vtkSmartPointer<vtkRenderer>::New();
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_CANCEL);
+  const ViewSettings settings;
+  on_chart_capture(settings, tool, renderer);  // cancelled: nothing written, no message
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].class_name, "wxFileDialog");
+  on_chart_capture(settings, tool, nullptr);  // no view: nothing asked
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+  frame->Destroy();
+  pump_events(20);
+}
+
 }  // namespace
 
 }  // namespace view_export_gui_test

@@ -5,14 +5,11 @@
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
-#include <vtkRenderer.h>
-#include <vtkSmartPointer.h>
 
 #include "code/view3d/view_settings.h"
 #include "code/wxvtkpanel/ui/show_log_dialog.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "gui_support/gui_test.h"
-#include "gui_support/scripted_dialogs.h"
 
 namespace window_helpers_gui_test {
 
@@ -101,22 +98,6 @@ TEST(LogViewer, ShowsTheTextReadOnly) {
   EXPECT_FALSE(dialog->text_box()->IsEditable());
   EXPECT_TRUE(dialog->FindWindow(wxID_OK));
   dialog->Destroy();
-  pump_events(20);
-}
-
-TEST(WindowHelpers, ChartCaptureAsksForTheImageFile) {
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "chart");
-  auto* tool = new wxPanel(frame);
-  auto renderer = vtkSmartPointer<vtkRenderer>::New();
-  ScriptedDialogs dialogs;
-  dialogs.answer(wxID_CANCEL);
-  const ViewSettings settings;
-  on_chart_capture(settings, tool, renderer);  // cancelled: nothing written, no message
-  ASSERT_EQ(dialogs.asked.size(), 1u);
-  EXPECT_EQ(dialogs.asked[0].class_name, "wxFileDialog");
-  on_chart_capture(settings, tool, nullptr);  // no view: nothing asked
-  EXPECT_EQ(dialogs.asked.size(), 1u);
-  frame->Destroy();
   pump_events(20);
 }
 

@@ -16,7 +16,7 @@
 #include <vtkUnsignedCharArray.h>
 #include <vtkVectorText.h>
 
-#include "code/ert/ui/topography_nodes.h"
+#include "code/objects/topo_layer_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/objects/ui/common_properties.h"

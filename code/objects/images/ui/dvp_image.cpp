@@ -19,7 +19,7 @@
 #include <vtkTexture.h>
 #include <vtkTextureMapToPlane.h>
 
-#include "code/ert/ui/topography_nodes.h"
+#include "code/objects/topo_layer_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"

@@ -2,7 +2,7 @@
 
 #include <wx/filedlg.h>
 
-#include "code/ert/ui/topography_nodes.h"
+#include "code/objects/topo_layer_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/objects/images/ui/dvp_image.h"
 #include "code/objects/maps/map_tiles.h"
