@@ -2,14 +2,15 @@
 // declared order, bottom to top; a file includes headers of its own folder
 // and of folders below it only. An include that runs up the order ties a
 // lower folder to a higher one, and two such ties make a cycle that no
-// library boundary can follow. The includes that still run up are listed
-// in tests/data/code/upward_includes.txt; the list only shrinks: a new
-// upward include fails, and so does an entry whose include is gone.
+// library boundary can follow: any upward include fails, and the folder
+// graph the includes draw has no cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,9 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bottom to top. The main window and its peers (code/ui/, and any file
-// directly in code/) stand with app/; generated headers with the folder
-// that makes them.
+// Bottom to top. Any file directly in code/ stands with app/; generated
+// headers with the folder that makes them.
 struct FolderPlace {
   const char* prefix;
   int level;
@@ -45,7 +45,6 @@ constexpr FolderPlace kOrder[] = {
     {"code/geotech/", 11},
     {"code/home/", 12},
     {"code/app/", 13},
-    {"code/ui/", 13},
 };
 constexpr int kTopLevelCodeFiles = 13;
 constexpr int kNoPlace = -1;
@@ -84,12 +83,72 @@ std::string included_header(const std::string& line) {
   return line.substr(i + 1, end - i - 1);
 }
 
+// The name of a place in messages: its first folder in the order.
+std::string place_name(int level) {
+  for (const FolderPlace& place : kOrder) {
+    if (place.level == level) return place.prefix;
+  }
+  return "code/";
+}
+
 using Include = std::pair<std::string, std::string>;  // file, header
+using FolderGraph = std::map<int, std::set<int>>;      // place -> places it includes
 
 struct Scan {
   std::set<Include> upward;
   std::set<std::string> without_place;  // files and headers outside the order
+  FolderGraph folders;                  // includes between different places
 };
+
+// The groups of places that include each other around a cycle (strongly
+// connected components of more than one place), each sorted, bottom first.
+std::vector<std::vector<int>> folder_cycles(const FolderGraph& graph) {
+  std::set<int> places;
+  for (const auto& [from, to] : graph) {
+    places.insert(from);
+    places.insert(to.begin(), to.end());
+  }
+  std::map<int, int> index;
+  std::map<int, int> low;
+  std::vector<int> stack;
+  std::set<int> on_stack;
+  std::vector<std::vector<int>> cycles;
+  int next = 0;
+  std::function<void(int)> visit = [&](int v) {
+    index[v] = low[v] = next++;
+    stack.push_back(v);
+    on_stack.insert(v);
+    const auto out = graph.find(v);
+    if (out != graph.end()) {
+      for (int w : out->second) {
+        if (index.count(w) == 0) {
+          visit(w);
+          low[v] = std::min(low[v], low[w]);
+        } else if (on_stack.count(w) != 0) {
+          low[v] = std::min(low[v], index[w]);
+        }
+      }
+    }
+    if (low[v] != index[v]) return;
+    std::vector<int> group;
+    int w = 0;
+    do {
+      w = stack.back();
+      stack.pop_back();
+      on_stack.erase(w);
+      group.push_back(w);
+    } while (w != v);
+    if (group.size() > 1) {
+      std::sort(group.begin(), group.end());
+      cycles.push_back(group);
+    }
+  };
+  for (int v : places) {
+    if (index.count(v) == 0) visit(v);
+  }
+  std::sort(cycles.begin(), cycles.end());
+  return cycles;
+}
 
 Scan scan_tree(const fs::path& root) {
   Scan scan;
@@ -109,28 +168,15 @@ Scan scan_tree(const fs::path& root) {
         const int header_level = level_of(header);
         if (header_level == kNoPlace) {
           scan.without_place.insert(header);
-        } else if (file_level != kNoPlace && header_level > file_level) {
-          scan.upward.insert({file, header});
+          continue;
         }
+        if (file_level == kNoPlace || header_level == file_level) continue;
+        scan.folders[file_level].insert(header_level);
+        if (header_level > file_level) scan.upward.insert({file, header});
       }
     }
   }
   return scan;
-}
-
-// "file -> header" lines; '#' starts a comment line.
-std::set<Include> read_allowlist(const std::string& path) {
-  std::set<Include> entries;
-  std::istringstream in(testsupport::read_file_bytes(path));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const std::string::size_type arrow = line.find(" -> ");
-    EXPECT_NE(arrow, std::string::npos) << "not a \"file -> header\" line: " << line;
-    if (arrow == std::string::npos) continue;
-    entries.insert({line.substr(0, arrow), line.substr(arrow + 4)});
-  }
-  return entries;
 }
 
 std::string listing(const std::set<Include>& includes) {
@@ -141,8 +187,6 @@ std::string listing(const std::set<Include>& includes) {
 
 // tests/data/ is two folders below the root.
 fs::path source_root() { return (fs::path(testsupport::data_path("")) / ".." / "..").lexically_normal(); }
-
-std::string allowlist_path() { return testsupport::data_path("code/upward_includes.txt"); }
 
 TEST(FolderOrder, PlacesFilesByTheirFolder) {
   struct Case {
@@ -157,7 +201,8 @@ TEST(FolderOrder, PlacesFilesByTheirFolder) {
       {"code/widgets/Colormap/x.h", 5},
       {"code/ert/run/run_driver.h", 9},
       {"code/tormedaframe.h", kTopLevelCodeFiles},
-      {"code/ui/tormedaframe.h", 13},
+      {"code/app/ui/tormedaframe.h", 13},
+      {"code/ui/tormedaframe.h", kNoPlace},
       {"code/seismic/engine/engine_texts.h", 10},
       {"code/app/my_app.h", 13},
       {"code/newfolder/x.h", kNoPlace},
@@ -198,6 +243,26 @@ TEST(FolderOrder, ScanFindsIncludesRunningUp) {
   const Scan scan = scan_tree(root);
   EXPECT_EQ(scan.upward, (std::set<Include>{{"code/vtk/a.h", "code/app/my_app.h"}}));
   EXPECT_EQ(scan.without_place, (std::set<std::string>{"code/nowhere/c.cpp", "solver/x.h"}));
+  // core/ once, code/app/ both ways: vtk/ and app/ include each other.
+  EXPECT_EQ(scan.folders, (FolderGraph{{3, {0, 13}}, {13, {3}}}));
+  EXPECT_EQ(folder_cycles(scan.folders), (std::vector<std::vector<int>>{{3, 13}}));
+}
+
+TEST(FolderOrder, FindsEveryCycleOfFolders) {
+  struct Case {
+    const char* what;
+    FolderGraph graph;
+    std::vector<std::vector<int>> cycles;
+  };
+  const Case cases[] = {
+      {"down the order only", {{5, {4, 3}}, {4, {3}}, {9, {5}}}, {}},
+      {"two folders", {{4, {5}}, {5, {4}}, {6, {5}}}, {{4, 5}}},
+      {"round three folders", {{4, {6}}, {6, {8}}, {8, {4}}}, {{4, 6, 8}}},
+      {"two separate cycles", {{2, {3}}, {3, {2}}, {9, {10}}, {10, {9}}, {12, {9}}}, {{2, 3}, {9, 10}}},
+      {"one cycle through a shared folder", {{4, {5}}, {5, {4, 6}}, {6, {5}}}, {{4, 5, 6}}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(folder_cycles(c.graph), c.cycles) << c.what;
 }
 
 TEST(FolderOrder, EveryFolderHasAPlaceInTheOrder) {
@@ -207,26 +272,22 @@ TEST(FolderOrder, EveryFolderHasAPlaceInTheOrder) {
   EXPECT_TRUE(scan.without_place.empty()) << "outside the declared folder order:\n" << missing;
 }
 
-TEST(FolderOrder, NoIncludeRunsUpTheOrderUnlessListed) {
+TEST(FolderOrder, NoIncludeRunsUpTheOrder) {
   const Scan scan = scan_tree(source_root());
-  const std::set<Include> allowed = read_allowlist(allowlist_path());
-  std::set<Include> fresh;
-  for (const Include& inc : scan.upward) {
-    if (allowed.count(inc) == 0) fresh.insert(inc);
-  }
-  EXPECT_TRUE(fresh.empty()) << "includes that run up the folder order (include down, or pass what is needed "
-                                "from above):\n"
-                             << listing(fresh);
+  EXPECT_TRUE(scan.upward.empty()) << "includes that run up the folder order (move the included piece down, or "
+                                      "pass what is needed from above through the program's services):\n"
+                                   << listing(scan.upward);
 }
 
-TEST(FolderOrder, ListedIncludesStillRunUp) {
+TEST(FolderOrder, FoldersIncludeEachOtherInNoCycle) {
   const Scan scan = scan_tree(source_root());
-  std::set<Include> gone;
-  for (const Include& inc : read_allowlist(allowlist_path())) {
-    if (scan.upward.count(inc) == 0) gone.insert(inc);
+  std::string text;
+  for (const std::vector<int>& cycle : folder_cycles(scan.folders)) {
+    text += " ";
+    for (int level : cycle) text += " " + place_name(level);
+    text += "\n";
   }
-  EXPECT_TRUE(gone.empty()) << "remove from tests/data/code/upward_includes.txt, these no longer run up:\n"
-                            << listing(gone);
+  EXPECT_TRUE(text.empty()) << "folders that include each other around a cycle:\n" << text;
 }
 
 }  // namespace
