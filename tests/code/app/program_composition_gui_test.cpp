@@ -49,6 +49,7 @@ const NamedEntry kNamedEntries[] = {
      &present<void(wxWindow*), kConverterPluginsWindow>},
     {"Action Tool: \"File Operations\"", kFileOperationsWindow.name,
      &present<WString(wxWindow*), kFileOperationsWindow>},
+    {"Home page: shown on the first tick", kShowNodePanel.name, &present<void(wxWindow*), kShowNodePanel>},
     {"ERT electrodes node: \"Tools\"", kErtElectrodeTool.name, &present<ErtToolOpener, kErtElectrodeTool>},
     {"ERT measurements node: \"Tools\"", kErtMeasurementsTool.name, &present<ErtToolOpener, kErtMeasurementsTool>},
     {"ERT topography node: \"Tools\"", kErtTopographyTool.name, &present<ErtToolOpener, kErtTopographyTool>},
