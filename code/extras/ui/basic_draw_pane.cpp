@@ -128,6 +128,6 @@ void open_test_dialog(ProgramServices& services) {
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   sizer->Add(new BasicDrawPane(dialog, services), 1, wxEXPAND);
   dialog->SetSizer(sizer);
-  dialogs.show_modal(*dialog);
+  services.dialogs->show_modal(*dialog);
   dialog->Destroy();
 }

@@ -127,8 +127,7 @@ class PolylineEditor::ViewProbe : public PolylineViewProbe {
   }
 
   bool objects_mode() override {
-    TormedaFrame* main = find_main_window();
-    return main != nullptr && view_settings(main->services()).pick_mode == kPickObjects;
+    return e.services != nullptr && view_settings(*e.services).pick_mode == kPickObjects;
   }
 
  private:
@@ -153,6 +152,7 @@ PolylineEditor::PolylineEditor(const PolylineEditorArgs& args, DialogService& di
               wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER | wxSTAY_ON_TOP),
       closed(args.closed),
       dialogs(dialog_service),
+      services(args.services),
       panel(args.panel),
       owner(args.owner != nullptr ? args.owner : args.panel),
       points(args.points),
@@ -586,9 +586,8 @@ void PolylineEditor::on_export(wxCommandEvent&) {
 }
 
 void PolylineEditor::on_picker_settings(wxCommandEvent&) {
-  TormedaFrame* main = find_main_window();
-  if (panel != nullptr && main != nullptr)
-    show_picker_settings_dialog(view_settings(main->services()), panel->find_renderer());
+  if (panel != nullptr && services != nullptr)
+    show_picker_settings_dialog(view_settings(*services), panel->find_renderer());
 }
 
 // ---- the callers' slot
@@ -615,8 +614,7 @@ void PolylineEditorSlot::toggle(const PolylineEditorArgs& args, DialogService& d
     forget(editor);
     return;
   }
-  TormedaFrame* main = find_main_window();
-  bool* open = main != nullptr ? &main->services().session.at(kPolylineEditorOpen) : nullptr;
+  bool* open = args.services != nullptr ? &args.services->session.at(kPolylineEditorOpen) : nullptr;
   if (open != nullptr && *open) return;
   editor = new PolylineEditor(args, dialogs);
   editor->slot = this;

@@ -59,6 +59,9 @@ struct PolylineEditorArgs {
   dvt_Slider* size = nullptr;  // pixels
   dvt_PosRotScal* transform = nullptr;  // local to world
   bool closed = false;  // polygon (true) or open polyline
+  // The scene's services: its view settings and the one-editor flag; none
+  // for an editor outside a scene.
+  ProgramServices* services = nullptr;
 };
 
 class PolylineEditorSlot;
@@ -123,6 +126,7 @@ class PolylineEditor : public wxFrame {
   void render_view();
 
   DialogService& dialogs;
+  ProgramServices* services = nullptr;
   dv_GUIPanel* panel = nullptr;
   BoxGUI* owner = nullptr;
   Matrix* points = nullptr;

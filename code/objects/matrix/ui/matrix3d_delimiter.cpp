@@ -168,6 +168,7 @@ void dv_GUIPanel_Matrix3D_Delimiter::open_polyline_editor() {
   args.transform = transform_widget;
   args.closed = true;
   if (args.panel == nullptr) return;
+  args.services = &program_services(*this);
   editor.toggle(args, dialog_service(*this));
 }
 

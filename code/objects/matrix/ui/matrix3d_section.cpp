@@ -760,6 +760,7 @@ void dvp_Matrix3D_Section::open_polyline_editor() {
   args.size = &fence_line_width;
   args.transform = transform_widget;
   args.closed = false;
+  args.services = &program_services(*this);
   editor.toggle(args, dialog_service(*this));
 }
 
