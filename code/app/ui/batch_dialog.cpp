@@ -42,10 +42,12 @@ BatchRunOutcome run_batch_file_with_driver(DialogService& dialogs, ErtDataset& d
   return request.results_applied() ? BatchRunOutcome::results : BatchRunOutcome::no_results;
 }
 
-wxErtBatchProcessing::wxErtBatchProcessing(wxWindow* parent, BatchRunner runner, JsonValue& settings)
+wxErtBatchProcessing::wxErtBatchProcessing(wxWindow* parent, DialogService& dialogs, BatchRunner runner,
+                                           JsonValue& settings)
     : wxDialog(parent, wxID_ANY, wx_text(msg_batch_processing), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxRESIZE_BORDER),
       timer(this),
+      dialogs_(dialogs),
       runner_(std::move(runner)),
       settings_(settings) {
   folder = batch_folder_from_settings(settings_);
@@ -91,8 +93,8 @@ void wxErtBatchProcessing::set_idle_buttons(bool idle) {
 void wxErtBatchProcessing::on_choose_output_folder() {
   wxDirDialog chooser(nullptr, wx_text(msg_choose_output_folder), to_wx_string(copy_wstring(folder)),
                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-  if (show_modal_dialog(chooser) != wxID_OK) return;
-  folder = batch_folder_from_choice(from_wx_string(chosen_folder_path(chooser)));
+  if (dialogs_.show_modal(chooser) != wxID_OK) return;
+  folder = batch_folder_from_choice(from_wx_string(dialogs_.chosen_folder(chooser)));
   set_json_member_text(settings_, text(settings_key_batch_folder), folder, true);
   run_button->Enable(!folder.is_empty_text());
 }
@@ -127,7 +129,7 @@ void wxErtBatchProcessing::on_close_window(wxCloseEvent& event) {
 }
 
 void wxErtBatchProcessing::on_stop() {
-  if (show_message_box(tr(msg_are_you_sure), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) return;
+  if (show_message_box(dialogs_, tr(msg_are_you_sure), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) return;
   timer.Stop();
   end_dialog(*this, wxID_OK);
 }
@@ -149,6 +151,6 @@ void open_batch_processing(DialogService& dialogs, wxWindow* parent, JsonValue& 
   const BatchRunner runner = [&dialogs, processors](ErtDataset& data, const WString& results_folder) {
     return run_batch_file_with_driver(dialogs, data, results_folder, processors);
   };
-  wxErtBatchProcessing dialog(parent, runner, settings);
+  wxErtBatchProcessing dialog(parent, dialogs, runner, settings);
   dialogs.show_modal(dialog);
 }

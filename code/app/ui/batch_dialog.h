@@ -15,9 +15,10 @@ class wxTextCtrl;
 
 class wxErtBatchProcessing : public wxDialog {
  public:
-  // runner: the run of one file (run_batch_file_with_driver in the program);
-  // settings: the document that remembers the watched folder.
-  wxErtBatchProcessing(wxWindow* parent, BatchRunner runner, JsonValue& settings);
+  // dialogs: the folder chooser and the question of "Close"; runner: the
+  // run of one file (run_batch_file_with_driver in the program); settings:
+  // the document that remembers the watched folder.
+  wxErtBatchProcessing(wxWindow* parent, DialogService& dialogs, BatchRunner runner, JsonValue& settings);
   ~wxErtBatchProcessing() override;
 
   void on_choose_output_folder();
@@ -39,6 +40,7 @@ class wxErtBatchProcessing : public wxDialog {
  private:
   void set_idle_buttons(bool idle);
 
+  DialogService& dialogs_;
   BatchRunner runner_;
   JsonValue& settings_;
 };

@@ -21,7 +21,7 @@ WString text(std::u16string_view s) { return wstring_from_utf16(s); }
 
 // The converter whose name the user picks among several; false on Cancel or
 // when the picked name is not exactly one converter's.
-bool pick_converter(wxWindow* parent, const WStringArray& usable, WString& chosen) {
+bool pick_converter(wxWindow* parent, DialogService& dialogs, const WStringArray& usable, WString& chosen) {
   WStringArray names;
   for (uint64_t i = 0; i < usable.count; ++i) names.append(converter_name(name_and_extension(usable.data[i])));
   InputFieldArray fields;
@@ -32,7 +32,7 @@ bool pick_converter(wxWindow* parent, const WStringArray& usable, WString& chose
   field.text_value = copy_wstring(names.data[0]);
   if (!fields.push_back_copy(std::move(field))) return false;
   wxInputDialog dialog(parent, to_wx_string(std::u16string_view(tr(msg_data_converter))), &fields, WString(), false);
-  if (show_modal_dialog(dialog) != wxID_OK) return false;
+  if (dialogs.show_modal(dialog) != wxID_OK) return false;
   uint64_t matches = 0;
   for (uint64_t i = 0; i < names.count; ++i) {
     if (names.data[i].equals(fields.data[0].text_value)) {
@@ -45,31 +45,31 @@ bool pick_converter(wxWindow* parent, const WStringArray& usable, WString& chose
 
 }  // namespace
 
-void load_converter_plugins(wxWindow* parent, const WString& program_folder) {
+void load_converter_plugins(wxWindow* parent, DialogService& dialogs, const WString& program_folder) {
   const WStringArray usable = usable_converters(list_converter_files(program_folder));
   if (usable.count == 0) {
-    show_message(tr(msg_error_can_not_load_the_file));
+    show_message(dialogs, tr(msg_error_can_not_load_the_file));
     return;
   }
   WString chosen;
   if (usable.count == 1) {
     chosen = copy_wstring(usable.data[0]);
-  } else if (!pick_converter(parent, usable, chosen)) {
+  } else if (!pick_converter(parent, dialogs, usable, chosen)) {
     return;
   }
   const WString name = converter_name(name_and_extension(chosen));
   wxFileDialog chooser(parent, to_wx_string(std::u16string_view(tr(msg_choose_the_file_name))), wxEmptyString,
                        wxEmptyString, to_wx_string(converter_file_filter(name)),
                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_MULTIPLE);
-  if (show_modal_dialog(chooser) != wxID_OK) return;
-  const wxArrayString files = chosen_file_paths(chooser);
+  if (dialogs.show_modal(chooser) != wxID_OK) return;
+  const wxArrayString files = dialogs.chosen_paths(chooser);
   ConverterLibrary library;
   if (!library.load(chosen)) return;
   for (const wxString& file : files) {
     WString message;
     const WString path = normalize_path(from_wx_string(file));
-    if (!library.convert(path, message)) show_message(converter_failure_text(name, path, message));
+    if (!library.convert(path, message)) show_message(dialogs, converter_failure_text(name, path, message));
   }
   library.unload();
-  show_message(tr(msg_done));
+  show_message(dialogs, tr(msg_done));
 }

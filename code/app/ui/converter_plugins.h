@@ -5,7 +5,9 @@
 // plug-in's message, then "Done".
 #include "core/wstring.h"
 
+class DialogService;
 class wxWindow;
 
 // program_folder: the folder of the running program, where the plug-ins are.
-void load_converter_plugins(wxWindow* parent, const WString& program_folder);
+// Every question and report goes through dialogs.
+void load_converter_plugins(wxWindow* parent, DialogService& dialogs, const WString& program_folder);

@@ -28,9 +28,10 @@ constexpr const char* kRowLabels[3] = {"Input File 1:", "Input File 2:", "Output
 
 }  // namespace
 
-wxErtFileOperation::wxErtFileOperation(wxWindow* parent, JsonValue& settings)
+wxErtFileOperation::wxErtFileOperation(wxWindow* parent, DialogService& dialogs, JsonValue& settings)
     : wxDialog(parent, wxID_ANY, wx_text(msg_file_operations), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      dialogs_(dialogs),
       settings_(settings) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* grid = new wxFlexGridSizer(3, 5, 5);
@@ -73,8 +74,8 @@ void wxErtFileOperation::choose_file(int row) {
                                    "(*.*)|*.*";
   const long style = output ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
   wxFileDialog chooser(this, wx_text(msg_choose_the_data_file_name), wxEmptyString, wxEmptyString, filter, style);
-  if (show_modal_dialog(chooser) != wxID_OK) return;
-  paths[row] = normalize_path(from_wx_string(chosen_file_path(chooser)));
+  if (dialogs_.show_modal(chooser) != wxID_OK) return;
+  paths[row] = normalize_path(from_wx_string(dialogs_.chosen_path(chooser)));
   file_texts[row]->SetLabel(to_wx_string(name_and_extension(paths[row])));
   file_texts[row]->SetToolTip(to_wx_string(copy_wstring(paths[row])));
   Layout();
@@ -95,22 +96,23 @@ void wxErtFileOperation::run_operation() {
       end_dialog(*this, wxID_OK);
       return;
     case FileOperationStatus::missing_parameter:
-      show_message(tr(msg_error_a_parameter_is_missing));
+      show_message(dialogs_, tr(msg_error_a_parameter_is_missing));
       return;
     case FileOperationStatus::load_failed:
-      show_message(concat_wstring(wstring_from_utf16(tr(msg_error_loading_the_file)), name_and_extension(failed)));
+      show_message(dialogs_,
+                   concat_wstring(wstring_from_utf16(tr(msg_error_loading_the_file)), name_and_extension(failed)));
       return;
     case FileOperationStatus::mesh_mismatch:
-      show_message(tr(msg_error_mesh_mismatch));
+      show_message(dialogs_, tr(msg_error_mesh_mismatch));
       return;
     case FileOperationStatus::save_failed:
-      show_message(tr(msg_unable_to_save));
+      show_message(dialogs_, tr(msg_unable_to_save));
       return;
   }
 }
 
-WString open_file_operations(wxWindow* parent, JsonValue& settings) {
-  wxErtFileOperation dialog(parent, settings);
-  if (show_modal_dialog(dialog) == wxID_CANCEL) return WString();
+WString open_file_operations(wxWindow* parent, DialogService& dialogs, JsonValue& settings) {
+  wxErtFileOperation dialog(parent, dialogs, settings);
+  if (dialogs.show_modal(dialog) == wxID_CANCEL) return WString();
   return copy_wstring(dialog.paths[wxErtFileOperation::kOutput]);
 }

@@ -7,14 +7,16 @@
 #include "core/json.h"
 #include "core/wstring.h"
 
+class DialogService;
 class wxButton;
 class wxComboBox;
 class wxStaticText;
 
 class wxErtFileOperation : public wxDialog {
  public:
-  // settings: the program's, for the operands' import.
-  wxErtFileOperation(wxWindow* parent, JsonValue& settings);
+  // dialogs: the file choosers and the reports; settings: the program's,
+  // for the operands' import.
+  wxErtFileOperation(wxWindow* parent, DialogService& dialogs, JsonValue& settings);
 
   enum Row { kFile1 = 0, kFile2 = 1, kOutput = 2 };
   // The row's file chooser; OK stores the normalised path.
@@ -30,9 +32,10 @@ class wxErtFileOperation : public wxDialog {
   wxButton* cancel_button = nullptr;
 
  private:
+  DialogService& dialogs_;
   JsonValue& settings_;
 };
 
 // Shows the dialog modally (the root action "File Operations"): the output
 // file written, empty after a cancel.
-WString open_file_operations(wxWindow* parent, JsonValue& settings);
+WString open_file_operations(wxWindow* parent, DialogService& dialogs, JsonValue& settings);

@@ -70,10 +70,10 @@ std::atomic<bool> termination_requested{false};
 
 void on_terminate_signal(int) { termination_requested.store(true); }
 
-void check_decimal_separator() {
+void check_decimal_separator(DialogService& dialogs) {
   const WString text = format_number(3.14, u".5", u"g");
   if (text.length() < 2 || text.data[1] != u'.')
-    show_message_box(tr(msg_warning_check_international_settings_the_decimal_separator), u"Message", wxOK);
+    show_message_box(dialogs, tr(msg_warning_check_international_settings_the_decimal_separator), u"Message", wxOK);
 }
 
 }  // namespace
@@ -107,18 +107,18 @@ void register_program_parts(NodeTypeRegistry& node_types) {
 
 void register_program_windows(ProgramServices& services) {
   register_update_check(services);
-  services.tools.add(kLanguageChangeTool, std::function<void(unsigned)>([&services](unsigned index) {
-                       set_language(services.settings, index);
-                     }));
+  services.tools.add(kLanguageChangeTool,
+                     std::function<void(unsigned)>([&services](unsigned index) { set_language(services, index); }));
   services.tools.add(kBatchProcessingWindow, std::function<void(wxWindow*)>([&services](wxWindow* parent) {
                        open_batch_processing(*services.dialogs, parent, services.settings.document,
                                              services.processor_count());
                      }));
   services.tools.add(kConverterPluginsWindow, std::function<void(wxWindow*)>([&services](wxWindow* parent) {
-                       load_converter_plugins(parent, file_folder(services.settings.paths.executable));
+                       load_converter_plugins(parent, *services.dialogs,
+                                              file_folder(services.settings.paths.executable));
                      }));
   services.tools.add(kFileOperationsWindow, std::function<WString(wxWindow*)>([&services](wxWindow* parent) {
-                       return open_file_operations(parent, services.settings.document);
+                       return open_file_operations(parent, *services.dialogs, services.settings.document);
                      }));
   services.tools.add(kShowNodePanel, std::function<void(wxWindow*)>(&show_in_main_window));
 }
@@ -197,10 +197,10 @@ bool MyApp::OnInit() {
   ProgramSettings& settings = services_.settings;
   find_program_paths(settings.paths);
   set_log_file_path(next_desktop_log_path(settings.paths.data_folder));
-  install_desktop_report_sink();
+  install_desktop_report_sink(dialogs_);
   load_settings_at_start(settings.document, settings.paths.settings_file);
   current_language = language_from_settings(settings.document);
-  check_decimal_separator();
+  check_decimal_separator(dialogs_);
 
   compose_program(services_, dialogs_);
   if (const std::vector<std::string> missing = missing_services(services_); !missing.empty()) {
@@ -229,14 +229,17 @@ int MyApp::OnExit() {
   return 1;
 }
 
-void set_language(ProgramSettings& settings, unsigned index) {
+void set_language(ProgramServices& services, unsigned index) {
+  ProgramSettings& settings = services.settings;
   if (index >= kLanguageCount || index == current_language) return;
-  if (show_message_box(tr(msg_to_apply_the_new_setting_the_application), u"Message", wxYES_NO) != wxYES) return;
+  if (show_message_box(*services.dialogs, tr(msg_to_apply_the_new_setting_the_application), u"Message", wxYES_NO) !=
+      wxYES)
+    return;
   current_language = index;
   store_language(settings.document, index);
   save_settings(settings);
   if (!start_program_again(settings.paths.executable))
-    show_message_box(tr(msg_unable_to_restart), u"Message", wxOK);
+    show_message_box(*services.dialogs, tr(msg_unable_to_restart), u"Message", wxOK);
   settings.close_confirmation = false;
   if (wxTheApp && wxTheApp->GetTopWindow()) wxTheApp->GetTopWindow()->Close(false);
 }

@@ -54,5 +54,5 @@ bool save_settings(const ProgramSettings& settings);
 // The language change: asks, stores the new code, saves, starts the program
 // again and closes the main window without the close question (also when
 // the restart fails, after "Unable to restart!"). Nothing for index 6 or
-// more or the current index.
-void set_language(ProgramSettings& settings, unsigned index);
+// more or the current index. The questions go through services' dialogs.
+void set_language(ProgramServices& services, unsigned index);

@@ -118,12 +118,12 @@ void TormedaFrame::build_view_pane() {
   };
   add_button(tr(msg_auto_centre), [this](wxCommandEvent&) { reset_camera_to_visible(renderer); });
   add_button(tr(msg_capture), [this](wxCommandEvent&) {
-    capture_view_to_file(view_settings(services_), renderer, this);
+    capture_view_to_file(*services_.dialogs, view_settings(services_), renderer, this);
     if (full_screen_window && full_screen_window->IsFullScreen()) full_screen_window->Raise();
   });
   add_button(tr(msg_full_screen), [this](wxCommandEvent&) { toggle_full_screen(); });
   add_button(tr(msg_view_picker_settings), [this](wxCommandEvent&) {
-    show_picker_settings_dialog(view_settings(services_), renderer);
+    show_picker_settings_dialog(*services_.dialogs, view_settings(services_), renderer);
   });
   status_text = new wxStaticText(view_pane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                  "staticText");
@@ -295,7 +295,8 @@ void TormedaFrame::save_window_layout() {
 
 void TormedaFrame::on_close(wxCloseEvent& event) {
   if (services_.settings.close_confirmation &&
-      show_message_box(tr(msg_do_you_really_want_to_close_tormeda), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES) {
+      show_message_box(*services_.dialogs, tr(msg_do_you_really_want_to_close_tormeda), u"Message",
+                       wxYES_NO | wxICON_QUESTION) != wxYES) {
     if (event.CanVeto()) {
       event.Veto();
       return;

@@ -152,10 +152,10 @@ bool prepare_update_folder(const WString& folder) {
   return true;
 }
 
-void restart_and_close(const UpdateCheck& check) {
+void restart_and_close(DialogService& dialogs, const UpdateCheck& check) {
   const WString& executable = check.settings.paths.executable;
   const bool started = check.restart ? check.restart(executable) : start_program_again(executable);
-  if (!started) show_message(tr(msg_unable_to_restart));
+  if (!started) show_message(dialogs, tr(msg_unable_to_restart));
   check.settings.close_confirmation = false;
   if (check.close_program) {
     check.close_program();
@@ -167,10 +167,10 @@ void restart_and_close(const UpdateCheck& check) {
 }  // namespace
 
 void register_update_check(ProgramServices& services) {
-  services.tools.add(kUpdateCheckTool,
-                     std::function<void(bool)>([&services](bool silent) {
-                       check_for_updates(UpdateCheck{services.settings, update_public_key(), {}, {}}, silent);
-                     }));
+  services.tools.add(
+      kUpdateCheckTool, std::function<void(bool)>([&services](bool silent) {
+        check_for_updates(*services.dialogs, UpdateCheck{services.settings, update_public_key(), {}, {}}, silent);
+      }));
 }
 
 bool is_internet_available(const WString& server) {
@@ -214,17 +214,17 @@ namespace {
 
 // The whole check of one channel; true when an update was installed and
 // the program is closing for its restart.
-bool upgrade_channel(const UpdateCheck& check, bool silent, bool nightly) {
+bool upgrade_channel(DialogService& dialogs, const UpdateCheck& check, bool silent, bool nightly) {
   const WString server = update_server(check.settings.document);
   if (is_blank_text(server.view())) {
-    if (!silent) show_message(u"No update server is configured.");
+    if (!silent) show_message(dialogs, u"No update server is configured.");
     return false;
   }
   if (!is_internet_available(server)) return false;
   std::string body;
   const VersionRead read = read_version_body(update_address(server, nightly, false), body);
   if (read == VersionRead::unreachable) {
-    if (!silent) show_message(tr(msg_unable_to_connect));
+    if (!silent) show_message(dialogs, tr(msg_unable_to_connect));
     return false;
   }
   // Stored before any comparison: a declined offer is not repeated that day.
@@ -237,24 +237,27 @@ bool upgrade_channel(const UpdateCheck& check, bool silent, bool nightly) {
     case ManifestVerdict::offer:
       break;
     case ManifestVerdict::not_newer:
-      if (!silent) show_message(tr(msg_tormeda_is_up_to_date));
+      if (!silent) show_message(dialogs, tr(msg_tormeda_is_up_to_date));
       return false;
     case ManifestVerdict::malformed:
       return false;
     case ManifestVerdict::bad_signature:
-      if (!silent) show_message(u"No update is offered: the server's version file does not carry a valid signature.");
+      if (!silent)
+        show_message(dialogs, u"No update is offered: the server's version file does not carry a valid signature.");
       return false;
     case ManifestVerdict::other_channel:
-      if (!silent) show_message(u"No update is offered: the server's version file is signed for another channel.");
+      if (!silent)
+        show_message(dialogs, u"No update is offered: the server's version file is signed for another channel.");
       return false;
   }
-  if (show_message_box(update_offer_text(manifest.version, nightly).view(), u"Message", wxYES_NO | wxCENTRE) != wxYES)
+  if (show_message_box(dialogs, update_offer_text(manifest.version, nightly).view(), u"Message", wxYES_NO | wxCENTRE) !=
+      wxYES)
     return false;
 
   const WString program_folder = file_folder(check.settings.paths.executable);
   const WString update_folder = joined({check.settings.paths.data_folder.view(), u"Updates/"});
   if (!prepare_update_folder(update_folder)) {
-    show_message(tr(msg_unable_to_save));
+    show_message(dialogs, tr(msg_unable_to_save));
     return false;
   }
   const WString archive = joined({update_folder.view(), update_archive_file});
@@ -267,27 +270,27 @@ bool upgrade_channel(const UpdateCheck& check, bool silent, bool nightly) {
     const HttpGetResult r =
         fetch(update_address(server, nightly, true), utf8(archive), kArchiveTransferMs, manifest.archive_size, &sink);
     if (r.status == HttpGetStatus::kWriteFailed) {
-      show_message(tr(msg_unable_to_save));
+      show_message(dialogs, tr(msg_unable_to_save));
       return false;
     }
     if (r.status == HttpGetStatus::kTooLarge) {
-      show_message(refused);
+      show_message(dialogs, refused);
       return false;
     }
     if (r.status != HttpGetStatus::kOk) {
-      show_message(tr(msg_unable_to_connect));
+      show_message(dialogs, tr(msg_unable_to_connect));
       return false;
     }
   }
   if (!digest.matches(manifest)) {
     remove_file(archive);
-    show_message(refused);
+    show_message(dialogs, refused);
     return false;
   }
   wxString extract_folder = to_wx_string(copy_wstring(update_folder));
   extract_folder.RemoveLast();
   if (!ExtractZipFiles(to_wx_string(copy_wstring(archive)), extract_folder)) {
-    show_message(tr(msg_unable_to_save));
+    show_message(dialogs, tr(msg_unable_to_save));
     return false;
   }
   remove_file(archive);
@@ -297,23 +300,23 @@ bool upgrade_channel(const UpdateCheck& check, bool silent, bool nightly) {
   WStringArray files;
   for (const wxString& f : listed) files.append(from_wx_string(f));
   if (!install_update_files(program_folder, files)) {
-    show_message(tr(msg_unable_to_save));
+    show_message(dialogs, tr(msg_unable_to_save));
     return false;
   }
   rmdir(utf8(update_folder).c_str());
-  show_message(tr(msg_upgrade_done_the_application_will_be_now));
-  restart_and_close(check);
+  show_message(dialogs, tr(msg_upgrade_done_the_application_will_be_now));
+  restart_and_close(dialogs, check);
   return true;
 }
 
 }  // namespace
 
-void check_version_and_upgrade(const UpdateCheck& check, bool silent, bool nightly) {
-  upgrade_channel(check, silent, nightly);
+void check_version_and_upgrade(DialogService& dialogs, const UpdateCheck& check, bool silent, bool nightly) {
+  upgrade_channel(dialogs, check, silent, nightly);
 }
 
-void check_for_updates(const UpdateCheck& check, bool silent) {
+void check_for_updates(DialogService& dialogs, const UpdateCheck& check, bool silent) {
   // A closing program does not install a second update over the first.
-  if (upgrade_channel(check, silent, false)) return;
-  if (check.settings.beta_features) upgrade_channel(check, silent, true);
+  if (upgrade_channel(dialogs, check, silent, false)) return;
+  if (check.settings.beta_features) upgrade_channel(dialogs, check, silent, true);
 }

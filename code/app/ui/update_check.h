@@ -18,6 +18,7 @@
 #include "code/app/update_logic.h"
 #include "core/wstring.h"
 
+class DialogService;
 struct ProgramServices;
 struct ProgramSettings;
 
@@ -33,8 +34,9 @@ struct UpdateCheck {
   std::function<void()> close_program;
 };
 
-void check_for_updates(const UpdateCheck& check, bool silent);
-void check_version_and_upgrade(const UpdateCheck& check, bool silent, bool nightly);
+// Every question and report goes through dialogs.
+void check_for_updates(DialogService& dialogs, const UpdateCheck& check, bool silent);
+void check_version_and_upgrade(DialogService& dialogs, const UpdateCheck& check, bool silent, bool nightly);
 
 // A connection to the update server within 1 s.
 bool is_internet_available(const WString& server);

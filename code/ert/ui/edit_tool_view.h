@@ -19,6 +19,7 @@
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/view3d/ui/view_export.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
@@ -77,7 +78,9 @@ class wxErtET_VTK : public Base {
 
   // The action of a "Capture" button a derived tool sets up: the picture of
   // its view to a file the user chooses.
-  void on_capture() { on_chart_capture(view_settings(program_services(*this)), this, this->renderer); }
+  void on_capture() {
+    on_chart_capture(dialog_service(*this), view_settings(program_services(*this)), this, this->renderer);
+  }
 
   wxVTKRenderWindowInteractor* view = nullptr;
   vtkSmartPointer<vtkObject> main_object;  // the derived tool's chart or scene

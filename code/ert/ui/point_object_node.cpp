@@ -25,8 +25,8 @@
 #include "code/i18n/type_tags.h"
 #include "code/view3d/ui/grid_node.h"
 #include "code/view3d/ui/grid_pick.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/palette_dialog.h"
@@ -433,6 +433,6 @@ void dv_GUIPanel_SR_Obj::add_picked_point(const double point[3]) {
 void dv_GUIPanel_SR_Obj::on_view_palette() {
   WStringArray names;
   get_point_names(names);
-  wxPaletteDialog dialog(this, "View Palette", &palette, std::move(names));
+  wxPaletteDialog dialog(this, dialog_service(*this), "View Palette", &palette, std::move(names));
   if (dialog_service(*this).show_modal(dialog) != wxID_CANCEL) request_update(true, false);
 }

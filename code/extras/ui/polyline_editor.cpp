@@ -549,7 +549,7 @@ void PolylineEditor::on_import(wxCommandEvent&) {
                        "filedlg");
   if (dialogs.show_modal(chooser) != wxID_OK) return;
   const WString path = normalize_path(from_wx_string(dialogs.chosen_path(chooser)));
-  wxImportFileData dialog(this, copy_wstring(path));
+  wxImportFileData dialog(this, dialogs, copy_wstring(path));
   WStringArray names;
   for (const char* name : {"X", "Y", "Z"}) names.append(wstring_from_narrow(name));
   dialog.set_column_names(std::move(names));
@@ -587,7 +587,7 @@ void PolylineEditor::on_export(wxCommandEvent&) {
 
 void PolylineEditor::on_picker_settings(wxCommandEvent&) {
   if (panel != nullptr && services != nullptr)
-    show_picker_settings_dialog(view_settings(*services), panel->find_renderer());
+    show_picker_settings_dialog(dialogs, view_settings(*services), panel->find_renderer());
 }
 
 // ---- the callers' slot

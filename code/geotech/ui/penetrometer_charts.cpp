@@ -51,7 +51,7 @@ void add_chart_buttons(Tool* tool) {
   line->Add(redraw, wxSizerFlags(0).Border(wxLEFT | wxTOP, 5));
   row->Add(line, wxSizerFlags(0).Expand());
   capture->Bind(wxEVT_BUTTON, [tool](wxCommandEvent&) {
-    on_chart_capture(view_settings(program_services(*tool)), tool, tool->chart_renderer);
+    on_chart_capture(dialog_service(*tool), view_settings(program_services(*tool)), tool, tool->chart_renderer);
   });
   redraw->Bind(wxEVT_BUTTON, [tool](wxCommandEvent&) { tool->update_view(); });
 }

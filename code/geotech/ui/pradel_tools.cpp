@@ -107,7 +107,7 @@ void wxPradelEditTool::on_next() { job->build_intermediate_ert_model(); }
 
 void wxPradelEditTool::on_compare() {
   auto* dialog = new BoxIntoDialog<wxDPM_PlotCompare, dv_GUIPanel_Pradel>(job, job, wstring_from_utf16(tr(msg_plot)));
-  show_tool_dialog(dialog);
+  show_tool_dialog(dialog_service(*job), dialog);
 }
 
 // ---- the parameter form ----
@@ -401,7 +401,7 @@ void wxPradel_Table::open_job_map() {
   view.definition = kMapDefinition;
   view.embedded = true;
   ProgramSettings& settings = program_services(*job).settings;
-  wxMapDownloader dialog(settings.paths, view);
+  wxMapDownloader dialog(dialog_service(*job), settings.paths, view);
   if (dialog_service(*job).show_modal(dialog) == wxID_CANCEL) return;
   dialog.save_settings(settings.document);
   latitudine.set_value(dialog.params.latitude);

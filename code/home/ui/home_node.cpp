@@ -95,14 +95,15 @@ WStringArray command_line_arguments(const HomeStartState& state) {
 }
 
 // A file chooser through the dialog service; empty list on Cancel.
-wxArrayString choose_files(wxWindow* parent, const MessageEntry& title, std::u16string_view filter, bool several) {
+wxArrayString choose_files(DialogService& dialogs, wxWindow* parent, const MessageEntry& title,
+                           std::u16string_view filter, bool several) {
   long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
   if (several) style |= wxFD_MULTIPLE;
   wxFileDialog dialog(parent, wx_text(title), wxEmptyString, wxEmptyString, wx_plain(filter), style);
-  if (show_modal_dialog(dialog) != wxID_OK) return {};
-  if (several) return chosen_file_paths(dialog);
+  if (dialogs.show_modal(dialog) != wxID_OK) return {};
+  if (several) return dialogs.chosen_paths(dialog);
   wxArrayString one;
-  const wxString path = chosen_file_path(dialog);
+  const wxString path = dialogs.chosen_path(dialog);
   if (!path.empty()) one.Add(path);
   return one;
 }
@@ -330,7 +331,8 @@ void dv_GUIPanel_Root::create_seismic_project_node() {
 }
 
 void dv_GUIPanel_Root::choose_seismic_project_file() {
-  const wxArrayString paths = choose_files(this, msg_choose_the_data_file_name, kDataFileFilter, false);
+  const wxArrayString paths =
+      choose_files(dialog_service(*this), this, msg_choose_the_data_file_name, kDataFileFilter, false);
   if (paths.empty()) return;
   wxBusyInfo notice(wx_text(msg_please_wait_working));
   load_seismic_project_node(normalize_path(from_wx_string(paths[0])));
@@ -419,7 +421,8 @@ void dv_GUIPanel_Root::create_job_scene() {
 }
 
 void dv_GUIPanel_Root::import_section() {
-  const wxArrayString paths = choose_files(this, msg_choose_the_file_name, kJsonFileFilter, false);
+  const wxArrayString paths =
+      choose_files(dialog_service(*this), this, msg_choose_the_file_name, kJsonFileFilter, false);
   if (paths.empty()) return;
   const WString path = normalize_path(from_wx_string(paths[0]));
   dv_GUIPanel* job =
@@ -431,7 +434,7 @@ void dv_GUIPanel_Root::import_section() {
     wxMyTreeCtrl* tree = find_tree();
     tree->SelectItem(find_tree_item());
     tree->delete_item_recursive(job->find_tree_item());
-    show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_load_the_file)), path));
+    show_message(dialog_service(*this), concat_wstring(wstring_from_utf16(tr(msg_error_can_not_load_the_file)), path));
   }
   schedule_own_update();
 }
@@ -439,7 +442,8 @@ void dv_GUIPanel_Root::import_section() {
 // ---- SG2 tools and file operations ----
 
 void dv_GUIPanel_Root::split_sg2_sources() {
-  const WStringArray paths = normalised_paths(choose_files(this, msg_choose_the_data_file_name, kSg2FileFilter, false));
+  const WStringArray paths =
+      normalised_paths(choose_files(dialog_service(*this), this, msg_choose_the_data_file_name, kSg2FileFilter, false));
   if (paths.count == 0) return;
   wxBusyInfo notice(wx_text(msg_please_wait_working));
   ProgressNode progress;
@@ -447,7 +451,8 @@ void dv_GUIPanel_Root::split_sg2_sources() {
 }
 
 void dv_GUIPanel_Root::run_sg2_interferometry() {
-  const WStringArray paths = normalised_paths(choose_files(this, msg_choose_the_data_file_name, kSg2FileFilter, true));
+  const WStringArray paths =
+      normalised_paths(choose_files(dialog_service(*this), this, msg_choose_the_data_file_name, kSg2FileFilter, true));
   if (paths.count == 0) return;
   wxBusyInfo notice(wx_text(msg_please_wait_working));
   ProgressNode progress;
@@ -455,7 +460,8 @@ void dv_GUIPanel_Root::run_sg2_interferometry() {
 }
 
 void dv_GUIPanel_Root::run_sg2_remi_to_masw() {
-  const WStringArray paths = normalised_paths(choose_files(this, msg_choose_the_data_file_name, kSg2FileFilter, true));
+  const WStringArray paths =
+      normalised_paths(choose_files(dialog_service(*this), this, msg_choose_the_data_file_name, kSg2FileFilter, true));
   if (paths.count == 0) return;
   wxBusyInfo notice(wx_text(msg_please_wait_working));
   ProgressNode progress;
@@ -483,8 +489,9 @@ void update_data_from_background(dv_GUIPanel_Root* owner) {
     field.save_mode = i == 2;
     fields.push_back_copy(std::move(field));
   }
-  wxInputDialog dialog(owner, wx_text(msg_choose_the_file_name), &fields, WString(), false);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  DialogService& dialogs = dialog_service(*owner);
+  wxInputDialog dialog(owner, dialogs, wx_text(msg_choose_the_file_name), &fields, WString(), false);
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
   for (uint64_t i = 0; i < 3; ++i) {
     if (fields.data[i].path_value.is_empty_text()) return;
   }
@@ -505,8 +512,9 @@ bool choose_data_files(dv_GUIPanel_Root* owner, int mode) {
   if (!data_chooser_filter(mode, filter)) return false;
   wxFileDialog dialog(owner, wx_text(msg_choose_the_file_name), wxEmptyString, wxEmptyString, wx_plain(filter),
                       wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_MULTIPLE);
-  if (show_modal_dialog(dialog) != wxID_OK) return false;
-  for (const wxString& path : chosen_file_paths(dialog)) {
+  DialogService& dialogs = dialog_service(*owner);
+  if (dialogs.show_modal(dialog) != wxID_OK) return false;
+  for (const wxString& path : dialogs.chosen_paths(dialog)) {
     wxBusyInfo notice(wx_text(msg_please_wait_working));
     owner->open_ert_data_file(normalize_path(from_wx_string(path)), true);
   }

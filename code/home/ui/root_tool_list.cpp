@@ -155,7 +155,7 @@ void wxRootListTool::on_online_manual() {
   JsonValue& settings = program_services(*home).settings.document;
   get_json_member_text_from_start(settings, wstring_from_utf16(settings_key_online_manual), address);
   if (address.is_empty_text()) {
-    show_message(u"No online manual address is configured.");
+    show_message(dialog_service(*home), u"No online manual address is configured.");
     return;
   }
   wxLaunchDefaultBrowser(to_wx_string(std::move(address)));

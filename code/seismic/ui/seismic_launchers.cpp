@@ -44,7 +44,7 @@ class DesktopRunView : public SeismicRunView {
     log_error(copy_wstring(text));
     show_message(dialogs_, text);
   }
-  void show_held_error(const WString& text) override { desktop_report_error(text); }
+  void show_held_error(const WString& text) override { desktop_report_error(dialogs_, text); }
   void show_terminated() override { show_message(dialogs_, std::u16string_view(tr(msg_process_terminated))); }
   void stamp_results() override {
     if (arrival_) take_change_stamp(root_->arrival_time_stamp);

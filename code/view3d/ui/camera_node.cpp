@@ -13,6 +13,7 @@
 #include "code/view3d/ui/view_export.h"
 #include "code/view3d/ui/view_helpers.h"
 #include "code/view3d/view_settings.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/node_types.h"
@@ -105,7 +106,7 @@ void dv_GUIPanel_Camera::build_panel() {
                                 wxDefaultSize, 0, wxDefaultValidator, "button");
   row->Add(capture_button, label_layout());
   capture_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    capture_view_to_file(view_settings(program_services(*this)), find_renderer(), this);
+    capture_view_to_file(dialog_service(*this), view_settings(program_services(*this)), find_renderer(), this);
   });
   attach_tool(&capture_width, this, row);
   attach_tool(&capture_height, this, row);

@@ -230,14 +230,15 @@ void dvt_Section::restore_plane(const double centre[3], const double normal[3], 
   renderer->GetRenderWindow()->Render();
 }
 
-bool dvt_Section::export_section_series(const ViewSettings& settings, WString list_text, vtkAlgorithm* filter,
+bool dvt_Section::export_section_series(DialogService& dialogs, const ViewSettings& settings, WString list_text,
+                                        vtkAlgorithm* filter,
                                         vtkPlane* plane, vtkRenderer* renderer) {
   if (filter == nullptr || plane == nullptr || renderer == nullptr || renderer->GetRenderWindow() == nullptr)
     return false;
   const DoubleArray values = expand_value_list(std::move(list_text), kSeriesRangeMin, kSeriesRangeMax,
                                                kSeriesRangeMin, kSeriesRangeMax, kSortedValueList);
   if (values.count == 0) return false;
-  const WString chosen = choose_view_export_file(owner);
+  const WString chosen = choose_view_export_file(dialogs, owner);
   if (chosen.is_empty()) return false;
 
   double centre[3];
@@ -254,7 +255,7 @@ bool dvt_Section::export_section_series(const ViewSettings& settings, WString li
     const WString path = section_series_file_name(chosen, values.data[i]);
     if (!capture_view(settings, path, renderer)) {
       written = false;
-      show_message(concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
+      show_message(dialogs, concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
     }
   }
   // The plane goes back where the user left it, whatever happened above.

@@ -45,7 +45,8 @@ class dvt_Section : public dv_Tool {
   // the plane is restored afterwards on every path. A picture that cannot
   // be written is reported and ends the series. true when every picture
   // was written.
-  bool export_section_series(const ViewSettings& settings, WString list_text, vtkAlgorithm* filter, vtkPlane* plane,
+  bool export_section_series(DialogService& dialogs, const ViewSettings& settings, WString list_text,
+                             vtkAlgorithm* filter, vtkPlane* plane,
                              vtkRenderer* renderer);
 
   SectionPlane section;  // resolution, centre, normal, axes, bounds, orientation, diagonal

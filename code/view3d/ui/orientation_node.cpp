@@ -29,6 +29,7 @@
 #include "code/view3d/ui/view_helpers.h"
 #include "code/view3d/view_settings.h"
 #include "code/widgets/colour_values.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -181,7 +182,8 @@ void dv_GUIPanel_CornerAxes::build_panel() {
                                      wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
   row->Add(picker_button, label_layout());
   picker_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    show_picker_settings_dialog(view_settings(program_services(*this)), renderer != nullptr ? renderer : find_renderer());
+    show_picker_settings_dialog(dialog_service(*this), view_settings(program_services(*this)),
+                                renderer != nullptr ? renderer : find_renderer());
     request_update(true, false);
   });
 }

@@ -46,14 +46,14 @@ bool build_picker_fields(InputFieldArray& fields, const ViewSettings& settings) 
 
 }  // namespace
 
-void show_picker_settings_dialog(ViewSettings& settings, vtkRenderer* renderer) {
+void show_picker_settings_dialog(DialogService& dialogs, ViewSettings& settings, vtkRenderer* renderer) {
   vtkMyInteractorStyleTrackballCamera* style = find_trackball_style(renderer);
   if (style == nullptr) return;
   InputFieldArray fields;
   if (!build_picker_fields(fields, settings)) return;
   wxInputDialog dialog(nullptr, to_wx_string(std::u16string_view(tr(msg_view_picker_settings))), &fields, WString(),
                        false);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
   const int mode = picker_mode_from_label(fields.data[kPlane].text_value.view());
   if (mode < 0) return;
   settings.show_mouse_position = fields.data[kMousePosition].get_bool();

@@ -16,9 +16,10 @@
 #include "code/i18n/type_tags.h"
 #include "code/view3d/grid_geometry.h"
 #include "code/view3d/ui/grid_node.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/widgets/ui/dvt_check.h"
+#include "code/widgets/ui/dvt_edit_name.h"
+#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
@@ -130,8 +131,9 @@ void dv_GUIPanel_RootTemplate::fill_context_menu(wxMenu& menu) {
 
 void dv_GUIPanel_RootTemplate::choose_output_folder() {
   wxDirDialog dialog(this, to_wx_string(std::u16string_view(tr(msg_choose_the_folder_name))), wxEmptyString);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
-  const WString chosen = from_wx_string(chosen_folder_path(dialog));
+  DialogService& dialogs = dialog_service(*this);
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
+  const WString chosen = from_wx_string(dialogs.chosen_folder(dialog));
   if (chosen.is_empty_text()) return;
   project_path = project_path_in_folder(chosen, project_path);
   if (folder_text != nullptr) folder_text->SetValue(to_wx_string(file_folder(project_path)));
@@ -144,8 +146,9 @@ void dv_GUIPanel_RootTemplate::save_data_file(WString path) {
                       wxEmptyString, kDataWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                       wxDefaultSize, "filedlg");
   if (!path.is_empty_text()) dialog.SetPath(to_wx_string(std::move(path)));
-  if (show_modal_dialog(dialog) != wxID_OK) return;
-  const WString chosen = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  DialogService& dialogs = dialog_service(*this);
+  if (dialogs.show_modal(dialog) != wxID_OK) return;
+  const WString chosen = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
   wxBusyInfo notice(to_wx_string(std::u16string_view(tr(msg_please_wait_working))));
   save_project_file(copy_wstring(chosen));
 }

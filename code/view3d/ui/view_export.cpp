@@ -145,11 +145,11 @@ bool write_scene(ViewWriter writer, const WString& path, const char* file, vtkRe
 
 }  // namespace
 
-WString choose_view_export_file(wxWindow* parent) {
+WString choose_view_export_file(DialogService& dialogs, wxWindow* parent) {
   wxFileDialog dialog(parent, to_wx_string(tr(msg_choose_the_image_file_name)), wxEmptyString, wxEmptyString,
                       kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-  if (show_modal_dialog(dialog) != wxID_OK) return WString();
-  return normalize_path(from_wx_string(chosen_file_path(dialog)));
+  if (dialogs.show_modal(dialog) != wxID_OK) return WString();
+  return normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
 }
 
 void move_renderers(vtkRenderWindow* from, vtkRenderWindow* to) {
@@ -235,20 +235,22 @@ bool capture_view(const ViewSettings& settings, const WString& path, vtkRenderer
   return ok;
 }
 
-void capture_view_to_file(const ViewSettings& settings, vtkRenderer* renderer, wxWindow* parent) {
+void capture_view_to_file(DialogService& dialogs, const ViewSettings& settings, vtkRenderer* renderer,
+                          wxWindow* parent) {
   if (renderer == nullptr) return;
-  const WString path = choose_view_export_file(parent);
+  const WString path = choose_view_export_file(dialogs, parent);
   if (path.is_empty()) return;
   bool memory = false;
   if (capture_view(settings, path, renderer, &memory)) return;
   if (memory) {
-    show_message_box(std::u16string_view(tr(msg_memory_error_try_to_reduce_plot_size)), u"Message", wxOK);
+    show_message_box(dialogs, std::u16string_view(tr(msg_memory_error_try_to_reduce_plot_size)), u"Message", wxOK);
     return;
   }
   WString text = concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path);
-  show_message_box(text, wstring_from_utf16(u"Message"), wxOK);
+  show_message_box(dialogs, text, wstring_from_utf16(u"Message"), wxOK);
 }
 
-void on_chart_capture(const ViewSettings& settings, wxWindow* chart_tool, vtkRenderer* renderer) {
-  capture_view_to_file(settings, renderer, chart_tool);
+void on_chart_capture(DialogService& dialogs, const ViewSettings& settings, wxWindow* chart_tool,
+                      vtkRenderer* renderer) {
+  capture_view_to_file(dialogs, settings, renderer, chart_tool);
 }

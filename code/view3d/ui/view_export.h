@@ -5,6 +5,7 @@
 // from the view's render window. Paths reach VTK as UTF-8.
 #include "core/wstring.h"
 
+class DialogService;
 class vtkRenderWindow;
 class vtkRenderer;
 struct ViewSettings;
@@ -12,7 +13,7 @@ class wxWindow;
 
 // The save dialog of view exports (through the dialog service); the chosen
 // path normalised, or empty on cancel.
-WString choose_view_export_file(wxWindow* parent);
+WString choose_view_export_file(DialogService& dialogs, wxWindow* parent);
 
 // Writes the view to path by its extension (see view_export_format.h), with
 // a transparent background for png when the view settings ask for it. The
@@ -31,12 +32,15 @@ bool capture_view(const ViewSettings& settings, const WString& path, vtkRenderer
 
 // The Capture button: asks for the path and exports; a failure is reported
 // in a message box. Nothing for a null renderer or a cancelled dialog.
-void capture_view_to_file(const ViewSettings& settings, vtkRenderer* renderer, wxWindow* parent);
+void capture_view_to_file(DialogService& dialogs, const ViewSettings& settings, vtkRenderer* renderer,
+                          wxWindow* parent);
 
 // The Capture button of a chart tool with an embedded view: the view of
 // renderer goes to a file chosen by the user (the chart tool is the parent
-// of the file dialog and messages), at the capture size of settings.
-void on_chart_capture(const ViewSettings& settings, wxWindow* chart_tool, vtkRenderer* renderer);
+// of the file dialog and messages, shown through dialogs), at the capture
+// size of settings.
+void on_chart_capture(DialogService& dialogs, const ViewSettings& settings, wxWindow* chart_tool,
+                      vtkRenderer* renderer);
 
 // Moves every renderer of from into to.
 void move_renderers(vtkRenderWindow* from, vtkRenderWindow* to);

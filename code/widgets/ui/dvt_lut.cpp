@@ -89,7 +89,7 @@ void dvt_LUT::on_selection(wxCommandEvent&) {
     for (uint64_t back = 0; back < item_entries.size(); ++back) {
       if (static_cast<int64_t>(item_entries[back]) == selected) chooser->SetSelection(static_cast<int>(back));
     }
-    show_message_box(lut_refusal_text(status).view(), u"Message", wxOK | wxCENTRE);
+    show_message_box(owner_dialogs(), lut_refusal_text(status).view(), u"Message", wxOK | wxCENTRE);
     return;
   }
   refresh_item_picture(entry);
@@ -159,7 +159,7 @@ void dvt_LUT::on_edit(wxCommandEvent&) {
   points.copy_construct(entry.points);
   wxColorBarEditor editor(parent_window, program_services(*owner_node), this, copy_wstring(entry.name),
                           std::move(points));
-  if (show_modal_dialog(editor) == wxID_CANCEL) return;
+  if (owner_dialogs().show_modal(editor) == wxID_CANCEL) return;
   // Only a map that was written comes back; an empty name would select
   // nothing useful.
   if (editor.saved_name.is_empty_text()) return;

@@ -96,7 +96,7 @@ void dvt_Pov::save_current_view() {
   name.set_text(text_of(msg_name));
   for (uint64_t i = 0; i < views.names.count; ++i) name.excluded_texts.push_back(copy_wstring(views.names.data[i]));
   wxInputDialog dialog(owner, to_wx_string(text_of(msg_insert_view_name)), &fields, WString(), false);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  if (owner_dialogs().show_modal(dialog) != wxID_OK) return;
   const WString chosen = name.get_text();
   if (!add_favourite_view(views, chosen, values)) return;
   refill_list(views.count() - 1);
@@ -116,7 +116,7 @@ void dvt_Pov::apply_view() {
 void dvt_Pov::delete_view() {
   const uint64_t index = view_list.selection;
   if (index >= views.count()) return;
-  if (show_message_box(tr(msg_do_you_really_want_to_continue), u"Message", wxYES_NO) != wxYES) return;
+  if (show_message_box(owner_dialogs(), tr(msg_do_you_really_want_to_continue), u"Message", wxYES_NO) != wxYES) return;
   if (!remove_favourite_view(views, index)) return;
   const uint64_t count = views.count();
   refill_list(count == 0 ? 0 : (index < count ? index : count - 1));

@@ -31,10 +31,6 @@ constexpr char kLutWildcard[] = "LUT files (*.lut)|*.lut|All files (*.*)|*.*";
 
 wxString text(std::u16string_view catalogue_text) { return to_wx_string(catalogue_text); }
 
-void show_error(std::u16string_view message) {
-  show_message_box(message, u"Message", wxOK | wxCENTRE);
-}
-
 }  // namespace
 
 WString lut_refusal_text(LutFileStatus status) {
@@ -54,7 +50,8 @@ wxColorBarEditor::wxColorBarEditor(wxWindow* parent, ProgramServices& services_i
       services(services_in),
       owner(owner_in),
       name(std::move(name_in)),
-      points(std::move(points_in)) {
+      points(std::move(points_in)),
+      dialogs_(*services_in.dialogs) {
   auto* outer = new wxBoxSizer(wxVERTICAL);
   SetSizer(outer);
   auto* panel = new wxPanel(this, wxID_ANY);
@@ -209,10 +206,15 @@ void wxColorBarEditor::redraw() {
   }
 }
 
+void wxColorBarEditor::show_error(std::u16string_view message) {
+  show_message_box(dialogs_, message, u"Message", wxOK | wxCENTRE);
+}
+
 bool wxColorBarEditor::confirm_overwrite() {
   if (overwrite_confirmed) return true;
   // Asked whether or not the file exists, at most once per dialog.
-  if (show_message_box(tr(msg_the_file_already_exists_do_you_want), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES)
+  if (show_message_box(dialogs_, tr(msg_the_file_already_exists_do_you_want), u"Message", wxYES_NO | wxICON_QUESTION) !=
+      wxYES)
     return false;
   overwrite_confirmed = true;
   return true;
@@ -249,7 +251,7 @@ void wxColorBarEditor::save_as() {
     fields.data[0].set_text(wstring_from_utf16(tr(msg_name)));
     fields.data[0].text_value = copy_wstring(last_answer);
     wxInputDialog dialog(this, text(tr(msg_save)), &fields, WString(), false);
-    if (show_modal_dialog(dialog) != wxID_OK) return;
+    if (dialogs_.show_modal(dialog) != wxID_OK) return;
     WString answer = copy_wstring(fields.data[0].text_value);
     last_answer = copy_wstring(answer);
     switch (check_map_name(answer, taken)) {
@@ -260,7 +262,8 @@ void wxColorBarEditor::save_as() {
         show_error(tr(msg_error_invalid_name));
         continue;
       case MapNameCheck::kTaken:
-        if (show_message_box(tr(msg_the_file_already_exists_do_you_want), u"Message", wxYES_NO) != wxYES) continue;
+        if (show_message_box(dialogs_, tr(msg_the_file_already_exists_do_you_want), u"Message", wxYES_NO) != wxYES)
+          continue;
         break;
       case MapNameCheck::kValid:
         break;
@@ -273,17 +276,17 @@ void wxColorBarEditor::save_as() {
 void wxColorBarEditor::export_map() {
   wxFileDialog dialog(this, text(tr(msg_choose_the_file_name)), wxString(), wxString(), kLutWildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
-  const WString path = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  if (dialogs_.show_modal(dialog) != wxID_OK) return;
+  const WString path = normalize_path(from_wx_string(dialogs_.chosen_path(dialog)));
   if (!write_text_file(lut_file_text(points), copy_wstring(path))) show_error(tr(msg_error_can_not_save_the_file));
 }
 
 void wxColorBarEditor::import_map() {
   wxFileDialog dialog(this, text(tr(msg_choose_the_topography_file_name)), wxString(), wxString(), kLutWildcard,
                       wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  if (dialogs_.show_modal(dialog) != wxID_OK) return;
   Int64Matrix map;
-  const LutFileStatus status = read_lut_file(normalize_path(from_wx_string(chosen_file_path(dialog))), map);
+  const LutFileStatus status = read_lut_file(normalize_path(from_wx_string(dialogs_.chosen_path(dialog))), map);
   if (status != LutFileStatus::kOk) {
     show_error(lut_refusal_text(status).view());
     return;

@@ -16,12 +16,14 @@
 #include "core/matrix.h"
 #include "core/wstring.h"
 
+class DialogService;
 class dv_Tool;
 
 class wxColorBarEditor : public wxDialog {
  public:
   // Takes over name and points (rows of position, red, green, blue); writes
-  // to the colour-map folder and list of services.
+  // to the colour-map folder and list of services; its questions, choosers
+  // and reports go through the services' dialog service.
   wxColorBarEditor(wxWindow* parent, ProgramServices& services, dv_Tool* owner, WString name, Int64Matrix points);
   ~wxColorBarEditor() override;
 
@@ -58,9 +60,12 @@ class wxColorBarEditor : public wxDialog {
   WString last_answer;  // the previous Save As answer
 
  private:
+  void show_error(std::u16string_view message);
   bool confirm_overwrite();
   bool write_map(const WString& map_name);
   void show_point(uint64_t k);
+
+  DialogService& dialogs_;
 };
 
 // The message that tells why a map file was refused: the point bound for

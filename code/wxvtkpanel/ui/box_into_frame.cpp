@@ -73,8 +73,8 @@ void show_tool_frame(wxFrame* frame, ScrollBarChoice scroll_bars) {
   frame->Show(true);
 }
 
-int show_tool_dialog(wxDialog* dialog) {
-  const int code = show_modal_dialog(*dialog);
+int show_tool_dialog(DialogService& dialogs, wxDialog* dialog) {
+  const int code = dialogs.show_modal(*dialog);
   dialog->Destroy();
   return code;
 }

@@ -27,6 +27,8 @@
 #include "code/wxvtkpanel/tool_frame_size.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 
+class DialogService;
+
 inline constexpr int kToolPanelScrollRate = 5;
 
 enum class ScrollBarChoice { kLeave, kNever, kDefault };
@@ -133,9 +135,9 @@ class BoxIntoDialog : public wxDialog {
 // The opener's last steps for a frame: the scroll-bar choice for its panel,
 // then Show.
 void show_tool_frame(wxFrame* frame, ScrollBarChoice scroll_bars);
-// Runs the dialog's modal loop (through the dialog service) and destroys the
-// dialog once it has ended; the loop's end code.
-int show_tool_dialog(wxDialog* dialog);
+// Runs the dialog's modal loop (through dialogs) and destroys the dialog
+// once it has ended; the loop's end code.
+int show_tool_dialog(DialogService& dialogs, wxDialog* dialog);
 // A tool that replaces itself by a table or chart closes the frame that
 // hosts it (a close request, not forced).
 void close_own_frame(wxWindow* tool);

@@ -5,11 +5,24 @@
 #include "core/report.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 
-void desktop_report_error(const WString& text) noexcept {
+#include <atomic>
+
+namespace {
+// The service of the installed sink: set together with the sink, before any
+// report can reach it, and never cleared (the program's service lives for
+// the whole run; a report racing a switch reaches the old or the new one).
+std::atomic<DialogService*> g_sink_dialogs{nullptr};
+
+void installed_report_error(const WString& text) noexcept {
+  if (DialogService* dialogs = g_sink_dialogs.load(std::memory_order_acquire)) desktop_report_error(*dialogs, text);
+}
+}  // namespace
+
+void desktop_report_error(DialogService& dialogs, const WString& text) noexcept {
   try {
     log_error(copy_wstring(text));
     // show_message hands the box to the main thread when called elsewhere.
-    show_message(text);
+    show_message(dialogs, text);
   } catch (...) {
     // A report must never throw into the library code that raised it.
   }
@@ -43,7 +56,8 @@ void desktop_program_log(ProgramLogKind kind, const WString& text) {
 }
 }  // namespace
 
-void install_desktop_report_sink() noexcept {
-  set_report_sink({desktop_report_error, desktop_report_message, desktop_report_keyed});
+void install_desktop_report_sink(DialogService& dialogs) noexcept {
+  g_sink_dialogs.store(&dialogs, std::memory_order_release);
+  set_report_sink({installed_report_error, desktop_report_message, desktop_report_keyed});
   set_program_log_sink(desktop_program_log);
 }

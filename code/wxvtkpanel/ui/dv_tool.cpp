@@ -1,10 +1,14 @@
 #include "code/wxvtkpanel/ui/dv_tool.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/statbmp.h>
 #include <wx/utils.h>
 
+#include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
@@ -52,6 +56,14 @@ bool dv_Tool::load_record(WString, JsonValue&, const WString&) { return true; }
 void dv_Tool::set_help_link(WString link) { help_link = std::move(link); }
 
 void dv_Tool::stamp() { take_change_stamp(change_stamp); }
+
+DialogService& dv_Tool::owner_dialogs() const {
+  if (owner_node == nullptr) {
+    std::fprintf(stderr, "Tormeda: a widget placed on no node asked for the dialog service\n");
+    std::abort();
+  }
+  return dialog_service(*owner_node);
+}
 
 void dv_Tool::bind_hover_help(wxWindow* control) {
   if (control == nullptr || help_link.is_empty_text()) return;

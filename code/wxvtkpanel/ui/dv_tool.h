@@ -18,6 +18,8 @@
 
 #include "code/wxvtkpanel/ui/box_gui.h"
 
+class DialogService;
+
 // The three sizer-flag sets of every control a widget appends.
 inline wxSizerFlags label_layout() { return wxSizerFlags(0).Border(wxLEFT | wxTOP, 5); }
 inline wxSizerFlags expand_layout(bool stretch = false) {
@@ -46,6 +48,10 @@ class dv_Tool : public BoxGUI {
   void bind_hover_help(wxWindow* control);
   // Takes a fresh change stamp.
   void stamp();
+  // The dialog service of the node the widget is placed on: how a widget's
+  // control shows a modal window. An unplaced widget has none: a wiring
+  // fault, reported, and the program stops.
+  DialogService& owner_dialogs() const;
 
   // Binds an event of the control id on the owner to a method of this
   // widget; undone when the widget goes first.

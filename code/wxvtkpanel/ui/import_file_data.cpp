@@ -58,10 +58,11 @@ wxTextCtrl* add_entry(wxWindow* parent, wxSizer* row) {
 
 }  // namespace
 
-wxImportFileData::wxImportFileData(wxWindow* parent, WString path)
+wxImportFileData::wxImportFileData(wxWindow* parent, DialogService& dialogs, WString path)
     : wxDialog(parent, wxID_ANY, text(msg_import), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX, "dialog"),
-      source_path(std::move(path)) {}
+      source_path(std::move(path)),
+      dialogs_(dialogs) {}
 
 void wxImportFileData::set_column_names(WStringArray names) { table.requested_names = std::move(names); }
 
@@ -75,7 +76,7 @@ void wxImportFileData::build_dialog() {
   built_ = true;
   if (!read_text_file_lines(table.lines, copy_wstring(source_path))) {
     table.lines.release();
-    show_message(tr(msg_error_can_not_load_the_file));
+    show_message(dialogs_, tr(msg_error_can_not_load_the_file));
   }
 
   auto* panel = new wxPanel(this, wxID_ANY);
@@ -217,7 +218,7 @@ ImportOptions wxImportFileData::read_options() const {
 }
 
 void wxImportFileData::split_lines(bool final_parse) {
-  if (!table.split_lines(read_options(), final_parse)) show_message(tr(msg_error_memory));
+  if (!table.split_lines(read_options(), final_parse)) show_message(dialogs_, tr(msg_error_memory));
 }
 
 void wxImportFileData::refresh_preview() {
@@ -279,7 +280,7 @@ void wxImportFileData::on_label_click(wxGridEvent& event) {
 
 void wxImportFileData::on_ok(wxCommandEvent&) {
   if (table.naming_columns() && !table.assignment_complete()) {
-    show_message(std::u16string_view(kColumnMessage));
+    show_message(dialogs_, std::u16string_view(kColumnMessage));
     return;
   }
   {

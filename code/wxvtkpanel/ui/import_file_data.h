@@ -6,10 +6,10 @@
 // caller takes the columns (column_values, column_texts) and destroys the
 // dialog.
 //
-//   wxImportFileData dialog(parent, path);
+//   wxImportFileData dialog(parent, dialogs, path);
 //   dialog.set_column_names(names);            // optional: "X", "Y", "Z"
 //   dialog.build_dialog();
-//   if (show_modal_dialog(dialog) == wxID_OK && dialog.included_column_count() >= 3) ...
+//   if (dialogs.show_modal(dialog) == wxID_OK && dialog.included_column_count() >= 3) ...
 //
 // Without names the user excludes columns by double click and the caller
 // reads the remaining columns in order; with names the user assigns a column
@@ -23,10 +23,13 @@
 
 #include "code/wxvtkpanel/delimited_text_import.h"
 
+class DialogService;
+
 class wxImportFileData : public wxDialog {
  public:
-  // No control exists until build_dialog; path is consumed.
-  wxImportFileData(wxWindow* parent, WString path);
+  // No control exists until build_dialog; path is consumed. Its reports
+  // (an unreadable file, a column missing) go through dialogs.
+  wxImportFileData(wxWindow* parent, DialogService& dialogs, WString path);
 
   void set_column_names(WStringArray names);
   // Loads the file and builds the controls and the first preview.
@@ -83,5 +86,6 @@ class wxImportFileData : public wxDialog {
   void on_label_click(wxGridEvent& event);
   void on_cancel(wxCommandEvent&);
 
+  DialogService& dialogs_;
   bool built_ = false;
 };

@@ -30,11 +30,12 @@ wxColour to_wx(const PaletteColour& c) { return wxColour(c.red, c.green, c.blue)
 
 }  // namespace
 
-wxPaletteDialog::wxPaletteDialog(wxWindow* parent, const wxString& title, Int64Matrix* palette_in,
-                                 WStringArray names)
+wxPaletteDialog::wxPaletteDialog(wxWindow* parent, DialogService& dialogs, const wxString& title,
+                                 Int64Matrix* palette_in, WStringArray names)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
       palette(palette_in),
-      entry_names(std::move(names)) {
+      entry_names(std::move(names)),
+      dialogs_(dialogs) {
   auto* outer = new wxBoxSizer(wxVERTICAL);
   SetSizer(outer);
   auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
@@ -127,7 +128,7 @@ void wxPaletteDialog::on_activated(wxListEvent& event) {
   wxColourData data;
   data.SetColour(colour_list->GetItemBackgroundColour(a));
   wxColourDialog chooser(this, &data);
-  if (show_modal_dialog(chooser) != wxID_OK) return;
+  if (dialogs_.show_modal(chooser) != wxID_OK) return;
   colour_list->SetItemBackgroundColour(a, chooser.GetColourData().GetColour());
   deselect_all();
   fill_list();

@@ -13,6 +13,8 @@
 #include "code/wxvtkpanel/program_services.h"
 #include "core/dyn_array.h"
 
+class DialogService;
+class vtkRenderer;
 using ScrolledWindowArray = DynArray<wxScrolledWindow*>;
 
 // A splitter on parent (added to parent_sizer with proportion 1, expand)

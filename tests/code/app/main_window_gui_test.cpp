@@ -47,7 +47,7 @@ TEST_F(MainWindow, DefaultLayoutWithoutSettingsAndBadWinPosition) {
 }
 
 TEST_F(MainWindow, NoToTheCloseQuestionKeepsTheWindow) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_NO);
   auto* frame = new TormedaFrame(services, "Tormeda");
   frame->Show();
@@ -64,7 +64,7 @@ TEST_F(MainWindow, NoToTheCloseQuestionKeepsTheWindow) {
 }
 
 TEST_F(MainWindow, ClosingStoresTheLayout) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_YES);
   auto* frame = new TormedaFrame(services, "Tormeda");
   frame->SetSize(20, 30, 900, 700);
@@ -169,17 +169,17 @@ class LanguageChange : public MainWindow {
 };
 
 TEST_F(LanguageChange, SameOrUnknownIndexAsksNothing) {
-  ScriptedDialogs dialogs;
-  set_language(services.settings, 0);
-  set_language(services.settings, 6);
+  ScriptedDialogs dialogs(services);
+  set_language(services, 0);
+  set_language(services, 6);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(close_requests, 0);
 }
 
 TEST_F(LanguageChange, NoLeavesEverythingAsItWas) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_NO);
-  set_language(services.settings, 1);
+  set_language(services, 1);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message,
             "To apply the new setting the application needs to be restarted.\r\nDo you want to continue?");
@@ -190,10 +190,10 @@ TEST_F(LanguageChange, NoLeavesEverythingAsItWas) {
 }
 
 TEST_F(LanguageChange, FailingRestartSaysSoAndStillClosesWithTheNewCode) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_YES);
   dialogs.answer(wxID_OK);
-  set_language(services.settings, 1);
+  set_language(services, 1);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   // Already in the new language.
   EXPECT_EQ(dialogs.asked[1].message, "Impossibile Riavviare!");

@@ -60,7 +60,7 @@ TEST_F(ConverterPlugins, WithoutAUsablePluginOnlyTheErrorIsShown) {
   write_file_bytes(folder() + "Converter_Text.so", "not a library");
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
-  load_converter_plugins(nullptr, wpath(folder()));
+  load_converter_plugins(nullptr, dialogs, wpath(folder()));
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "Error: Can not load the file ");
 }
@@ -79,7 +79,7 @@ TEST_F(ConverterPlugins, ASinglePluginConvertsEveryChosenFileWithoutTheTypeQuest
     style = chooser.GetWindowStyle();
   });
   dialogs.answer(wxID_OK);
-  load_converter_plugins(nullptr, wpath(folder()));
+  load_converter_plugins(nullptr, dialogs, wpath(folder()));
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(message, "Choose the file name");
   EXPECT_EQ(filter, "Lippmann files (*.tx0)|*.tx0|All files (*.*)|*.*");
@@ -109,7 +109,7 @@ TEST_F(ConverterPlugins, TheChosenTypesFailuresAreReportedPerFile) {
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK);
-  load_converter_plugins(nullptr, wpath(folder()));
+  load_converter_plugins(nullptr, dialogs, wpath(folder()));
   ASSERT_EQ(dialogs.asked.size(), 5u);
   EXPECT_EQ(dialogs.asked[0].title, "Data converter");
   EXPECT_EQ(dialogs.asked[2].message,
@@ -129,8 +129,8 @@ TEST_F(FileOperations, ChosenFilesGiveAResultThatLoadsBackAndFailuresKeepTheDial
   ASSERT_TRUE(write_dataset_file(second, wpath(folder() + "second.data")));
   write_file_bytes(folder() + "broken.data", "nothing\n");
 
-  wxErtFileOperation dialog(nullptr, settings);
   ScriptedDialogs dialogs;
+  wxErtFileOperation dialog(nullptr, dialogs, settings);
   dialogs.answer(wxID_OK);
   dialog.run_operation();  // nothing chosen yet
   EXPECT_EQ(dialogs.asked.back().message, "Error: a parameter is missing");
@@ -197,12 +197,15 @@ class BatchProcessing : public ScratchProgram {
 
 TEST_F(BatchProcessing, FolderChoiceRunPauseAndASystemCloseActingAsPause) {
   int runs = 0;
-  wxErtBatchProcessing dialog(nullptr, [&](ErtDataset&, const WString&) {
-    ++runs;
-    return BatchRunOutcome::results;
-  }, settings);
-  EXPECT_FALSE(dialog.run_button->IsEnabled());
   ScriptedDialogs dialogs;
+  wxErtBatchProcessing dialog(
+      nullptr, dialogs,
+      [&](ErtDataset&, const WString&) {
+        ++runs;
+        return BatchRunOutcome::results;
+      },
+      settings);
+  EXPECT_FALSE(dialog.run_button->IsEnabled());
   dialogs.answer_file(wxString::FromUTF8(folder() + "watched"));
   dialog.on_choose_output_folder();
   EXPECT_TRUE(dialog.run_button->IsEnabled());
@@ -256,7 +259,7 @@ TEST_F(BatchProcessing, ADroppedSurveyIsInvertedByTheSolverIntoItsResultsFolder)
   const BatchRunner runner = [&dialogs](ErtDataset& data, const WString& results_folder) {
     return run_batch_file_with_driver(dialogs, data, results_folder, 1);
   };
-  wxErtBatchProcessing dialog(nullptr, runner, settings);
+  wxErtBatchProcessing dialog(nullptr, dialogs, runner, settings);
   EXPECT_TRUE(dialog.run_button->IsEnabled());
   dialog.on_run();
   ASSERT_TRUE(pump_events_until(

@@ -109,7 +109,7 @@ TEST_F(UpdateCheck, ANewerVersionInstallsWithBackupsAndAsksForTheRestart) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_YES);
   dialogs.answer(wxID_OK);
-  check_for_updates(check, true);
+  check_for_updates(dialogs, check, true);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].title, "Message");
   EXPECT_EQ(dialogs.asked[0].message, "The version 3.0.1 is available!\r\nDo you want to update?");
@@ -134,14 +134,14 @@ TEST_F(UpdateCheck, EqualOrDeclinedVersionsChangeNothingButTheDate) {
   serve(server);
   {
     ScriptedDialogs dialogs;
-    check_for_updates(check, true);
+    check_for_updates(dialogs, check, true);
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(stored_last_check(), today());
   }
   {
     ScriptedDialogs dialogs;
     dialogs.answer(wxID_OK);
-    check_for_updates(check, false);
+    check_for_updates(dialogs, check, false);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].message, "Tormeda is up to date");
   }
@@ -150,7 +150,7 @@ TEST_F(UpdateCheck, EqualOrDeclinedVersionsChangeNothingButTheDate) {
   serve(server);
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_NO);
-  check_for_updates(check, false);
+  check_for_updates(dialogs, check, false);
   EXPECT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(stored_last_check(), today());
   EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda"), "program 3.0");
@@ -165,7 +165,7 @@ TEST_F(UpdateCheck, TheNightlyChannelOnlyWithBetaFeaturesAfterTheReleaseChannel)
   serve(server);
   {
     ScriptedDialogs dialogs;
-    check_for_updates(check, true);
+    check_for_updates(dialogs, check, true);
     EXPECT_TRUE(dialogs.asked.empty());
     for (const std::string& t : server.targets()) EXPECT_EQ(t.find("Nightly"), std::string::npos) << t;
   }
@@ -173,7 +173,7 @@ TEST_F(UpdateCheck, TheNightlyChannelOnlyWithBetaFeaturesAfterTheReleaseChannel)
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);  // release: up to date
   dialogs.answer(wxID_NO);  // nightly: declined
-  check_for_updates(check, false);
+  check_for_updates(dialogs, check, false);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].message, "Tormeda is up to date");
   EXPECT_EQ(dialogs.asked[1].message, "The version 3.0.7 [Nightly] is available!\r\nDo you want to update?");
@@ -188,7 +188,7 @@ TEST_F(UpdateCheck, AnInstalledReleaseEndsTheCheckBeforeTheNightlyChannel) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_YES);
   dialogs.answer(wxID_OK);
-  check_for_updates(check, true);
+  check_for_updates(dialogs, check, true);
   EXPECT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda"), "release 3.1");
   EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda.old"), "program 3.0");
@@ -199,10 +199,10 @@ TEST_F(UpdateCheck, AnInstalledReleaseEndsTheCheckBeforeTheNightlyChannel) {
 TEST_F(UpdateCheck, NoServerOrAServerThatIsDownAndAnUnreadableVersion) {
   {
     ScriptedDialogs dialogs;
-    check_for_updates(check, true);
+    check_for_updates(dialogs, check, true);
     EXPECT_TRUE(dialogs.asked.empty());
     dialogs.answer(wxID_OK);
-    check_for_updates(check, false);
+    check_for_updates(dialogs, check, false);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].message, "No update server is configured.");
   }
@@ -210,7 +210,7 @@ TEST_F(UpdateCheck, NoServerOrAServerThatIsDownAndAnUnreadableVersion) {
                        wpath("http://127.0.0.1:" + std::to_string(testsupport::closed_local_port())), true);
   {
     ScriptedDialogs dialogs;
-    check_for_updates(check, false);  // the probe fails: nothing, in both modes
+    check_for_updates(dialogs, check, false);  // the probe fails: nothing, in both modes
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(stored_last_check(), "");
   }
@@ -219,7 +219,7 @@ TEST_F(UpdateCheck, NoServerOrAServerThatIsDownAndAnUnreadableVersion) {
   TestHttpServer server(files());
   serve(server);
   ScriptedDialogs dialogs;
-  check_for_updates(check, false);
+  check_for_updates(dialogs, check, false);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(stored_last_check(), today());
 }
@@ -252,7 +252,7 @@ TEST_F(UpdateCheck, ArchivesThatFailTheirChecksLeaveTheProgramFolderAlone) {
     ScriptedDialogs dialogs;
     dialogs.answer(wxID_YES);
     dialogs.answer(wxID_OK);
-    check_for_updates(check, true);
+    check_for_updates(dialogs, check, true);
     ASSERT_EQ(dialogs.asked.size(), 2u) << c.what;
     EXPECT_EQ(dialogs.asked[1].message, c.message) << c.what;
     EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda"), "program 3.0") << c.what;
@@ -303,12 +303,12 @@ TEST_F(UpdateCheck, ManifestsThatFailTheirChecksOfferNothing) {
     serve(server);
     {
       ScriptedDialogs dialogs;
-      check_for_updates(check, true);
+      check_for_updates(dialogs, check, true);
       EXPECT_TRUE(dialogs.asked.empty()) << c.what;
     }
     ScriptedDialogs dialogs;
     if (c.interactive_message) dialogs.answer(wxID_OK);
-    check_for_updates(check, false);
+    check_for_updates(dialogs, check, false);
     ASSERT_EQ(dialogs.asked.size(), c.interactive_message ? 1u : 0u) << c.what;
     if (c.interactive_message) {
       EXPECT_EQ(dialogs.asked[0].message, c.interactive_message) << c.what;
@@ -329,7 +329,7 @@ TEST_F(UpdateCheck, ManifestsThatFailTheirChecksOfferNothing) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK);
-  check_for_updates(check, false);
+  check_for_updates(dialogs, check, false);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].message, "Tormeda is up to date");
   EXPECT_EQ(dialogs.asked[1].message, channel_message);
@@ -342,7 +342,7 @@ TEST_F(UpdateCheck, TheMainWindowsDailyCheckRunsTheUpdateCheck) {
   const std::function<void(bool)>* entry = composed.tools.find(kUpdateCheckTool);
   ASSERT_NE(entry, nullptr);
   // The settings name no server: the interactive check says so.
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(composed);
   dialogs.answer(wxID_OK);
   (*entry)(false);
   ASSERT_EQ(dialogs.asked.size(), 1u);

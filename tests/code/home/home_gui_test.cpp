@@ -381,7 +381,7 @@ TEST_F(HomeScene, ABackgroundUpdateOutputOpensWithItsSummaryThenTheInversionWind
 TEST_F(HomeScene, CancelledChoosersChangeNothing) {
   open_scene();
   const uint64_t children = home->children.count;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   for (int i = 0; i < 8; ++i) dialogs.answer(wxID_CANCEL);
   home->split_sg2_sources();
   home->run_sg2_interferometry();
@@ -404,7 +404,7 @@ TEST_F(HomeScene, RefusedSectionFileLeavesTheSceneAsItWas) {
   const uint64_t children = home->children.count;
   const std::string bad = dir.file("section.json");
   testsupport::write_file_bytes(bad, "{\"Job\": {");
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(bad);
   dialogs.answer(wxID_OK);
   home->import_section();
@@ -466,7 +466,7 @@ TEST_F(HomeScene, LoadEntriesCloseTheListOnlyAfterAConfirmedChooser) {
   open_scene();
   wxRootListTool* tool = open_action_tool();
   ASSERT_NE(tool, nullptr);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);
   wxCommandEvent click(wxEVT_BUTTON, tool->rows[0][0]->GetId());
   tool->rows[0][0]->GetEventHandler()->ProcessEvent(click);

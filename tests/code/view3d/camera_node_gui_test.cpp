@@ -149,7 +149,7 @@ TEST_F(CameraNode, CaptureSettingsReachTheViewSettingsAndCaptureWritesTheFile) {
 
   const std::string path = testing::TempDir() + "camera_capture.png";
   std::remove(path.c_str());
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file(path);
   click(node->capture_button);
   EXPECT_EQ(dialogs.asked.size(), 1u);
@@ -176,7 +176,7 @@ void name_the_view(ScriptedDialogs& dialogs, const char* name, int code = wxID_O
 
 TEST_F(CameraNode, FavouriteViewsSavedAppliedAndDeleted) {
   dvt_Pov& pov = node->favourite_views;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   put_camera(1.23456789, 0, 10);
   name_the_view(dialogs, "first");
   pov.save_current_view();

@@ -107,7 +107,7 @@ TEST_F(MainView, AutoCentreAndTheUpdateWalkFrameOnlyVisibleProps) {
 
 TEST_F(MainView, PickerSettingsDialogReachesTheStyle) {
   current_language = 0;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK, [](wxDialog& d) {
     auto& input = static_cast<wxInputDialog&>(d);
     auto* plane = static_cast<wxComboBox*>(input.field_control(1));

@@ -134,7 +134,7 @@ TEST_F(ProjectRoot, GridHasThirdIndexFastestAndIsRebuiltOnlyAfterAChange) {
   EXPECT_EQ(root->grid_points.GetPointer(), first);
 
   root->project_path = wstring_from_utf16(u"/data/proj/survey.data");
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer_file("/srv/elsewhere");
   root->choose_output_folder();
   EXPECT_EQ(widetext::narrow(root->project_path), "/srv/elsewhere/survey.data");
@@ -162,7 +162,7 @@ TEST_F(ProjectRoot, SaveAsAsksForTheFileAndCallsTheWriter) {
   ASSERT_EQ(menu.GetMenuItemCount(), 1u);
   EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabelText(), to_wx_string(std::u16string_view(tr(msg_save_as))));
 
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);
   root->save_data_file(WString());
   EXPECT_TRUE(root->saved.empty());

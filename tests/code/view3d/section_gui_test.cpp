@@ -198,7 +198,7 @@ TEST_F(SectionSeries, ThreePicturesAlongTheDiagonalThenThePlaneComesBack) {
   const double origin_before = plane->GetOrigin()[2];
   ScriptedDialogs dialogs;
   dialogs.answer_file(dir.file("cut.png"));
-  EXPECT_TRUE(section.export_section_series(view_settings(services), W(u"0 # 2 100"), cutter, plane, renderer));
+  EXPECT_TRUE(section.export_section_series(dialogs, view_settings(services), W(u"0 # 2 100"), cutter, plane, renderer));
   EXPECT_EQ(dialogs.asked.size(), 1u);
   const std::string names[] = {"cut 0.png", "cut 50.png", "cut 100.png"};
   int lit[3];
@@ -220,7 +220,7 @@ TEST_F(SectionSeries, AFailedPictureIsReportedAndThePlaneStillComesBack) {
   const std::string missing = dir.file("no such folder/cut.png");
   dialogs.answer_file(missing);
   dialogs.answer(wxID_OK);
-  EXPECT_FALSE(section.export_section_series(view_settings(services), W(u"10 90"), cutter, plane, renderer));
+  EXPECT_FALSE(section.export_section_series(dialogs, view_settings(services), W(u"10 90"), cutter, plane, renderer));
   ASSERT_EQ(dialogs.asked.size(), 2u);  // one report: the series stops
   EXPECT_EQ(dialogs.asked[1].title, "Message");
   EXPECT_NE(dialogs.asked[1].message.Find("cut 10.png"), wxNOT_FOUND);
@@ -228,7 +228,7 @@ TEST_F(SectionSeries, AFailedPictureIsReportedAndThePlaneStillComesBack) {
   EXPECT_EQ(dialogs.unexpected, 0);
 
   // Nothing to do: an empty list asks for no file.
-  EXPECT_FALSE(section.export_section_series(view_settings(services), W(u""), cutter, plane, renderer));
+  EXPECT_FALSE(section.export_section_series(dialogs, view_settings(services), W(u""), cutter, plane, renderer));
   EXPECT_EQ(dialogs.asked.size(), 2u);
 }
 

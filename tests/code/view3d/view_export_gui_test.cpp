@@ -191,11 +191,11 @@ TEST_F(ViewExport, ExtensionsWithoutWriterWriteNothingAndAreReported) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 
   current_language = 0;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   const std::string gif = dir.file("map.gif");
   dialogs.answer_file(gif);
   dialogs.answer(wxID_OK);
-  capture_view_to_file(view_settings(services), renderer, frame);
+  capture_view_to_file(dialogs, view_settings(services), renderer, frame);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].class_name, "wxFileDialog");
   EXPECT_EQ(dialogs.asked[1].title, "Message");
@@ -204,7 +204,7 @@ TEST_F(ViewExport, ExtensionsWithoutWriterWriteNothingAndAreReported) {
 }
 
 TEST_F(ViewExport, CaptureButtonWritesTheChosenFile) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   const std::string path = dir.file("button.bmp");
   dialogs.answer_file(path);
   click(find_control<wxButton>(to_wx_string(std::u16string_view(tr(msg_capture)))));
@@ -227,10 +227,10 @@ TEST(ChartCapture, AsksForTheImageFile) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_CANCEL);
   const ViewSettings settings;
-  on_chart_capture(settings, tool, renderer);  // cancelled: nothing written, no message
+  on_chart_capture(dialogs, settings, tool, renderer);  // cancelled: nothing written, no message
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].class_name, "wxFileDialog");
-  on_chart_capture(settings, tool, nullptr);  // no view: nothing asked
+  on_chart_capture(dialogs, settings, tool, nullptr);  // no view: nothing asked
   EXPECT_EQ(dialogs.asked.size(), 1u);
   frame->Destroy();
   pump_events(20);

@@ -51,10 +51,10 @@ TEST_F(Editor, ApplyHandsTheNewMapToTheSourceOnce) {
   make_source();
   run_update();
   EXPECT_FALSE(scale->colour_map.apply_to_color_source(source));  // nothing new
+  ScriptedDialogs dialogs(services);
   open("default", default_color_map());
   editor->set_current(5);
   editor->set_current_colour(wxColour(0, 0, 0));  // the last point black
-  ScriptedDialogs dialogs;
   dialogs.answer(wxID_YES);
   editor->apply();
   ASSERT_EQ(dialogs.asked.size(), 1u);  // the overwrite question
@@ -73,8 +73,8 @@ TEST_F(Editor, ApplyHandsTheNewMapToTheSourceOnce) {
 TEST_F(Editor, FailedSaveKeepsTheEditorOpen) {
   make_source();
   services.settings.paths.colour_map_folder = wide("/proc/no_such_folder/");
+  ScriptedDialogs dialogs(services);
   open("default", default_color_map());
-  ScriptedDialogs dialogs;
   dialogs.answer(wxID_YES);
   dialogs.answer(wxID_OK);
   editor->save();
@@ -87,8 +87,8 @@ TEST_F(Editor, FailedSaveKeepsTheEditorOpen) {
 TEST_F(Editor, SaveAsRefusesBadNamesThenWritesTheTypedCase) {
   make_source();
   testsupport::write_file_bytes(map_file("ocean"), "0 0 0 0\n255 1 1 1");
+  ScriptedDialogs dialogs(services);
   open("default", default_color_map());
-  ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK, type_name("DEFAULT"));
   dialogs.answer(wxID_OK);
   dialogs.answer(wxID_OK, type_name(""));
@@ -120,10 +120,10 @@ TEST_F(Editor, ExportThenImportRoundTrip) {
   testsupport::TempDir elsewhere;
   const std::string path = elsewhere.file("mine.lut");
   Int64Matrix points = default_color_map();
+  ScriptedDialogs dialogs(services);
   open("default", std::move(points));
   editor->set_current(2);
   editor->set_current_colour(wxColour(1, 2, 3));
-  ScriptedDialogs dialogs;
   dialogs.answer_file(path);
   editor->export_map();
   EXPECT_EQ(dialogs.asked.size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(Editor, ChooserOpensOnNamesAndRefusesAMapOfTooManyPoints) {
   EXPECT_EQ(list.entries[2].status, LutFileStatus::kTooManyPoints);
 
   // Choosing it says why and keeps the map in use.
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   lut.chooser->SetSelection(2);
   wxCommandEvent chosen(wxEVT_COMBOBOX, lut.chooser->GetId());

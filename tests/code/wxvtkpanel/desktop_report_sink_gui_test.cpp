@@ -20,7 +20,7 @@ namespace {
 class DesktopReportSink : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_desktop_report_sink();
+    install_desktop_report_sink(dialogs);
     log_path = dir.file("Log/test.log");
     set_log_file_path(wstring_from_narrow(log_path.c_str()));
   }
@@ -31,10 +31,10 @@ class DesktopReportSink : public ::testing::Test {
   }
   testsupport::TempDir dir;
   std::string log_path;
+  ScriptedDialogs dialogs;
 };
 
 TEST_F(DesktopReportSink, LibraryErrorShowsMessageAndLogsIt) {
-  ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
   report_error(u"Error: Memory");
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -44,7 +44,6 @@ TEST_F(DesktopReportSink, LibraryErrorShowsMessageAndLogsIt) {
 }
 
 TEST_F(DesktopReportSink, LibraryMessagesAndKeyedLinesStayOutOfTheDesktopLog) {
-  ScriptedDialogs dialogs;
   testing::internal::CaptureStdout();
   report_message(u"Mesh generated");
   report_keyed(u"PRG", u"50");
@@ -57,7 +56,6 @@ TEST_F(DesktopReportSink, LibraryMessagesAndKeyedLinesStayOutOfTheDesktopLog) {
 }
 
 TEST_F(DesktopReportSink, WorkerErrorIsLoggedAtOnceAndShownOnTheMainThread) {
-  ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
   std::thread worker([] { report_error(u"Error: worker"); });
   worker.join();
@@ -69,7 +67,6 @@ TEST_F(DesktopReportSink, WorkerErrorIsLoggedAtOnceAndShownOnTheMainThread) {
 }
 
 TEST_F(DesktopReportSink, EngineLogLinesReachTheDesktopLogWithoutABox) {
-  ScriptedDialogs dialogs;
   program_log_error(wstring_from_utf16(u"Travel times failed"));
   program_log_message(wstring_from_utf16(u"Iteration 3"));
   const std::string log = testsupport::read_file_bytes(log_path);

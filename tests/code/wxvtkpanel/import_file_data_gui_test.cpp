@@ -50,7 +50,7 @@ class ImportDialog : public ::testing::Test {
 };
 
 TEST_F(ImportDialog, PreviewShowsCellsAndExcludedColumnsGrey) {
-  wxImportFileData dialog(nullptr, w(testsupport::data_path("code/wxvtkpanel/import_semicolons.txt")));
+  wxImportFileData dialog(nullptr, dialogs, w(testsupport::data_path("code/wxvtkpanel/import_semicolons.txt")));
   dialog.build_dialog();
   EXPECT_TRUE(dialog.semicolon_check->GetValue());
   EXPECT_FALSE(dialog.tab_check->GetValue() || dialog.comma_check->GetValue() || dialog.space_check->GetValue());
@@ -82,11 +82,11 @@ TEST_F(ImportDialog, PreviewShowsCellsAndExcludedColumnsGrey) {
 }
 
 TEST_F(ImportDialog, OkRunsTheFinalParseAndColumnsComeOutAsNumbers) {
-  wxImportFileData dialog(nullptr, w(testsupport::data_path("code/wxvtkpanel/import_semicolons.txt")));
+  wxImportFileData dialog(nullptr, dialogs, w(testsupport::data_path("code/wxvtkpanel/import_semicolons.txt")));
   dialog.build_dialog();
   click_label(dialog, 3, wxEVT_GRID_LABEL_LEFT_DCLICK);  // the name column
   dialogs.answer(wxID_OK, [](wxDialog& d) { press(static_cast<wxImportFileData&>(d), wxID_OK); });
-  ASSERT_EQ(show_modal_dialog(dialog), wxID_OK);
+  ASSERT_EQ(dialogs.show_modal(dialog), wxID_OK);
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
   ASSERT_EQ(dialog.included_column_count(), 3u);
   DoubleArray z = dialog.column_values(2);
@@ -98,7 +98,7 @@ TEST_F(ImportDialog, OkRunsTheFinalParseAndColumnsComeOutAsNumbers) {
 }
 
 TEST_F(ImportDialog, NamesAreAssignedByHeaderClicksAndOkWaitsForAllOfThem) {
-  wxImportFileData dialog(nullptr, w(testsupport::data_path("code/wxvtkpanel/import_header_tabs.txt")));
+  wxImportFileData dialog(nullptr, dialogs, w(testsupport::data_path("code/wxvtkpanel/import_header_tabs.txt")));
   dialog.set_column_names(names({"X", "Y", "Z"}));
   dialog.build_dialog();
   EXPECT_TRUE(dialog.tab_check->GetValue());
@@ -128,7 +128,7 @@ TEST_F(ImportDialog, NamesAreAssignedByHeaderClicksAndOkWaitsForAllOfThem) {
 
 TEST_F(ImportDialog, UnreadableFileGivesTheMessageAndAnEmptyTable) {
   testsupport::TempDir dir;
-  wxImportFileData dialog(nullptr, w(dir.file("missing.txt")));
+  wxImportFileData dialog(nullptr, dialogs, w(dir.file("missing.txt")));
   dialog.set_column_names(names({"X", "Y", "Z"}));
   dialog.build_dialog();
   ASSERT_EQ(dialogs.asked.size(), 1u);

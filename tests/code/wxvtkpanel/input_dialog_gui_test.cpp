@@ -38,6 +38,11 @@ struct Dialog {
     dialog = new wxInputDialog(nullptr, "Values", &fields, wide(message), yes_no);
     return *dialog;
   }
+  // With file rows: their choosers go through browse_dialogs.
+  wxInputDialog& open_with(DialogService& browse_dialogs) {
+    dialog = new wxInputDialog(nullptr, browse_dialogs, "Values", &fields, WString(), false);
+    return *dialog;
+  }
   ~Dialog() {
     if (dialog) dialog->Destroy();
     pump_events(10);
@@ -141,10 +146,10 @@ TEST(InputDialog, FileFieldChoosesThroughTheDialogService) {
   d.fields.data[0].kind = kFieldFilePath;
   d.fields.data[0].set_text(wide("Map image"));
   d.fields.data[0].save_mode = true;
-  wxInputDialog& dialog = d.open();
+  ScriptedDialogs dialogs;
+  wxInputDialog& dialog = d.open_with(dialogs);
   auto* browse = static_cast<wxButton*>(dialog.field_control(0));
   EXPECT_EQ(browse->GetLabel(), "Browse...");
-  ScriptedDialogs dialogs;
   dialogs.answer(wxID_CANCEL);
   press(browse);
   EXPECT_EQ(browse->GetLabel(), "Browse...");

@@ -30,7 +30,7 @@ TEST(MessageBox, ButtonsMapToTheirBits) {
   for (const Case& c : cases) {
     ScriptedDialogs dialogs;
     dialogs.answer(c.end_code);
-    EXPECT_EQ(show_message_box(u"Go on?", u"Question", c.style), c.expected) << c.style << " " << c.end_code;
+    EXPECT_EQ(show_message_box(dialogs, u"Go on?", u"Question", c.style), c.expected) << c.style << " " << c.end_code;
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].message, "Go on?");
     EXPECT_EQ(dialogs.asked[0].title, "Question");
@@ -42,8 +42,8 @@ TEST(MessageBox, ButtonLabelsFollowTheLanguage) {
   dialogs.answer(wxID_YES);
   dialogs.answer(wxID_OK);
   current_language = 1;  // Italian
-  show_message_box(u"?", u"Q", wxYES_NO);
-  show_message_box(u"?", u"Q", wxOK | wxCANCEL);
+  show_message_box(dialogs, u"?", u"Q", wxYES_NO);
+  show_message_box(dialogs, u"?", u"Q", wxOK | wxCANCEL);
   current_language = 0;
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].yes_label, "Si");
@@ -55,7 +55,7 @@ TEST(MessageBox, ButtonLabelsFollowTheLanguage) {
 TEST(MessageBox, ShowMessageIsCaptionedMessageWithOk) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
-  show_message(u"Error: Memory");
+  show_message(dialogs, u"Error: Memory");
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].class_name, "wxMessageDialog");
   EXPECT_EQ(dialogs.asked[0].title, "Message");
@@ -67,7 +67,7 @@ TEST(MessageBox, ShowMessageIsCaptionedMessageWithOk) {
 TEST(MessageBox, WorkerThreadMessageIsShownByTheMainThread) {
   ScriptedDialogs dialogs;
   dialogs.answer(wxID_OK);
-  std::thread worker([] { show_message(u"from a worker"); });
+  std::thread worker([&dialogs] { show_message(dialogs, u"from a worker"); });
   worker.join();
   // Nothing toolkit-side happened on the worker.
   EXPECT_TRUE(dialogs.asked.empty());

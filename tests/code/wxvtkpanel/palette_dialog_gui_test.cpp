@@ -76,8 +76,8 @@ class PaletteDialog : public ::testing::Test {
     pump_events(20);
   }
   int run(Int64Matrix& palette, WStringArray names) {
-    wxPaletteDialog dialog(frame, "Colours", &palette, std::move(names));
-    return show_modal_dialog(dialog);
+    wxPaletteDialog dialog(frame, dialogs, "Colours", &palette, std::move(names));
+    return dialogs.show_modal(dialog);
   }
   wxFrame* frame = nullptr;
   ScriptedDialogs dialogs;

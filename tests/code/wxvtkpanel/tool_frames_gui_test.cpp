@@ -219,7 +219,7 @@ TEST_F(ToolFrames, DialogFreedOnceItsModalLoopEnds) {
   dialogs.answer(wxID_OK);
   auto* dialog = new ChartDialog(owner, owner, title(u"Plot"));
   wxWeakRef<wxWindow> ref = dialog;
-  EXPECT_EQ(show_tool_dialog(dialog), wxID_OK);
+  EXPECT_EQ(show_tool_dialog(dialogs, dialog), wxID_OK);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].title, "Plot");
   EXPECT_TRUE(gone(ref));

@@ -138,7 +138,7 @@ void wxErtTopoEditTool::finish(bool electrodes) {
 }
 
 bool wxErtTopoEditTool::read_table_route(const WString& path, SurfaceSet& imported) {
-  wxImportFileData dialog(this, copy_wstring(path));
+  wxImportFileData dialog(this, dialog_service(*this), copy_wstring(path));
   dialog.set_column_names(xyz_names());
   dialog.build_dialog();
   if (dialog_service(*this).show_modal(dialog) != wxID_OK || dialog.included_column_count() < 3) return false;
@@ -169,7 +169,7 @@ bool wxErtTopoEditTool::read_table_route(const WString& path, SurfaceSet& import
 
 bool wxErtTopoEditTool::read_text_route(const WString& path, SurfaceSet& imported) {
   wxBusyInfo notice(wx_text(msg_please_wait_working));
-  wxImportFileData dialog(this, copy_wstring(path));
+  wxImportFileData dialog(this, dialog_service(*this), copy_wstring(path));
   dialog.set_column_names(xyz_names());
   dialog.build_dialog();
   if (dialog_service(*this).show_modal(dialog) != wxID_OK || dialog.included_column_count() < 3) return false;

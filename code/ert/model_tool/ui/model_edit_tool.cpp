@@ -79,7 +79,7 @@ constexpr long kOpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 enum class PointTable { kRead, kCancelled, kTooNarrow };
 PointTable ask_point_table(DialogService& dialogs, wxWindow* parent, const WString& path, DoubleArray& x,
                            DoubleArray& y, DoubleArray& z) {
-  wxImportFileData dialog(parent, copy_wstring(path));
+  wxImportFileData dialog(parent, dialogs, copy_wstring(path));
   WStringArray names;
   for (const char16_t* name : {u"X", u"Y", u"Z"}) names.push_back_copy(wstring_from_utf16(name));
   dialog.set_column_names(std::move(names));

@@ -422,7 +422,7 @@ void dvp_Image_Base::on_edit() {
   MapViewSettings initial;
   fill_map_params(initial);
   ProgramSettings& settings = program_services(*this).settings;
-  wxMapDownloader dialog(settings.paths, initial);
+  wxMapDownloader dialog(dialog_service(*this), settings.paths, initial);
   if (dialog_service(*this).show_modal(dialog) != wxID_OK) return;
   dialog.save_settings(settings.document);
   const MapViewSettings& done = dialog.params;

@@ -30,9 +30,9 @@ void import_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) 
   wxFileDialog dialog(node, to_wx_string(std::u16string_view(tr(msg_choose_the_image_file_name))), wxEmptyString,
                       wxEmptyString, kImageFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR,
                       wxDefaultPosition, wxDefaultSize, "filedlg");
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  if (dialog_service(*node).show_modal(dialog) != wxID_OK) return;
   TopoLayerSettings settings;
-  settings.file_name = normalize_path(from_wx_string(chosen_file_path(dialog)));
+  settings.file_name = normalize_path(from_wx_string(dialog_service(*node).chosen_path(dialog)));
   settings.name = file_name(settings.file_name);
   if (draped) settings.geometry = surface;
   create_picture_node(node, draped ? kDrapedPictureNodeType : kPictureNodeType, settings);
@@ -41,8 +41,8 @@ void import_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) 
 void import_map_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) {
   if (node == nullptr) return;
   ProgramSettings& program = program_services(*node).settings;
-  wxMapDownloader dialog(program.paths, program.document);
-  if (show_modal_dialog(dialog) != wxID_OK) return;
+  wxMapDownloader dialog(dialog_service(*node), program.paths, program.document);
+  if (dialog_service(*node).show_modal(dialog) != wxID_OK) return;
   dialog.save_settings(program.document);
   const MapViewSettings& map = dialog.params;
   TopoLayerSettings settings;

@@ -279,13 +279,16 @@ void wxImagePanel::on_left_up(wxMouseEvent& event) {
 
 // ---- wxMapDownloader ----
 
-wxMapDownloader::wxMapDownloader(const ProgramPaths& paths, const MapViewSettings& initial)
-    : params(initial), map_folder(map_files_folder(paths)), downloader_program_(downloader_program_path(paths)) {
+wxMapDownloader::wxMapDownloader(DialogService& dialogs_in, const ProgramPaths& paths, const MapViewSettings& initial)
+    : dialogs(dialogs_in),
+      params(initial),
+      map_folder(map_files_folder(paths)),
+      downloader_program_(downloader_program_path(paths)) {
   build();
 }
 
-wxMapDownloader::wxMapDownloader(const ProgramPaths& paths, JsonValue& settings)
-    : map_folder(map_files_folder(paths)), downloader_program_(downloader_program_path(paths)) {
+wxMapDownloader::wxMapDownloader(DialogService& dialogs_in, const ProgramPaths& paths, JsonValue& settings)
+    : dialogs(dialogs_in), map_folder(map_files_folder(paths)), downloader_program_(downloader_program_path(paths)) {
   load_settings(settings);
   build();
 }
@@ -340,7 +343,7 @@ void wxMapDownloader::build() {
   const std::string program = utf8_of(downloader_program_);
   if (program.empty() || access(program.c_str(), X_OK) != 0) return;
   const MapListResult read = read_map_list(concat_wstring(copy_wstring(folder), wstring_from_utf16(u"Map.txt")), list);
-  if (read == MapListResult::kBadFile) show_message(kBadMapListMessage);
+  if (read == MapListResult::kBadFile) show_message(dialogs, kBadMapListMessage);
   if (read != MapListResult::kOk) return;
   const int64_t chosen = nearest_map_type(list, wstring_from_utf16(params.map_type));
   params.map_type = std::u16string(list.map_type_names.data[chosen].view());
@@ -520,7 +523,7 @@ void wxMapDownloader::on_ok() {
   if (params.image_path.empty()) {
     wxFileDialog chooser(this, to_wx_string(std::u16string_view(tr(msg_choose_the_file_name))), wxEmptyString,
                          wxEmptyString, "PNG file (*.png)|*.png", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (show_modal_dialog(chooser) != wxID_OK) return;
+    if (dialogs.show_modal(chooser) != wxID_OK) return;
     wxString chosen = chooser.GetPath();
     // The native chooser reports its path only once it was shown; the path
     // set on it (as an answering dialog service does) is kept by the base.
@@ -537,7 +540,7 @@ void wxMapDownloader::on_ok() {
   }
   if (!saved || !rename_file(temporary, target)) {
     if (saved) remove_file(temporary);
-    show_message(tr(msg_unable_to_save));
+    show_message(dialogs, tr(msg_unable_to_save));
     return;
   }
   finish(wxID_OK);
@@ -586,5 +589,5 @@ void show_test_servers_page(wxMapDownloader& dialog) {
   }
   servers.SetSizer(sizer);
   servers.Maximize();
-  show_modal_dialog(servers);
+  dialog.dialogs.show_modal(servers);
 }

@@ -100,16 +100,18 @@ class wxImagePanel : public wxPanel {
 
 class wxMapDownloader : public wxDialog {
  public:
-  // paths: the program's, for the map files and the downloader program.
-  wxMapDownloader(const ProgramPaths& paths, const MapViewSettings& initial);
+  // dialogs: its file chooser, reports and the servers page; paths: the
+  // program's, for the map files and the downloader program.
+  wxMapDownloader(DialogService& dialogs, const ProgramPaths& paths, const MapViewSettings& initial);
   // Defaults and the saved settings.
-  wxMapDownloader(const ProgramPaths& paths, JsonValue& settings);
+  wxMapDownloader(DialogService& dialogs, const ProgramPaths& paths, JsonValue& settings);
   ~wxMapDownloader() override;
 
   // The seven "gmap_" keys of the settings document; callers save after OK.
   void load_settings(JsonValue& settings);
   void save_settings(JsonValue& settings) const;
 
+  DialogService& dialogs;
   MapViewSettings params;
   MapList list;
   const WString map_folder;  // map_files_folder

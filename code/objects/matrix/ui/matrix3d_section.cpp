@@ -766,8 +766,8 @@ void dvp_Matrix3D_Section::open_polyline_editor() {
 
 void dvp_Matrix3D_Section::on_auto_capture() {
   if (is_global() || capture_text == nullptr || plane_cutter == nullptr) return;
-  section_control.export_section_series(view_settings(program_services(*this)), from_wx_string(capture_text->GetValue()),
-                                        plane_cutter, plane, find_renderer());
+  section_control.export_section_series(dialog_service(*this), view_settings(program_services(*this)),
+                                        from_wx_string(capture_text->GetValue()), plane_cutter, plane, find_renderer());
 }
 
 // ---- records ----

@@ -70,7 +70,7 @@ bool import_point_cloud(DialogService& dialogs, const WString& path, PointCloudC
   const PointCloudLayout* layout = point_cloud_layout(chosen_point_cloud_layout(offered, fields.data[0].text_value));
   DynArray<DoubleArray> columns;
   {
-    wxImportFileData dialog(nullptr, copy_wstring(path));
+    wxImportFileData dialog(nullptr, dialogs, copy_wstring(path));
     WStringArray names;
     for (int i = 0; layout != nullptr && i < layout->column_count; ++i) {
       names.push_back_copy(wstring_from_utf16(layout->columns[i]));
@@ -229,7 +229,7 @@ void wxPointCloud_Table::update_view() {
   const bool on = continuous_append.get_value();
   if (on && !append_active) {
     keep_frame_on_top(true);
-    show_picker_settings_dialog(view_settings(program_services(*node)), node->find_renderer());
+    show_picker_settings_dialog(dialog_service(*node), view_settings(program_services(*node)), node->find_renderer());
     take_change_stamp(pick.stamp);
     aux_timer.Start(kPickPollMs);
     append_active = true;

@@ -27,8 +27,8 @@ TEST(MultiTransmitterSave, FailedWriteIsReported) {
   const std::string a = write("a.rpp"), b = write("b.rpp");
   testsupport::write_file_bytes(dir.file("blocker"), "x");  // a file where a folder should be
   const ReportSink previous = current_report_sink();
-  install_desktop_report_sink();
   ScriptedDialogs dialogs;
+  install_desktop_report_sink(dialogs);
   dialogs.answer_files({a, b});
   dialogs.answer_file(dir.file("blocker/merged.data"));
   dialogs.answer(wxID_OK);

@@ -59,7 +59,7 @@ class ImageImport : public SceneTest {
 
 TEST_F(ImageImport, ChosenPictureBecomesAChildNamedAfterItsFile) {
   write_png(dir.file("survey site.png"), 20, 10);
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);
   const uint64_t before = home->children.count;
   import_image_node_dialog(home, false, nullptr);
@@ -84,7 +84,7 @@ TEST_F(ImageImport, ChosenPictureBecomesAChildNamedAfterItsFile) {
 }
 
 TEST_F(ImageImport, SavedMapBecomesAMapPictureAtItsPlacement) {
-  ScriptedDialogs dialogs;
+  ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);
   const uint64_t before = home->children.count;
   import_map_image_node_dialog(home, false, nullptr);

@@ -113,11 +113,12 @@ class MapDownloader : public ::testing::Test {
   TestHttpServer server_a{tile_response};
   TestHttpServer server_b{tile_response};
   ProgramPaths paths;
+  ScriptedDialogs dialogs;
 };
 
 TEST_F(MapDownloader, TilesArriveAtTheirMosaicPixelsWithOneRequestPerServerAtATime) {
   MapViewSettings p = centre_params();
-  wxMapDownloader dialog(paths, p);
+  wxMapDownloader dialog(dialogs, paths, p);
   ASSERT_NE(dialog.panel, nullptr);
   EXPECT_EQ(dialog.GetTitle(), "Map Downloader");
   EXPECT_EQ(dialog.params.map_type, u"Test Map");
@@ -148,18 +149,17 @@ TEST_F(MapDownloader, TilesArriveAtTheirMosaicPixelsWithOneRequestPerServerAtATi
 TEST_F(MapDownloader, CachedTilesStartNoProcessAndOkWritesTheCentralSquare) {
   MapViewSettings p = centre_params();
   {
-    wxMapDownloader first(paths, p);
+    wxMapDownloader first(dialogs, paths, p);
     first.Show();
     const std::vector<Expected> tiles = visible_tiles(first.params);
     ASSERT_TRUE(pump_events_until([&] { return shows(first.panel->mosaic_image(), tiles); }, 30000));
   }
   const int fetched = server_a.request_count() + server_b.request_count();
-  wxMapDownloader dialog(paths, p);
+  wxMapDownloader dialog(dialogs, paths, p);
   dialog.Show();
   const std::vector<Expected> tiles = visible_tiles(dialog.params);
   ASSERT_TRUE(pump_events_until([&] { return shows(dialog.panel->mosaic_image(), tiles); }, 30000));
   EXPECT_EQ(server_a.request_count() + server_b.request_count(), fetched);
-  ScriptedDialogs dialogs;
   dialog.on_ok();
   EXPECT_TRUE(dialogs.asked.empty());  // image_path set: no question
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
@@ -176,9 +176,8 @@ TEST_F(MapDownloader, CachedTilesStartNoProcessAndOkWritesTheCentralSquare) {
 TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
   MapViewSettings p = centre_params();
   p.image_path.clear();
-  wxMapDownloader dialog(paths, p);
+  wxMapDownloader dialog(dialogs, paths, p);
   dialog.Show();
-  ScriptedDialogs dialogs;
   dialogs.answer(wxID_CANCEL);
   dialog.on_ok();
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -214,10 +213,9 @@ TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
 TEST_F(MapDownloader, BrowseOnlyOkEndsAtOnceWithoutAFile) {
   MapViewSettings p = centre_params();
   p.embedded = true;
-  wxMapDownloader dialog(paths, p);
+  wxMapDownloader dialog(dialogs, paths, p);
   dialog.Show();
   EXPECT_FALSE(dialog.definition_slider->IsShown());
-  ScriptedDialogs dialogs;
   dialog.on_ok();
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
@@ -235,7 +233,7 @@ TEST_F(MapDownloader, ZoomAndDefinitionButtonsStopAtTheirLimits) {
     MapViewSettings p = centre_params();
     p.zoom = c.zoom;
     p.definition = c.definition;
-    wxMapDownloader dialog(paths, p);
+    wxMapDownloader dialog(dialogs, paths, p);
     if (c.up) {
       dialog.on_zoom_in();
       dialog.on_definition_plus();
@@ -253,7 +251,7 @@ TEST_F(MapDownloader, ZoomAndDefinitionButtonsStopAtTheirLimits) {
 }
 
 TEST_F(MapDownloader, TypedCoordinatesAndTheDrag) {
-  wxMapDownloader dialog(paths, centre_params());
+  wxMapDownloader dialog(dialogs, paths, centre_params());
   dialog.latitude_field->ChangeValue("270");
   dialog.on_latitude_entered();
   EXPECT_DOUBLE_EQ(dialog.params.latitude, -90);
@@ -264,7 +262,7 @@ TEST_F(MapDownloader, TypedCoordinatesAndTheDrag) {
   dialog.on_longitude_entered();
   EXPECT_DOUBLE_EQ(dialog.params.longitude, 200);  // stored as typed
 
-  wxMapDownloader drag(paths, centre_params());
+  wxMapDownloader drag(dialogs, paths, centre_params());
   drag.Show();
   auto mouse = [&](wxEventType type, int x) {
     wxMouseEvent e(type);
@@ -285,12 +283,12 @@ TEST_F(MapDownloader, NoControlsWithoutDownloaderOrMapList) {
     ProgramPaths without_downloader;
     without_downloader.executable = wstring_from_narrow(dir.file("Tormeda").c_str());
     without_downloader.data_folder = copy_wstring(paths.data_folder);
-    wxMapDownloader dialog(without_downloader, p);
+    wxMapDownloader dialog(dialogs, without_downloader, p);
     EXPECT_EQ(dialog.panel, nullptr);
     EXPECT_EQ(dialog.GetTitle(), "Map Downloader");
   }
   fs::remove(dir.file("Map.txt"));
-  wxMapDownloader dialog(paths, centre_params());
+  wxMapDownloader dialog(dialogs, paths, centre_params());
   EXPECT_EQ(dialog.panel, nullptr);
 }
 
@@ -302,7 +300,7 @@ TEST_F(MapDownloader, SettingsKeysLoadWithTheirRules) {
   set_json_member_number(settings, wstring_from_utf16(u"gmap_latitude"), 12.5, true);
   set_json_member_text(settings, wstring_from_utf16(u"gmap_maptype"), wstring_from_utf16(u"Test Map"), true);
   set_json_member_bool(settings, wstring_from_utf16(u"gmap_highres"), 1, true);
-  wxMapDownloader dialog(paths, centre_params());
+  wxMapDownloader dialog(dialogs, paths, centre_params());
   dialog.params = MapViewSettings();
   dialog.load_settings(settings);
   EXPECT_EQ(dialog.params.zoom, 2);          // 0 leaves the default
@@ -319,8 +317,7 @@ TEST_F(MapDownloader, SettingsKeysLoadWithTheirRules) {
 }
 
 TEST_F(MapDownloader, TestServersWritesTheMapPageAndShowsItInAWebView) {
-  wxMapDownloader dialog(paths, centre_params());
-  ScriptedDialogs dialogs;
+  wxMapDownloader dialog(dialogs, paths, centre_params());
   bool has_view = false;
   dialogs.answer(wxID_OK, [&](wxDialog& d) {
     for (wxWindow* child : d.GetChildren()) has_view |= child->GetName() == "wxWebView";
