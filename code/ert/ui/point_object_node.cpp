@@ -25,7 +25,7 @@
 #include "code/i18n/type_tags.h"
 #include "code/view3d/ui/grid_node.h"
 #include "code/view3d/ui/grid_pick.h"
-#include "code/widgets/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"

@@ -32,6 +32,7 @@ class PointsNode : public dv_GUIPanel {
     size.setup(wstring_from_utf16(u"Size [px]"), 4, 1, 20, false, false, false, -1);
     spline.setup(wstring_from_utf16(u"Spline"), false);
   }
+  ProgramServices* services = nullptr;  // the scene's, handed to the editor
   PolylineEditorArgs args(bool closed) {
     PolylineEditorArgs a;
     a.panel = this;
@@ -43,6 +44,7 @@ class PointsNode : public dv_GUIPanel {
     a.size = &size;
     a.transform = transform_widget;
     a.closed = closed;
+    a.services = services;
     return a;
   }
   Matrix points;
@@ -70,6 +72,7 @@ class PolylineView : public MainView {
     camera->SetParallelScale(10);
     camera->SetClippingRange(1, 1000);
     node = new PointsNode(frame);
+    node->services = &services;
     node->renderer = renderer;
   }
   void TearDown() override {
@@ -306,6 +309,7 @@ TEST_F(PolylineView, ClosingTheNodeClosesTheEditorAndItsViewHandlers) {
 
   // Only one editor in the program.
   PointsNode* other = new PointsNode(frame);
+  other->services = &services;
   other->renderer = renderer;
   other->slot.toggle(other->args(false), *services.dialogs);
   EXPECT_EQ(other->slot.editor, nullptr);
