@@ -3,15 +3,12 @@
 #include <wx/arrstr.h>
 #include <wx/msgdlg.h>
 
-ScriptedDialogs::ScriptedDialogs() { previous_ = set_dialog_service(this); }
-
 ScriptedDialogs::ScriptedDialogs(ProgramServices& services)
-    : previous_(set_dialog_service(this)), services_(&services), services_previous_(services.dialogs) {
+    : services_(&services), services_previous_(services.dialogs) {
   services.dialogs = this;
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
-  set_dialog_service(previous_);
   if (services_ != nullptr) services_->dialogs = services_previous_;
 }
 

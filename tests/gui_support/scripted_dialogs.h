@@ -30,9 +30,9 @@ class ScriptedDialogs : public DialogService {
  public:
   using Driver = std::function<void(wxDialog&)>;
 
-  // Installs itself; the destructor puts the previous service back.
-  ScriptedDialogs();
-  // Also becomes the dialog service of services until destroyed.
+  // A service to hand to the code under test.
+  ScriptedDialogs() = default;
+  // Becomes the dialog service of services until destroyed.
   explicit ScriptedDialogs(ProgramServices& services);
   ~ScriptedDialogs() override;
   ScriptedDialogs(const ScriptedDialogs&) = delete;
@@ -67,7 +67,6 @@ class ScriptedDialogs : public DialogService {
   wxString chosen_path_;
   std::vector<wxString> chosen_paths_;
   std::deque<Answer> answers_;
-  DialogService* previous_ = nullptr;
   ProgramServices* services_ = nullptr;
   DialogService* services_previous_ = nullptr;
 };

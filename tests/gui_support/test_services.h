@@ -1,18 +1,21 @@
 #pragma once
 // The program's services of a display test, built by the test as start-up
-// builds the program's: the dialog service in use (a ScriptedDialogs the test
-// made answers for it), a fixed clock, one processor, empty settings and a
-// silent update check that only counts its calls. A test adds the entries
-// its code calls, or replaces these.
+// builds the program's: a scripted dialog service without answers (a
+// dialog nobody expected is cancelled and counted, never shown; a test that
+// expects dialogs makes its own ScriptedDialogs of these services), a fixed
+// clock, one processor, empty settings and a silent update check that only
+// counts its calls. A test adds the entries its code calls, or replaces
+// these.
 #include <ctime>
 
 #include "code/app/ui/tormedaframe.h"
-#include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "gui_support/scripted_dialogs.h"
 
 struct TestServices : ProgramServices {
   TestServices() {
-    dialogs = &dialog_service();
+    dialogs = &unexpected_dialogs;
     clock = [] { return std::time_t{1700000000}; };
     processor_count = [] { return 1; };
     tools.add(kUpdateCheckTool, std::function<void(bool)>([this](bool silent) { update_checks += silent ? 1 : 100; }));
@@ -22,4 +25,5 @@ struct TestServices : ProgramServices {
   TestServices& operator=(const TestServices&) = delete;
 
   int update_checks = 0;
+  ScriptedDialogs unexpected_dialogs;
 };

@@ -2,8 +2,9 @@
 // The one road of every modal window of the program: message boxes, file and
 // folder choosers, text and number entries, the colour chooser and the
 // program's own dialogs. The program runs with the toolkit service, which
-// shows the dialog; tests install a scripted service that answers without
-// showing anything, so no test ever waits on a real modal window.
+// shows the dialog; tests hand in a scripted service that answers without
+// showing anything, so no test ever waits on a real modal window. The
+// service is one of the program's services, handed to what shows a dialog.
 #include <wx/arrstr.h>
 #include <wx/dialog.h>
 
@@ -29,21 +30,6 @@ class ToolkitDialogService : public DialogService {
  public:
   int show_modal(wxDialog& dialog) override;
 };
-
-// The service in use; the toolkit service until another is installed.
-DialogService& dialog_service();
-// Installs `service` (not owned; null restores the toolkit service) and
-// returns the one it replaces.
-DialogService* set_dialog_service(DialogService* service);
-
-// Shorthand for dialog_service().show_modal(dialog).
-int show_modal_dialog(wxDialog& dialog);
-// The path of a file dialog after show_modal_dialog gave wxID_OK.
-wxString chosen_file_path(wxFileDialog& dialog);
-// The paths of a file dialog of several files after show_modal_dialog gave wxID_OK.
-wxArrayString chosen_file_paths(wxFileDialog& dialog);
-// The folder of a folder dialog after show_modal_dialog gave wxID_OK.
-wxString chosen_folder_path(wxDirDialog& dialog);
 
 // Ends a dialog with code: its modal loop when it runs one; a dialog that an
 // installed service answers without a loop keeps the code and hides.

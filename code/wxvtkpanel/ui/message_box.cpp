@@ -59,20 +59,8 @@ long show_message_box(DialogService& dialogs, const WString& text, const WString
   return show_message_box(dialogs, text.view(), caption.view(), style);
 }
 
-long show_message_box(std::u16string_view text, std::u16string_view caption, long style) {
-  return show_message_box(dialog_service(), text, caption, style);
-}
-
-long show_message_box(const WString& text, const WString& caption, long style) {
-  return show_message_box(dialog_service(), text.view(), caption.view(), style);
-}
-
 void show_message(DialogService& dialogs, std::u16string_view text) {
   show_message_box(dialogs, text, u"Message", wxOK | wxCENTRE);
 }
 
 void show_message(DialogService& dialogs, const WString& text) { show_message(dialogs, text.view()); }
-
-void show_message(std::u16string_view text) { show_message(dialog_service(), text); }
-
-void show_message(const WString& text) { show_message(text.view()); }

@@ -14,13 +14,10 @@ class DialogService;
 // thread and returns wxCANCEL at once.
 long show_message_box(DialogService& dialogs, std::u16string_view text, std::u16string_view caption, long style);
 long show_message_box(DialogService& dialogs, const WString& text, const WString& caption, long style);
-long show_message_box(std::u16string_view text, std::u16string_view caption, long style);
-long show_message_box(const WString& text, const WString& caption, long style);
 
 // The box captioned "Message" with an OK button, centred: how the program
 // reports an error or a notice. From another thread the box is handed to the
 // main thread and shown there; the caller does not wait.
 void show_message(DialogService& dialogs, std::u16string_view text);
 void show_message(DialogService& dialogs, const WString& text);
-void show_message(std::u16string_view text);
-void show_message(const WString& text);
+
