@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <initializer_list>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -15,21 +16,26 @@
 #include <vtkNew.h>
 #include <vtkRenderer.h>
 
+#include "bench/bench_services.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 
+using NodeRegistration = void (*)(NodeTypeRegistry&);
+
 struct ErtBenchScene {
+  BenchServices services;  // outlives the tree
   wxFrame* frame = nullptr;
   wxMyTreeCtrl* tree = nullptr;
   vtkNew<vtkRenderer> renderer;
   dv_GUIPanel_ErtRoot* root = nullptr;
 
-  // The node types the root should create are registered by the caller.
-  explicit ErtBenchScene(ErtDataset& data) {
-    register_ert_root_node();
+  // kinds: the node types below the root that the benchmark measures.
+  explicit ErtBenchScene(ErtDataset& data, std::initializer_list<NodeRegistration> kinds = {}) {
+    register_ert_root_node(services.node_types);
+    for (NodeRegistration add_kind : kinds) add_kind(services.node_types);
     frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     tree->AddRoot("scene");
     root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
         create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &data));

@@ -45,13 +45,10 @@ void fill(ErtDataset& data) {
 
 ErtBenchScene& scene() {
   static ErtBenchScene* s = [] {
-    register_electrode_node();
-    register_topography_nodes();
-    register_ert_topography_node();
-    register_mesh_nodes();
     ErtDataset data;
     fill(data);
-    return new ErtBenchScene(data);
+    return new ErtBenchScene(data, {&register_electrode_node, &register_topography_nodes,
+                                    &register_ert_topography_node, &register_mesh_nodes});
   }();
   return *s;
 }

@@ -52,10 +52,9 @@ void fill(ErtDataset& data) {
 
 ErtBenchScene& scene() {
   static ErtBenchScene* s = [] {
-    register_quadrupole_node();
     ErtDataset data;
     fill(data);
-    return new ErtBenchScene(data);
+    return new ErtBenchScene(data, {&register_quadrupole_node});
   }();
   return *s;
 }

@@ -8,6 +8,7 @@
 
 #include "code/app/file_operation_logic.h"
 #include "code/ert/ert_project_data.h"
+#include "core/json.h"
 #include "core/utf8_text.h"
 
 namespace {
@@ -70,9 +71,11 @@ void BM_WholeFileOperation(benchmark::State& state) {
   }
   FileOperationRequest request{copy_wstring(first), copy_wstring(second),
                                wstring_from_utf8((folder / "out.data").string()), 1};
+  JsonValue settings;  // a first run's: no "IrisIPWin", the main IP window
   for (auto _ : state) {
     WString failed;
-    if (run_file_operation(request, failed) != FileOperationStatus::done) state.SkipWithError("operation failed");
+    if (run_file_operation(request, settings, failed) != FileOperationStatus::done)
+      state.SkipWithError("operation failed");
   }
   std::filesystem::remove_all(folder);
 }

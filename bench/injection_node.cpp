@@ -14,15 +14,16 @@ namespace {
 constexpr uint64_t kPoints = 5000;
 
 struct InjectionScene {
+  BenchServices services;  // outlives the tree
   wxFrame* frame = nullptr;
   wxMyTreeCtrl* tree = nullptr;
   vtkNew<vtkRenderer> renderer;
   dv_GUIPanel_Inj* node = nullptr;
 
   InjectionScene() {
-    register_injection_job_nodes();
+    register_injection_job_nodes(services.node_types);
     frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
     tree->AddRoot("scene");
     node = dynamic_cast<dv_GUIPanel_Inj*>(
         create_scene_node(frame, tree, renderer, kInjectionNodeType, tree->GetRootItem(), nullptr));

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_services.h"
 #include "bench/full_size_flag.h"
 #include "bench/step_timing.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
@@ -113,10 +114,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X display: the point cloud not measured\n");
     return 0;
   }
-  register_color_bar_node();
-  register_graphic_object_nodes();
+  BenchServices services;  // outlives the tree
+  register_color_bar_node(services.node_types);
+  register_graphic_object_nodes(services.node_types);
   auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-  auto* tree = new wxMyTreeCtrl(frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
+  auto* tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
   tree->AddRoot("scene");
   vtkNew<vtkRenderer> renderer;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_point_cloud";
