@@ -18,7 +18,7 @@ bool derived_values_stale(const ErtProjectData& project) noexcept {
          clock(project.derived_stamp) < clock(project.quadrupole_stamp);
 }
 
-const DerivedDataCache& refresh_quad_derived_values(ErtProjectData& project, ProcessorCount processors) noexcept {
+const DerivedDataCache& refresh_quad_derived_values(ErtProjectData& project, const ProcessorCount& processors) noexcept {
   if (derived_values_stale(project)) {
     update_dataset_statistics(project.derived, project.settings, project.electrodes, project.quadrupoles,
                               derived_worker_count(processors()));
@@ -27,7 +27,7 @@ const DerivedDataCache& refresh_quad_derived_values(ErtProjectData& project, Pro
   return project.derived;
 }
 
-bool install_dataset(ErtProjectData& project, const ErtDataset& data, ProcessorCount processors) noexcept {
+bool install_dataset(ErtProjectData& project, const ErtDataset& data, const ProcessorCount& processors) noexcept {
   bool ok = project.source_path.assign(data.source_path);
   if (!ok) report_memory_error();
   ok = assign_dataset_part(project.settings, data.settings) && ok;

@@ -11,6 +11,7 @@
 // The settings stamp is taken only then: settings changes are picked up by
 // readers that look at the values.
 #include <cstdint>
+#include <functional>
 
 #include "code/ert/ert_dataset.h"
 #include "code/ert/node_grid.h"
@@ -49,7 +50,7 @@ struct ErtProjectData {
 uint64_t derived_worker_count(int processors) noexcept;
 // Asked only when a recomputation is due: asking the system costs more than
 // the whole test of an unchanged project.
-using ProcessorCount = int (*)();
+using ProcessorCount = std::function<int()>;
 
 // The derived values are stale when their stamp is older than the electrode
 // or the quadrupole stamp (compared as signed clock values).
@@ -57,14 +58,14 @@ bool derived_values_stale(const ErtProjectData& project) noexcept;
 
 // The derived values, recomputed first (on derived_worker_count(processors())
 // workers, with a new stamp) when they are stale; free otherwise.
-const DerivedDataCache& refresh_quad_derived_values(ErtProjectData& project, ProcessorCount processors) noexcept;
+const DerivedDataCache& refresh_quad_derived_values(ErtProjectData& project, const ProcessorCount& processors) noexcept;
 
 // A copy of every part of data into the project, with new stamps in this
 // order: electrodes, quadrupoles (their geometric factors recomputed from the
 // electrodes), derived values (recomputed), topography, mesh. The settings
 // take no stamp. false when a part could not be copied (reported; that part
 // is empty).
-bool install_dataset(ErtProjectData& project, const ErtDataset& data, ProcessorCount processors) noexcept;
+bool install_dataset(ErtProjectData& project, const ErtDataset& data, const ProcessorCount& processors) noexcept;
 
 // Reads a project file with the three project readers into a fresh dataset
 // and only when that succeeds installs it in place of the project's parts

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <wx/thread.h>
-
 #include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
@@ -31,8 +29,6 @@
 namespace {
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
-
-int processor_count() { return wxThread::GetCPUCount(); }
 
 WStringArray texts(std::initializer_list<const char16_t*> list) {
   WStringArray out;
@@ -165,7 +161,7 @@ void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
   const ErtDataset& dataset = *static_cast<const ErtDataset*>(source);
   const WString name = file_name(dataset.source_path);
   if (!name.is_empty_text() && name_widget != nullptr) name_widget->set_name(copy_wstring(name));
-  install_dataset(data, dataset, processor_count);
+  install_dataset(data, dataset, program_services(*this).processor_count);
   adopt_source_path();
   ensure_topography_nodes();
   // A path without a file name (a new project's folder) names no document.
@@ -186,7 +182,7 @@ void dv_GUIPanel_ErtRoot::ensure_topography_nodes() {
 }
 
 const DerivedDataCache& refresh_quad_derived_values(dv_GUIPanel_ErtRoot* root) {
-  return refresh_quad_derived_values(root->data, processor_count);
+  return refresh_quad_derived_values(root->data, program_services(*root).processor_count);
 }
 
 void append_project_log(dv_GUIPanel_ErtRoot* root, WStringArray entries) {
@@ -201,7 +197,7 @@ dv_GUIPanel_ErtRoot* find_ert_root(BoxGUI* node) {
 
 void dv_GUIPanel_ErtRoot::update_view() {
   update_geometric_factors(data.quadrupoles, data.electrodes);
-  refresh_quad_derived_values(data, processor_count);
+  refresh_quad_derived_values(data, program_services(*this).processor_count);
   update_foreground_box();
   dv_GUIPanel_RootTemplate::update_view();
 }
