@@ -31,7 +31,7 @@ bool pick_converter(wxWindow* parent, DialogService& dialogs, const WStringArray
   field.choices.assign(names);
   field.text_value = copy_wstring(names.data[0]);
   if (!fields.push_back_copy(std::move(field))) return false;
-  wxInputDialog dialog(parent, to_wx_string(std::u16string_view(tr(msg_data_converter))), &fields, WString(), false);
+  wxInputDialog dialog(parent, dialogs, to_wx_string(std::u16string_view(tr(msg_data_converter))), &fields, WString(), false);
   if (dialogs.show_modal(dialog) != wxID_OK) return false;
   uint64_t matches = 0;
   for (uint64_t i = 0; i < names.count; ++i) {

@@ -37,6 +37,6 @@ inline InputFieldValue name_input_field(const MessageEntry& label, WString initi
 // true for OK; the fields then hold the answers.
 inline bool ask_input_fields(DialogService& dialogs, const MessageEntry& title, InputFieldArray& fields,
                              WString message = WString()) {
-  wxInputDialog dialog(nullptr, to_wx_string(catalogue_text(title)), &fields, std::move(message), false);
+  wxInputDialog dialog(nullptr, dialogs, to_wx_string(catalogue_text(title)), &fields, std::move(message), false);
   return dialogs.show_modal(dialog) == wxID_OK;
 }

@@ -10,7 +10,7 @@
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
 bool show_fields(DialogService& dialogs, wxWindow* parent, const MessageEntry& title, InputFieldArray& fields) {
-  wxInputDialog dialog(parent, wx_text(title), &fields, WString(), false);
+  wxInputDialog dialog(parent, dialogs, wx_text(title), &fields, WString(), false);
   return dialogs.show_modal(dialog) == wxID_OK;
 }
 

@@ -365,7 +365,7 @@ void wxInj_Table::on_set_to() {
     fields.data[f].set_text(wstring_from_utf16(tr(*labels[f])));
     fields.data[f].parse_text(from_wx_string(grid->GetCellValue(static_cast<int>(source_rows[f]), column)));
   }
-  wxInputDialog dialog(this, catalogue(msg_set_to), &fields, WString(), false);
+  wxInputDialog dialog(this, dialog_service(*this), catalogue(msg_set_to), &fields, WString(), false);
   if (dialog_service(*this).show_modal(dialog) != wxID_OK) return;
   const double start = fields.data[0].get_double();
   const double stop = a == 1 ? start : fields.data[1].get_double();

@@ -224,7 +224,7 @@ void dv_GUIPanel_SeismicRoot::on_filter_and_stack() {
     fields.data[i].set_text(wstring_from_utf16(tr(*kFields[i].label)));
     fields.data[i].real_value = kFields[i].value;
   }
-  wxInputDialog dialog(this, "Filter Frequencies", &fields, WString(), false);
+  wxInputDialog dialog(this, dialogs, "Filter Frequencies", &fields, WString(), false);
   if (dialogs.show_modal(dialog) != wxID_OK) return;
   const int processors = program_services(*this).processor_count();
   filter_and_stack_folder(folder, fields.data[0].get_double(), fields.data[1].get_double(),

@@ -51,7 +51,7 @@ void show_picker_settings_dialog(DialogService& dialogs, ViewSettings& settings,
   if (style == nullptr) return;
   InputFieldArray fields;
   if (!build_picker_fields(fields, settings)) return;
-  wxInputDialog dialog(nullptr, to_wx_string(std::u16string_view(tr(msg_view_picker_settings))), &fields, WString(),
+  wxInputDialog dialog(nullptr, dialogs, to_wx_string(std::u16string_view(tr(msg_view_picker_settings))), &fields, WString(),
                        false);
   if (dialogs.show_modal(dialog) != wxID_OK) return;
   const int mode = picker_mode_from_label(fields.data[kPlane].text_value.view());

@@ -95,7 +95,7 @@ void dvt_Pov::save_current_view() {
   name.kind = kFieldRestrictedText;
   name.set_text(text_of(msg_name));
   for (uint64_t i = 0; i < views.names.count; ++i) name.excluded_texts.push_back(copy_wstring(views.names.data[i]));
-  wxInputDialog dialog(owner, to_wx_string(text_of(msg_insert_view_name)), &fields, WString(), false);
+  wxInputDialog dialog(owner, owner_dialogs(), to_wx_string(text_of(msg_insert_view_name)), &fields, WString(), false);
   if (owner_dialogs().show_modal(dialog) != wxID_OK) return;
   const WString chosen = name.get_text();
   if (!add_favourite_view(views, chosen, values)) return;

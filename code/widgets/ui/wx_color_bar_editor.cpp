@@ -250,7 +250,7 @@ void wxColorBarEditor::save_as() {
     fields.data[0].kind = kFieldRestrictedText;
     fields.data[0].set_text(wstring_from_utf16(tr(msg_name)));
     fields.data[0].text_value = copy_wstring(last_answer);
-    wxInputDialog dialog(this, text(tr(msg_save)), &fields, WString(), false);
+    wxInputDialog dialog(this, dialogs_, text(tr(msg_save)), &fields, WString(), false);
     if (dialogs_.show_modal(dialog) != wxID_OK) return;
     WString answer = copy_wstring(fields.data[0].text_value);
     last_answer = copy_wstring(answer);

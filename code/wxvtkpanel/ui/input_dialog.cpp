@@ -1,8 +1,5 @@
 #include "code/wxvtkpanel/ui/input_dialog.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -28,17 +25,10 @@ wxString copy_to_wx(const WString& text) { return to_wx_string(text.view()); }
 
 }  // namespace
 
-wxInputDialog::wxInputDialog(wxWindow* parent, const wxString& title, InputFieldArray* fields_in, WString message,
-                             bool yes_no)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
-      fields(fields_in) {
-  build(std::move(message), yes_no);
-}
-
 wxInputDialog::wxInputDialog(wxWindow* parent, DialogService& dialogs, const wxString& title,
                              InputFieldArray* fields_in, WString message, bool yes_no)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
-      browse_dialogs(&dialogs),
+      browse_dialogs(dialogs),
       fields(fields_in) {
   build(std::move(message), yes_no);
 }
@@ -89,10 +79,6 @@ void wxInputDialog::add_field_row(wxSizer* sizer, wxWindow* panel, uint64_t i) {
   } else {
     row->Add(new wxStaticText(panel, wxID_ANY, label), 1, wxEXPAND | wxALL, kBorder);
     if (f.kind == kFieldFilePath) {
-      if (browse_dialogs == nullptr) {
-        std::fprintf(stderr, "Tormeda: an input dialog with a file row was built without a dialog service\n");
-        std::abort();
-      }
       auto* button = new wxButton(panel, wxID_ANY, catalogue(msg_browse));
       button->SetToolTip(copy_to_wx(f.format_text()));
       button->Bind(wxEVT_BUTTON, &wxInputDialog::on_field_event, this);
@@ -154,8 +140,8 @@ void wxInputDialog::on_browse(uint64_t i) {
   InputFieldValue& f = fields->data[i];
   const long style = f.save_mode ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
   wxFileDialog dialog(this, copy_to_wx(f.field_label), wxEmptyString, wxEmptyString, copy_to_wx(f.file_filter), style);
-  if (browse_dialogs->show_modal(dialog) != wxID_OK) return;
-  WString path = normalize_path(from_wx_string(browse_dialogs->chosen_path(dialog)));
+  if (browse_dialogs.show_modal(dialog) != wxID_OK) return;
+  WString path = normalize_path(from_wx_string(browse_dialogs.chosen_path(dialog)));
   auto* button = static_cast<wxButton*>(field_controls[i]);
   button->SetLabel(to_wx_string(file_name(path)));
   button->SetToolTip(copy_to_wx(path));

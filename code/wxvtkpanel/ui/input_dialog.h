@@ -20,10 +20,8 @@ class wxInputDialog : public wxDialog {
  public:
   // fields is borrowed and must outlive the dialog. An empty message adds no
   // message row; yes_no labels the buttons "Yes"/"No" instead of "Ok"/
-  // "Cancel" (catalogue texts, current language). Fields without a file
-  // row: a file row here is a wiring fault, reported, and the program stops.
-  wxInputDialog(wxWindow* parent, const wxString& title, InputFieldArray* fields, WString message, bool yes_no);
-  // The same, file rows choosing their file through dialogs.
+  // "Cancel" (catalogue texts, current language). File rows choose their
+  // file through dialogs.
   wxInputDialog(wxWindow* parent, DialogService& dialogs, const wxString& title, InputFieldArray* fields,
                 WString message, bool yes_no);
 
@@ -43,7 +41,7 @@ class wxInputDialog : public wxDialog {
   void on_first_button(wxCommandEvent& event);
   void on_second_button(wxCommandEvent& event);
 
-  DialogService* browse_dialogs = nullptr;  // null: no file rows
+  DialogService& browse_dialogs;
   InputFieldArray* fields;
   std::vector<wxWindow*> field_controls;
   std::vector<uint8_t> field_valid;

@@ -32,10 +32,11 @@ void press(wxButton* button) {
 // A dialog over fields that its test fills, destroyed at the end.
 struct Dialog {
   InputFieldArray fields;
+  ScriptedDialogs unused_dialogs;  // for dialogs without file rows
   wxInputDialog* dialog = nullptr;
   explicit Dialog(uint64_t n) { EXPECT_TRUE(fields.resize(n)); }
   wxInputDialog& open(const char* message = "", bool yes_no = false) {
-    dialog = new wxInputDialog(nullptr, "Values", &fields, wide(message), yes_no);
+    dialog = new wxInputDialog(nullptr, unused_dialogs, "Values", &fields, wide(message), yes_no);
     return *dialog;
   }
   // With file rows: their choosers go through browse_dialogs.

@@ -77,7 +77,7 @@ bool ask_choices(DialogService& dialogs, wxWindow* parent, AnalysisChoices& out)
   apply.text_value = copy_wstring(apply.choices.data[0]);
   fields.push_back_copy(std::move(apply));
   {
-    wxInputDialog dialog(parent, catalogue(msg_remove_duplicated), &fields, WString(), false);
+    wxInputDialog dialog(parent, dialogs, catalogue(msg_remove_duplicated), &fields, WString(), false);
     if (dialogs.show_modal(dialog) != wxID_OK) return false;
   }
   out.export_csv = fields.data[0].get_bool();
@@ -91,7 +91,7 @@ bool ask_choices(DialogService& dialogs, wxWindow* parent, AnalysisChoices& out)
   thresholds.push_back_copy(real_field(msg_threshold_v_i));
   thresholds.push_back_copy(real_field(msg_threshold_ip));
   {
-    wxInputDialog dialog(parent, catalogue(msg_remove_duplicated), &thresholds,
+    wxInputDialog dialog(parent, dialogs, catalogue(msg_remove_duplicated), &thresholds,
                          wstring_from_utf16(tr(msg_get_the_threshold_for_stddev_perc_0)), false);
     if (dialogs.show_modal(dialog) != wxID_OK) return false;
   }

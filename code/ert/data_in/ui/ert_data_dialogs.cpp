@@ -45,7 +45,7 @@ wxString wx_catalogue(const MessageEntry& entry) { return to_wx_string(std::u16s
 
 bool ask_fields(DialogService& dialogs, wxWindow* parent, const wxString& title, InputFieldArray& fields,
                 WString message = WString()) {
-  wxInputDialog dialog(parent, title, &fields, std::move(message), false);
+  wxInputDialog dialog(parent, dialogs, title, &fields, std::move(message), false);
   return dialogs.show_modal(dialog) == wxID_OK;
 }
 

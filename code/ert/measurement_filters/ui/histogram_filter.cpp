@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
-#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <vtkAxis.h>
@@ -22,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "code/wxvtkpanel/app_settings.h"
 #include "code/ert/data_checks/quad_filters.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/measurement_filters/ui/filter_pictures.h"
@@ -40,6 +38,7 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/program_data_folder.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/path.h"
@@ -188,8 +187,8 @@ dv_GUIPanel_ErtRoot* wxErtET_QuadHist::project() const {
 
 WString wxErtET_QuadHist::preset_folder() const {
   dv_GUIPanel_ErtRoot* root = project();
-  if (root == nullptr) return filter_preset_folder(ProgramPaths{});
-  return filter_preset_folder(program_services(*root).settings.paths);
+  if (root == nullptr) return data_folder_of(ProgramPaths{});
+  return data_folder_of(program_services(*root).settings.paths);
 }
 
 WString wxErtET_QuadHist::quantity_name() const {
@@ -374,11 +373,6 @@ void unskip_all_measurements(dv_GUIPanel_ErtRoot* root) {
 
 // ---- presets ----
 
-WString filter_preset_folder(const ProgramPaths& paths) {
-  if (!paths.data_folder.is_empty_text()) return copy_wstring(paths.data_folder);
-  return program_data_folder_now(from_wx_string(wxStandardPaths::Get().GetExecutablePath()));
-}
-
 namespace {
 
 // The program of the editor: a path as given, a bare name searched along
@@ -408,7 +402,7 @@ bool ask_name(DialogService& dialogs, wxWindow* parent, InputFieldValue field, W
   fields.push_back_copy(std::move(field));
   int answer = wxID_CANCEL;
   {
-    wxInputDialog dialog(parent, to_wx_string(catalogue_text(msg_save_append)), &fields, WString(), false);
+    wxInputDialog dialog(parent, dialogs, to_wx_string(catalogue_text(msg_save_append)), &fields, WString(), false);
     answer = dialogs.show_modal(dialog);
   }
   if (answer != wxID_OK) return false;

@@ -22,13 +22,11 @@
 #include "code/wxvtkpanel/tool_frame_size.h"
 
 class dv_GUIPanel_ErtRoot;
-struct ProgramPaths;
 class vtkContextView;
 class vtkHistChartXY;
 class vtkPlotBar;
 class vtkPlotLine;
 class vtkTable;
-struct ProgramPaths;
 class wxButton;
 class wxFrame;
 
@@ -54,7 +52,7 @@ class wxErtET_QuadHist : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoot>
   void apply_preset();
   void edit_preset();
   WString fill_preset_list();
-  // The folder of the presets (filter_preset_folder of the program's paths).
+  // The folder of the presets (the program's data folder).
   WString preset_folder() const;
 
   // The chart's view of the limit fields.
@@ -126,9 +124,6 @@ class wxErtET_QuadHist : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoot>
 // the root owning it; the frame.
 wxFrame* open_histogram_filter(dv_GUIPanel_ErtRoot* root);
 
-// The folder of the presets: the program's data folder (the folder of the
-// running executable's data when the paths name none).
-WString filter_preset_folder(const ProgramPaths& paths);
 // Starts editor (a program name searched along PATH, or a path) on path
 // without waiting; false when it cannot be started.
 bool start_preset_editor(const WString& editor, const WString& path);

@@ -163,7 +163,7 @@ void wxErtQuadEditTool::on_delete() {
     only_skipped.set_bool(false);
     fields.push_back_copy(std::move(only_skipped));
   }
-  wxInputDialog dialog(this, to_wx_string(catalogue_text(msg_delete)), &fields, delete_counts_text(counts), false);
+  wxInputDialog dialog(this, dialog_service(*this), to_wx_string(catalogue_text(msg_delete)), &fields, delete_counts_text(counts), false);
   if (dialog_service(*this).show_modal(dialog) != wxID_OK) return;
   const bool only_skipped = fields.count > 0 && fields.data[0].get_bool();
   if (counts.measurements == 0) return;

@@ -6,7 +6,6 @@
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
-#include <wx/stdpaths.h>
 
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/ert/processing/processing_rules.h"
@@ -15,6 +14,7 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/program_data_folder.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/json.h"
@@ -85,11 +85,6 @@ WString remembered_working_folder(JsonValue& settings) {
     if (const WString* text = item.string()) return copy_wstring(*text);
   }
   return WString();
-}
-
-WString program_data_folder_for_runs(const ProgramPaths& paths) {
-  if (!paths.data_folder.is_empty_text()) return copy_wstring(paths.data_folder);
-  return program_data_folder_now(from_wx_string(wxStandardPaths::Get().GetExecutablePath()));
 }
 
 }  // namespace
@@ -370,7 +365,7 @@ ErtAt_CnfgPan_ForwMod_Base::ErtAt_CnfgPan_ForwMod_Base(wxWindow* parent_window, 
 
   ProgramSettings& program = program_services(*root).settings;
   root->output_folder =
-      initial_working_folder(remembered_working_folder(program.document), program_data_folder_for_runs(program.paths));
+      initial_working_folder(remembered_working_folder(program.document), data_folder_of(program.paths));
   sizer = page_row();
   next_sizer_row(sizer);
 }

@@ -179,7 +179,7 @@ InputFieldValue bool_field(const MessageEntry& label) {
 }
 
 int ask(DialogService& dialogs, const MessageEntry& title, InputFieldArray& fields, WString message) {
-  wxInputDialog dialog(nullptr, catalogue(title), &fields, std::move(message), false);
+  wxInputDialog dialog(nullptr, dialogs, catalogue(title), &fields, std::move(message), false);
   return dialogs.show_modal(dialog);
 }
 

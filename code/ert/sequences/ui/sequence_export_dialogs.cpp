@@ -31,7 +31,7 @@ WString text_of(std::u16string_view s) { return wstring_from_utf16(s); }
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
 bool ask_fields(DialogService& dialogs, wxWindow* parent, InputFieldArray& fields, WString message) {
-  wxInputDialog dialog(parent, wx_text(msg_export), &fields, std::move(message), false);
+  wxInputDialog dialog(parent, dialogs, wx_text(msg_export), &fields, std::move(message), false);
   return dialogs.show_modal(dialog) == wxID_OK;
 }
 

@@ -270,7 +270,7 @@ void wxGraphObjListTool::on_shape() {
   fields.push_back_copy(std::move(field));
   int answer = wxID_CANCEL;
   {
-    wxInputDialog dialog(this, wx_text(msg_shape), &fields, WString(), false);
+    wxInputDialog dialog(this, dialog_service(*this), wx_text(msg_shape), &fields, WString(), false);
     answer = dialog_service(*this).show_modal(dialog);
   }
   if (answer != wxID_OK) return;

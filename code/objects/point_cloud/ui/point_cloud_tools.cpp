@@ -64,7 +64,7 @@ bool import_point_cloud(DialogService& dialogs, const WString& path, PointCloudC
   InputFieldArray fields;
   fields.push_back_copy(std::move(field));
   {
-    wxInputDialog dialog(nullptr, wx_text(msg_point_cloud), &fields, WString(), false);
+    wxInputDialog dialog(nullptr, dialogs, wx_text(msg_point_cloud), &fields, WString(), false);
     if (dialogs.show_modal(dialog) != wxID_OK) return false;
   }
   const PointCloudLayout* layout = point_cloud_layout(chosen_point_cloud_layout(offered, fields.data[0].text_value));
