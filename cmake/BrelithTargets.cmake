@@ -15,6 +15,7 @@ set(BRELITH_UI_PCH
   <vtkSmartPointer.h>)
 
 include(${CMAKE_CURRENT_LIST_DIR}/BrelithSides.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/BrelithFolders.cmake)
 
 # brelith_library(<target> <folder> [deps...] [EXCLUDE files...])
 # A static library of every .cpp in <folder> and its subfolders but those in
@@ -119,8 +120,11 @@ endfunction()
 # brelith_gui_test_folder(<name> <folder> [TOP_ONLY])
 # One GoogleTest program, <name>_gui_tests, for the display tests
 # (*_gui_test.cpp) of the folder (and its subfolders unless TOP_ONLY), linked
-# with the toolkit layer and the display test main; label "gui". Native
-# build only: the tests need the X server that ./dev test starts.
+# with the display test main and the toolkit libraries its files need: the
+# folder's own, those of the code/ folders its test files and the test
+# headers they include name and, where they use the test services or the
+# scene fixture (both build the main window), app_ui; label "gui". Native build
+# only: the tests need the X server that ./dev test starts.
 function(brelith_gui_test_folder name folder)
   cmake_parse_arguments(ARG "TOP_ONLY" "" "" ${ARGN})
   if(ARG_TOP_ONLY)
@@ -133,7 +137,42 @@ function(brelith_gui_test_folder name folder)
   endif()
   add_executable(${name}_gui_tests ${_gui})
   brelith_unity(${name}_gui_tests)
-  target_link_libraries(${name}_gui_tests PRIVATE brelith_gui_test_main tormeda_ui brelith_test_support
+  set(_ui "")
+  if(TARGET ${name}_ui)
+    set(_ui ${name}_ui)
+  endif()
+  # The test files and the test headers they include (fixtures of this or
+  # another test folder), followed through.
+  set(_scan ${_gui})
+  set(_seen "")
+  while(_scan)
+    list(POP_FRONT _scan _f)
+    list(APPEND _seen ${_f})
+    file(STRINGS ${_f} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(_line IN LISTS _includes)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" _inc "${_line}")
+      set(_test_header ${CMAKE_CURRENT_SOURCE_DIR}/${_inc})
+      if(EXISTS ${_test_header})
+        if(NOT _test_header IN_LIST _seen AND NOT _test_header IN_LIST _scan)
+          list(APPEND _scan ${_test_header})
+        endif()
+        set(_lib "")
+        # The test services and the scene fixture build the main window.
+        if(_inc MATCHES "^gui_support/(test_services|scene_test)\\.h$")
+          set(_lib app_ui)
+        endif()
+      elseif(_inc MATCHES "^code/([a-z0-9]+)/")
+        set(_lib ${CMAKE_MATCH_1}_ui)
+      else()
+        set(_lib "")
+      endif()
+      if(_lib AND TARGET ${_lib})
+        list(APPEND _ui ${_lib})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES _ui)
+  target_link_libraries(${name}_gui_tests PRIVATE brelith_gui_test_main ${_ui} brelith_test_support
     GTest::gtest brelith_flags)
   # The wx/VTK headers come precompiled from the display-test support
   # library, which has the same flags as every display-test program.

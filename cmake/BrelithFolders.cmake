@@ -1,0 +1,85 @@
+# The folders' declared order (folder_order.txt, bottom to top) and the
+# check that a folder's libraries link only folders below it. Each code/
+# folder is two libraries, <folder>_logic (toolkit-free) and <folder>_ui
+# (its ui/ files); the solver side's are core and ert, the catalogue's i18n
+# and the seismic engine's seismic_engine.
+
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/folder_order.txt BRELITH_FOLDER_ORDER REGEX "^[^#]")
+list(TRANSFORM BRELITH_FOLDER_ORDER STRIP)
+list(FILTER BRELITH_FOLDER_ORDER EXCLUDE REGEX "^$")
+
+# brelith_folder_of(<library> <out>): the folder of one of the project's
+# libraries, or "" for any other name (toolkit, system and helper targets).
+function(brelith_folder_of library out)
+  # A private link of a static library reaches its dependants wrapped.
+  if(library MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+    set(library ${CMAKE_MATCH_1})
+  endif()
+  set(_folder "")
+  if(library STREQUAL "core" OR library STREQUAL "ert")
+    set(_folder ${library})
+  elseif(library STREQUAL "i18n")
+    set(_folder code/i18n)
+  elseif(library STREQUAL "seismic_engine")
+    set(_folder code/seismic)
+  elseif(library MATCHES "^([a-z0-9]+)_(logic|ui)$")
+    set(_folder code/${CMAKE_MATCH_1})
+  endif()
+  if(NOT _folder IN_LIST BRELITH_FOLDER_ORDER)
+    set(_folder "")
+  endif()
+  set(${out} ${_folder} PARENT_SCOPE)
+endfunction()
+
+# brelith_upward_links(<library> <linked...> <out>): the linked libraries
+# whose folder stands above <library>'s folder ("" when none does).
+function(brelith_upward_links library)
+  list(POP_BACK ARGN out)
+  set(_up "")
+  brelith_folder_of(${library} _from)
+  if(_from)
+    list(FIND BRELITH_FOLDER_ORDER ${_from} _from_level)
+    foreach(_linked IN LISTS ARGN)
+      brelith_folder_of("${_linked}" _to)
+      if(_to)
+        list(FIND BRELITH_FOLDER_ORDER ${_to} _to_level)
+        if(_to_level GREATER _from_level)
+          list(APPEND _up ${_linked})
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${_up}" PARENT_SCOPE)
+endfunction()
+
+# brelith_check_folder_links(<libraries...>): fails the configure when one
+# of the libraries links a library of a folder above its own.
+function(brelith_check_folder_links)
+  set(_bad "")
+  foreach(_lib IN LISTS ARGN)
+    if(NOT TARGET ${_lib})
+      continue()
+    endif()
+    get_target_property(_type ${_lib} TYPE)
+    set(_linked "")
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_direct ${_lib} LINK_LIBRARIES)
+      if(_direct)
+        list(APPEND _linked ${_direct})
+      endif()
+    endif()
+    get_target_property(_iface ${_lib} INTERFACE_LINK_LIBRARIES)
+    if(_iface)
+      list(APPEND _linked ${_iface})
+    endif()
+    brelith_upward_links(${_lib} ${_linked} _up)
+    foreach(_u IN LISTS _up)
+      list(APPEND _bad "${_lib} -> ${_u}")
+    endforeach()
+  endforeach()
+  if(_bad)
+    list(REMOVE_DUPLICATES _bad)
+    list(JOIN _bad "\n  " _text)
+    message(FATAL_ERROR "Libraries that link a folder above their own (cmake/folder_order.txt):\n  ${_text}")
+  endif()
+endfunction()
