@@ -23,40 +23,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bottom to top. Any file directly in code/ stands with app/; generated
-// headers with the folder that makes them.
+// tests/data/ is two folders below the root.
+fs::path source_root() { return (fs::path(testsupport::data_path("")) / ".." / "..").lexically_normal(); }
+
 struct FolderPlace {
-  const char* prefix;
+  std::string prefix;
   int level;
 };
-constexpr FolderPlace kOrder[] = {
-    {"core/", 0},
-    {"ert/", 1},
-    {"code/i18n/", 2},
-    {"generated/i18n/", 2},
-    {"code/vtk/", 3},
-    {"code/wxvtkpanel/", 4},
-    {"code/widgets/", 5},
-    {"code/view3d/", 6},
-    {"code/extras/", 7},
-    {"code/objects/", 8},
-    {"code/ert/", 9},
-    {"code/seismic/", 10},
-    {"code/geotech/", 11},
-    {"code/home/", 12},
-    {"code/app/", 13},
-};
-constexpr int kTopLevelCodeFiles = 13;
+
+// Bottom to top, from the list the build checks the libraries' links
+// against (one folder a line, '#' starts a comment line). Generated headers
+// stand with the folder that makes them.
+std::vector<FolderPlace> read_order(const fs::path& list) {
+  std::vector<FolderPlace> places;
+  std::ifstream in(list);
+  std::string line;
+  int level = 0;
+  while (std::getline(in, line)) {
+    const std::string::size_type first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    const std::string folder = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    places.push_back({folder + "/", level});
+    if (folder == "code/i18n") places.push_back({"generated/i18n/", level});
+    ++level;
+  }
+  return places;
+}
+
+const std::vector<FolderPlace>& order() {
+  static const std::vector<FolderPlace> places = read_order(source_root() / "cmake" / "folder_order.txt");
+  return places;
+}
+
+// Any file directly in code/ stands with app/.
+int top_level_code_files() {
+  for (const FolderPlace& place : order()) {
+    if (place.prefix == "code/app/") return place.level;
+  }
+  return -1;
+}
 constexpr int kNoPlace = -1;
 
 // The scanned trees: the shared library and the desktop program.
 constexpr const char* kScannedFolders[] = {"core", "ert", "code"};
 
 int level_of(const std::string& path) {
-  for (const FolderPlace& place : kOrder) {
+  for (const FolderPlace& place : order()) {
     if (path.rfind(place.prefix, 0) == 0) return place.level;
   }
-  if (path.rfind("code/", 0) == 0 && path.find('/', 5) == std::string::npos) return kTopLevelCodeFiles;
+  if (path.rfind("code/", 0) == 0 && path.find('/', 5) == std::string::npos) return top_level_code_files();
   return kNoPlace;
 }
 
@@ -85,7 +100,7 @@ std::string included_header(const std::string& line) {
 
 // The name of a place in messages: its first folder in the order.
 std::string place_name(int level) {
-  for (const FolderPlace& place : kOrder) {
+  for (const FolderPlace& place : order()) {
     if (place.level == level) return place.prefix;
   }
   return "code/";
@@ -185,9 +200,6 @@ std::string listing(const std::set<Include>& includes) {
   return text;
 }
 
-// tests/data/ is two folders below the root.
-fs::path source_root() { return (fs::path(testsupport::data_path("")) / ".." / "..").lexically_normal(); }
-
 TEST(FolderOrder, PlacesFilesByTheirFolder) {
   struct Case {
     const char* path;
@@ -200,7 +212,7 @@ TEST(FolderOrder, PlacesFilesByTheirFolder) {
       {"code/wxvtkpanel/box_gui.h", 4},
       {"code/widgets/Colormap/x.h", 5},
       {"code/ert/run/run_driver.h", 9},
-      {"code/tormedaframe.h", kTopLevelCodeFiles},
+      {"code/tormedaframe.h", top_level_code_files()},
       {"code/app/ui/tormedaframe.h", 13},
       {"code/ui/tormedaframe.h", kNoPlace},
       {"code/seismic/engine/engine_texts.h", 10},
@@ -263,6 +275,21 @@ TEST(FolderOrder, FindsEveryCycleOfFolders) {
       {"nothing", {}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(folder_cycles(c.graph), c.cycles) << c.what;
+}
+
+// The list the build checks the links against is the one read here: every
+// code/ folder with a build file of its own stands in it.
+TEST(FolderOrder, ReadsTheBuildsFolderList) {
+  std::set<std::string> listed;
+  for (const FolderPlace& place : order()) listed.insert(place.prefix);
+  ASSERT_FALSE(order().empty()) << "cmake/folder_order.txt not read";
+  EXPECT_EQ(order().front().prefix, "core/");
+  EXPECT_EQ(order().back().prefix, "code/app/");
+  for (const auto& entry : fs::directory_iterator(source_root() / "code")) {
+    if (!entry.is_directory() || !fs::exists(entry.path() / "CMakeLists.txt")) continue;
+    const std::string folder = "code/" + entry.path().filename().string() + "/";
+    EXPECT_EQ(listed.count(folder), 1u) << folder << " is missing from cmake/folder_order.txt";
+  }
 }
 
 TEST(FolderOrder, EveryFolderHasAPlaceInTheOrder) {
