@@ -10,6 +10,7 @@
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/test_services.h"
 
 namespace main_window_scene_gui_test {
@@ -25,28 +26,13 @@ dv_GUIPanel* make_plain_node(wxWindow* parent) { return new PlainNode(parent); }
 
 constexpr int kTypes[] = {0, 6, 7};
 
-class MainWindowScene : public ::testing::Test {
+class MainWindowScene : public SceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
     for (int type : kTypes) services.node_types.add(type, &make_plain_node);
-    frame = new TormedaFrame(services, "Tormeda");
-    frame->Show();
-    pump_events_until([this] { return frame->IsShownOnScreen(); });
-    tree = frame->scene_tree();
-    home = tree_item_node(tree, tree->GetRootItem());
+    open_scene(SceneHome::kRegistered);
   }
-  void TearDown() override {
-    services.settings.close_confirmation = false;
-    frame->Close(false);
-    pump_events(50);
-  }
-  dv_GUIPanel* add(int type, dv_GUIPanel* under) {
-    return create_scene_node(home->GetParent(), tree, frame->main_renderer(), type, under->tree_item, nullptr);
-  }
-  TormedaFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  dv_GUIPanel* home = nullptr;
+  void TearDown() override { close_scene(); }
 };
 
 TEST_F(MainWindowScene, HomeNodeIsTheRootAndItsPanelIsShownOnSelection) {

@@ -36,6 +36,7 @@
 #include "code/wxvtkpanel/scene_files.h"
 #include "core/change_stamp.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
 #include "tests/code/ert/electrode_edit_fixture.h"
@@ -62,26 +63,19 @@ ScriptedDialogs::Driver type_fields(std::vector<std::pair<uint64_t, wxString>> t
   };
 }
 
-class ElectrodeTools : public ::testing::Test {
+class ElectrodeTools : public OffscreenSceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
     register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
     register_electrode_node(services.node_types);
     register_quadrupole_node(services.node_types);
-    frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
-    window->SetOffScreenRendering(1);
-    window->SetSize(64, 64);
-    window->AddRenderer(renderer);
+    open_offscreen_scene(64);
     interactor->SetRenderWindow(window);
     style = vtkSmartPointer<vtkMyInteractorStyleTrackballCamera>::Take(vtkMyInteractorStyleTrackballCamera::New());
     interactor->SetInteractorStyle(style);
-    tree->AddRoot("scene");
     ErtDataset empty;
-    root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
-        create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &empty));
+    root = dynamic_cast<dv_GUIPanel_ErtRoot*>(add(kErtRootNodeType, nullptr, &empty));
     ASSERT_NE(root, nullptr);
     fill_fixture_project(root->data);
     take_change_stamp(root->data.electrode_stamp);
@@ -94,8 +88,7 @@ class ElectrodeTools : public ::testing::Test {
       if (f) f->Destroy();
     }
     pump_events(20);
-    frame->Destroy();
-    pump_events(20);
+    close_scene();
   }
 
   // Runs the root's update cycle as its timer would.
@@ -126,10 +119,6 @@ class ElectrodeTools : public ::testing::Test {
   }
   std::string group_of_row(wxErtET_ElecTable* t, int row) { return t->grid->GetCellValue(row, kColGroup).ToStdString(); }
 
-  wxFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkNew<vtkRenderer> renderer;
-  vtkNew<vtkRenderWindow> window;
   vtkNew<vtkRenderWindowInteractor> interactor;
   vtkSmartPointer<vtkMyInteractorStyleTrackballCamera> style;
   dv_GUIPanel_ErtRoot* root = nullptr;

@@ -41,6 +41,7 @@
 #include "core/json_members.h"
 #include "core/path.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
@@ -94,9 +95,8 @@ void fill_survey(ErtDataset& data, const std::string& path, uint64_t electrodes 
   flag_inner_position(data.mesh, 3, 2, 1);
 }
 
-class ErtRoot : public ::testing::Test {
+class ErtRoot : public OffscreenSceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
     register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
@@ -109,17 +109,9 @@ class ErtRoot : public ::testing::Test {
     services.node_types.add(80, &make_stand_in<80>);
     services.node_types.add(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
     created_types.clear();
-    frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
-    window->SetOffScreenRendering(1);
-    window->SetSize(64, 64);
-    window->AddRenderer(renderer);
-    tree->AddRoot("scene");
+    open_offscreen_scene(64);
   }
-  void TearDown() override {
-    frame->Destroy();
-    pump_events(20);
-  }
+  void TearDown() override { close_scene(); }
 
   dv_GUIPanel_ErtRoot* make_root(ErtDataset* data, wxTreeItemId under = wxTreeItemId()) {
     if (!under.IsOk()) under = tree->GetRootItem();
@@ -131,10 +123,6 @@ class ErtRoot : public ::testing::Test {
   }
   std::string caption(BoxGUI* node) { return tree->GetItemText(node->tree_item).utf8_string(); }
 
-  wxFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkNew<vtkRenderer> renderer;
-  vtkNew<vtkRenderWindow> window;
   testsupport::TempDir dir;
 };
 

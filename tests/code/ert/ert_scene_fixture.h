@@ -20,6 +20,7 @@
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/test_services.h"
 
 // Every node of type Node below root, depth first.
@@ -43,9 +44,8 @@ inline bool in_renderer(vtkRenderer* renderer, vtkProp* prop) {
   return renderer->GetViewProps()->IsItemPresent(prop) != 0;
 }
 
-class ErtScene : public ::testing::Test {
+class ErtScene : public OffscreenSceneTest {
  protected:
-  TestServices services;
   // Registers the node types the test builds (the root registers itself).
   virtual void register_nodes() = 0;
 
@@ -53,24 +53,15 @@ class ErtScene : public ::testing::Test {
     register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
     register_nodes();
-    frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
-    window->SetOffScreenRendering(1);
-    window->SetSize(200, 200);
-    window->AddRenderer(renderer);
+    open_offscreen_scene(200);
     renderer->SetBackground(0, 0, 0);
-    tree->AddRoot("scene");
   }
-  void TearDown() override {
-    frame->Destroy();
-    pump_events(20);
-  }
+  void TearDown() override { close_scene(); }
 
   // A root made from data; returned once its first update and its
   // children's have run.
   dv_GUIPanel_ErtRoot* make_root(ErtDataset& data) {
-    auto* node = create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(),
-                                   &data);
+    auto* node = add(kErtRootNodeType, nullptr, &data);
     EXPECT_TRUE(wait_for_update(node));
     return dynamic_cast<dv_GUIPanel_ErtRoot*>(node);
   }
@@ -80,8 +71,4 @@ class ErtScene : public ::testing::Test {
     EXPECT_TRUE(wait_for_update(node));
   }
 
-  wxFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkNew<vtkRenderer> renderer;
-  vtkNew<vtkRenderWindow> window;
 };

@@ -44,6 +44,7 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
 #include "tests/code/geotech/job_scene_support.h"
@@ -71,33 +72,27 @@ std::u16string utf16_file(const std::string& path) {
   return text;
 }
 
-class InjectionJob : public ::testing::Test {
+class InjectionJob : public OffscreenSceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
     register_job_scene_nodes(services);
-    main = new wxFrame(nullptr, wxID_ANY, "scene");
+    open_offscreen_scene(200);
     previous_top = wxTheApp->GetTopWindow();
-    wxTheApp->SetTopWindow(main);
-    tree = new wxMyTreeCtrl(services, main, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
-    window->SetOffScreenRendering(1);
-    window->SetSize(200, 200);
-    window->AddRenderer(renderer);
-    tree->AddRoot("scene");
+    wxTheApp->SetTopWindow(frame);
   }
   void TearDown() override {
     wxTheApp->SetTopWindow(previous_top);
-    main->Destroy();
-    pump_events(30);
+    close_scene();
+    pump_events(10);
   }
 
   dv_GUIPanel_Pradel* make_job() {
     return dynamic_cast<dv_GUIPanel_Pradel*>(
-        create_scene_node(main, tree, renderer, kPradelNodeType, tree->GetRootItem(), nullptr));
+        create_scene_node(frame, tree, renderer, kPradelNodeType, tree->GetRootItem(), nullptr));
   }
   dv_GUIPanel_Inj* add_injections(BoxGUI* parent) {
     return dynamic_cast<dv_GUIPanel_Inj*>(
-        create_scene_node(main, tree, renderer, kInjectionNodeType, parent->tree_item, nullptr));
+        create_scene_node(frame, tree, renderer, kInjectionNodeType, parent->tree_item, nullptr));
   }
   void settle(BoxGUI* node) {
     pump_events_until([&] { return !node->update_timer.IsRunning(); }, 3000);
@@ -112,11 +107,7 @@ class InjectionJob : public ::testing::Test {
     set_json_member_number_list(services.settings.document, w(settings_key_job_vehicle_factors), factors, true);
   }
 
-  wxFrame* main = nullptr;
   wxWindow* previous_top = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkNew<vtkRenderer> renderer;
-  vtkNew<vtkRenderWindow> window;
   testsupport::TempDir dir;
 };
 
@@ -129,11 +120,11 @@ TEST_F(InjectionJob, TheJobFileHoldsItsParametersAndChildrenAndImportsIntoANewJo
   EXPECT_TRUE(job->has_type_tag(w(tag_dv_GUIPanel_Pradel)));
   job->parameters.pradel_param_Committente = w(u"Comune");
   job->parameters.pradel_param_EstensioneFinale = {1, 2, 3, 4};
-  auto* objects = create_scene_node(main, tree, renderer, kGraphicObjectsNodeType, job->tree_item, nullptr);
+  auto* objects = create_scene_node(frame, tree, renderer, kGraphicObjectsNodeType, job->tree_item, nullptr);
   dv_GUIPanel_Inj* injections = add_injections(objects);
   set_points(injections, {{1, 2, -5, 0, 50, 2.5, 1, 1}});
   ErtDataset blank;
-  auto* first = create_scene_node(main, tree, renderer, kErtRootNodeType, job->tree_item, &blank);
+  auto* first = create_scene_node(frame, tree, renderer, kErtRootNodeType, job->tree_item, &blank);
   ASSERT_NE(first, nullptr);
   first->name_widget->set_name(w(u"ERT Bianco"));
   pump_events(200);
@@ -191,7 +182,7 @@ TEST_F(InjectionJob, NextBuildsNumberedStagesFromTheFirstProject) {
   fill_line_electrodes(data.electrodes, 4);
   fill_dipole_quadrupoles(data.quadrupoles, 4);
   auto* first = dynamic_cast<dv_GUIPanel_ErtRoot*>(
-      create_scene_node(main, tree, renderer, kErtRootNodeType, job->tree_item, &data));
+      create_scene_node(frame, tree, renderer, kErtRootNodeType, job->tree_item, &data));
   ASSERT_NE(first, nullptr);
   pump_events(200);
   job->build_intermediate_ert_model();
@@ -239,7 +230,7 @@ TEST_F(InjectionJob, ANextStageSavedAndReopenedStillFindsItsDifferencePairs) {
   data.settings.background_res.release();
   data.settings.background_res.push_back(50);
   fill_line_electrodes(data.electrodes, 4);
-  ASSERT_NE(create_scene_node(main, tree, renderer, kErtRootNodeType, job->tree_item, &data), nullptr);
+  ASSERT_NE(create_scene_node(frame, tree, renderer, kErtRootNodeType, job->tree_item, &data), nullptr);
   pump_events(200);
   job->build_intermediate_ert_model();
   pump_events(300);  // the model views have run their updates
@@ -274,7 +265,7 @@ TEST_F(InjectionJob, ANextStageSavedAndReopenedStillFindsItsDifferencePairs) {
   ErtDataset reread;
   ASSERT_TRUE(read_dataset_file(reread, stage->data.source_path));
   auto* project = dynamic_cast<dv_GUIPanel_ErtRoot*>(
-      create_scene_node(main, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &reread));
+      create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &reread));
   ASSERT_NE(project, nullptr);
   project->ensure_model_nodes();
   pump_events(300);

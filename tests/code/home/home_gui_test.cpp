@@ -46,6 +46,7 @@
 #include "core/json_members.h"
 #include "core/path.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
@@ -117,9 +118,8 @@ void record_opening(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
   if (step == ProcessingStep::inversion) opened.push_back(root);
 }
 
-class HomeScene : public ::testing::Test {
+class HomeScene : public SceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
     register_home_node(services.node_types);
     register_view_nodes(services.node_types);
@@ -142,20 +142,13 @@ class HomeScene : public ::testing::Test {
   void TearDown() override {
     close_scene();
   }
+  // The main window with the real Home node, its first update run.
   void open_scene() {
-    frame = new TormedaFrame(services, "Tormeda");
-    frame->Show();
-    ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
-    tree = frame->scene_tree();
-    home = dynamic_cast<dv_GUIPanel_Root*>(tree_item_node(tree, tree->GetRootItem()));
+    SceneTest::open_scene(SceneHome::kRegistered);
+    if (HasFatalFailure()) return;
+    home = dynamic_cast<dv_GUIPanel_Root*>(SceneTest::home);
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(wait_for_update(home));
-  }
-  void close_scene() {
-    services.settings.close_confirmation = false;
-    if (frame != nullptr) frame->Close(false);
-    frame = nullptr;
-    pump_events(50);
   }
   wxRootListTool* open_action_tool() {
     home->open_root_tool_list();
@@ -164,8 +157,7 @@ class HomeScene : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
-  TormedaFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
+  // The scene's Home node as its own type.
   dv_GUIPanel_Root* home = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "ert/wide_text.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
 
@@ -62,28 +63,17 @@ class TestColourSource : public dv_GUIPanel_Color {
 
 inline constexpr int kTestSourceType = 6;
 
-class ColourPipeline : public ::testing::Test {
+class ColourPipeline : public SceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
-    services.node_types.add(0, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel(parent); });
     services.node_types.add(kTestSourceType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestColourSource(parent); });
     register_color_bar_node(services.node_types);
     services.settings.paths.colour_map_folder = widetext::wide(maps.path().string() + "/");
-    frame = new TormedaFrame(services, "Tormeda");
-    frame->Show();
-    ASSERT_TRUE(pump_events_until([this] { return frame->IsShownOnScreen(); }));
-    tree = frame->scene_tree();
-    home = tree_item_node(tree, tree->GetRootItem());
-    ASSERT_NE(home, nullptr);
-    renderer = frame->main_renderer();
+    open_scene(SceneHome::kPlain);
+    if (HasFatalFailure()) return;
     renderer->SetBackground(0, 0, 0);
   }
-  void TearDown() override {
-    services.settings.close_confirmation = false;
-    frame->Close(false);
-    pump_events(50);
-  }
+  void TearDown() override { close_scene(); }
 
   // A source with values 0..10 (data range 0..10) and its colour scale.
   void make_source(std::initializer_list<double> values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
@@ -110,10 +100,6 @@ class ColourPipeline : public ::testing::Test {
   bool in_renderer(vtkProp* prop) const { return renderer->HasViewProp(prop); }
 
   testsupport::TempDir maps;
-  TormedaFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  dv_GUIPanel* home = nullptr;
-  vtkRenderer* renderer = nullptr;
   TestColourSource* source = nullptr;
   dv_GUIPanel_ColorBar* scale = nullptr;
 };

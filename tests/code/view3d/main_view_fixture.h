@@ -24,32 +24,20 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/test_services.h"
 
-class PlainHomeNode : public dv_GUIPanel {
- public:
-  explicit PlainHomeNode(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
-};
-
-class MainView : public ::testing::Test {
+class MainView : public SceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
-    services.node_types.add(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHomeNode(parent); });
-    frame = new TormedaFrame(services, "Tormeda");
-    frame->Show();
+    open_scene(SceneHome::kPlain);
+    if (HasFatalFailure()) return;
     view = frame->view();
-    ASSERT_TRUE(pump_events_until([this] { return view->bound_handle() != 0 && view->GetClientSize().x > 100; }));
-    renderer = frame->main_renderer();
     style = frame->camera_style();
     renderer->SetBackground(0, 0, 0);
     view->Render();
   }
-  void TearDown() override {
-    services.settings.close_confirmation = false;
-    frame->Close(false);
-    pump_events(50);
-  }
+  void TearDown() override { close_scene(); }
 
   // A flat square of side `side` at height z, centred on (cx, cy).
   vtkSmartPointer<vtkActor> add_square(double cx, double cy, double side, double z = 0) {
@@ -116,8 +104,6 @@ class MainView : public ::testing::Test {
     button->GetEventHandler()->ProcessEvent(event);
   }
 
-  TormedaFrame* frame = nullptr;
   wxVTKRenderWindowInteractor* view = nullptr;
-  vtkRenderer* renderer = nullptr;
   vtkMyInteractorStyleTrackballCamera* style = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "core/change_stamp.h"
 #include "ert/wide_text.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
@@ -37,11 +38,6 @@ namespace {
 
 // Any table number serves: the test registers its own class for it.
 constexpr int kTestRootType = 42;
-
-class PlainHome : public dv_GUIPanel {
- public:
-  explicit PlainHome(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
-};
 
 class TestRoot : public dv_GUIPanel_RootTemplate {
  public:
@@ -66,35 +62,18 @@ class TestRoot : public dv_GUIPanel_RootTemplate {
   std::vector<std::string> saved;
 };
 
-class ProjectRoot : public ::testing::Test {
+class ProjectRoot : public SceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
     TestRoot::size[0] = 2;
     TestRoot::size[1] = 3;
     TestRoot::size[2] = 4;
-    services.node_types.add(0, [](wxWindow* parent) -> dv_GUIPanel* { return new PlainHome(parent); });
     services.node_types.add(kTestRootType, [](wxWindow* parent) -> dv_GUIPanel* { return new TestRoot(parent); });
     register_view_nodes(services.node_types);
-    frame = new TormedaFrame(services, "Tormeda");
-    frame->Show();
-    ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
-    tree = frame->scene_tree();
+    open_scene(SceneHome::kPlain);
   }
-  void TearDown() override {
-    services.settings.close_confirmation = false;
-    frame->Close(false);
-    pump_events(50);
-  }
-  TestRoot* make_root() {
-    dv_GUIPanel* home = tree_item_node(tree, tree->GetRootItem());
-    auto* root = static_cast<TestRoot*>(create_scene_node(home->GetParent(), tree, frame->main_renderer(),
-                                                          kTestRootType, tree->GetRootItem(), nullptr));
-    return root;
-  }
-
-  TormedaFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
+  void TearDown() override { close_scene(); }
+  TestRoot* make_root() { return static_cast<TestRoot*>(add(kTestRootType, home)); }
 };
 
 TEST_F(ProjectRoot, GridChildStartsHiddenAndFollowsTheRoot) {

@@ -28,6 +28,7 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
 
@@ -76,27 +77,19 @@ class TestNode : public dv_GUIPanel {
 dv_GUIPanel* make_test_node(wxWindow* parent) { return new TestNode(parent); }
 
 // A frame with the tree, a render window and the root node.
-class SceneTree : public ::testing::Test {
+class SceneTree : public OffscreenSceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
     for (int type : {0, 1, 6, 7, 19, 26, 82}) services.node_types.add(type, &make_test_node);
     events.clear();
-    frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", missing_strip());
-    window->SetOffScreenRendering(1);
-    window->SetSize(64, 64);
-    window->AddRenderer(renderer);
+    open_offscreen_scene(64, false);
     vtkNew<vtkCallbackCommand> count;
     count->SetCallback([](vtkObject*, unsigned long, void* client, void*) { ++*static_cast<int*>(client); });
     count->SetClientData(&renders.count);
     window->AddObserver(vtkCommand::StartEvent, count);
     root = make(0, wxTreeItemId());
   }
-  void TearDown() override {
-    frame->Destroy();
-    pump_events(20);
-  }
+  void TearDown() override { close_scene(); }
 
   static wxString missing_strip() { return "/nonexistent/TreeIcons.bmp"; }
 
@@ -108,10 +101,6 @@ class SceneTree : public ::testing::Test {
   struct {
     int count = 0;
   } renders;
-  wxFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkNew<vtkRenderer> renderer;
-  vtkNew<vtkRenderWindow> window;
   TestNode* root = nullptr;
 };
 

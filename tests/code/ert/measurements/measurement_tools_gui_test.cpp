@@ -33,6 +33,7 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "core/change_stamp.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
 #include "tests/code/ert/electrode_edit_fixture.h"
@@ -53,24 +54,17 @@ void static_texts(wxWindow* window, std::vector<std::string>& out) {
   }
 }
 
-class MeasurementTools : public ::testing::Test {
+class MeasurementTools : public OffscreenSceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
     register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
     register_electrode_node(services.node_types);
     register_quadrupole_node(services.node_types);
     register_measurements_tool(services.tools);
-    frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
-    window->SetOffScreenRendering(1);
-    window->SetSize(64, 64);
-    window->AddRenderer(renderer);
-    tree->AddRoot("scene");
+    open_offscreen_scene(64);
     ErtDataset empty;
-    root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
-        create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &empty));
+    root = dynamic_cast<dv_GUIPanel_ErtRoot*>(add(kErtRootNodeType, nullptr, &empty));
     ASSERT_NE(root, nullptr);
     // Rows (id, A, B, M, N): (1: 0 1 2 3), (1: 0 1 4 5), (2: 3 -1 6 -1), (2: 2 -1 5 -1), (3: 4 5 6 0).
     fill_fixture_project(root->data);
@@ -84,8 +78,7 @@ class MeasurementTools : public ::testing::Test {
       if (f) f->Destroy();
     }
     pump_events(20);
-    frame->Destroy();
-    pump_events(20);
+    close_scene();
   }
 
   void refresh() {
@@ -119,10 +112,6 @@ class MeasurementTools : public ::testing::Test {
     return found.count > 0 ? dynamic_cast<dv_GUIPanel_ER_Quad*>(found.data[0]) : nullptr;
   }
 
-  wxFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkNew<vtkRenderer> renderer;
-  vtkNew<vtkRenderWindow> window;
   dv_GUIPanel_ErtRoot* root = nullptr;
   std::vector<wxWeakRef<wxWindow>> tool_frames;
 };

@@ -38,6 +38,7 @@
 #include "core/path.h"
 #include "core/utf8_text.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
@@ -177,9 +178,8 @@ struct Stamps {
 };
 bool newer(uint32_t after, uint32_t before) { return static_cast<int32_t>(after - before) > 0; }
 
-class RunDriver : public ::testing::Test {
+class RunDriver : public OffscreenSceneTest {
  protected:
-  TestServices services;
   void SetUp() override {
     register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
@@ -188,19 +188,13 @@ class RunDriver : public ::testing::Test {
                                           : [](wxWindow* p) -> dv_GUIPanel* { return new ChildStandIn(p, false); });
     }
     services.node_types.add(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
-    frame = new wxFrame(nullptr, wxID_ANY, "scene");
-    tree = new wxMyTreeCtrl(services, frame, wxID_ANY, "tree", "/nonexistent/TreeIcons.bmp");
-    window->SetOffScreenRendering(1);
-    window->SetSize(64, 64);
-    window->AddRenderer(renderer);
-    tree->AddRoot("scene");
+    open_offscreen_scene(64);
     services.settings.paths.solver_program = w8(testsupport::bin_path("Brelith64"));
     unsetenv("BRELITH_STAND_IN");
   }
   void TearDown() override {
     unsetenv("BRELITH_STAND_IN");
-    frame->Destroy();
-    pump_events(20);
+    close_scene();
   }
 
   // A root holding the tiny survey (8 electrodes, 12 measurements, a mesh of
@@ -210,7 +204,7 @@ class RunDriver : public ::testing::Test {
     EXPECT_TRUE(read_dataset_file(data, w8(testsupport::data_path("code/ert/run/tiny_survey.data"))));
     if (!with_mesh) data.mesh.clear();
     EXPECT_EQ(data.mesh.node_count_x, with_mesh ? 26u : 0u);  // 24 inner nodes and the border
-    auto* node = create_scene_node(frame, tree, renderer, kErtRootNodeType, tree->GetRootItem(), &data);
+    auto* node = add(kErtRootNodeType, nullptr, &data);
     auto* root = dynamic_cast<dv_GUIPanel_ErtRoot*>(node);
     if (root == nullptr) return nullptr;
     pump_events_until([&] { return !root->update_timer.IsRunning(); });
@@ -235,10 +229,6 @@ class RunDriver : public ::testing::Test {
     return result;
   }
 
-  wxFrame* frame = nullptr;
-  wxMyTreeCtrl* tree = nullptr;
-  vtkNew<vtkRenderer> renderer;
-  vtkNew<vtkRenderWindow> window;
   testsupport::TempDir dir;
   ScriptedDialogs dialogs{services};
 };
