@@ -1,10 +1,9 @@
 #pragma once
 // The windows and actions of the measurements launcher that other parts of
 // the program build: each registers its entry with the program's tool
-// registry at start-up, and start-up refuses to run while one is missing.
-// The launcher's button does nothing when its entry is absent (a scene of a
-// test that registered none). The view openers build the window in a new
-// frame owned by the project root and show it.
+// registry at start-up, and start-up refuses to run while one is missing,
+// so the launcher looks them up with `at`. The view openers build the
+// window in a new frame owned by the project root and show it.
 #include "code/wxvtkpanel/program_services.h"
 
 class wxWindow;

@@ -2,8 +2,7 @@
 // The pages of the processing-step windows that other parts of the program
 // build, and the mesh generation start: the code that owns a page registers
 // its factory with the program's tool registry at start-up, and start-up
-// refuses to run while one is missing. A factory absent from the registry
-// leaves its page out of the notebook.
+// refuses to run while one is missing, so a window looks them up with `at`.
 #include "code/wxvtkpanel/program_services.h"
 
 class BoxGUI;
@@ -22,7 +21,6 @@ inline constexpr ToolKey<ProcessingPageFactory> kMeshPage{"ERT mesh page"};
 inline constexpr ToolKey<ProcessingPageFactory> kModelPage{"ERT model page"};
 // "Run Mesh Generation" once the pages' settings are applied: asks for the
 // intensification, generates the mesh and puts the kept settings back.
-// The window then creates the model nodes and closes. Absent: the mesh is
-// generated from the settings as they stand.
+// The window then creates the model nodes and closes.
 inline constexpr ToolKey<void(ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* root)> kRunMeshGeneration{
     "ERT mesh generation start"};

@@ -107,13 +107,10 @@ void wxErtQuadEditTool::on_table() {
 
 namespace {
 
-// A view another part of the program builds: nothing while no opener is
-// registered under key.
+// A view another part of the program builds.
 bool open_view(ToolKey<MeasurementViewOpener> key, dv_GUIPanel_ErtRoot* root) {
   if (root == nullptr) return false;
-  const auto* open = program_services(*root).tools.find(key);
-  if (open == nullptr) return false;
-  (*open)(root);
+  program_services(*root).tools.at(key)(root);
   return true;
 }
 
@@ -134,8 +131,7 @@ void wxErtQuadEditTool::on_pseudosection() {
 void wxErtQuadEditTool::on_export() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
-  const auto* exporter = program_services(*root).tools.find(kExportSequence);
-  if (exporter != nullptr && (*exporter)(this, root)) close_launcher();
+  if (program_services(*root).tools.at(kExportSequence)(this, root)) close_launcher();
 }
 
 void wxErtQuadEditTool::on_remove_duplicated() {

@@ -103,10 +103,7 @@ void ErtAt_Cnfg_All::build_pages() {
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return;
   const ToolRegistry& tools = program_services(*root).tools;
-  auto from = [&](ToolKey<ProcessingPageFactory> key) -> BoxGUI* {
-    const auto* factory = tools.find(key);
-    return factory != nullptr ? (*factory)(notebook, this, root) : nullptr;
-  };
+  auto from = [&](ToolKey<ProcessingPageFactory> key) -> BoxGUI* { return tools.at(key)(notebook, this, root); };
   switch (mode) {
     case kStepSequence:
       add_page(from(kSequencePage), msg_sequence_generation);
@@ -233,10 +230,7 @@ void ErtAt_Cnfg_All::on_run_mesh_generation(wxCommandEvent&) {
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return;
   apply_pending_updates();
-  if (const auto* start = program_services(*root).tools.find(kRunMeshGeneration))
-    (*start)(this, root);
-  else
-    generate_mesh(root);
+  program_services(*root).tools.at(kRunMeshGeneration)(this, root);
   root->ensure_model_nodes();
   close_own_frame(this);
 }

@@ -203,7 +203,7 @@ TEST_F(MeasurementTools, AProjectWithoutMeasurementsShowsColumnsAndOnlyTheColumn
   EXPECT_EQ(grid->GetCellValue(4, 0), "3");
 }
 
-TEST_F(MeasurementTools, ViewButtonsOpenWhatIsInstalledAndOtherwiseLeaveTheLauncherOpen) {
+TEST_F(MeasurementTools, ViewButtonsOpenWhatIsInstalledAndAMissingEntryIsAWiringFault) {
   static dv_GUIPanel_ErtRoot* opened_on = nullptr;
   static int exports = 0;
   opened_on = nullptr;
@@ -211,12 +211,16 @@ TEST_F(MeasurementTools, ViewButtonsOpenWhatIsInstalledAndOtherwiseLeaveTheLaunc
   wxErtQuadEditTool* launcher = open_launcher();
   ASSERT_NE(launcher, nullptr);
   wxWeakRef<wxWindow> launcher_frame(wxGetTopLevelParent(launcher));
-  launcher->on_histogram();
-  launcher->on_scatter_plot();
-  launcher->on_pseudosection();
-  launcher->on_export();
+  // Start-up requires every entry: a button without one stops the program
+  // naming it rather than doing nothing. The scene runs threads: the child
+  // starts afresh rather than forking them.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(launcher->on_histogram(), "no entry \"ERT histogram\"");
+  EXPECT_DEATH(launcher->on_scatter_plot(), "no entry \"ERT scatter plot\"");
+  EXPECT_DEATH(launcher->on_pseudosection(), "no entry \"ERT pseudosection\"");
+  EXPECT_DEATH(launcher->on_export(), "no entry \"ERT acquisition sequence export\"");
   pump_events(50);
-  ASSERT_TRUE(launcher_frame) << "nothing installed: the launcher stays";
+  ASSERT_TRUE(launcher_frame);
 
   std::function<bool(wxWindow*, dv_GUIPanel_ErtRoot*)> cancelled_export = [](wxWindow*, dv_GUIPanel_ErtRoot*) {
     ++exports;

@@ -15,6 +15,7 @@
 
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/ert/data_checks/ui/run_checks.h"
+#include "code/ert/mesh_settings/ui/mesh_step_pages.h"
 #include "code/ert/processing/processing_pages.h"
 #include "code/ert/processing/processing_rules.h"
 #include "code/ert/processing/ui/processing_window.h"
@@ -76,6 +77,14 @@ class ProcessingWindows : public ErtScene {
   void register_nodes() override {
     current_language.store(kLangEnglish);
     register_processing_windows(services.tools);
+    // The program's mesh generation start; the pages other parts build are
+    // left out, so the windows show only their own.
+    register_mesh_step_pages(services.tools);
+    const std::function<ProcessingPageFactory> no_page = [](wxWindow*, ErtAt_Cnfg_All*, dv_GUIPanel_ErtRoot*) {
+      return static_cast<BoxGUI*>(nullptr);
+    };
+    for (ToolKey<ProcessingPageFactory> key : {kSequencePage, kMultisourceSequencePage, kMeshPage, kModelPage})
+      services.tools.add(key, no_page);
   }
 
   dv_GUIPanel_ErtRoot* make_line_project(uint64_t electrodes = 16) {
