@@ -39,13 +39,9 @@ class ElectrodePicking : public MainView {
     register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
     register_electrode_node(services.node_types);
-    wxMyTreeCtrl* tree = frame->scene_tree();
-    dv_GUIPanel* home = tree_item_node(tree, tree->GetRootItem());
-    ASSERT_NE(home, nullptr);
     ErtDataset data;
     fill_line_electrodes(data.electrodes, 3);
-    root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
-        create_scene_node(home->GetParent(), tree, renderer, kErtRootNodeType, tree->GetRootItem(), &data));
+    root = dynamic_cast<dv_GUIPanel_ErtRoot*>(add(kErtRootNodeType, home, &data));
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(wait_for_update(root));
     grid = dynamic_cast<dv_GUIPanel_Grid*>(root->grid_node);

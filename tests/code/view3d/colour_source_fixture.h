@@ -77,8 +77,7 @@ class ColourPipeline : public SceneTest {
 
   // A source with values 0..10 (data range 0..10) and its colour scale.
   void make_source(std::initializer_list<double> values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
-    source = static_cast<TestColourSource*>(
-        create_scene_node(home->GetParent(), tree, renderer, kTestSourceType, home->tree_item, nullptr));
+    source = static_cast<TestColourSource*>(add(kTestSourceType, home));
     ASSERT_NE(source, nullptr);
     source->set_values(values);
     source->data_min = 0;

@@ -79,7 +79,6 @@ TEST_F(MainView, AutoCentreAndTheUpdateWalkFrameOnlyVisibleProps) {
   expect_vector(renderer->GetActiveCamera()->GetFocalPoint(), 20, 30, 0, 1e-6);
 
   // A node asked to update with the camera reset.
-  dv_GUIPanel* home = tree_item_node(frame->scene_tree(), frame->scene_tree()->GetRootItem());
   ASSERT_NE(home, nullptr);
   ASSERT_EQ(home->renderer, renderer);
   renderer->GetActiveCamera()->SetFocalPoint(0, 0, 0);

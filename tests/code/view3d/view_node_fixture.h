@@ -10,10 +10,8 @@ class ViewNodeTest : public MainView {
  protected:
   void SetUp() override {
     MainView::SetUp();
+    if (HasFatalFailure()) return;
     register_view_nodes(services.node_types);
-    tree = frame->scene_tree();
-    home = tree_item_node(tree, tree->GetRootItem());
-    ASSERT_NE(home, nullptr);
     if (make_at_start) {
       node = make_node();
       ASSERT_NE(node, nullptr);
@@ -24,8 +22,7 @@ class ViewNodeTest : public MainView {
   }
   // A new node of the type, after its first update.
   Node* make_node() {
-    auto* made = static_cast<Node*>(
-        create_scene_node(home->GetParent(), tree, renderer, Type, tree->GetRootItem(), nullptr));
+    auto* made = static_cast<Node*>(add(Type, home));
     pump_events(250);
     return made;
   }
@@ -35,7 +32,5 @@ class ViewNodeTest : public MainView {
   }
 
   bool make_at_start = true;
-  wxMyTreeCtrl* tree = nullptr;
-  dv_GUIPanel* home = nullptr;
   Node* node = nullptr;
 };

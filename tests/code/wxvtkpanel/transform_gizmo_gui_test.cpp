@@ -41,7 +41,7 @@ class Gizmo : public MainView {
     panel_frame = new wxFrame(nullptr, wxID_ANY, "cube");
     parent = new CountingNode(panel_frame);
     // Shown in the main window's scene, whose gizmo the widget uses.
-    parent->parent = tree_item_node(frame->scene_tree(), frame->scene_tree()->GetRootItem());
+    parent->parent = home;
     node = new CubeNode(panel_frame);
     node->parent = parent;
     parent->add_child(node);
