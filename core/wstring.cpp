@@ -12,9 +12,13 @@ namespace {
 WString text_of(const char16_t* chars, uint64_t n) noexcept {
   WString out;
   if (n == 0 || n == UINT64_MAX) return out;
-  if (!out.allocate(n + 1)) return out;
-  dyn_detail::copy_elements(out.data, chars, n);
-  out.data[n] = u'\0';
+  // Every character is written below: no zeroing first (texts run to
+  // hundreds of megabytes in reports).
+  char16_t* block = alloc_array_uninit<char16_t>(n + 1);
+  if (block == nullptr) return out;
+  dyn_detail::copy_elements(block, chars, n);
+  block[n] = u'\0';
+  out.adopt(block, n + 1);
   return out;
 }
 

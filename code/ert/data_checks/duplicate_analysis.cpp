@@ -1,7 +1,10 @@
 #include "code/ert/data_checks/duplicate_analysis.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "code/ert/data_checks/quad_filters.h"
 #include "code/ert/equivalent_quadrupoles.h"
 #include "core/number_format.h"
+#include "core/number_print.h"
 #include "ert/editing/quadrupole_columns.h"
 
 namespace {
@@ -33,8 +37,49 @@ double spread_percent(const DoubleArray& values) noexcept {
   return std::fabs(values.std_deviation() / values.mean()) * 100.0;
 }
 
-void append_number(std::u16string& t, double x) { t += format_double(x).view(); }
-void append_optional(std::u16string& t, bool present, double x) {
+// The report's characters, grown in place and handed to the WString
+// without a copy (reports run to hundreds of megabytes). A failed
+// allocation is kept and empties the result.
+class ReportText {
+ public:
+  // A hint only: without the room the text grows as it goes.
+  void reserve(uint64_t n) noexcept { (void)chars_.make_room(n); }
+  ReportText& operator+=(std::u16string_view s) noexcept {
+    if (!ok_ || s.empty()) return *this;
+    if (!chars_.make_room(s.size())) {
+      ok_ = false;
+      return *this;
+    }
+    std::memcpy(chars_.data + chars_.count, s.data(), s.size() * sizeof(char16_t));
+    chars_.count += s.size();
+    return *this;
+  }
+  ReportText& operator+=(char16_t c) noexcept { return *this += std::u16string_view(&c, 1); }
+  bool ok() const noexcept { return ok_; }
+  WString finish() noexcept {
+    *this += u'\0';
+    return ok_ ? WString(std::move(chars_)) : WString();
+  }
+
+ private:
+  DynArray<char16_t> chars_;
+  bool ok_ = true;
+};
+
+// format_double's text, written straight into t.
+template <class Text>
+void append_number(Text& t, double x) {
+  char buf[400];
+  // Ids and electrode numbers are whole: printed as integers they give the
+  // same digits without the general formatter's cost.
+  const bool whole = x != 0.0 && std::fabs(x) < 1e15 && std::trunc(x) == x;
+  const int n = whole ? static_cast<int>(std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x)).ptr - buf)
+                      : print_standard_double(buf, x);
+  char16_t wide[400];
+  for (int i = 0; i < n; ++i) wide[i] = static_cast<char16_t>(static_cast<unsigned char>(buf[i]));
+  t += std::u16string_view(wide, static_cast<size_t>(n > 0 ? n : 0));
+}
+void append_optional(ReportText& t, bool present, double x) {
   if (present) append_number(t, x);
 }
 
@@ -56,6 +101,8 @@ struct Side {
   DoubleArray differences;  // |value(r) - value(other)|
   DoubleArray reciprocal;   // valid values of the reciprocals
   DoubleArray duplicate;
+  // Empty again, the storage kept for the next row.
+  void clear() noexcept { collected.count = differences.count = reciprocal.count = duplicate.count = 0; }
 };
 
 struct Quantity {
@@ -69,8 +116,9 @@ struct Quantity {
 
 // valid(row) tells whether a row's value counts; value(row) gives it.
 template <class Valid, class Value>
-bool measure(const Int64Array& set, uint64_t r, const ByteArray& reversed, Valid valid, Value value, Quantity& out) {
-  Side s;
+bool measure(const Int64Array& set, uint64_t r, const ByteArray& reversed, Valid valid, Value value, Side& s,
+             Quantity& out) {
+  s.clear();
   const bool r_valid = valid(r);
   out.value = value(r);
   if (r_valid && !s.collected.push_back(out.value)) return false;
@@ -93,25 +141,47 @@ bool measure(const Int64Array& set, uint64_t r, const ByteArray& reversed, Valid
   return true;
 }
 
-// The distinct ids of the other rows of one kind (not r's own id), in
-// first-seen order, each followed by one blank.
-std::u16string id_list(const QuadrupoleTable& q, const Int64Array& set, uint64_t r, const ByteArray& reversed,
-                       bool duplicates) {
-  std::u16string t;
-  std::unordered_set<int64_t> seen{id_of(q, r)};
-  const uint8_t r_rev = r < reversed.count ? reversed.data[r] : 0;
-  for (uint64_t k = 0; k < set.count; ++k) {
-    const uint64_t o = static_cast<uint64_t>(set.data[k]);
-    if (o == r) continue;
-    const bool dup = (o < reversed.count ? reversed.data[o] : 0) == r_rev;
-    if (dup != duplicates || !seen.insert(id_of(q, o)).second) continue;
-    append_number(t, static_cast<double>(id_of(q, o)));
-    t += u' ';
-  }
-  return t;
-}
+// The ids of one set as the report lists them: per kind (the row's normal
+// form exchanged or not), the distinct ids in first-seen order, each text
+// followed by one blank. A row lists those of its own kind as duplicates and
+// the others as reciprocals, its own id left out: leaving it out of the
+// set-wide order keeps the first-seen order of the rest.
+struct SetIds {
+  std::vector<int64_t> ids[2];
+  std::vector<size_t> ends[2];  // where each id's text ends in text
+  std::u16string text[2];
 
-void append_quantity(std::u16string& t, const Quantity& q) {
+  void build(const QuadrupoleTable& q, const Int64Array& set, const ByteArray& reversed) {
+    std::unordered_set<int64_t> seen[2];
+    for (int kind = 0; kind < 2; ++kind) ids[kind].clear(), ends[kind].clear(), text[kind].clear();
+    for (uint64_t k = 0; k < set.count; ++k) {
+      const uint64_t o = static_cast<uint64_t>(set.data[k]);
+      const int kind = (o < reversed.count ? reversed.data[o] : 0) != 0 ? 1 : 0;
+      const int64_t id = id_of(q, o);
+      if (!seen[kind].insert(id).second) continue;
+      ids[kind].push_back(id);
+      append_number(text[kind], static_cast<double>(id));
+      text[kind] += u' ';
+      ends[kind].push_back(text[kind].size());
+    }
+  }
+
+  // The list of one kind without `own`; never quoted (digits and blanks).
+  void append_list(ReportText& t, int kind, int64_t own) const {
+    const std::u16string_view all = text[kind];
+    const std::vector<int64_t>& list = ids[kind];
+    const size_t k = static_cast<size_t>(std::find(list.begin(), list.end(), own) - list.begin());
+    if (k == list.size()) {
+      t += all;
+      return;
+    }
+    const size_t begin = k == 0 ? 0 : ends[kind][k - 1];
+    t += all.substr(0, begin);
+    t += all.substr(ends[kind][k]);
+  }
+};
+
+void append_quantity(ReportText& t, const Quantity& q) {
   append_number(t, q.value);
   t += u',';
   append_optional(t, q.has_reciprocal, q.reciprocal_mean);
@@ -135,8 +205,10 @@ struct Context {
   const DerivedDataCache& derived;
 };
 
-bool report_set(const Context& c, uint64_t set_index, DuplicateAnalysis& out, std::u16string& t) {
+bool report_set(const Context& c, uint64_t set_index, DuplicateAnalysis& out, ReportText& t, Side& scratch,
+                SetIds& set_ids) {
   const Int64Array& set = out.sets.data[set_index];
+  set_ids.build(c.q, set, out.reversed);
   const QuadrupoleTable& q = c.q;
   const double scale = c.settings.data_ip_scale.value;
   auto res_valid = [&](uint64_t i) { return valid_value(value_at(c.derived.app_res, i)); };
@@ -146,8 +218,8 @@ bool report_set(const Context& c, uint64_t set_index, DuplicateAnalysis& out, st
   for (uint64_t k = 0; k < set.count; ++k) {
     const uint64_t r = static_cast<uint64_t>(set.data[k]);
     Quantity res, ip;
-    if (!measure(set, r, out.reversed, res_valid, res_value, res) ||
-        !measure(set, r, out.reversed, ip_valid, ip_value, ip)) {
+    if (!measure(set, r, out.reversed, res_valid, res_value, scratch, res) ||
+        !measure(set, r, out.reversed, ip_valid, ip_value, scratch, ip)) {
       return false;
     }
     if (!std::isnan(res.difference) && !out.res_differences.push_back(res.difference)) return false;
@@ -165,9 +237,10 @@ bool report_set(const Context& c, uint64_t set_index, DuplicateAnalysis& out, st
     t += u',';
     append_quantity(t, res);
     append_quantity(t, ip);
-    t += csv_field(id_list(q, set, r, out.reversed, false));
+    const int own_kind = (r < out.reversed.count ? out.reversed.data[r] : 0) != 0 ? 1 : 0;
+    set_ids.append_list(t, 1 - own_kind, id_of(q, r));
     t += u',';
-    t += csv_field(id_list(q, set, r, out.reversed, true));
+    set_ids.append_list(t, own_kind, id_of(q, r));
     t += u"\r\n";
   }
   return true;
@@ -187,6 +260,18 @@ void mean_and_median(const DoubleArray& values, double& mean, double& median) {
   mean = values.mean();
   DoubleArray copy;
   median = copy.assign(values) ? DoubleArray::median(std::move(copy)) : 0.0;
+}
+
+// Room for the report in one block: about 256 characters of values per row
+// and 8 per id of its set, at most 2^27 characters up front.
+uint64_t report_size_estimate(const Int64ArrayArray& sets) noexcept {
+  constexpr uint64_t kMost = uint64_t{1} << 27;
+  uint64_t n = 1024;
+  for (uint64_t s = 0; s < sets.count && n < kMost; ++s) {
+    const uint64_t rows = std::min<uint64_t>(sets.data[s].count, kMost);
+    n += rows * (256 + 8 * rows);
+  }
+  return std::min(n, kMost);
 }
 
 // Matches one kind of measurement; its sets are appended. A matching that
@@ -242,11 +327,22 @@ bool analyse_repeated_measurements(const RunSettings& settings, const ElectrodeT
   if (!out.res_spread.resize(out.sets.count) || !out.ip_spread.resize(out.sets.count)) return false;
   out.res_spread.fill(NAN);
   out.ip_spread.fill(NAN);
-  std::u16string t = kReportHeader;
-  for (uint64_t s = 0; s < out.sets.count; ++s) {
-    if (!report_set(c, s, out, t)) return false;
+  // Running out of memory (the id lists are the set's size squared) is a
+  // failed analysis, not the end of the program.
+  try {
+    ReportText t;
+    t.reserve(report_size_estimate(out.sets));
+    t += kReportHeader;
+    Side scratch;
+    SetIds set_ids;
+    for (uint64_t s = 0; s < out.sets.count; ++s) {
+      if (!report_set(c, s, out, t, scratch, set_ids) || !t.ok()) return false;
+    }
+    out.report = t.finish();
+    if (out.report.count == 0) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  out.report = wstring_from_utf16(t);
   mean_and_median(out.res_differences, out.res_mean, out.res_median);
   mean_and_median(out.ip_differences, out.ip_mean, out.ip_median);
   return true;

@@ -65,6 +65,34 @@ TEST_F(DuplicateAnalysisTest, MultiRowMeasurementsMatchInAnyRowOrder) {
             std::u16string::npos);
 }
 
+// A set of single-row measurements (duplicates and reciprocals, a
+// multi-row id 2 apart) and a set of multi-row ones whose ids repeat on
+// several rows. Each row names every other id of each kind once, in
+// first-seen order, never its own.
+TEST_F(DuplicateAnalysisTest, IdListsNameEveryOtherIdOnceInFirstSeenOrder) {
+  ErtProjectData p;
+  fill_project(p, 8,
+               {{1, 1, 2, 5, 6, 100, 0.01, ip_voltage_of(10, 0.01)},
+                {2, 5, 6, 1, 2, 100, 0.011, ip_voltage_of(11, 0.011)},
+                {3, 1, 2, 5, 6, 100, 0.012, ip_voltage_of(12, 0.012)},
+                {2, 2, 1, 6, 5, 100, 0.009, ip_voltage_of(9, 0.009)},
+                {5, 6, 5, 2, 1, 100, 0.013, ip_voltage_of(13, 0.013)},
+                {6, 1, 2, 5, 6, 100, 0.014, ip_voltage_of(14, 0.014)},
+                {7, 5, 6, 1, 2, 100, 0.008, ip_voltage_of(8, 0.008)},
+                {8, 0, 3, 4, 7, 100, 0.01, ip_voltage_of(5, 0.01)},
+                {10, 0, 1, 4, 5},
+                {10, 2, 3, 4, 5},
+                {11, 2, 3, 4, 5},
+                {11, 0, 1, 4, 5},
+                {13, 4, 5, 0, 1},
+                {13, 4, 5, 2, 3},
+                {12, 0, 1, 4, 5},
+                {12, 2, 7, 4, 5}});
+  DuplicateAnalysis a;
+  ASSERT_TRUE(analyse_repeated_measurements(p.settings, p.electrodes, p.quadrupoles, p.derived, a));
+  EXPECT_EQ(std::u16string(a.report.view()), expected_text("id_lists_report.csv"));
+}
+
 TEST_F(DuplicateAnalysisTest, AnInvalidValueLeavesTheDifferenceEmpty) {
   ErtProjectData p;
   fill_project(p, 8, {{1, 1, 2, 5, 6}, {2, 1, 2, 5, 6}});
