@@ -47,16 +47,38 @@ class KeywordReader {
 
   ProjectBlocks blocks;
 
-  // One line of the file; false after an error was reported.
-  bool read_line(std::u16string_view raw) {
-    const std::u16string_view line = trimmed(raw);
-    if (line.empty() || line[0] == u'!') return true;
-    if (blocks.wdat && same_text_ignoring_case(line, kRunComplete)) return true;
-    if (line[0] == u'#') return read_tag(line);
+  // Line i of the file; false after an error was reported.
+  bool read_line(const WStringArray& lines, uint64_t i) {
+    const std::u16string_view line = trimmed(lines.data[i].view());
+    if (skipped(line)) return true;
+    if (line[0] == u'#') {
+      const Block before = open_;
+      if (!read_tag(line)) return false;
+      if (open_ != before && open_ != Block::kNone) block_rows_ = rows_ahead(lines, i + 1);
+      return true;
+    }
     return read_row(line);
   }
 
  private:
+  bool skipped(std::u16string_view line) const {
+    return line.empty() || line[0] == u'!' || (blocks.wdat && same_text_ignoring_case(line, kRunComplete));
+  }
+
+  // The rows from line `from` to the next tag: a block opened there takes
+  // them in one allocation instead of growing (and moving its cells) step
+  // by step.
+  uint64_t rows_ahead(const WStringArray& lines, uint64_t from) const {
+    uint64_t rows = 0;
+    for (uint64_t k = from; k < lines.count; ++k) {
+      const std::u16string_view line = trimmed(lines.data[k].view());
+      if (skipped(line)) continue;
+      if (line[0] == u'#') break;
+      ++rows;
+    }
+    return rows;
+  }
+
   bool fail_with_line(std::u16string_view text, std::u16string_view line) {
     report_error(text);
     return fail_with_error(node_, line);
@@ -163,7 +185,8 @@ class KeywordReader {
   template <class T>
   bool append_row(RowBlock<T>& rows, DynArray<T>& cells, std::u16string_view line) {
     if (rows.used != 0 && cells.count != rows.width()) return fail_with_line(kWrongLineLength, line);
-    if (!rows.append(cells, growth_)) return fail_with_memory_error(node_);
+    const uint64_t step = rows.rows.rows == 0 && block_rows_ > 0 ? block_rows_ : growth_;
+    if (!rows.append(cells, step)) return fail_with_memory_error(node_);
     return true;
   }
 
@@ -180,6 +203,7 @@ class KeywordReader {
   ProgressNode& node_;
   RunSettings& settings_;
   uint64_t growth_;
+  uint64_t block_rows_ = 0;  // rows ahead of the block opened last
   Block open_ = Block::kNone;
   int64_t surface_ = -1;
 };
@@ -210,7 +234,7 @@ bool read_project_keyvalue(ProgressNode& node, const WString& path, RunSettings&
     // The root is watched as well: a caller may read on a node of its own.
     if (node.aborted.load() || progress_root().aborted.load()) return false;
     set_progress_step(node, i);
-    if (!reader.read_line(lines.data[i].view())) return false;
+    if (!reader.read_line(lines, i)) return false;
     lines.data[i].release();  // the blocks hold what is kept of the line
   }
   lines.release();
