@@ -1,18 +1,56 @@
 #include "code/objects/point_cloud/point_cloud_side_file.h"
 
+#include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "code/wxvtkpanel/unique_file_path.h"
 #include "core/number_format.h"
+#include "core/number_print.h"
 #include "core/path.h"
 #include "core/stored_file_name.h"
 #include "core/text_file.h"
 #include "core/text_table.h"
+#include "core/worker_threads.h"
 
 namespace {
 
 constexpr uint64_t kValueColumns = 4;
 constexpr uint64_t kColourColumns = 6;
+constexpr uint64_t kRowsPerBlock = 16384;
+// print_standard_double's buffer: the longest number it writes fits.
+constexpr uint64_t kNumberRoom = 400;
+
+// The text of rows [begin, end), each row after a CR LF but the file's
+// first, in the columns point_cloud_side_matrix gives.
+bool format_side_rows(const PointCloudData& cloud, uint64_t begin, uint64_t end, CharArray& out) noexcept {
+  const bool values = cloud.has_values();
+  const bool colours = cloud.has_colours();
+  const uint64_t cols = 3 + (values ? 1 : 0) + (colours ? 3 : 0);
+  const uint64_t row_room = cols * kNumberRoom + 2;
+  const uint64_t n = cloud.point_count();
+  double row[7];
+  for (uint64_t r = begin; r < end; ++r) {
+    if (!out.make_room(row_room)) return false;
+    char* p = out.data + out.count;
+    if (r > 0) {
+      *p++ = '\r';
+      *p++ = '\n';
+    }
+    uint64_t c = 0;
+    for (; c < 3; ++c) row[c] = cloud.points.data[r + c * n];
+    if (values) row[c++] = cloud.values.data[r];
+    if (colours) {
+      for (uint64_t k = 0; k < 3; ++k) row[c++] = static_cast<double>(cloud.colours.data[r + k * n]);
+    }
+    for (uint64_t k = 0; k < cols; ++k) {
+      if (k > 0) *p++ = '\t';
+      p += print_standard_double(p, row[k]);
+    }
+    out.count = static_cast<uint64_t>(p - out.data);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -46,15 +84,42 @@ WString point_cloud_side_text(const PointCloudData& cloud) noexcept {
   return format_matrix(table);
 }
 
+bool write_point_cloud_side_rows(const PointCloudData& cloud, TextFile& file) noexcept {
+  const uint64_t n = cloud.point_count();
+  if (n == 0) return true;
+  const uint64_t blocks = (n + kRowsPerBlock - 1) / kRowsPerBlock;
+  const auto workers = static_cast<unsigned>(std::min<uint64_t>(worker_thread_count(0), blocks));
+  DynArray<CharArray> texts;
+  if (!texts.resize(workers)) return false;
+  for (uint64_t first = 0; first < blocks; first += workers) {
+    const auto round = static_cast<unsigned>(std::min<uint64_t>(workers, blocks - first));
+    std::atomic<bool> formatted{true};
+    run_worker_threads(round, [&](unsigned t, unsigned) {
+      CharArray& text = texts[t];
+      text.count = 0;  // the block from the last round is reused
+      const uint64_t begin = (first + t) * kRowsPerBlock;
+      if (!format_side_rows(cloud, begin, std::min(n, begin + kRowsPerBlock), text)) formatted = false;
+    });
+    if (!formatted) return false;
+    for (unsigned t = 0; t < round; ++t) {
+      if (!file.write_raw(texts[t].data, texts[t].count)) return false;
+    }
+  }
+  return true;
+}
+
+bool write_point_cloud_side_file(const PointCloudData& cloud, const WString& path) noexcept {
+  if (!create_directory_path(path)) return false;
+  return write_file_replacing(path, [&](TextFile& f) { return write_point_cloud_side_rows(cloud, f); });
+}
+
 bool save_point_cloud_side_file(const PointCloudData& cloud, const WString& folder, const WString& node_name,
                                 WString& stored_name) noexcept {
   stored_name.release();
-  Matrix table;
-  if (!point_cloud_side_matrix(cloud, table)) return false;
   WString target = normalize_path(concat_wstring(copy_wstring(folder), file_name_for_node(node_name, u".txt")));
   const WString temporary = make_unique_folder_path(target);
   const bool placed =
-      write_text_file(format_matrix(table), copy_wstring(temporary)) && make_unique_file_path(temporary, target);
+      write_point_cloud_side_file(cloud, temporary) && make_unique_file_path(temporary, target);
   // Placing copies the file (or finds an identical one): the temporary file
   // never stays.
   if (path_exists(temporary) && !remove_file(temporary)) return false;

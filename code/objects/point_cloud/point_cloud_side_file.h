@@ -10,11 +10,22 @@
 #include "core/matrix.h"
 #include "core/wstring.h"
 
+struct TextFile;
+
 // The points, then the values as a 4th column, then the colours as numbers
 // (columns as the record holds them).
 bool point_cloud_side_matrix(const PointCloudData& cloud, Matrix& table) noexcept;
 // The side-file text of the cloud.
 WString point_cloud_side_text(const PointCloudData& cloud) noexcept;
+
+// The same bytes written to an open file block by block (blocks of rows
+// formatted on worker threads, written in order): memory stays at a few
+// blocks whatever the cloud's size. false at the first failed write.
+bool write_point_cloud_side_rows(const PointCloudData& cloud, TextFile& file) noexcept;
+// The side-file text as the whole content of path (missing folders
+// created), through a temporary file that replaces path only when whole: a
+// failed write leaves an existing file at path as it was.
+bool write_point_cloud_side_file(const PointCloudData& cloud, const WString& path) noexcept;
 
 // Writes the cloud as folder + (node name made a safe file name) + ".txt",
 // or as name_1.txt, name_2.txt, ... when that is taken by other bytes; a

@@ -139,7 +139,7 @@ void wxPointCloud_ToolList::import_points() {
 void wxPointCloud_ToolList::export_points() {
   const WString path = ask_path(dialog_service(*this), this, kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (path.is_empty_text()) return;
-  if (!write_text_file(point_cloud_side_text(cloud()->data), copy_wstring(path))) {
+  if (!write_point_cloud_side_file(cloud()->data, path)) {
     show_message(dialog_service(*this), catalogue_text(msg_unable_to_save));
     return;
   }

@@ -3,12 +3,15 @@
 #include "code/objects/point_cloud/point_cloud_side_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/text_file.h"
 #include "tests/support/test_support.h"
 
 namespace point_cloud_side_file_test {
@@ -67,6 +70,92 @@ TEST(PointCloudSideFile, BytesOfValueAndColourCloudsMatchTheExpectedFiles) {
               testsupport::read_file_bytes(testsupport::data_path(c.expected)))
         << c.expected;
   }
+}
+
+// Clouds of many blocks' worth of rows: numbers of every print form (long
+// fractions, large, tiny, negative zero, NaN) and colours above 255.
+PointCloudData big_cloud(uint64_t n, bool values, bool colours) {
+  PointCloudColumns columns;
+  for (uint64_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i);
+    columns.x.push_back(std::sin(t) * 1e3 + t / 7);
+    columns.y.push_back(i % 5 == 0 ? -0.0 : (i % 11 == 0 ? 1e-17 * t : -t * 1e9 / 3));
+    columns.z.push_back(i % 13 == 0 ? std::nan("") : 1e21 / (t + 1));
+    if (values) columns.v.push_back(std::cos(t) / 3);
+    if (colours) {
+      columns.r.push_back(static_cast<double>(i % 300));
+      columns.g.push_back(static_cast<double>(i % 256));
+      columns.b.push_back(static_cast<double>(i % 1000));
+    }
+  }
+  PointCloudData cloud;
+  EXPECT_TRUE(point_cloud_from_columns(columns, cloud));
+  return cloud;
+}
+
+std::string narrow(const WString& text) {
+  std::string bytes;
+  for (char16_t c : text.view()) bytes.push_back(static_cast<char>(c));
+  return bytes;
+}
+
+TEST(PointCloudSideFile, StreamedFileHasTheBytesOfTheWholeText) {
+  struct Case {
+    uint64_t points;
+    bool values;
+    bool colours;
+  };
+  const Case cases[] = {{70001, true, false}, {40000, false, true}, {33000, true, true},
+                        {16384, false, false}, {1, true, false},  {0, false, false}};
+  for (const Case& c : cases) {
+    const PointCloudData cloud = big_cloud(c.points, c.values, c.colours);
+    testsupport::TempDir dir;
+    ASSERT_TRUE(write_point_cloud_side_file(cloud, w8(dir.file("sub/p.txt"))));
+    EXPECT_EQ(testsupport::read_file_bytes(dir.file("sub/p.txt")), narrow(point_cloud_side_text(cloud)))
+        << c.points << " points";
+    EXPECT_EQ(folder_listing(dir.path() / "sub"), std::vector<std::string>{"p.txt"});
+  }
+}
+
+// Files cannot grow past a few kilobytes while it lives (a full disk).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limited = old_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST(PointCloudSideFile, FailedWritesLeaveTheOldFilesAndNoTemporary) {
+  const PointCloudData cloud = big_cloud(40000, true, false);
+  testsupport::TempDir dir;
+  const std::string old_bytes = "1\t2\t3\r\n";
+  testsupport::write_file_bytes(dir.file("Cloud.txt"), old_bytes);
+  testsupport::write_file_bytes(dir.file("export.txt"), old_bytes);
+  WString stored = wstring_from_utf16(u"before");
+  bool saved = true, exported = true;
+  {
+    FileSizeLimit limit(4096);
+    saved = save_point_cloud_side_file(cloud, w8(dir.path().string() + "/"), wstring_from_utf16(u"Cloud"), stored);
+    exported = write_point_cloud_side_file(cloud, w8(dir.file("export.txt")));
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(stored.is_empty_text());
+  EXPECT_FALSE(exported);
+  EXPECT_EQ(testsupport::read_file_bytes(dir.file("Cloud.txt")), old_bytes);
+  EXPECT_EQ(testsupport::read_file_bytes(dir.file("export.txt")), old_bytes);
+  EXPECT_EQ(folder_listing(dir.path()), (std::vector<std::string>{"Cloud.txt", "export.txt"}));
 }
 
 TEST(PointCloudSideFile, SameBytesAreReusedOtherBytesTakeTheNextNameAndNoTemporaryStays) {
