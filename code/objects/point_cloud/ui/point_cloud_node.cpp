@@ -5,14 +5,14 @@
 #include <vtkCleanPolyData.h>
 #include <vtkDelaunay2D.h>
 #include <vtkDoubleArray.h>
-#include <vtkIdList.h>
+#include <vtkIdTypeArray.h>
 #include <vtkLoopSubdivisionFilter.h>
 #include <vtkMapperCollection.h>
+#include <vtkNew.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
-#include <vtkPolyVertex.h>
 #include <vtkProperty.h>
 #include <vtkUnsignedCharArray.h>
 
@@ -24,6 +24,7 @@
 #include "code/objects/point_cloud/ui/point_cloud_tools.h"
 #include "code/objects/graphic/ui/shape_nodes.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
+#include "code/vtk/chunk_workers.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
@@ -45,6 +46,7 @@ constexpr double kPointSizeMax = 30;
 constexpr int64_t kPointSizeSteps = 30;
 constexpr double kSmootherMax = 5;
 constexpr int64_t kSmootherSteps = 6;
+constexpr int64_t kMinPointsPerChunk = 65536;
 const wxColour kCloudColour(240, 240, 240);
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
@@ -107,7 +109,6 @@ void dvp_PointCloud::build_pipeline() {
   dv_GUIPanel_Color::build_pipeline();
   points = vtkSmartPointer<vtkPoints>::New();
   points->SetDataTypeToDouble();
-  poly_vertex = vtkSmartPointer<vtkPolyVertex>::New();
   cells = vtkSmartPointer<vtkCellArray>::New();
   colour_array = vtkSmartPointer<vtkUnsignedCharArray>::New();
   colour_array->SetName(kArrayName);
@@ -159,13 +160,9 @@ void dvp_PointCloud::build_panel() {
 
 void dvp_PointCloud::set_source_data(void* source) {
   if (source == nullptr) return;
-  const auto& record = *static_cast<const PointCloudData*>(source);
-  PointCloudData copy;
-  if (!copy.points.copy_construct(record.points) || !copy.values.copy_construct(record.values) ||
-      !copy.colours.copy_construct(record.colours))
-    return;
-  normalise_point_cloud(copy);
-  data = std::move(copy);
+  // Taken over, not copied: a cloud of millions of points is not held twice.
+  data = std::move(*static_cast<PointCloudData*>(source));
+  normalise_point_cloud(data);
   if (data.has_values()) set_up_value_colouring();
   commit_data();
 }
@@ -210,32 +207,50 @@ void dvp_PointCloud::rebuild_arrays() {
   take_change_stamp(view_stamp);
   const uint64_t n = data.point_count();
   const auto count = static_cast<vtkIdType>(n);
+  const bool colours = data.has_colours();
+  const bool values = !colours && data.has_values();
   points->SetNumberOfPoints(count);
-  poly_vertex->GetPointIds()->SetNumberOfIds(count);
-  double* xyz = n > 0 ? static_cast<double*>(points->GetVoidPointer(0)) : nullptr;
-  vtkIdType* ids = n > 0 ? poly_vertex->GetPointIds()->GetPointer(0) : nullptr;
-  for (uint64_t i = 0; i < n; ++i) {
-    for (uint64_t c = 0; c < 3; ++c) xyz[3 * i + c] = data.points.at(i, c);
-    ids[i] = static_cast<vtkIdType>(i);
-  }
-  if (data.has_colours()) {
+  vtkNew<vtkIdTypeArray> ids;
+  ids->SetNumberOfValues(count);
+  if (colours) {
     colour_array->SetNumberOfComponents(3);
     colour_array->SetNumberOfTuples(count);
-    unsigned char* rgb = colour_array->GetPointer(0);
-    for (uint64_t i = 0; i < n; ++i) {
-      for (uint64_t c = 0; c < 3; ++c) rgb[3 * i + c] = drawn_colour(data.colours.at(i, c));
-    }
-    colour_array->Modified();
   } else {
     value_array->SetNumberOfComponents(1);
-    value_array->SetNumberOfTuples(data.has_values() ? count : 0);
+    value_array->SetNumberOfTuples(values ? count : 0);
     take_value_range();
-    if (data.has_values()) std::copy(data.values.data, data.values.data + n, value_array->GetPointer(0));
+  }
+  double* xyz = n > 0 ? static_cast<double*>(points->GetVoidPointer(0)) : nullptr;
+  vtkIdType* id = n > 0 ? ids->GetPointer(0) : nullptr;
+  unsigned char* rgb = colours ? colour_array->GetPointer(0) : nullptr;
+  double* v = values ? value_array->GetPointer(0) : nullptr;
+  // One pass on worker threads: each thread also takes the first touch of
+  // the fresh pages it fills.
+  run_work_chunks(count, work_chunk_count(count, kMinPointsPerChunk), [&](int64_t, int64_t begin, int64_t end) {
+    for (auto i = static_cast<uint64_t>(begin); i < static_cast<uint64_t>(end); ++i) {
+      for (uint64_t c = 0; c < 3; ++c) xyz[3 * i + c] = data.points.at(i, c);
+      id[i] = static_cast<vtkIdType>(i);
+      if (rgb != nullptr) {
+        for (uint64_t c = 0; c < 3; ++c) rgb[3 * i + c] = drawn_colour(data.colours.at(i, c));
+      }
+      if (v != nullptr) v[i] = data.values[i];
+    }
+  });
+  if (colours) {
+    colour_array->Modified();
+  } else {
     value_array->Modified();
   }
   points->Modified();
+  // One poly-vertex cell over every point, its ids used in place.
   cells->Reset();
-  if (n > 0) cells->InsertNextCell(poly_vertex);
+  if (n > 0) {
+    vtkNew<vtkIdTypeArray> offsets;
+    offsets->SetNumberOfValues(2);
+    offsets->SetValue(0, 0);
+    offsets->SetValue(1, count);
+    cells->SetData(offsets, ids);
+  }
   cells->Modified();
 }
 

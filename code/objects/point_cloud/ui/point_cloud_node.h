@@ -33,7 +33,6 @@ class vtkLoopSubdivisionFilter;
 class vtkPoints;
 class vtkPolyData;
 class vtkPolyDataMapper;
-class vtkPolyVertex;
 class vtkUnsignedCharArray;
 
 class dvp_PointCloud : public dv_GUIPanel_Color {
@@ -47,7 +46,8 @@ class dvp_PointCloud : public dv_GUIPanel_Color {
   // A load whose side file fails keeps the point data as they were.
   bool load_record(WString key, JsonValue& record, const WString& folder) override;
   void update_view() override;
-  // A PointCloudData (copied); null changes nothing.
+  // A PointCloudData, taken over (the record is left empty); null changes
+  // nothing.
   void set_source_data(void* data) override;
   void define_properties() override;
   void build_panel() override;
@@ -81,7 +81,6 @@ class dvp_PointCloud : public dv_GUIPanel_Color {
   ToolSlot tool_list_cell;
 
   vtkSmartPointer<vtkPoints> points;
-  vtkSmartPointer<vtkPolyVertex> poly_vertex;
   vtkSmartPointer<vtkCellArray> cells;
   vtkSmartPointer<vtkUnsignedCharArray> colour_array;
   vtkSmartPointer<vtkDoubleArray> value_array;

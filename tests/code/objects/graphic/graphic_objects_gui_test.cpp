@@ -4,16 +4,23 @@
 #include <gtest/gtest.h>
 #include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkCellArray.h>
 #include <vtkCoordinate.h>
 #include <vtkCylinderSource.h>
+#include <vtkDoubleArray.h>
 #include <vtkFollower.h>
+#include <vtkIdList.h>
 #include <vtkImageData.h>
+#include <vtkNew.h>
 #include <vtkPNGWriter.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkPropCollection.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkUnsignedCharArray.h>
 #include <vtkVectorText.h>
 #include <vtkWindowToImageFilter.h>
 #include <wx/button.h>
@@ -580,6 +587,64 @@ TEST_F(GraphicObjects, ACloudIsDrawnInItsColoursAtTheProjectedPixel) {
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->use_colour_map.check_box->IsEnabled());
   EXPECT_TRUE(cloud->use_colour_map.check_box->IsEnabled());
+}
+
+// The drawn arrays against the data: every point in order, one poly-vertex
+// cell over all of them, the values or the clamped colours.
+void expect_arrays_hold_the_data(dvp_PointCloud* cloud) {
+  const PointCloudData& d = cloud->data;
+  const uint64_t n = d.point_count();
+  ASSERT_EQ(static_cast<uint64_t>(cloud->points->GetNumberOfPoints()), n);
+  vtkCellArray* verts = cloud->polydata->GetVerts();
+  ASSERT_NE(verts, nullptr);
+  ASSERT_EQ(verts->GetNumberOfCells(), 1);
+  vtkNew<vtkIdList> ids;
+  verts->GetCellAtId(0, ids);
+  ASSERT_EQ(static_cast<uint64_t>(ids->GetNumberOfIds()), n);
+  uint64_t wrong = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    double xyz[3];
+    cloud->points->GetPoint(static_cast<vtkIdType>(i), xyz);
+    for (uint64_t c = 0; c < 3; ++c) wrong += xyz[c] != d.points.at(i, c);
+    wrong += ids->GetId(static_cast<vtkIdType>(i)) != static_cast<vtkIdType>(i);
+    if (d.has_colours()) {
+      for (uint64_t c = 0; c < 3; ++c)
+        wrong += cloud->colour_array->GetValue(static_cast<vtkIdType>(3 * i + c)) != drawn_colour(d.colours.at(i, c));
+    } else if (d.has_values()) {
+      wrong += cloud->value_array->GetValue(static_cast<vtkIdType>(i)) != d.values[i];
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+TEST_F(GraphicObjects, DrawnArraysHoldEveryPointOfALargeCloudAfterEachEdit) {
+  dv_GUIPanel_Data* folder = add_folder(home);
+  for (bool colours : {false, true}) {
+    PointCloudColumns c;
+    for (int i = 0; i < 150001; ++i) {
+      c.x.push_back(0.5 * i);
+      c.y.push_back(-i % 977);
+      c.z.push_back(i % 13 * 0.25);
+      if (colours) {
+        c.r.push_back(i % 400);
+        c.g.push_back(i % 256);
+        c.b.push_back(7);
+      } else {
+        c.v.push_back(i % 1000 - 500.5);
+      }
+    }
+    dvp_PointCloud* cloud = add_cloud(folder, c);
+    ASSERT_NE(cloud, nullptr);
+    ASSERT_EQ(cloud->data.point_count(), 150001u);
+    expect_arrays_hold_the_data(cloud);
+    Int64Array rows;
+    for (int64_t row : {0, 70000, 150000}) rows.push_back(row);
+    ASSERT_EQ(delete_point_rows(cloud->data, rows), 3u);
+    cloud->commit_data();
+    settle(cloud);
+    ASSERT_EQ(cloud->points->GetNumberOfPoints(), 149998);
+    expect_arrays_hold_the_data(cloud);
+  }
 }
 
 }  // namespace
