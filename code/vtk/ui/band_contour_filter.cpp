@@ -26,6 +26,8 @@ vtkStandardNewMacro(vtkBandContourFilter);
 namespace {
 
 constexpr int64_t kMinPolygonsPerChunk = 4096;
+constexpr size_t kReservedPiecesPerPolygon = 4;
+constexpr size_t kReservedIdsPerPolygon = 4 * kReservedPiecesPerPolygon;
 
 // The clip values and the band a scalar falls in.
 struct Clips {
@@ -284,6 +286,14 @@ void cut_polygons(const Source& in, const Id* offsets, const Id* connectivity, v
                   Pieces& out) {
   Boundary boundary;
   std::vector<vtkIdType> pts;
+  // Room for a few pieces per polygon: the vectors then seldom move while
+  // they grow, and room never written costs no memory.
+  const auto polygons = static_cast<size_t>(end - begin);
+  out.connectivity.reserve(kReservedIdsPerPolygon * polygons);
+  out.sizes.reserve(kReservedPiecesPerPolygon * polygons);
+  out.cell_scalars.reserve(kReservedPiecesPerPolygon * polygons);
+  out.new_points.reserve(3 * kReservedPiecesPerPolygon * polygons);
+  out.new_scalars.reserve(kReservedPiecesPerPolygon * polygons);
   for (vtkIdType cell = begin; cell < end; ++cell) {
     pts.assign(connectivity + offsets[cell], connectivity + offsets[cell + 1]);
     // A blank (NaN) corner leaves the polygon out: it has no band.
@@ -411,18 +421,25 @@ int vtkBandContourFilter::RequestData(vtkInformation* request, vtkInformationVec
 
   // The output keeps its points in float, as vtkBandedPolyDataContourFilter
   // does; the cuts interpolate between the rounded ends like it.
-  std::vector<float> xyz(static_cast<size_t>(3 * point_count));
+  // Float points (as the geometry filters give them) are read in place.
+  std::vector<float> xyz;
   vtkDataArray* in_points = input->GetPoints()->GetData();
-  if (auto* d = vtkDoubleArray::FastDownCast(in_points)) {
-    std::copy(d->GetPointer(0), d->GetPointer(0) + 3 * point_count, xyz.begin());
+  const float* points = nullptr;
+  if (auto* f = vtkFloatArray::FastDownCast(in_points)) {
+    points = f->GetPointer(0);
+  } else if (auto* d = vtkDoubleArray::FastDownCast(in_points)) {
+    xyz.assign(d->GetPointer(0), d->GetPointer(0) + 3 * point_count);
+    points = xyz.data();
   } else {
+    xyz.resize(static_cast<size_t>(3 * point_count));
     for (vtkIdType i = 0; i < point_count; ++i) {
       double x[3];
       in_points->GetTuple(i, x);
       std::copy(x, x + 3, xyz.begin() + 3 * i);
     }
+    points = xyz.data();
   }
-  const Source in{xyz.data(), s, &clips};
+  const Source in{points, s, &clips};
   std::vector<Pieces> chunks;
   vtkCellArray* polys = input->GetPolys();
   if (polys->IsStorage64Bit()) {

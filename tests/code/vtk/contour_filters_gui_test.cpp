@@ -330,6 +330,18 @@ vtkSmartPointer<vtkPolyData> mixed_polygons(unsigned seed) {
   return poly;
 }
 
+// The same polygons over points stored as the given VTK type.
+vtkSmartPointer<vtkPolyData> with_points_of_type(vtkPolyData* poly, int type) {
+  vtkNew<vtkPoints> points;
+  points->SetDataType(type);
+  points->SetNumberOfPoints(poly->GetNumberOfPoints());
+  for (vtkIdType i = 0; i < poly->GetNumberOfPoints(); ++i) points->SetPoint(i, poly->GetPoint(i));
+  auto copy = vtkSmartPointer<vtkPolyData>::New();
+  copy->ShallowCopy(poly);
+  copy->SetPoints(points);
+  return copy;
+}
+
 struct BandCase {
   const char* name;
   vtkSmartPointer<vtkPolyData> input;
@@ -352,6 +364,11 @@ std::vector<BandCase> band_cases() {
   cases.push_back({"levels closer than the tolerance", surface_of(make_grid(6, 6, 2, random_field(31, 0))),
                    {5, 5 + 1e-9, 6}, VTK_SCALAR_MODE_VALUE, false});
   cases.push_back({"triangles and a pentagon", mixed_polygons(37), {2, 4, 6, 8}, VTK_SCALAR_MODE_VALUE, false});
+  for (int type : {VTK_FLOAT, VTK_DOUBLE}) {
+    cases.push_back({type == VTK_FLOAT ? "float points" : "double points",
+                     with_points_of_type(surface_of(make_grid(8, 6, 2, random_field(41, 0))), type), {2.5, 5, 7.5},
+                     VTK_SCALAR_MODE_VALUE, false});
+  }
   return cases;
 }
 
