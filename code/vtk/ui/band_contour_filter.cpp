@@ -333,8 +333,6 @@ void gather(vtkPolyData* output, const Source& in, vtkIdType input_points, std::
   vtkNew<vtkDoubleArray> scalars;
   scalars->SetNumberOfTuples(point_start[n]);
   double* s = scalars->GetPointer(0);
-  std::copy(in.points, in.points + 3 * input_points, xyz);
-  std::copy(in.s, in.s + input_points, s);
 
   vtkNew<vtkIdTypeArray> offsets;
   vtkNew<vtkIdTypeArray> connectivity;
@@ -349,6 +347,11 @@ void gather(vtkPolyData* output, const Source& in, vtkIdType input_points, std::
 
   const auto chunk_count = static_cast<int64_t>(n);
   run_work_chunks(chunk_count, chunk_count, [&](int64_t c, int64_t, int64_t) {
+    // The input points and scalars come first, a slice per chunk.
+    const vtkIdType first = chunk_begin(input_points, chunk_count, c);
+    const vtkIdType last = chunk_begin(input_points, chunk_count, c + 1);
+    std::copy(in.points + 3 * first, in.points + 3 * last, xyz + 3 * first);
+    std::copy(in.s + first, in.s + last, s + first);
     Pieces& p = chunks[static_cast<size_t>(c)];
     std::copy(p.new_points.begin(), p.new_points.end(), xyz + 3 * point_start[c]);
     std::copy(p.new_scalars.begin(), p.new_scalars.end(), s + point_start[c]);
