@@ -165,6 +165,20 @@ void cut_edge(const Source& in, vtkIdType a, vtkIdType b, Boundary& boundary, Pi
 // from its own lowest point.
 void cut_polygon(const Source& in, const vtkIdType* pts, int npts, Boundary& f, Pieces& out) {
   const Clips& c = *in.clips;
+  // Most polygons lie inside one band, no corner on a clip value: no edge
+  // is cut and the polygon goes out whole.
+  const int band = c.index(in.s[pts[0]]);
+  double lowest = in.s[pts[0]];
+  bool whole = true;
+  for (int i = 0; i < npts && whole; ++i) {
+    const double scalar = in.s[pts[i]];
+    whole = c.index(scalar) == band && !(c.values[static_cast<size_t>(band)] > scalar - c.tolerance / 2);
+    lowest = std::min(lowest, scalar);
+  }
+  if (whole) {
+    out.emit(c, pts, npts, lowest);
+    return;
+  }
   f.clear();
   bool cut = false;
   for (int i = 0; i < npts; ++i) {
