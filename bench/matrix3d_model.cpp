@@ -2,7 +2,8 @@
 // from its point table into the model the views draw (values reordered,
 // centres, corners by the corner rule, value range), then its VTK data
 // (the two grids sharing one value array, the clip objects), one plane cut
-// of the point grid (a section move), one whole-cell threshold (the volume
+// of the point grid and one of the cell grid, each again after a move (a
+// section move), one whole-cell threshold (the volume
 // with cells shown) and 30 isosurfaces, each timed, with the peak resident
 // memory of the process. Nothing is rendered.
 //
@@ -92,6 +93,20 @@ int main(int argc, char** argv) {
   t1 = std::chrono::steady_clock::now();
   cutter->Update();
   std::printf("plane cut after a move: %.3f s\n", seconds_since(t1));
+
+  // The node shows whole cells by default: its sections cut the cell grid.
+  auto cell_cutter = vtkSmartPointer<vtkCutter>::New();
+  cell_cutter->SetCutFunction(plane);
+  cell_cutter->SetInputData(model_output(pipeline, ModelClip{}, true));
+  t1 = std::chrono::steady_clock::now();
+  cell_cutter->Update();
+  std::printf("plane cut of the cell grid: %.3f s, %lld points\n", seconds_since(t1),
+              static_cast<long long>(cell_cutter->GetOutput()->GetNumberOfPoints()));
+  plane->SetOrigin(model.cell_centres.at(model.cell_centres.rows / 2, 0), 0, 0);
+  t1 = std::chrono::steady_clock::now();
+  cell_cutter->Update();
+  std::printf("cell grid cut after a move: %.3f s\n", seconds_since(t1));
+  cell_cutter = nullptr;
 
   const double mid = 0.5 * (model.value_min + model.value_max);
   auto threshold = vtkSmartPointer<vtkThreshold>::New();

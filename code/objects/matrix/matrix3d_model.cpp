@@ -1,7 +1,10 @@
 #include "code/objects/matrix/matrix3d_model.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "code/vtk/chunk_workers.h"
+#include "code/vtk/huge_pages.h"
 #include "core/alloc.h"
 
 namespace {
@@ -72,6 +75,35 @@ struct CentreGrid {
   }
 };
 
+// Rows of a big model are worth a worker thread from this many elements on.
+constexpr int64_t kMinChunkElements = 1 << 15;
+
+// A matrix of rows x cols the caller writes whole at once: no zero fill
+// first, so that the pages are first touched by the workers that write them.
+bool resize_unfilled(Matrix& m, uint64_t rows, uint64_t cols) noexcept {
+  m.release();
+  uint64_t n = 0;
+  if (!checked_element_count(rows, cols, n) || n == 0) return false;
+  m.adopt(alloc_array_uninit<double>(n), n);
+  if (m.data == nullptr) return false;
+  advise_huge_pages(m.data, n * sizeof(double));
+  m.rows = rows;
+  m.cols = cols;
+  return true;
+}
+
+// Runs work(first_line, end_line) over chunks of lines of line_length
+// elements each, on the worker threads when there is enough to share.
+template <class Work>
+void run_line_chunks(uint64_t lines, uint64_t line_length, Work&& work) noexcept {
+  const auto count = static_cast<int64_t>(lines);
+  const auto length = static_cast<int64_t>(std::max<uint64_t>(line_length, 1));
+  const int64_t min_lines = std::max<int64_t>(1, kMinChunkElements / length);
+  run_work_chunks(count, work_chunk_count(count, min_lines), [&](int64_t, int64_t begin, int64_t end) {
+    work(static_cast<uint64_t>(begin), static_cast<uint64_t>(end));
+  });
+}
+
 bool make_spans(uint64_t n, DynArray<CornerSpan>& spans) noexcept {
   if (!spans.resize(n + 1)) return false;
   for (uint64_t j = 0; j <= n; ++j) spans.data[j] = corner_span(j, n);
@@ -127,22 +159,25 @@ void clear_model(Matrix3DModel& model) noexcept {
 namespace {
 
 // The corners of the centre grid, layer by layer (spans[0] fastest); a
-// single-cell axis k shifts coordinate offset_axis[k].
+// single-cell axis k shifts coordinate offset_axis[k]. Each corner depends
+// on the centres only, so lines of corners are shared out to the workers.
 bool corners_from_spans(const CentreGrid& grid, const DynArray<CornerSpan>* spans[3], const int offset_axis[3],
                         Matrix& corners) noexcept {
   uint64_t corner_count = 0;
   if (!model_cell_count(spans[0]->count, spans[1]->count, spans[2]->count, corner_count) ||
-      !corners.resize(corner_count, 3)) {
+      !resize_unfilled(corners, corner_count, 3)) {
     corners.release();
     return false;
   }
   double* out[3] = {corners.data, corners.data + corner_count, corners.data + 2 * corner_count};
-  uint64_t row = 0;
-  for (uint64_t jz = 0; jz < spans[2]->count; ++jz) {
-    const CornerSpan& z = spans[2]->data[jz];
-    for (uint64_t jy = 0; jy < spans[1]->count; ++jy) {
-      const CornerSpan& y = spans[1]->data[jy];
-      for (uint64_t jx = 0; jx < spans[0]->count; ++jx, ++row) {
+  const uint64_t line_length = spans[0]->count;
+  const uint64_t lines_per_layer = spans[1]->count;
+  run_line_chunks(lines_per_layer * spans[2]->count, line_length, [&](uint64_t first, uint64_t end) {
+    for (uint64_t line = first; line < end; ++line) {
+      const CornerSpan& z = spans[2]->data[line / lines_per_layer];
+      const CornerSpan& y = spans[1]->data[line % lines_per_layer];
+      uint64_t row = line * line_length;
+      for (uint64_t jx = 0; jx < line_length; ++jx, ++row) {
         const CornerSpan& x = spans[0]->data[jx];
         double m[3];
         grid.box_mean(x.lo, x.hi, y.lo, y.hi, z.lo, z.hi, m);
@@ -157,7 +192,7 @@ bool corners_from_spans(const CentreGrid& grid, const DynArray<CornerSpan>* span
         for (int c = 0; c < 3; ++c) out[c][row] = m[c];
       }
     }
-  }
+  });
   return true;
 }
 
@@ -207,19 +242,23 @@ bool model_from_record(const MatrixRecord3D& record, Matrix3DModel& model) noexc
       table.cols != kTableColumns) {
     return false;
   }
-  if (!model.model_values.resize(cells) || !model.cell_centres.resize(cells, 3)) {
+  model.model_values.adopt(alloc_array_uninit<double>(cells), cells);
+  if (!model.model_values.has_data() || !resize_unfilled(model.cell_centres, cells, 3)) {
     clear_model(model);
     return false;
   }
+  advise_huge_pages(model.model_values.data, cells * sizeof(double));
   const double* in[4] = {table.data, table.data + cells, table.data + 2 * cells, table.data + 3 * cells};
   double* centre[3] = {model.cell_centres.data, model.cell_centres.data + cells,
                        model.cell_centres.data + 2 * cells};
   double* values = model.model_values.data;
-  // Model order (x fastest) written in sequence, the table (z fastest) read
-  // with a stride.
-  uint64_t m = 0;
-  for (uint64_t iz = 0; iz < nz; ++iz) {
-    for (uint64_t iy = 0; iy < ny; ++iy) {
+  // Model order (x fastest) written line by line (one line per iy, iz), the
+  // table (z fastest) read with a stride.
+  run_line_chunks(ny * nz, nx, [&](uint64_t first, uint64_t end) {
+    for (uint64_t line = first; line < end; ++line) {
+      const uint64_t iy = line % ny;
+      const uint64_t iz = line / ny;
+      uint64_t m = line * nx;
       uint64_t t = iy * nz + iz;
       for (uint64_t ix = 0; ix < nx; ++ix, ++m, t += ny * nz) {
         values[m] = in[3][t];
@@ -228,7 +267,7 @@ bool model_from_record(const MatrixRecord3D& record, Matrix3DModel& model) noexc
         centre[2][m] = in[2][t];
       }
     }
-  }
+  });
   if (!compute_cell_corners(nx, ny, nz, model.cell_centres, model.cell_corners)) {
     clear_model(model);
     return false;

@@ -1,5 +1,7 @@
 #include "code/objects/matrix/ui/matrix3d_pipeline.h"
 
+#include <algorithm>
+
 #include <vtkBox.h>
 #include <vtkClipDataSet.h>
 #include <vtkDoubleArray.h>
@@ -11,22 +13,40 @@
 #include <vtkStructuredGrid.h>
 #include <vtkUnstructuredGrid.h>
 
+#include "code/vtk/chunk_workers.h"
+#include "code/vtk/huge_pages.h"
+
 namespace {
 
-// Interleaves the three columns of a model matrix into VTK's point array.
+// Points of a big model are worth a worker thread from this many on.
+constexpr int64_t kMinChunkPoints = 1 << 14;
+
+// Runs work(begin, end) over [0, n) on the worker threads.
+template <class Work>
+void in_chunks(uint64_t n, Work&& work) {
+  const auto count = static_cast<int64_t>(n);
+  run_work_chunks(count, work_chunk_count(count, kMinChunkPoints),
+                  [&](int64_t, int64_t begin, int64_t end) { work(begin, end); });
+}
+
+// Interleaves the three columns of a model matrix into VTK's point array
+// (allocated unfilled: the workers touch its pages first).
 void fill_points(const Matrix& columns, vtkPoints* points) {
   const uint64_t n = columns.rows;
   points->SetDataTypeToDouble();
   points->SetNumberOfPoints(static_cast<vtkIdType>(n));
   auto* out = static_cast<double*>(points->GetData()->GetVoidPointer(0));
+  advise_huge_pages(out, 3 * n * sizeof(double));
   const double* x = columns.data;
   const double* y = columns.data + n;
   const double* z = columns.data + 2 * n;
-  for (uint64_t i = 0; i < n; ++i) {
-    out[3 * i] = x[i];
-    out[3 * i + 1] = y[i];
-    out[3 * i + 2] = z[i];
-  }
+  in_chunks(n, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) {
+      out[3 * i] = x[i];
+      out[3 * i + 1] = y[i];
+      out[3 * i + 2] = z[i];
+    }
+  });
 }
 
 vtkImplicitFunction* region(Matrix3DPipeline& p, bool by_loop) {
@@ -51,7 +71,10 @@ void build_model_pipeline(const Matrix3DModel& model, bool clip_by_loop, Matrix3
   const uint64_t n = model.model_values.count;
   p.values->SetNumberOfComponents(1);
   p.values->SetNumberOfTuples(static_cast<vtkIdType>(n));
-  std::copy(model.model_values.data, model.model_values.data + n, p.values->GetPointer(0));
+  const double* values = model.model_values.data;
+  double* into = p.values->GetPointer(0);
+  advise_huge_pages(into, n * sizeof(double));
+  in_chunks(n, [&](int64_t begin, int64_t end) { std::copy(values + begin, values + end, into + begin); });
   fill_points(model.cell_centres, p.centre_points);
   fill_points(model.cell_corners, p.corner_points);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace matrix3d_model_test {
@@ -146,6 +147,32 @@ TEST(Matrix3DModel, CornersMatchTheRuleReadLiterally) {
     for (uint64_t r = 0; r < expected.rows; ++r)
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(model.cell_corners.at(r, k), expected.at(r, k), 1e-9) << r;
   }
+}
+
+// A model big enough to be shared out to several worker threads comes out
+// bit for bit as the rule computed in one pass: values and centres moved,
+// corners summed in the same order.
+TEST(Matrix3DModel, ModelSharedOutToWorkersMatchesTheSerialRuleExactly) {
+  const uint64_t nx = 80, ny = 50, nz = 40;
+  const MatrixRecord3D record = sheared_record(nx, ny, nz);
+  Matrix3DModel model;
+  ASSERT_TRUE(model_from_record(record, model));
+  uint64_t mismatches = 0;
+  for (uint64_t iz = 0; iz < nz; ++iz)
+    for (uint64_t iy = 0; iy < ny; ++iy)
+      for (uint64_t ix = 0; ix < nx; ++ix) {
+        const uint64_t m = ix + nx * (iy + ny * iz);
+        const uint64_t t = (ix * ny + iy) * nz + iz;
+        mismatches += model.model_values.data[m] != record.point_table.at(t, 3);
+        for (int c = 0; c < 3; ++c) mismatches += model.cell_centres.at(m, c) != record.point_table.at(t, c);
+      }
+  EXPECT_EQ(mismatches, 0u);
+  const Matrix expected = literal_corners(model);
+  ASSERT_EQ(model.cell_corners.rows, expected.rows);
+  ASSERT_EQ(model.cell_corners.cols, 3u);
+  EXPECT_EQ(std::memcmp(model.cell_corners.data, expected.data, expected.rows * 3 * sizeof(double)), 0);
+  EXPECT_EQ(model.value_min, 0.0);
+  EXPECT_EQ(model.value_max, 100.0 * (nx - 1) + 10.0 * (ny - 1) + (nz - 1));
 }
 
 TEST(Matrix3DModel, SingleCellAxisPutsItsCornerLayersHalfAUnitAroundTheCentre) {
