@@ -1,9 +1,8 @@
 // A 3D matrix of 200 x 200 x 200 cells (8M cells, 201^3 corners) turned
 // from its point table into the model the views draw (values reordered,
 // centres, corners by the corner rule, value range), then its VTK data
-// (the two grids sharing one value array, the clip objects), one plane cut
-// of the point grid and one of the cell grid, each again after a move (a
-// section move), one whole-cell threshold (the volume
+// (the two grids sharing one value array, the clip objects), plane cuts of
+// both grids, each again after a move (a section move), one whole-cell threshold (the volume
 // with cells shown) and 30 isosurfaces, each timed, with the peak resident
 // memory of the process. Nothing is rendered.
 //
@@ -18,6 +17,7 @@
 #include "bench/step_timing.h"
 #include "code/objects/matrix/matrix3d_model.h"
 #include "code/objects/matrix/ui/matrix3d_pipeline.h"
+#include "code/vtk/ui/grid_plane_cutter.h"
 
 #include <vtkContourFilter.h>
 #include <vtkCutter.h>
@@ -77,36 +77,45 @@ int main(int argc, char** argv) {
   auto t1 = std::chrono::steady_clock::now();
   build_model_pipeline(model, false, pipeline);
   vtkDataSet* points = model_output(pipeline, ModelClip{}, false);
-  std::printf("model VTK data (clip_model): %.3f s, peak %ld MB\n", seconds_since(t1), peak_resident_mb());
+  const double vtk_seconds = seconds_since(t1);
+  std::printf("model VTK data (clip_model): %.3f s, peak %ld MB\n", vtk_seconds, peak_resident_mb());
+  std::printf("model built (record to model + VTK data): %.3f s\n", seconds + vtk_seconds);
 
-  auto plane = vtkSmartPointer<vtkPlane>::New();
-  plane->SetOrigin(model.cell_centres.at(model.cell_centres.rows / 2, 0), 0, 0);
-  plane->SetNormal(1, 0.2, 0.1);
-  auto cutter = vtkSmartPointer<vtkCutter>::New();
-  cutter->SetCutFunction(plane);
-  cutter->SetInputData(points);
-  t1 = std::chrono::steady_clock::now();
-  cutter->Update();
-  std::printf("plane cut of the point grid: %.3f s, %lld points\n", seconds_since(t1),
-              static_cast<long long>(cutter->GetOutput()->GetNumberOfPoints()));
-  plane->SetOrigin(model.cell_centres.at(model.cell_centres.rows / 3, 0), 0, 0);
-  t1 = std::chrono::steady_clock::now();
-  cutter->Update();
-  std::printf("plane cut after a move: %.3f s\n", seconds_since(t1));
-
-  // The node shows whole cells by default: its sections cut the cell grid.
-  auto cell_cutter = vtkSmartPointer<vtkCutter>::New();
-  cell_cutter->SetCutFunction(plane);
-  cell_cutter->SetInputData(model_output(pipeline, ModelClip{}, true));
-  t1 = std::chrono::steady_clock::now();
-  cell_cutter->Update();
-  std::printf("plane cut of the cell grid: %.3f s, %lld points\n", seconds_since(t1),
-              static_cast<long long>(cell_cutter->GetOutput()->GetNumberOfPoints()));
-  plane->SetOrigin(model.cell_centres.at(model.cell_centres.rows / 2, 0), 0, 0);
-  t1 = std::chrono::steady_clock::now();
-  cell_cutter->Update();
-  std::printf("cell grid cut after a move: %.3f s\n", seconds_since(t1));
-  cell_cutter = nullptr;
+  // Section moves: the sections' cutter against VTK's own on the point grid
+  // and on the cell grid (the node shows whole cells by default), along an
+  // axis (the node's own sections) and oblique, each cut once and then
+  // again after a move.
+  const double x_first = model.cell_centres.at(model.cell_centres.rows / 2, 0);
+  const double x_moved = model.cell_centres.at(model.cell_centres.rows / 3, 0);
+  struct CutCase {
+    const char* what;
+    bool cells;
+    double normal[3];
+  };
+  const CutCase cuts[] = {{"point grid, oblique", false, {1, 0.2, 0.1}},
+                          {"point grid, along x", false, {1, 0, 0}},
+                          {"cell grid, oblique", true, {1, 0.2, 0.1}},
+                          {"cell grid, along x", true, {1, 0, 0}}};
+  for (const CutCase& c : cuts) {
+    for (const bool ours : {false, true}) {
+      auto plane = vtkSmartPointer<vtkPlane>::New();
+      plane->SetOrigin(x_first, 0, 0);
+      plane->SetNormal(c.normal);
+      vtkSmartPointer<vtkCutter> cutter = ours ? vtkSmartPointer<vtkCutter>(vtkSmartPointer<vtkGridPlaneCutter>::New())
+                                               : vtkSmartPointer<vtkCutter>::New();
+      cutter->SetCutFunction(plane);
+      cutter->SetInputData(model_output(pipeline, ModelClip{}, c.cells));
+      t1 = std::chrono::steady_clock::now();
+      cutter->Update();
+      const double first = seconds_since(t1);
+      plane->SetOrigin(x_moved, 0, 0);
+      t1 = std::chrono::steady_clock::now();
+      cutter->Update();
+      std::printf("plane cut of the %s (%s): %.3f s, after a move %.3f s, %lld points\n", c.what,
+                  ours ? "sections' cutter" : "vtkCutter", first, seconds_since(t1),
+                  static_cast<long long>(cutter->GetOutput()->GetNumberOfPoints()));
+    }
+  }
 
   const double mid = 0.5 * (model.value_min + model.value_max);
   auto threshold = vtkSmartPointer<vtkThreshold>::New();

@@ -50,6 +50,7 @@
 #include "code/objects/matrix/section_request.h"
 #include "code/objects/matrix/ui/contour_pipeline.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
+#include "code/vtk/ui/grid_plane_cutter.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
@@ -355,7 +356,8 @@ void dvp_Matrix3D_Section::build_pipeline() {
     output->GetBounds(b);
     section_control.set_bounds(b[0], b[1], b[2], b[3], b[4], b[5]);
   }
-  plane_cutter = vtkSmartPointer<vtkCutter>::New();
+  // A plane through the model's grid cuts only the cells it crosses.
+  plane_cutter = vtkSmartPointer<vtkGridPlaneCutter>::New();
   plane = vtkSmartPointer<vtkPlane>::New();
   if (fence) {
     fence_points = vtkSmartPointer<vtkPoints>::New();

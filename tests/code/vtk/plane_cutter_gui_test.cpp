@@ -1,0 +1,247 @@
+// The grid plane cutter against vtkCutter on small curved grids: for planes
+// along the axes, oblique ones, one through grid points and one that
+// misses, with point or cell values, double or float points, the outputs
+// must be the same element by element (points, cells in order, arrays).
+// A plane steep to every axis and inputs outside the fast path go to
+// vtkCutter unchanged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include <vtkCellArray.h>
+#include <vtkCellData.h>
+#include <vtkCutter.h>
+#include <vtkDataArray.h>
+#include <vtkDoubleArray.h>
+#include <vtkIdList.h>
+#include <vtkNew.h>
+#include <vtkPlane.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkSphere.h>
+#include <vtkStructuredGrid.h>
+#include <vtkUnstructuredGrid.h>
+
+#include "code/vtk/ui/grid_plane_cutter.h"
+
+namespace plane_cutter_gui_test {
+
+namespace {
+
+// A sheared, bent grid of nx x ny x nz points with a smooth value per point
+// or per cell (unnamed scalars, as the model grids have) and a second,
+// named two-component array beside them.
+vtkSmartPointer<vtkStructuredGrid> make_grid(int nx, int ny, int nz, bool cell_values, int point_type) {
+  auto grid = vtkSmartPointer<vtkStructuredGrid>::New();
+  grid->SetDimensions(nx, ny, nz);
+  vtkNew<vtkPoints> points;
+  points->SetDataType(point_type);
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        points->InsertNextPoint(2.0 * i + 0.3 * j, 1.5 * j + 0.02 * i * i, -1.0 * k + 0.1 * std::sin(0.7 * i));
+      }
+  grid->SetPoints(points);
+  const vtkIdType n = cell_values ? grid->GetNumberOfCells() : grid->GetNumberOfPoints();
+  vtkNew<vtkDoubleArray> values;
+  vtkNew<vtkDoubleArray> pairs;
+  pairs->SetName("pairs");
+  pairs->SetNumberOfComponents(2);
+  for (vtkIdType id = 0; id < n; ++id) {
+    values->InsertNextValue(100 + 40 * std::sin(0.37 * static_cast<double>(id)));
+    pairs->InsertNextTuple2(static_cast<double>(id), -0.5 * static_cast<double>(id));
+  }
+  vtkDataSetAttributes* data = cell_values ? static_cast<vtkDataSetAttributes*>(grid->GetCellData())
+                                           : static_cast<vtkDataSetAttributes*>(grid->GetPointData());
+  data->SetScalars(values);
+  data->AddArray(pairs);
+  return grid;
+}
+
+std::string array_difference(const char* where, vtkDataSetAttributes* a, vtkDataSetAttributes* b) {
+  std::ostringstream out;
+  if (a->GetNumberOfArrays() != b->GetNumberOfArrays()) return std::string(where) + ": array count";
+  if ((a->GetScalars() == nullptr) != (b->GetScalars() == nullptr)) return std::string(where) + ": scalars";
+  for (int i = 0; i < a->GetNumberOfArrays(); ++i) {
+    vtkDataArray* x = a->GetArray(i);
+    vtkDataArray* y = b->GetArray(i);
+    if (x == nullptr || y == nullptr) return std::string(where) + ": not a data array";
+    const std::string name_x = x->GetName() != nullptr ? x->GetName() : "";
+    const std::string name_y = y->GetName() != nullptr ? y->GetName() : "";
+    if (name_x != name_y || x->GetNumberOfComponents() != y->GetNumberOfComponents() ||
+        x->GetNumberOfTuples() != y->GetNumberOfTuples() || x->GetDataType() != y->GetDataType()) {
+      return std::string(where) + ": array " + name_x + " differs in kind";
+    }
+    for (vtkIdType t = 0; t < x->GetNumberOfTuples(); ++t)
+      for (int c = 0; c < x->GetNumberOfComponents(); ++c) {
+        if (x->GetComponent(t, c) != y->GetComponent(t, c)) {
+          out << where << ": array " << name_x << " tuple " << t;
+          return out.str();
+        }
+      }
+  }
+  return "";
+}
+
+std::string cells_difference(const char* where, vtkCellArray* a, vtkCellArray* b) {
+  if (a->GetNumberOfCells() != b->GetNumberOfCells()) return std::string(where) + ": cell count";
+  vtkNew<vtkIdList> x, y;
+  for (vtkIdType c = 0; c < a->GetNumberOfCells(); ++c) {
+    a->GetCellAtId(c, x);
+    b->GetCellAtId(c, y);
+    if (x->GetNumberOfIds() != y->GetNumberOfIds()) return std::string(where) + ": cell size " + std::to_string(c);
+    for (vtkIdType i = 0; i < x->GetNumberOfIds(); ++i) {
+      if (x->GetId(i) != y->GetId(i)) return std::string(where) + ": cell " + std::to_string(c);
+    }
+  }
+  return "";
+}
+
+// The first difference between the two outputs, "" when they are the same.
+std::string output_difference(vtkPolyData* a, vtkPolyData* b) {
+  if (a->GetNumberOfPoints() != b->GetNumberOfPoints()) {
+    return "point count " + std::to_string(a->GetNumberOfPoints()) + " / " + std::to_string(b->GetNumberOfPoints());
+  }
+  if (a->GetNumberOfPoints() > 0 && a->GetPoints()->GetDataType() != b->GetPoints()->GetDataType()) {
+    return "point type";
+  }
+  for (vtkIdType p = 0; p < a->GetNumberOfPoints(); ++p) {
+    double x[3], y[3];
+    a->GetPoint(p, x);
+    b->GetPoint(p, y);
+    if (x[0] != y[0] || x[1] != y[1] || x[2] != y[2]) return "point " + std::to_string(p);
+  }
+  for (const std::string& d : {cells_difference("verts", a->GetVerts(), b->GetVerts()),
+                               cells_difference("lines", a->GetLines(), b->GetLines()),
+                               cells_difference("polys", a->GetPolys(), b->GetPolys()),
+                               cells_difference("strips", a->GetStrips(), b->GetStrips()),
+                               array_difference("point data", a->GetPointData(), b->GetPointData()),
+                               array_difference("cell data", a->GetCellData(), b->GetCellData())}) {
+    if (!d.empty()) return d;
+  }
+  return "";
+}
+
+struct PlaneCase {
+  const char* what;
+  double origin[3];
+  double normal[3];
+  bool fast;  // false: the plane's box holds more than half the cells
+};
+
+}  // namespace
+
+TEST(GridPlaneCutter, CutsAsVtkCutterDoesElementByElement) {
+  const PlaneCase planes[] = {
+      {"across x", {9.1, 0, 0}, {1, 0, 0}, true},
+      {"across y", {0, 5.3, 0}, {0, 1, 0}, true},
+      {"across z", {0, 0, -2.4}, {0, 0, 1}, true},
+      {"oblique", {10, 6, -3}, {1, 0.2, 0.1}, true},
+      {"steep", {8, 4, -2}, {-0.3, 1, 2}, false},
+      {"through grid points", {0, 0, -3}, {0, 0, 1}, true},
+      {"missing the grid", {500, 0, 0}, {1, 0, 0}, true},
+  };
+  struct GridCase {
+    const char* what;
+    bool cell_values;
+    int point_type;
+  };
+  const GridCase grids[] = {{"point values", false, VTK_DOUBLE},
+                            {"cell values", true, VTK_DOUBLE},
+                            {"float points", true, VTK_FLOAT}};
+  for (const GridCase& g : grids) {
+    vtkSmartPointer<vtkStructuredGrid> grid = make_grid(11, 9, 7, g.cell_values, g.point_type);
+    for (const PlaneCase& c : planes) {
+      SCOPED_TRACE(std::string(g.what) + ", " + c.what);
+      vtkNew<vtkPlane> plane;
+      plane->SetOrigin(c.origin[0], c.origin[1], c.origin[2]);
+      plane->SetNormal(c.normal[0], c.normal[1], c.normal[2]);
+      vtkNew<vtkCutter> reference;
+      reference->SetCutFunction(plane);
+      reference->SetInputData(grid);
+      reference->Update();
+      vtkNew<vtkGridPlaneCutter> fast;
+      fast->SetCutFunction(plane);
+      fast->SetInputData(grid);
+      fast->Update();
+      EXPECT_EQ(fast->GetLastUpdateWasFast(), c.fast);
+      EXPECT_EQ(output_difference(reference->GetOutput(), fast->GetOutput()), "");
+      const bool misses = c.origin[0] > 100;
+      EXPECT_EQ(fast->GetOutput()->GetNumberOfCells() == 0, misses);
+    }
+  }
+}
+
+TEST(GridPlaneCutter, FollowsThePlaneAsItMoves) {
+  vtkSmartPointer<vtkStructuredGrid> grid = make_grid(12, 10, 8, true, VTK_DOUBLE);
+  vtkNew<vtkPlane> plane;
+  plane->SetNormal(0.4, 1, 0.2);
+  vtkNew<vtkCutter> reference;
+  reference->SetCutFunction(plane);
+  reference->SetInputData(grid);
+  vtkNew<vtkGridPlaneCutter> fast;
+  fast->SetCutFunction(plane);
+  fast->SetInputData(grid);
+  for (double y : {0.5, 4.0, 9.7, 13.1}) {
+    plane->SetOrigin(5, y, -3);
+    reference->Update();
+    fast->Update();
+    EXPECT_EQ(output_difference(reference->GetOutput(), fast->GetOutput()), "") << y;
+  }
+}
+
+TEST(GridPlaneCutter, OtherInputsGoToVtkCutter) {
+  vtkSmartPointer<vtkStructuredGrid> grid = make_grid(6, 5, 4, false, VTK_DOUBLE);
+  vtkNew<vtkPlane> plane;
+  plane->SetOrigin(4, 3, -1);
+  plane->SetNormal(1, 1, 0);
+  vtkNew<vtkSphere> sphere;
+  sphere->SetCenter(4, 3, -1);
+  sphere->SetRadius(2.5);
+  vtkNew<vtkUnstructuredGrid> cells;
+  cells->SetPoints(grid->GetPoints());
+  cells->GetPointData()->ShallowCopy(grid->GetPointData());
+  cells->Allocate(grid->GetNumberOfCells());
+  vtkNew<vtkIdList> ids;
+  for (vtkIdType c = 0; c < grid->GetNumberOfCells(); ++c) {
+    grid->GetCellPoints(c, ids);
+    cells->InsertNextCell(grid->GetCellType(c), ids);
+  }
+  vtkSmartPointer<vtkStructuredGrid> flat = make_grid(6, 5, 1, false, VTK_DOUBLE);
+  struct Case {
+    const char* what;
+    vtkDataSet* input;
+    vtkImplicitFunction* function;
+    int contours;
+    bool same_order;  // VTK cuts hexahedra on threads: its own order varies
+  };
+  const Case cases[] = {{"a sphere", grid, sphere, 1, true},
+                        {"two values", grid, plane, 2, true},
+                        {"an unstructured grid", cells, plane, 1, false},
+                        {"a flat grid", flat, plane, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vtkNew<vtkCutter> reference;
+    vtkNew<vtkGridPlaneCutter> cutter;
+    for (vtkCutter* f : {static_cast<vtkCutter*>(reference), static_cast<vtkCutter*>(cutter)}) {
+      f->SetCutFunction(c.function);
+      f->SetInputData(c.input);
+      f->SetNumberOfContours(c.contours);
+      for (int v = 0; v < c.contours; ++v) f->SetValue(v, 0.5 * v);
+      f->Update();
+    }
+    EXPECT_FALSE(cutter->GetLastUpdateWasFast());
+    if (c.same_order) {
+      EXPECT_EQ(output_difference(reference->GetOutput(), cutter->GetOutput()), "");
+    } else {
+      EXPECT_GT(cutter->GetOutput()->GetNumberOfCells(), 0);
+      EXPECT_EQ(reference->GetOutput()->GetNumberOfPoints(), cutter->GetOutput()->GetNumberOfPoints());
+      EXPECT_EQ(reference->GetOutput()->GetNumberOfCells(), cutter->GetOutput()->GetNumberOfCells());
+    }
+  }
+}
+
+}  // namespace plane_cutter_gui_test
