@@ -2,9 +2,10 @@
 // from its point table into the model the views draw (values reordered,
 // centres, corners by the corner rule, value range), then its VTK data
 // (the two grids sharing one value array, the clip objects), plane cuts of
-// both grids, each again after a move (a section move), one whole-cell threshold (the volume
-// with cells shown) and 30 isosurfaces, each timed, with the peak resident
-// memory of the process. Nothing is rendered.
+// both grids, each again after a move (a section move), the cell grid's
+// point values (isosurfaces of whole cells), one whole-cell threshold (the
+// volume with cells shown) and 30 isosurfaces, each timed, with the peak
+// resident memory of the process. Nothing is rendered.
 //
 //   bench_matrix3d_model          small smoke size (CI)
 //   bench_matrix3d_model --full   the size above
@@ -17,8 +18,10 @@
 #include "bench/step_timing.h"
 #include "code/objects/matrix/matrix3d_model.h"
 #include "code/objects/matrix/ui/matrix3d_pipeline.h"
+#include "code/vtk/ui/grid_cell_to_point_filter.h"
 #include "code/vtk/ui/grid_plane_cutter.h"
 
+#include <vtkCellDataToPointData.h>
 #include <vtkContourFilter.h>
 #include <vtkCutter.h>
 #include <vtkPlane.h>
@@ -128,6 +131,18 @@ int main(int argc, char** argv) {
   std::printf("whole-cell threshold: %.3f s, %lld cells, peak %ld MB\n", seconds_since(t1),
               static_cast<long long>(threshold->GetOutput()->GetNumberOfCells()), peak_resident_mb());
   threshold = nullptr;
+
+  // Isosurfaces of whole cells start from the cell grid's point values.
+  for (const bool ours : {false, true}) {
+    vtkSmartPointer<vtkCellDataToPointData> to_points =
+        ours ? vtkSmartPointer<vtkCellDataToPointData>(vtkSmartPointer<vtkGridCellDataToPointData>::New())
+             : vtkSmartPointer<vtkCellDataToPointData>::New();
+    to_points->SetInputData(model_output(pipeline, ModelClip{}, true));
+    t1 = std::chrono::steady_clock::now();
+    to_points->Update();
+    std::printf("cell grid values to points (%s): %.3f s, peak %ld MB\n",
+                ours ? "isosurfaces' filter" : "vtkCellDataToPointData", seconds_since(t1), peak_resident_mb());
+  }
 
   constexpr int kIsosurfaces = 30;
   auto contour = vtkSmartPointer<vtkContourFilter>::New();

@@ -42,6 +42,40 @@ void average(const FlatGrid& p, const T* in, T* out, int n) {
   });
 }
 
+// The same on a solid grid of d points per axis: up to eight cells around
+// each point, summed in the order VTK lists a point's cells (so the means
+// come out bit for bit as its own); lines of points on the worker threads.
+template <class T>
+void average_solid(const int d[3], const T* in, T* out, int n) {
+  static constexpr int kAround[8][3] = {{-1, 0, 0}, {-1, -1, 0}, {-1, -1, -1}, {-1, 0, -1},
+                                        {0, 0, 0},  {0, -1, 0},  {0, -1, -1},  {0, 0, -1}};
+  const vtkIdType cells[3] = {d[0] - 1, d[1] - 1, d[2] - 1};
+  const int64_t lines = static_cast<int64_t>(d[1]) * d[2];
+  run_work_chunks(lines, work_chunk_count(lines, kMinRowsPerChunk), [&](int64_t, int64_t begin, int64_t end) {
+    for (int64_t line = begin; line < end; ++line) {
+      const vtkIdType iy = line % d[1], iz = line / d[1];
+      for (vtkIdType ix = 0; ix < d[0]; ++ix) {
+        vtkIdType ids[8];
+        int count = 0;
+        for (const auto& step : kAround) {
+          const vtkIdType at[3] = {ix + step[0], iy + step[1], iz + step[2]};
+          if (at[0] < 0 || at[1] < 0 || at[2] < 0 || at[0] >= cells[0] || at[1] >= cells[1] || at[2] >= cells[2]) {
+            continue;
+          }
+          ids[count++] = at[0] + cells[0] * (at[1] + cells[1] * at[2]);
+        }
+        const double weight = 1.0 / static_cast<double>(count);
+        T* dst = out + (line * d[0] + ix) * n;
+        for (int c = 0; c < n; ++c) {
+          double sum = 0;
+          for (int k = 0; k < count; ++k) sum += weight * static_cast<double>(in[ids[k] * n + c]);
+          dst[c] = static_cast<T>(sum);
+        }
+      }
+    }
+  });
+}
+
 }  // namespace
 
 int vtkGridCellDataToPointData::RequestData(vtkInformation* request, vtkInformationVector** inputVector,
@@ -50,7 +84,10 @@ int vtkGridCellDataToPointData::RequestData(vtkInformation* request, vtkInformat
   auto* input = vtkStructuredGrid::GetData(inputVector[0], 0);
   auto* output = vtkStructuredGrid::GetData(outputVector, 0);
   FlatGrid p;
-  if (input == nullptr || output == nullptr || !flat_grid_plane(input, p) || !GetProcessAllArrays() ||
+  int d[3] = {0, 0, 0};
+  if (input != nullptr) input->GetDimensions(d);
+  const bool solid = d[0] >= 2 && d[1] >= 2 && d[2] >= 2;
+  if (input == nullptr || output == nullptr || !(solid || flat_grid_plane(input, p)) || !GetProcessAllArrays() ||
       GetContributingCellOption() != All || input->HasAnyBlankPoints() || input->HasAnyBlankCells() ||
       !all_floating_arrays(input->GetCellData())) {
     return Superclass::RequestData(request, inputVector, outputVector);
@@ -61,7 +98,7 @@ int vtkGridCellDataToPointData::RequestData(vtkInformation* request, vtkInformat
   if (GetPassCellData()) output->GetCellData()->PassData(input->GetCellData());
   vtkCellData* cd = input->GetCellData();
   vtkPointData* pd = output->GetPointData();
-  const vtkIdType points = p.nu * p.nw;
+  const vtkIdType points = solid ? input->GetNumberOfPoints() : p.nu * p.nw;
   for (int i = 0; i < cd->GetNumberOfArrays(); ++i) {
     vtkDataArray* in = cd->GetArray(i);
     vtkSmartPointer<vtkDataArray> out = vtk::TakeSmartPointer(in->NewInstance());
@@ -69,10 +106,13 @@ int vtkGridCellDataToPointData::RequestData(vtkInformation* request, vtkInformat
     const int n = in->GetNumberOfComponents();
     out->SetNumberOfComponents(n);
     out->SetNumberOfTuples(points);
-    if (auto* d = vtkDoubleArray::FastDownCast(in)) {
-      average(p, d->GetPointer(0), vtkDoubleArray::FastDownCast(out)->GetPointer(0), n);
+    if (auto* values = vtkDoubleArray::FastDownCast(in)) {
+      double* into = vtkDoubleArray::FastDownCast(out)->GetPointer(0);
+      solid ? average_solid(d, values->GetPointer(0), into, n) : average(p, values->GetPointer(0), into, n);
     } else {
-      average(p, vtkFloatArray::FastDownCast(in)->GetPointer(0), vtkFloatArray::FastDownCast(out)->GetPointer(0), n);
+      const float* from = vtkFloatArray::FastDownCast(in)->GetPointer(0);
+      float* into = vtkFloatArray::FastDownCast(out)->GetPointer(0);
+      solid ? average_solid(d, from, into, n) : average(p, from, into, n);
     }
     const int index = pd->AddArray(out);
     for (int kind = 0; kind < vtkDataSetAttributes::NUM_ATTRIBUTES; ++kind) {

@@ -1,9 +1,10 @@
 #pragma once
 // vtkGridCellDataToPointData: vtkCellDataToPointData with a fast path for
-// flat structured grids (one dimension of 1) whose cell arrays are all
-// float or double, every cell counting (the default): each point takes the
-// mean of the cells around it (four inside, two on an edge, one at a
-// corner), on worker threads. Everything else goes to
+// flat structured grids (one dimension of 1) and solid ones (every
+// dimension at least 2) whose cell arrays are all float or double, every
+// cell counting (the default): each point takes the mean of the cells
+// around it (four inside a flat grid, eight inside a solid one, fewer on
+// its boundary), on worker threads. Everything else goes to
 // vtkCellDataToPointData.
 #include <vtkCellDataToPointData.h>
 

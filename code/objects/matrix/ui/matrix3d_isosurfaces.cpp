@@ -9,6 +9,7 @@
 
 #include "code/i18n/scene_keys.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
+#include "code/vtk/ui/grid_cell_to_point_filter.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/record_fields.h"
@@ -42,7 +43,9 @@ void dvp_Matrix3D_Contour::build_panel() {
 
 void dvp_Matrix3D_Contour::build_pipeline() {
   contour_filter = vtkSmartPointer<vtkContourFilter>::New();
-  point_converter = vtkSmartPointer<vtkCellDataToPointData>::New();
+  // Whole cells shown: the point values of the model's cell grid, on the
+  // worker threads.
+  point_converter = vtkSmartPointer<vtkGridCellDataToPointData>::New();
   mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
   actor = vtkSmartPointer<vtkActor>::New();
   dv_GUIPanel_Matrix3D_Base* model = find_model_node(this);
