@@ -32,6 +32,9 @@ constexpr int64_t kMinChunkPoints = 1 << 15;
 // count on both sides: the box may take a cell more, never one less, when
 // vtkCutter rounds the values it compares.
 constexpr double kSideTolerance = 1e-6;
+// A box of more than this share of the cells (one in kBoxShare) costs more
+// to copy and cut than the whole grid does in vtkCutter.
+constexpr int64_t kBoxShare = 4;
 
 // The index box of the cells to cut, inclusive; empty when lo > hi.
 struct CellBox {
@@ -52,17 +55,20 @@ struct CellBox {
   }
 };
 
-// Side of each point: bit 0 when it may lie at or below the value, bit 1
+// The side of a point: bit 0 when it may lie at or below the value, bit 1
 // when at or above.
+template <class T>
+uint8_t side_of(const T* x, const double n[3], const double o[3], double value, double tolerance) {
+  const double s = n[0] * (x[0] - o[0]) + n[1] * (x[1] - o[1]) + n[2] * (x[2] - o[2]);
+  return static_cast<uint8_t>((s <= value + tolerance ? 1 : 0) | (s >= value - tolerance ? 2 : 0));
+}
+
+// The side of every point, on the worker threads.
 template <class T>
 void point_sides(const T* xyz, int64_t count, const double n[3], const double o[3], double value, double tolerance,
                  uint8_t* side) {
   run_work_chunks(count, work_chunk_count(count, kMinChunkPoints), [&](int64_t, int64_t begin, int64_t end) {
-    for (int64_t p = begin; p < end; ++p) {
-      const T* x = xyz + 3 * p;
-      const double s = n[0] * (x[0] - o[0]) + n[1] * (x[1] - o[1]) + n[2] * (x[2] - o[2]);
-      side[p] = static_cast<uint8_t>((s <= value + tolerance ? 1 : 0) | (s >= value - tolerance ? 2 : 0));
-    }
+    for (int64_t p = begin; p < end; ++p) side[p] = side_of(xyz + 3 * p, n, o, value, tolerance);
   });
 }
 
@@ -91,6 +97,44 @@ CellBox crossed_cells(const int dims[3], const uint8_t* side) {
   CellBox all;
   for (const CellBox& box : boxes) all.take(box);
   return all;
+}
+
+// The number of cells in the box the plane crosses on a coarse lattice of
+// the grid (every step-th point along each axis and the last one): a cheap
+// estimate that tells a plane steep to every axis before the full pass.
+template <class T>
+int64_t coarse_box_cells(const T* xyz, const int dims[3], const double n[3], const double o[3], double value,
+                         double tolerance) {
+  constexpr int kCoarseCells = 16;
+  std::vector<int> lattice[3];
+  for (int a = 0; a < 3; ++a) {
+    const int step = std::max(1, (dims[a] - 1) / kCoarseCells);
+    for (int i = 0; i < dims[a] - 1; i += step) lattice[a].push_back(i);
+    lattice[a].push_back(dims[a] - 1);
+  }
+  const size_t lx = lattice[0].size(), ly = lattice[1].size(), lz = lattice[2].size();
+  std::vector<uint8_t> side(lx * ly * lz);
+  for (size_t k = 0; k < lz; ++k)
+    for (size_t j = 0; j < ly; ++j)
+      for (size_t i = 0; i < lx; ++i) {
+        const int64_t id =
+            lattice[0][i] + static_cast<int64_t>(dims[0]) * (lattice[1][j] + static_cast<int64_t>(dims[1]) * lattice[2][k]);
+        side[i + lx * (j + ly * k)] = side_of(xyz + 3 * id, n, o, value, tolerance);
+      }
+  CellBox box;
+  for (size_t k = 0; k + 1 < lz; ++k)
+    for (size_t j = 0; j + 1 < ly; ++j)
+      for (size_t i = 0; i + 1 < lx; ++i) {
+        uint8_t any = 0;
+        for (size_t c = 0; c < 8; ++c) any |= side[(i + (c & 1)) + lx * ((j + (c >> 1 & 1)) + ly * (k + (c >> 2)))];
+        if (any == 3) box.take(static_cast<int>(i), static_cast<int>(j), static_cast<int>(k));
+      }
+  if (box.empty()) return 0;
+  int64_t cells = 1;
+  for (int a = 0; a < 3; ++a) {
+    cells *= lattice[a][static_cast<size_t>(box.hi[a]) + 1] - lattice[a][static_cast<size_t>(box.lo[a])];
+  }
+  return cells;
 }
 
 // The arrays of from, restricted to the index box lo..hi of a grid of dims
@@ -199,16 +243,23 @@ int vtkGridPlaneCutter::RequestData(vtkInformation* request, vtkInformationVecto
   }
   const double tolerance = kSideTolerance * (reach + std::fabs(value));
   const int64_t count = input->GetNumberOfPoints();
+  const int64_t grid_cells = input->GetNumberOfCells();
+  auto* doubles = vtkDoubleArray::FastDownCast(xyz);
+  auto* floats = vtkFloatArray::FastDownCast(xyz);
+  const int64_t estimate = doubles != nullptr
+                               ? coarse_box_cells(doubles->GetPointer(0), dims, n, o, value, tolerance)
+                               : coarse_box_cells(floats->GetPointer(0), dims, n, o, value, tolerance);
+  if (kBoxShare * estimate > grid_cells) return Superclass::RequestData(request, inputVector, outputVector);
   Sides.resize(static_cast<size_t>(count));
-  if (auto* d = vtkDoubleArray::FastDownCast(xyz)) {
-    point_sides(d->GetPointer(0), count, n, o, value, tolerance, Sides.data());
+  if (doubles != nullptr) {
+    point_sides(doubles->GetPointer(0), count, n, o, value, tolerance, Sides.data());
   } else {
-    point_sides(vtkFloatArray::FastDownCast(xyz)->GetPointer(0), count, n, o, value, tolerance, Sides.data());
+    point_sides(floats->GetPointer(0), count, n, o, value, tolerance, Sides.data());
   }
   CellBox cells = crossed_cells(dims, Sides.data());
   int64_t box_cells = 1;
   for (int a = 0; a < 3 && !cells.empty(); ++a) box_cells *= cells.hi[a] - cells.lo[a] + 1;
-  if (2 * box_cells > input->GetNumberOfCells()) return Superclass::RequestData(request, inputVector, outputVector);
+  if (kBoxShare * box_cells > grid_cells) return Superclass::RequestData(request, inputVector, outputVector);
   // A plane that misses the grid cuts one cell, which gives the empty
   // output with the arrays vtkCutter sets up.
   if (cells.empty()) cells.take(0, 0, 0);

@@ -7,8 +7,9 @@
 // and cell arrays. Cells outside the box have no corner on the far side of
 // the plane and give nothing, and the box keeps the grid's cell order, so
 // the output is the one vtkCutter gives for the whole grid. A box of more
-// than half the cells (a plane steep to every axis) is not worth the copy:
-// the whole grid goes to vtkCutter then, as does everything else.
+// than a quarter of the cells (a plane steep to every axis, told by a look
+// at a coarse lattice first) is not worth the copy: the whole grid goes to
+// vtkCutter then, as does everything else.
 #include <cstdint>
 #include <vector>
 

@@ -42,7 +42,7 @@ vtkSmartPointer<vtkStructuredGrid> make_grid(int nx, int ny, int nz, bool cell_v
   for (int k = 0; k < nz; ++k)
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i) {
-        points->InsertNextPoint(2.0 * i + 0.3 * j, 1.5 * j + 0.02 * i * i, -1.0 * k + 0.1 * std::sin(0.7 * i));
+        points->InsertNextPoint(2.0 * i + 0.1 * j, 1.5 * j + 0.005 * i * i, -1.0 * k + 0.1 * std::sin(0.7 * i));
       }
   grid->SetPoints(points);
   const vtkIdType n = cell_values ? grid->GetNumberOfCells() : grid->GetNumberOfPoints();
@@ -129,7 +129,7 @@ struct PlaneCase {
   const char* what;
   double origin[3];
   double normal[3];
-  bool fast;  // false: the plane's box holds more than half the cells
+  bool fast;  // false: the plane's box holds more than a quarter of the cells
 };
 
 }  // namespace
@@ -139,7 +139,7 @@ TEST(GridPlaneCutter, CutsAsVtkCutterDoesElementByElement) {
       {"across x", {9.1, 0, 0}, {1, 0, 0}, true},
       {"across y", {0, 5.3, 0}, {0, 1, 0}, true},
       {"across z", {0, 0, -2.4}, {0, 0, 1}, true},
-      {"oblique", {10, 6, -3}, {1, 0.2, 0.1}, true},
+      {"oblique", {10, 6, -3}, {1, 0.08, 0.05}, true},
       {"steep", {8, 4, -2}, {-0.3, 1, 2}, false},
       {"through grid points", {0, 0, -3}, {0, 0, 1}, true},
       {"missing the grid", {500, 0, 0}, {1, 0, 0}, true},
@@ -153,7 +153,7 @@ TEST(GridPlaneCutter, CutsAsVtkCutterDoesElementByElement) {
                             {"cell values", true, VTK_DOUBLE},
                             {"float points", true, VTK_FLOAT}};
   for (const GridCase& g : grids) {
-    vtkSmartPointer<vtkStructuredGrid> grid = make_grid(11, 9, 7, g.cell_values, g.point_type);
+    vtkSmartPointer<vtkStructuredGrid> grid = make_grid(24, 20, 16, g.cell_values, g.point_type);
     for (const PlaneCase& c : planes) {
       SCOPED_TRACE(std::string(g.what) + ", " + c.what);
       vtkNew<vtkPlane> plane;
