@@ -2,8 +2,65 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/msgdlg.h>
 
-int ToolkitDialogService::show_modal(wxDialog& dialog) { return dialog.ShowModal(); }
+namespace {
+
+// The toolkit's box stores a custom label in its own mnemonic form ('_'
+// before the key, "__" for a plain '_'); the generic box takes the '&' form.
+wxString ampersand_label(const wxString& label) {
+  wxString out;
+  for (size_t i = 0; i < label.length(); ++i) {
+    const wxUniChar c = label[i];
+    if (c == '_' && i + 1 < label.length() && label[i + 1] == '_') {
+      out += '_';
+      ++i;
+    } else if (c == '_') {
+      out += '&';
+    } else if (c == '&') {
+      out += "&&";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The toolkit's native box leaves its window untitled when the caption is
+// the toolkit's own default, "Message", the caption of most of the
+// program's boxes; the generic box always carries its caption.
+int show_titled_message_box(wxMessageDialog& box) {
+  wxGenericMessageDialog shown(box.GetParent(), box.GetMessage(), box.GetTitle(), box.GetMessageDialogStyle());
+  shown.SetExtendedMessage(box.GetExtendedMessage());
+  if (box.HasCustomLabels()) {
+    // A label still in the toolkit's stock form was never set: the generic
+    // box keeps its own for it.
+    auto custom = [](const wxString& label) { return !label.StartsWith("gtk-"); };
+    const wxString ok = box.GetOKLabel(), cancel = box.GetCancelLabel();
+    const wxString yes = box.GetYesLabel(), no = box.GetNoLabel();
+    if (custom(ok)) shown.SetOKLabel(ampersand_label(ok));
+    if (custom(cancel)) shown.SetOKCancelLabels(shown.GetOKLabel(), ampersand_label(cancel));
+    if (custom(yes) && custom(no)) shown.SetYesNoLabels(ampersand_label(yes), ampersand_label(no));
+  }
+  // The close box and Escape answer Cancel, as the native box does, never
+  // the box's OK or Yes.
+  shown.SetEscapeId(wxID_CANCEL);
+  shown.Bind(wxEVT_CHAR_HOOK, [&shown](wxKeyEvent& key) {
+    if (key.GetKeyCode() == WXK_ESCAPE)
+      shown.EndModal(wxID_CANCEL);
+    else
+      key.Skip();
+  });
+  return shown.ShowModal();
+}
+
+}  // namespace
+
+int ToolkitDialogService::show_modal(wxDialog& dialog) {
+  if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog)) return show_titled_message_box(*box);
+  return dialog.ShowModal();
+}
 
 wxString DialogService::chosen_path(wxFileDialog& dialog) { return dialog.GetPath(); }
 

@@ -1,15 +1,14 @@
 # Sourced by the end-to-end scripts of the real program. close_by_question
 # sends a termination request to $pid (whose main window is $main), finds
-# the close question (a nameless window of the process, 20 to 300 pixels
-# high), answers Yes (its default button) and waits for the end; the exit
+# the close question (a window of the process titled "Message", 20 to 300
+# pixels high), answers Yes (its default button) and waits for the end; the exit
 # status lands in $status and $pid is emptied. Calls fail() on the way.
 close_by_question() {
   kill -TERM "$pid"
   local dialog="" w height
   for _ in $(seq 1 100); do
-    for w in $(xdotool search --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Message$' 2>/dev/null); do
       [ "$w" = "$main" ] && continue
-      [ -z "$(xdotool getwindowname "$w")" ] || continue
       height=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
       [ -n "$height" ] && [ "$height" -gt 20 ] && [ "$height" -lt 300 ] && dialog="$w"
     done

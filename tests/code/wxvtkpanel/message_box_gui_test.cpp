@@ -2,14 +2,20 @@
 // asked for on worker threads shown by the main thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
 
 #include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
+#include "gui_support/x_windows.h"
 
 namespace message_box_gui_test {
 
@@ -74,6 +80,48 @@ TEST(MessageBox, WorkerThreadMessageIsShownByTheMainThread) {
   pump_events_until([&] { return !dialogs.asked.empty(); });
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "from a worker");
+}
+
+// The box as the X server shows it: its window carries the caption, the
+// usual "Message" as well as any other, and closes like any window.
+TEST(MessageBox, ShownBoxesCarryTheirCaptionOnTheScreen) {
+  const struct Case {
+    std::u16string caption;
+    std::string title;
+    long style;
+  } cases[] = {
+      {u"Message", "Message", wxOK | wxCENTRE},
+      {u"Message", "Message", wxYES_NO | wxICON_QUESTION},
+      {u"Import", "Import", wxYES_NO | wxCANCEL},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned long> before;
+    for (const XTopWindow& w : shown_x_windows()) before.push_back(w.id);
+    std::vector<std::string> titles;
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      ++ticks;
+      for (const XTopWindow& w : shown_x_windows()) {
+        if (std::find(before.begin(), before.end(), w.id) != before.end()) continue;
+        if (std::find(before.begin(), before.end(), w.id) == before.end()) before.push_back(w.id);
+        titles.push_back(w.title);
+        ask_x_window_to_close(w.id);
+      }
+      // A box that would not close must not hang the test program.
+      if (ticks > 100)
+        for (wxWindow* window : wxTopLevelWindows)
+          if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    });
+    timer.Start(50);
+    ToolkitDialogService toolkit;
+    const long result = show_message_box(toolkit, u"Shown on the screen", c.caption, c.style);
+    timer.Stop();
+    EXPECT_EQ(result, wxCANCEL) << c.title;  // closed by its close box
+    ASSERT_EQ(titles.size(), 1u) << c.title;
+    EXPECT_EQ(titles[0], c.title);
+  }
 }
 
 }  // namespace
