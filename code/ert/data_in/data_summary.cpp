@@ -9,6 +9,10 @@
 #include "ert/editing/quadrupole_maintenance.h"
 #include "generated/i18n/catalog/data_errors_and_robust_inversion.h"
 #include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/electrodes.h"
+#include "generated/i18n/catalog/topography_mesh_and_model.h"
+#include "generated/i18n/catalog/automation_pages.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 namespace {
 
@@ -20,10 +24,28 @@ void add_count(TextBuilder& b, uint64_t n) { b.add(format_value(static_cast<int6
 void add_real(TextBuilder& b, double v) { b.add(format_double(v).view()); }
 void end_line(TextBuilder& b) { b.add(u"\r\n"); }
 
+// A line's label: the catalogue's word where it has one, then ": ".
+void add_label(TextBuilder& b, std::u16string_view word) {
+  b.add(word);
+  b.add(u": ");
+}
+
+// "Found", the catalogue's word without the blank it ends with.
+std::u16string_view found_word() {
+  std::u16string_view word = tr(msg_found);
+  while (!word.empty() && word.back() == u' ') word.remove_suffix(1);
+  return word;
+}
+
+void add_found_median(TextBuilder& b) {
+  b.add(found_word());
+  b.add(u" [ median ");
+}
+
 double clamped_conductivity(double v) { return std::clamp(v, kConductivityFloor, kConductivityCeiling); }
 
 void add_electrodes(TextBuilder& b, const ElectrodeTable& e) {
-  b.add(u"Electrodes: ");
+  add_label(b, tr(msg_electrodes));
   if (e.count == 0) {
     b.add(u"Empty");
   } else {
@@ -80,7 +102,7 @@ void add_quadrupoles(TextBuilder& b, const QuadrupoleTable& q) {
 void add_topography(TextBuilder& b, const SurfaceSet& t) {
   uint64_t points = 0;
   for (uint64_t s = 0; s < t.surface_count(); ++s) points += t.surface_x.data[s].count;
-  b.add(u"Topography: ");
+  add_label(b, tr(msg_topography));
   if (points == 0) {
     b.add(u"Empty");
   } else {
@@ -149,7 +171,7 @@ void add_model_lines(TextBuilder& b, const RunSettings& settings, const MeshMode
       b.add(u" Ohm*m ]");
       break;
     case ColumnState::kFound:
-      b.add(u"Found [ median ");
+      add_found_median(b);
       add_real(b, round_to_significant_digits(1.0 / clamped_conductivity(column_median(mesh.conductivity)),
                                               kSummaryDigits));
       b.add(u" Ohm*m ]");
@@ -166,19 +188,23 @@ void add_model_lines(TextBuilder& b, const RunSettings& settings, const MeshMode
       b.add(u" mV/V ]");
       break;
     case ColumnState::kFound:
-      b.add(u"Found [ median ");
+      add_found_median(b);
       add_real(b, round_to_significant_digits(column_median(mesh.chargeability) * scale, kSummaryDigits));
       b.add(u" mV/V ]");
       break;
   }
   end_line(b);
-  b.add(u"\tSensitivity: ");
-  b.add(column_state(mesh.sensitivity) == ColumnState::kEmpty ? u"Empty" : u"Found");
+  b.add(u"\t");
+  add_label(b, tr(msg_sensitivity));
+  if (column_state(mesh.sensitivity) == ColumnState::kEmpty)
+    b.add(u"Empty");
+  else
+    b.add(found_word());
   end_line(b);
 }
 
 void add_mesh(TextBuilder& b, const RunSettings& settings, const MeshModel& mesh) {
-  b.add(u"Mesh: ");
+  add_label(b, tr(msg_mesh));
   // Fewer than three nodes leave no cell between the border nodes.
   if (mesh.node_count_x < 3 || mesh.node_count_y < 3 || mesh.node_count_z < 3) {
     b.add(u"Empty");

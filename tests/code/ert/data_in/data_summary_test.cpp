@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "code/i18n/message_catalog.h"
 #include "tests/code/ert/ert_test_survey.h"
 #include "tests/ert/wide_text.h"
 #include "tests/support/test_support.h"
@@ -71,8 +73,9 @@ TEST(DataSummary, MultisourceIdsAndHomogeneousModelWithInversionSettings) {
   EXPECT_EQ(d.summary(true), expected("multisource_homogeneous.txt"));
 }
 
-TEST(DataSummary, MediansAndNoFlagGrid) {
-  Dataset d;
+// No electrode, 1000 measurements and a 2 x 2 x 2 model whose columns
+// differ from cell to cell.
+void fill_varied_model(Dataset& d) {
   fill_line_electrodes(d.electrodes, 0);
   fill_dipole_quadrupoles(d.quadrupoles, 1003);
   fill_box_mesh(d.mesh, 5, 5, 5);
@@ -81,6 +84,11 @@ TEST(DataSummary, MediansAndNoFlagGrid) {
     d.mesh.chargeability.data[c] = 0.0001 * static_cast<double>(c + 1);
     d.mesh.sensitivity.data[c] = static_cast<double>(c);
   }
+}
+
+TEST(DataSummary, MediansAndNoFlagGrid) {
+  Dataset d;
+  fill_varied_model(d);
   d.mesh.node_type.release();  // a mesh without cell flags has no flagged node
   d.settings.model_ip.store(true);
   EXPECT_EQ(d.summary(true), expected("found_median_no_flags.txt"));
@@ -107,6 +115,34 @@ TEST(DataSummary, MeshEmptyBelowThreeNodesOnAnAxisAndUnsetModelColumns) {
   zeros.mesh.conductivity.fill(0);
   const std::string text = zeros.summary(false);
   EXPECT_NE(text.find("\tResistivity: Empty\r\n\tIP: Empty\r\n\tSensitivity: Empty\r\n"), std::string::npos) << text;
+}
+
+// The line labels the catalogue has follow the language; the others stay
+// English.
+TEST(DataSummary, CatalogueLabelsFollowTheLanguage) {
+  Dataset d;
+  fill_varied_model(d);
+  const struct Case {
+    uint32_t language;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {1,
+       {u"Elettrodi: Empty\r\n", u"Quadrupoles: 1000 measurements\r\n", u"Topografia: Empty\r\n",
+        u"Mesh: \t2 x 2 x 2 cells\r\n", u"\tResistivity: Trovati [ median 200 Ohm*m ]\r\n",
+        u"\tIP: Trovati [ median 0.5 mV/V ]\r\n", u"\tSensitivit\u00e0: Trovati\r\n"}},
+      {4,
+       {u"Elektroden: Empty\r\n", u"Topografie: Empty\r\n", u"Netz: \t2 x 2 x 2 cells\r\n",
+        u"\tResistivity: Gefunden [ median 200 Ohm*m ]\r\n", u"\tSensitivit\u00e4t: Gefunden\r\n"}},
+  };
+  for (const Case& c : cases) {
+    current_language.store(c.language);
+    const std::u16string text(
+        data_summary_text(d.settings, d.electrodes, d.quadrupoles, d.topography, d.mesh, false).view());
+    current_language.store(0);
+    for (const std::u16string& line : c.lines)
+      EXPECT_NE(text.find(line), std::u16string::npos) << narrow(wstring_from_utf16(line)) << "\n"
+                                                        << narrow(wstring_from_utf16(text));
+  }
 }
 
 }  // namespace

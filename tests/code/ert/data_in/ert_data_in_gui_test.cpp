@@ -238,6 +238,38 @@ TEST_F(ErtDataIn, RootMenuEntriesReachTheSummaryAndTheRototranslation) {
   EXPECT_EQ(dialogs.asked[1].title, "ERT Data Rototranslation");
 }
 
+// "Show Project Info" in each language: the box keeps its caption and the
+// summary's catalogue words follow the language.
+TEST_F(ErtDataIn, TheFileSummaryIsCaptionedAndSpeaksTheLanguage) {
+  dv_GUIPanel_ErtRoot* root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  const struct Case {
+    uint32_t language;
+    const char* start;  // UTF-8
+  } cases[] = {
+      {0, "File Summary\r\n\r\nElectrodes: 4 items\r\n"},
+      {1, "Riepilogo File\r\n\r\nElettrodi: 4 items\r\n"},
+      {2, "R\u00e9sum\u00e9 du fichier\r\n\r\n\u00c9lectrodes: 4 items\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScriptedDialogs dialogs(services);
+    dialogs.answer(wxID_OK);
+    current_language.store(c.language);
+    wxMenu menu;
+    root->fill_context_menu(menu);
+    const int id = menu.FindItem(to_wx_string(std::u16string_view(tr(msg_show_project_info))));
+    current_language.store(0);
+    ASSERT_NE(id, wxNOT_FOUND);
+    current_language.store(c.language);
+    wxCommandEvent chosen(wxEVT_MENU, id);
+    menu.ProcessEvent(chosen);
+    current_language.store(0);
+    ASSERT_EQ(dialogs.asked.size(), 1u) << c.language;
+    EXPECT_EQ(dialogs.asked[0].title, "Message") << c.language;
+    EXPECT_TRUE(dialogs.asked[0].message.StartsWith(wxString::FromUTF8(c.start))) << dialogs.asked[0].message;
+  }
+}
+
 TEST_F(ErtDataIn, AppendConfigurationTakesOnlyTheSettings) {
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
