@@ -26,6 +26,7 @@
 #include "generated/i18n/catalog/further_loading_commands.h"
 #include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
 #include "generated/i18n/catalog/logging_waiting_and_threads.h"
+#include "generated/i18n/catalog/markers_labels_and_lines.h"
 #include "generated/i18n/catalog/questions_and_general_actions.h"
 #include "generated/i18n/catalog/scene_tree_and_view_objects.h"
 #include "generated/i18n/catalog/start_tools_and_tool_menus.h"
@@ -95,7 +96,7 @@ wxRootListTool::wxRootListTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
                               wxDefaultValidator, "button");
   recent->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     wxMenu menu;
-    if (!build_recent_menu(menu)) return;
+    build_recent_menu(menu);
     const int id = GetPopupMenuSelectionFromUser(menu);
     if (id != wxID_NONE) open_recent_item(id);
   });
@@ -135,7 +136,11 @@ bool wxRootListTool::build_recent_menu(wxMenu& menu) {
     recent_ids.push_back(id);
     menu.Append(id, menu_label(recent_paths.data[i]));
   }
-  return recent_paths.count > 0;
+  if (recent_paths.count > 0) return true;
+  // An empty history still answers the click, with an item that cannot be
+  // chosen.
+  menu.Append(wxID_ANY, wx_text(msg_none))->Enable(false);
+  return false;
 }
 
 void wxRootListTool::open_recent_item(int id) {

@@ -23,9 +23,9 @@ class wxRootListTool : public wxGlobEditTool {
   // The cells, row by row; null for an empty cell.
   std::vector<std::vector<wxButton*>> rows;
 
-  // "Recent Files": the menu of the paths under "RecentERT" (false, no
-  // items, when the list is empty); the paths stay in recent_paths, item i
-  // carrying recent_ids[i].
+  // "Recent Files": the menu of the paths under "RecentERT", or, when the
+  // list is empty, one disabled item "None" (and false); the paths stay in
+  // recent_paths, item i carrying recent_ids[i].
   bool build_recent_menu(wxMenu& menu);
   // The item chosen from that menu: closes the frame and opens its path,
   // taken from the list (a label would have lost its '&').

@@ -25,6 +25,7 @@
 #include "code/home/background_update.h"
 #include "code/home/ui/home_node.h"
 #include "code/home/ui/root_tool_list.h"
+#include "code/i18n/message_catalog.h"
 #include "code/i18n/settings_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
@@ -276,6 +277,27 @@ TEST_F(HomeScene, TheRecentMenuOpensThePathOfItsItemEvenWithAnAmpersand) {
   EXPECT_EQ(roots[0]->data.source_path.view(), text(path).view());
   EXPECT_EQ(roots[0]->data.quadrupoles.count, 2u);
   EXPECT_EQ(shown_frame_titled("Action Tool"), nullptr);
+}
+
+TEST_F(HomeScene, AnEmptyRecentListShowsADisabledNoneInTheLanguage) {
+  open_scene();
+  wxRootListTool* tool = open_action_tool();
+  ASSERT_NE(tool, nullptr);
+  const struct Case {
+    uint32_t language;
+    const char* label;
+  } cases[] = {{0, "None"}, {1, "Nessuno"}, {4, "Keine"}};
+  for (const Case& c : cases) {
+    current_language.store(c.language);
+    wxMenu menu;
+    const bool has_paths = tool->build_recent_menu(menu);
+    current_language.store(0);
+    EXPECT_FALSE(has_paths);
+    ASSERT_EQ(menu.GetMenuItemCount(), 1u) << c.label;
+    EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabelText(), c.label);
+    EXPECT_FALSE(menu.FindItemByPosition(0)->IsEnabled());
+    EXPECT_TRUE(tool->recent_ids.empty());
+  }
 }
 
 TEST_F(HomeScene, TheCommandLineOpensItsFileOnceAndThenTheActionTool) {
