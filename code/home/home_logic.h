@@ -3,7 +3,7 @@
 // the texts of its About block, the file filters of the project choosers,
 // the default processing settings of new ERT projects ("DefaultERT.data"
 // beside the program) and whether a time-lapse data set still waits for
-// its inversion. Toolkit-free.
+// its inversion, and where the Action Tool opens. Toolkit-free.
 #include <cstdint>
 #include <string>
 
@@ -55,3 +55,30 @@ struct TimeLapsePending {
   bool any() const noexcept { return resistivity || ip; }
 };
 TimeLapsePending time_lapse_pending(const MeshModel& mesh) noexcept;
+
+// A window's rectangle on the screen, in pixels.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  int right() const noexcept { return x + width; }
+  int bottom() const noexcept { return y + height; }
+  bool operator==(const ScreenRect&) const = default;
+};
+
+struct ActionToolPlace {
+  ScreenRect main;  // the main window, moved or lowered only when needed
+  ScreenRect tool;
+};
+
+// The main window stays this high at least when it is lowered.
+inline constexpr int kMainWindowMinHeight = 300;
+
+// Where the Action Tool of the given size opens so that it leaves the main
+// window (tree and 3D view) uncovered, within screen (the work area): no
+// wider or higher than the screen; below, right of, above or left of the
+// main window, first where it fits as things stand; else beside the main
+// window moved (by the least distance) so that both fit; else below the main
+// window raised to the top of the screen and lowered to leave room. A main
+// window that may not change (maximised, full screen) stays; the tool then
+// goes to the bottom of the screen.
+ActionToolPlace place_action_tool(ScreenRect screen, ScreenRect main, int tool_width, int tool_height,
+                                  bool main_may_change) noexcept;

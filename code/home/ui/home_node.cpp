@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
@@ -75,6 +76,24 @@ constexpr int kPenetrometerType = 82;
 WString key(std::u16string_view text) { return wstring_from_utf16(text); }
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 wxString wx_plain(std::u16string_view text) { return to_wx_string(text); }
+
+ScreenRect screen_rect(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// The Action Tool opens where it leaves the project's tree and 3D view in
+// sight: beside the main window, which moves (or gets lower) only when the
+// screen has no room otherwise.
+void place_beside_main_window(wxTopLevelWindow* tool, wxWindow* node) {
+  auto* main = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(node));
+  if (main == nullptr || main == tool) return;
+  const int display = wxDisplay::GetFromWindow(main);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const ScreenRect before = screen_rect(main->GetRect());
+  const wxSize size = tool->GetSize();
+  const bool main_may_change = !main->IsMaximized() && !main->IsFullScreen() && !main->IsIconized();
+  const ActionToolPlace place = place_action_tool(screen_rect(area), before, size.x, size.y, main_may_change);
+  if (!(place.main == before)) main->SetSize(place.main.x, place.main.y, place.main.width, place.main.height);
+  tool->SetSize(place.tool.x, place.tool.y, place.tool.width, place.tool.height);
+}
 
 WString settings_text(JsonValue& settings, const char16_t* name) {
   WString value;
@@ -312,7 +331,9 @@ void dv_GUIPanel_Root::fill_context_menu(wxMenu&) { open_root_tool_list(); }
 void dv_GUIPanel_Root::open_root_tool_list() {
   auto* frame = new BoxIntoFrame<wxRootListTool, dv_GUIPanel_Root>(this, this, key(tr(msg_action_tool)),
                                                                      &tool_list_slot);
-  if (!frame->refused()) show_tool_frame(frame, ScrollBarChoice::kNever);
+  if (frame->refused()) return;
+  place_beside_main_window(frame, this);
+  show_tool_frame(frame, ScrollBarChoice::kNever);
 }
 
 void dv_GUIPanel_Root::schedule_own_update() { request_update(true, false); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -50,6 +51,7 @@
 #include "gui_support/scene_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
+#include "gui_support/x_windows.h"
 #include "support/test_support.h"
 #include "tests/code/home/home_fixture.h"
 
@@ -297,6 +299,44 @@ TEST_F(HomeScene, AnEmptyRecentListShowsADisabledNoneInTheLanguage) {
     EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabelText(), c.label);
     EXPECT_FALSE(menu.FindItemByPosition(0)->IsEnabled());
     EXPECT_TRUE(tool->recent_ids.empty());
+  }
+}
+
+// The Action Tool as the X server shows it, at a bare start and over a
+// project opened from the command line: within the screen and clear of the
+// main window's 3D view.
+TEST_F(HomeScene, TheActionToolLeavesTheViewInSightAndFitsTheScreen) {
+  const std::string path = dir.file("start/line.data");
+  write_survey(path);
+  for (bool with_project : {false, true}) {
+    close_scene();
+    HomeStartState& state = services.session.at(kHomeStartState);
+    state.pending_command_line = true;
+    state.pending_action_tool = true;
+    state.arguments.release();
+    if (with_project) {
+      state.arguments.append(text("sorvane"));
+      state.arguments.append(text(path));
+    }
+    open_scene();
+    ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; }));
+    XTopWindow tool;
+    ASSERT_TRUE(pump_events_until([&] {
+      for (const XTopWindow& w : shown_x_windows())
+        if (w.title == "Action Tool") tool = w;
+      return tool.id != 0;
+    }));
+    pump_events(100);
+    for (const XTopWindow& w : shown_x_windows())
+      if (w.id == tool.id) tool = w;
+    EXPECT_EQ(ert_roots(home).size(), with_project ? 1u : 0u);
+    const wxRect view = frame->view()->GetScreenRect();
+    const wxRect placed(tool.x, tool.y, tool.width, tool.height);
+    EXPECT_FALSE(placed.Intersects(view)) << with_project << ": tool " << tool.x << "," << tool.y << " "
+                                          << tool.width << "x" << tool.height << ", view " << view.x << ","
+                                          << view.y << " " << view.width << "x" << view.height;
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_TRUE(screen.Contains(placed)) << with_project << ": screen " << screen.width << "x" << screen.height;
   }
 }
 
