@@ -1,15 +1,22 @@
 // The model views of an ERT project: filled from the project's mesh when the
 // root's grid is newer, clipped by their delimiter, refilled on a new grid
-// stamp, and restored from a scene document.
+// stamp, restored from a scene document, and their sections' colours seen
+// from either side.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <wx/menu.h>
 
+#include <vtkCamera.h>
+#include <vtkCoordinate.h>
 #include <vtkDataSet.h>
+#include <vtkImageData.h>
+#include <vtkMath.h>
 #include <vtkStructuredGrid.h>
+#include <vtkWindowToImageFilter.h>
 
 #include "code/ert/ert_tool_openers.h"
 #include "code/ert/ui/mesh_nodes.h"
@@ -363,5 +370,94 @@ TEST_F(ModelNode, ASceneSavedWithSectionsInTheOldOrderKeepsEachPlane) {
     EXPECT_EQ(found, 1) << plane.orientation;
   }
 }
+
+namespace {
+
+// Each section plane of the resistivity view in one colour, seen straight
+// on and at a slant of 50 degrees from either side: it shows the colour of
+// its colour scale every time (lit, it darkened with the slant).
+TEST_F(ModelNode, SectionPlanesShowTheirColourFromEitherSide) {
+  dv_GUIPanel_ER_Model* model = filled_resistivity_view();
+  ASSERT_NE(model, nullptr);
+  const unsigned char colour[3] = {40, 200, 120};
+  model->colors.resize(256, 3);
+  for (int64_t i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) model->colors.at(i, c) = colour[c];
+  }
+  model->rebuild_transfer_function();
+  model->visible_widget->set_value(true);
+  // Nothing in front of the sections: the mesh's wireframe hidden.
+  auto* mesh = first_node<dv_GUIPanel_ER_Mesh>(root);
+  ASSERT_NE(mesh, nullptr);
+  mesh->visible_widget->set_value(false);
+  struct Plane {
+    const char16_t* name;
+    const char* label;
+    double normal[3];
+    double up[3];
+  };
+  const Plane planes[] = {{u"Section XY", "XY", {0, 0, 1}, {0, 1, 0}},
+                          {u"Section ZX", "ZX", {0, 1, 0}, {0, 0, 1}},
+                          {u"Section YZ", "YZ", {1, 0, 0}, {0, 0, 1}}};
+  // Inside the model, off its sample layers.
+  const double centre[3] = {2.9, 21, -180};
+  for (const Plane& plane : planes) {
+    for (auto* s : nodes_below<dvp_Matrix3D_Section>(model)) {
+      s->visible_widget->set_value(name_of(s) == plane.name);
+      // The filled cut alone: no contour lines or labels over it.
+      s->line_visible.set_value(false);
+      s->label_visible.set_value(false);
+      SectionRequest request;
+      request.orientation = s->section_control.section.orientation;
+      request.origin = make_array<double>({centre[0], centre[1], centre[2]});
+      request.visible = name_of(s) == plane.name;
+      s->set_source_data(&request);
+    }
+    update(root);
+    dvp_Matrix3D_Section* shown = nullptr;
+    for (auto* s : nodes_below<dvp_Matrix3D_Section>(model)) {
+      if (name_of(s) == plane.name) shown = s;
+    }
+    ASSERT_NE(shown, nullptr);
+    // Looked at and read back at the middle of the cut.
+    const double* b = shown->fill_actor->GetBounds();
+    const double middle[3] = {(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2};
+    for (double side : {1.0, -1.0}) {
+      for (double tilt_degrees : {0.0, 50.0}) {
+        SCOPED_TRACE(testing::Message() << plane.label << " side " << side << " tilt " << tilt_degrees);
+        // The camera on the plane's normal, turned about the view-up axis.
+        const double tilt = tilt_degrees * M_PI / 180;
+        double right[3];
+        vtkMath::Cross(plane.up, plane.normal, right);
+        double eye[3];
+        for (int k = 0; k < 3; ++k) {
+          eye[k] = middle[k] + 1000 * side * (std::cos(tilt) * plane.normal[k] + std::sin(tilt) * right[k]);
+        }
+        vtkCamera* camera = renderer->GetActiveCamera();
+        camera->SetFocalPoint(middle);
+        camera->SetPosition(eye);
+        camera->SetViewUp(plane.up);
+        // The section fills most of the view.
+        renderer->ResetCamera(shown->fill_actor->GetBounds());
+        camera->Zoom(4);
+        window->Render();
+        auto grab = vtkSmartPointer<vtkWindowToImageFilter>::New();
+        grab->SetInput(window);
+        grab->ReadFrontBufferOff();
+        grab->Update();
+        vtkImageData* image = grab->GetOutput();
+        auto coordinate = vtkSmartPointer<vtkCoordinate>::New();
+        coordinate->SetCoordinateSystemToWorld();
+        coordinate->SetValue(middle[0], middle[1], middle[2]);
+        const int* at = coordinate->GetComputedDisplayValue(renderer);
+        const auto* p = static_cast<const unsigned char*>(image->GetScalarPointer(at[0], at[1], 0));
+        ASSERT_NE(p, nullptr);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], colour[c], 12) << "channel " << c;
+      }
+    }
+  }
+}
+
+}  // namespace
 
 }  // namespace model_node_gui_test

@@ -470,6 +470,9 @@ void dvp_Matrix3D_Section::build_pipeline() {
   fill_mapper->SetLookupTable(lut);
   fill_mapper->SetScalarRange(model->range_min, model->range_max);
   fill_actor->SetMapper(fill_mapper);
+  // A cut shows the colours of its colour scale from either side and at any
+  // slant: the view's light would darken them as the plane turns from it.
+  for (vtkActor* surface : {band_actor.Get(), fill_actor.Get()}) surface->GetProperty()->LightingOff();
   for (auto& axis : axis_actors) {
     axis->GetPositionCoordinate()->SetCoordinateSystemToWorld();
     axis->GetPosition2Coordinate()->SetCoordinateSystemToWorld();
