@@ -139,3 +139,21 @@ PseudosectionColourRange pseudosection_colour_range(const DoubleArray& resistanc
   }
   return range;
 }
+
+PseudosectionAxes pseudosection_axes(const PseudosectionColumns& columns, const PseudosectionCellSize& cell,
+                                     uint64_t electrode_count) noexcept {
+  PseudosectionAxes axes;
+  axes.x_max = std::max(2.0, static_cast<double>(electrode_count));
+  const uint64_t n = std::min(columns.electrode.count, columns.depth.count);
+  bool any = false;
+  for (uint64_t i = 0; i < n; ++i) {
+    const double x = columns.electrode.data[i], y = columns.depth.data[i];
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    axes.x_min = std::min(axes.x_min, x - cell.width / 2);
+    axes.x_max = std::max(axes.x_max, x + cell.width / 2);
+    axes.y_min = any ? std::min(axes.y_min, y - cell.height / 2) : y - cell.height / 2;
+    axes.y_max = any ? std::max(axes.y_max, y + cell.height / 2) : y + cell.height / 2;
+    any = true;
+  }
+  return axes;
+}

@@ -62,3 +62,15 @@ struct PseudosectionColourRange {
   double high = 1;
 };
 PseudosectionColourRange pseudosection_colour_range(const DoubleArray& resistance) noexcept;
+
+// The span the chart's axes show: across, every electrode (numbers 1 to
+// electrode_count) and every whole cell; down, every whole cell. The
+// chart's own fit follows the cell centres only and cut the outer
+// electrodes off. Without cells the span is 1 to electrode_count across
+// (at least 1 to 2) and -1.5 to -0.5 down.
+struct PseudosectionAxes {
+  double x_min = 1, x_max = 2;
+  double y_min = -1.5, y_max = -0.5;
+};
+PseudosectionAxes pseudosection_axes(const PseudosectionColumns& columns, const PseudosectionCellSize& cell,
+                                     uint64_t electrode_count) noexcept;

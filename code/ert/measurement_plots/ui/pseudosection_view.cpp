@@ -1,13 +1,20 @@
 #include "code/ert/measurement_plots/ui/pseudosection_view.h"
 
 #include <wx/frame.h>
+#include <wx/splitter.h>
+
+#include <algorithm>
+#include <tuple>
 
 #include <vtkAxis.h>
 #include <vtkChartXY.h>
+#include <vtkColorLegend.h>
+#include <vtkCommand.h>
 #include <vtkContextScene.h>
 #include <vtkContextView.h>
 #include <vtkFloatArray.h>
 #include <vtkLookupTable.h>
+#include <vtkRect.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkTable.h>
@@ -50,10 +57,43 @@ vtkSmartPointer<vtkLookupTable> resistance_colours(const DoubleArray& resistance
   return lut;
 }
 
+// The chart fills the view but a strip on the right, where the colour
+// legend stands: its bar, its value labels and its title (pixels).
+constexpr float kLegendStrip = 120;
+constexpr float kLegendBarLeft = 15;
+constexpr float kLegendBarWidth = 20;
+constexpr float kLegendBottom = 50;
+constexpr float kLegendTop = 30;
+
+// Lays the chart and its legend out for the renderer's size before each
+// frame (the chart's own layout knows nothing of an item beside it), and
+// brings the legend's colour bar up to date: standing in the scene rather
+// than in a chart, nothing else does, and it cannot paint without it.
+class LegendLayout : public vtkCommand {
+ public:
+  static LegendLayout* New() { return new LegendLayout; }
+  vtkSmartPointer<vtkChartXY> chart;
+  vtkSmartPointer<vtkColorLegend> legend;
+
+  void Execute(vtkObject* caller, unsigned long, void*) override {
+    auto* renderer = vtkRenderer::SafeDownCast(caller);
+    if (renderer == nullptr) return;
+    const int* size = renderer->GetSize();
+    const auto width = static_cast<float>(size[0]), height = static_cast<float>(size[1]);
+    const float chart_width = std::max(1.0f, width - kLegendStrip);
+    chart->SetSize(vtkRectf(0, 0, chart_width, height));
+    legend->SetPosition(vtkRectf(chart_width + kLegendBarLeft, kLegendBottom, kLegendBarWidth,
+                                 std::max(1.0f, height - kLegendBottom - kLegendTop)));
+    legend->Update();
+  }
+};
+
 }  // namespace
 
 wxErtET_QuadPseudo::wxErtET_QuadPseudo(wxWindow* parent_window, BoxGUI*, dv_GUIPanel_ErtRoot* root)
     : wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoot>(parent_window, root, root) {
+  // The window has no controls: its chart takes the whole width.
+  splitter->Unsplit(splitter->GetWindow1());
   if (root == nullptr) return;
   PseudosectionColumns columns;
   pseudosection_columns(root->data.quadrupoles, refresh_quad_derived_values(root).pos_z, columns);
@@ -76,6 +116,18 @@ wxErtET_QuadPseudo::wxErtET_QuadPseudo(wxWindow* parent_window, BoxGUI*, dv_GUIP
     plot->QuadWidth = size.width;
     plot->QuadHeight = size.height;
     chart->AddPlot(plot);
+    // Every electrode of the line shows, from the first to the last.
+    const PseudosectionAxes span = pseudosection_axes(columns, size, root->data.electrodes.count);
+    for (auto [axis, low, high] : {std::tuple{vtkAxis::BOTTOM, span.x_min, span.x_max},
+                                   std::tuple{vtkAxis::LEFT, span.y_min, span.y_max}}) {
+      chart->GetAxis(axis)->SetBehavior(vtkAxis::FIXED);
+      chart->GetAxis(axis)->SetRange(low, high);
+    }
+    legend = vtkSmartPointer<vtkColorLegend>::New();
+    legend->SetTransferFunction(colours);
+    legend->SetOrientation(vtkColorLegend::VERTICAL);
+    legend->SetTitle(kResColumn);
+    legend->DrawBorderOn();
   }
   // The chart selects nothing; panning and zooming stay.
   chart->SetActionToButton(vtkChart::SELECT, -1);
@@ -84,6 +136,14 @@ wxErtET_QuadPseudo::wxErtET_QuadPseudo(wxWindow* parent_window, BoxGUI*, dv_GUIP
   context_view->SetRenderWindow(view->GetRenderWindow());
   context_view->GetScene()->AddItem(chart);
   renderer = context_view->GetRenderer();
+  if (legend) {
+    context_view->GetScene()->AddItem(legend);
+    chart->SetAutoSize(false);
+    auto layout = vtkSmartPointer<LegendLayout>::New();
+    layout->chart = chart;
+    layout->legend = legend;
+    renderer->AddObserver(vtkCommand::StartEvent, layout);
+  }
   main_object = chart;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // wxErtET_QuadPseudo: the pseudosection of an ERT project's measurements,
 // one coloured cell per quadrupole (pseudosection_columns.h), in a chart
-// beside an empty control panel. It is built once, from the data as they
-// are when it opens: later changes reach it only when it is opened again.
+// over the whole window with the colour scale of the resistances beside
+// it. It is built once, from the data as they are when it opens: later
+// changes reach it only when it is opened again.
 // A project without measurements gives an empty chart; without a root the
 // view stays empty.
 #include <vtkSmartPointer.h>
@@ -14,6 +15,7 @@
 class ToolRegistry;
 class dv_GUIPanel_ErtRoot;
 class vtkChartXY;
+class vtkColorLegend;
 class vtkContextView;
 class vtkLookupTable;
 class vtkPlotQuads;
@@ -31,6 +33,7 @@ class wxErtET_QuadPseudo : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoo
   vtkSmartPointer<vtkChartXY> chart;
   vtkSmartPointer<vtkPlotQuads> plot;  // null when there is nothing to plot
   vtkSmartPointer<vtkLookupTable> colours;
+  vtkSmartPointer<vtkColorLegend> legend;  // the colours' scale; null with the plot
   vtkSmartPointer<vtkContextView> context_view;
 };
 

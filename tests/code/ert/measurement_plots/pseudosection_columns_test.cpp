@@ -2,6 +2,7 @@
 // closed-up levels, resistances, the cell size and the colour range.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/core/container_test_util.h"
@@ -160,6 +161,33 @@ TEST(PseudosectionColumns, ColourRangeLeavesMissingResistancesOut) {
     const PseudosectionColourRange range = pseudosection_colour_range(doubles(c.resistance));
     EXPECT_DOUBLE_EQ(range.low, c.low) << c.what;
     EXPECT_DOUBLE_EQ(range.high, c.high) << c.what;
+  }
+}
+
+TEST(PseudosectionColumns, AxesSpanEveryElectrodeAndEveryWholeCell) {
+  struct Case {
+    const char* what;
+    std::vector<double> electrode, depth;
+    uint64_t electrodes;
+    double x_min, x_max, y_min, y_max;
+  };
+  const Case cases[] = {
+      // Dipole-dipole over 24 electrodes: means 2.5 .. 22.5, yet 1 .. 24 shows.
+      {"line of 24", {2.5, 12, 22.5}, {-1, -3, -1}, 24, 1, 24, -3.5, -0.5},
+      {"cells past the ends", {0.5, 6}, {-1, -2}, 6, 0, 6.5, -2.5, -0.5},
+      {"no cells", {}, {}, 10, 1, 10, -1.5, -0.5},
+      {"no electrodes", {}, {}, 0, 1, 2, -1.5, -0.5},
+      {"non-finite left out", {3, std::nan("")}, {-1, -4}, 5, 1, 5, -1.5, -0.5},
+  };
+  for (const Case& c : cases) {
+    PseudosectionColumns columns;
+    columns.electrode = doubles(c.electrode);
+    columns.depth = doubles(c.depth);
+    const PseudosectionAxes axes = pseudosection_axes(columns, PseudosectionCellSize{1.0, 1.0}, c.electrodes);
+    EXPECT_DOUBLE_EQ(axes.x_min, c.x_min) << c.what;
+    EXPECT_DOUBLE_EQ(axes.x_max, c.x_max) << c.what;
+    EXPECT_DOUBLE_EQ(axes.y_min, c.y_min) << c.what;
+    EXPECT_DOUBLE_EQ(axes.y_max, c.y_max) << c.what;
   }
 }
 

@@ -2,16 +2,22 @@
 // with coloured cells, the empty cases and "Capture".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
 #include <vtkAbstractArray.h>
+#include <vtkAxis.h>
 #include <vtkChartXY.h>
+#include <vtkColorLegend.h>
+#include <vtkContextScene.h>
 #include <vtkContextView.h>
 #include <vtkImageData.h>
+#include <vtkLookupTable.h>
 #include <vtkNew.h>
 #include <vtkRenderWindow.h>
 #include <vtkTable.h>
@@ -25,6 +31,7 @@
 #include "code/vtk/ui/plot_quads.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "gui_support/scripted_dialogs.h"
+#include "support/small_survey.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
 #include "tests/code/ert/ert_test_survey.h"
@@ -45,8 +52,10 @@ class Pseudosection : public ErtScene {
   }
 };
 
-// Pixels whose colour is strongly saturated: cells, not the chart's greys.
-long coloured_pixels(wxVTKRenderWindowInteractor* window) {
+// Pixels whose colour is strongly saturated (cells and the colour scale,
+// not the chart's greys) in the columns from x_from to x_to (shares of the
+// width).
+long coloured_pixels(wxVTKRenderWindowInteractor* window, double x_from = 0, double x_to = 1) {
   window->GetRenderWindow()->Render();
   vtkNew<vtkWindowToImageFilter> capture;
   capture->SetInput(window->GetRenderWindow());
@@ -59,6 +68,8 @@ long coloured_pixels(wxVTKRenderWindowInteractor* window) {
   const int n = image->GetNumberOfScalarComponents();
   long count = 0;
   for (long i = 0; i < static_cast<long>(dims[0]) * dims[1]; ++i) {
+    const long x = i % dims[0];
+    if (x < x_from * dims[0] || x >= x_to * dims[0]) continue;
     const unsigned char* px = p + i * n;
     const int high = std::max({px[0], px[1], px[2]}), low = std::min({px[0], px[1], px[2]});
     if (high - low > 120) ++count;
@@ -97,6 +108,58 @@ TEST_F(Pseudosection, TableHoldsOneRowPerQuadrupoleInTableOrder) {
   EXPECT_EQ(tool->chart->GetNumberOfPlots(), 1);
   EXPECT_EQ(tool->chart->GetActionToButton(vtkChart::SELECT), -1);
   EXPECT_EQ(tool->renderer, tool->context_view->GetRenderer());
+  wxGetTopLevelParent(tool)->Close(true);
+  pump_events(50);
+}
+
+// A dipole-dipole line of 24 electrodes read at four spacings.
+TEST_F(Pseudosection, ChartCoversEveryElectrodeFillsTheWindowAndShowsItsColourScale) {
+  ErtDataset data;
+  fill_line_electrodes(data.electrodes, 24);
+  std::vector<QuadrupoleRow> rows;
+  for (int64_t spacing = 1; spacing <= 4; ++spacing) {
+    for (int64_t a = 0; a + 2 + spacing < 24; ++a) {
+      const auto id = static_cast<int64_t>(rows.size()) + 1;
+      rows.push_back(testsupport::quad_row(id, a, a + 1, a + 1 + spacing, a + 2 + spacing,
+                                           {.current = 100, .voltage = 0.01 * static_cast<double>(id)}));
+    }
+  }
+  ASSERT_TRUE(testsupport::fill_quadrupole_rows(data.quadrupoles, rows));
+  dv_GUIPanel_ErtRoot* root = make_root(data);
+  ASSERT_NE(root, nullptr);
+  wxErtET_QuadPseudo* tool = open(root);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->chart);
+  EXPECT_TRUE(pump_events_until([&] { return coloured_pixels(tool->view) > 500; }));
+  // Across, from the first electrode to the last, and about no further.
+  vtkAxis* across = tool->chart->GetAxis(vtkAxis::BOTTOM);
+  EXPECT_LE(across->GetMinimum(), 1.0);
+  EXPECT_GT(across->GetMinimum(), 0.0);
+  EXPECT_GE(across->GetMaximum(), 24.0);
+  EXPECT_LT(across->GetMaximum(), 25.0);
+  // Down, every whole cell from the shallowest to the deepest.
+  double deepest = 0;
+  for (vtkIdType q = 0; q < tool->table->GetNumberOfRows(); ++q)
+    deepest = std::min(deepest, tool->table->GetValue(q, 2).ToDouble());
+  EXPECT_LT(deepest, -1.0);
+  vtkAxis* down = tool->chart->GetAxis(vtkAxis::LEFT);
+  EXPECT_LE(down->GetMinimum(), deepest - tool->plot->QuadHeight / 2 + 1e-6);
+  EXPECT_GE(down->GetMaximum(), -1.0 + tool->plot->QuadHeight / 2 - 1e-6);
+  // The colour scale of the resistances stands in the view.
+  ASSERT_TRUE(tool->legend);
+  EXPECT_EQ(tool->legend->GetTransferFunction(), static_cast<vtkScalarsToColors*>(tool->colours));
+  bool in_scene = false;
+  vtkContextScene* scene = tool->context_view->GetScene();
+  for (unsigned int i = 0; i < scene->GetNumberOfItems(); ++i) in_scene |= scene->GetItem(i) == tool->legend;
+  EXPECT_TRUE(in_scene);
+  // No blank band: the view takes the tool's width, cells stand in its left
+  // part, and the legend's colours beside the chart on the right.
+  EXPECT_FALSE(tool->splitter->IsSplit());
+  EXPECT_GE(tool->view->wxWindow::GetSize().GetWidth(), tool->GetClientSize().GetWidth() * 95 / 100);
+  EXPECT_GT(coloured_pixels(tool->view, 0, 0.4), 200);
+  const double chart_right = tool->chart->GetSize().GetWidth() / tool->view->wxWindow::GetSize().GetWidth();
+  EXPECT_GT(chart_right, 0.75);
+  EXPECT_GT(coloured_pixels(tool->view, chart_right, 1), 200);
   wxGetTopLevelParent(tool)->Close(true);
   pump_events(50);
 }
