@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <vtkCamera.h>
 #include <vtkObject.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -139,25 +138,13 @@ void TormedaFrame::build_view_pane() {
   view_panel_sizer->Add(view_interactor, 1, wxEXPAND);
 
   render_window = view_interactor->GetRenderWindow();
-  renderer = vtkSmartPointer<vtkRenderer>::New();
-  renderer->SetUseDepthPeeling(1);
-  renderer->SetUseDepthPeelingForVolumes(true);
-  render_window->AddRenderer(renderer);
-  vtkCamera* camera = renderer->GetActiveCamera();
-  camera->SetPosition(5, 5, 50);
-  camera->SetFocalPoint(5, 5, 0);
-  camera->SetViewUp(0, 1, 0);
-  camera->SetClippingRange(1, 1000);
-  interactor_style = vtkSmartPointer<vtkMyInteractorStyleTrackballCamera>::New();
+  renderer = set_up_scene_view(view_interactor, interactor_style);
   const ViewSettings& settings = view_settings(services_);
   if (picker_values_apply(settings.pick_mode, settings.pick_step)) {
     interactor_style->pick_mode = settings.pick_mode;
     interactor_style->plane_offset = settings.plane_offset;
     interactor_style->pick_step = settings.pick_step;
   }
-  view_interactor->SetInteractorStyle(interactor_style);
-  // Picks are the style's own (right button); no interactor picker.
-  view_interactor->SetPicker(nullptr);
 }
 
 void TormedaFrame::build_tree_column() {

@@ -15,6 +15,7 @@
 
 #include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/view_settings.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 
 namespace {
 
@@ -61,6 +62,23 @@ void set_perspective_view(ViewSettings& settings, vtkRenderer* renderer, bool pe
   if (settings.perspective_toggle) settings.perspective_toggle->SetValue(perspective);
   renderer->GetActiveCamera()->SetParallelProjection(!perspective);
   render(renderer);
+}
+
+vtkSmartPointer<vtkRenderer> set_up_scene_view(wxVTKRenderWindowInteractor* view,
+                                               vtkSmartPointer<vtkMyInteractorStyleTrackballCamera>& style) {
+  auto renderer = vtkSmartPointer<vtkRenderer>::New();
+  renderer->SetUseDepthPeeling(1);
+  renderer->SetUseDepthPeelingForVolumes(true);
+  view->GetRenderWindow()->AddRenderer(renderer);
+  vtkCamera* camera = renderer->GetActiveCamera();
+  camera->SetPosition(5, 5, 50);
+  camera->SetFocalPoint(5, 5, 0);
+  camera->SetViewUp(0, 1, 0);
+  camera->SetClippingRange(1, 1000);
+  style = vtkSmartPointer<vtkMyInteractorStyleTrackballCamera>::New();
+  view->SetInteractorStyle(style);
+  view->SetPicker(nullptr);
+  return renderer;
 }
 
 vtkMyInteractorStyleTrackballCamera* find_trackball_style(vtkRenderer* renderer) {

@@ -5,12 +5,22 @@
 // the perspective switch, the last picked point and a pointer test.
 #include <cstdint>
 
+#include <vtkSmartPointer.h>
+
 #include "code/wxvtkpanel/ui/view_queries.h"
 
 class vtkRenderer;
+class wxVTKRenderWindowInteractor;
 struct ViewSettings;
 class vtkMyInteractorStyleTrackballCamera;
 class wxWindow;
+
+// The main window's 3D view set up in view: a renderer with depth peeling
+// for translucent surfaces and volumes and the first camera, and the
+// program's camera style (picks are the style's: no interactor picker).
+// Returns the renderer; style receives the camera style.
+vtkSmartPointer<vtkRenderer> set_up_scene_view(wxVTKRenderWindowInteractor* view,
+                                               vtkSmartPointer<vtkMyInteractorStyleTrackballCamera>& style);
 
 // The standard views: the camera keeps its distance from the focal point and
 // moves onto the named axis through it (+X means the camera on the +X side),
