@@ -8,6 +8,7 @@
 #include <vtkProperty.h>
 
 #include "code/i18n/scene_keys.h"
+#include "code/vtk/ui/interaction_lod_actor.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/vtk/ui/grid_cell_to_point_filter.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
@@ -47,7 +48,9 @@ void dvp_Matrix3D_Contour::build_pipeline() {
   // worker threads.
   point_converter = vtkSmartPointer<vtkGridCellDataToPointData>::New();
   mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
-  actor = vtkSmartPointer<vtkActor>::New();
+  // Nested isosurfaces of a big model hold millions of triangles: a coarse
+  // copy is drawn while the user turns the view.
+  actor = vtkSmartPointer<vtkInteractionLODActor>::New();
   dv_GUIPanel_Matrix3D_Base* model = find_model_node(this);
   if (model == nullptr) return;
   if (model->mapper_collection != nullptr) model->mapper_collection->AddItem(mapper);

@@ -1,0 +1,76 @@
+#include "code/vtk/ui/interaction_lod_actor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <vtkObjectFactory.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkQuadricClustering.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+
+vtkStandardNewMacro(vtkInteractionLODActor);
+
+namespace {
+
+bool view_interacting(vtkRenderer* renderer) {
+  vtkRenderWindow* window = renderer != nullptr ? renderer->GetRenderWindow() : nullptr;
+  vtkRenderWindowInteractor* interactor = window != nullptr ? window->GetInteractor() : nullptr;
+  return interactor != nullptr && window->GetDesiredUpdateRate() > interactor->GetStillUpdateRate();
+}
+
+}  // namespace
+
+vtkInteractionLODActor::vtkInteractionLODActor() = default;
+
+vtkInteractionLODActor::~vtkInteractionLODActor() = default;
+
+void vtkInteractionLODActor::Render(vtkRenderer* renderer, vtkMapper* mapper) {
+  vtkMapper* drawn = view_interacting(renderer) ? coarse_for(mapper) : mapper;
+  drew_coarse_ = drawn != mapper;
+  Superclass::Render(renderer, drawn);
+}
+
+vtkMapper* vtkInteractionLODActor::coarse_for(vtkMapper* mapper) {
+  auto* full = vtkPolyDataMapper::SafeDownCast(mapper);
+  if (full == nullptr || full->GetInputConnection(0, 0) == nullptr) return mapper;
+  full->Update();
+  vtkPolyData* input = full->GetInput();
+  if (input == nullptr || input->GetNumberOfCells() < kMinimumCells) return mapper;
+  if (!clustering_) {
+    clustering_ = vtkSmartPointer<vtkQuadricClustering>::New();
+    // Output points taken from the input keep its point values for the
+    // colours; cell values follow their cells.
+    clustering_->UseInputPointsOn();
+    clustering_->CopyCellDataOn();
+    coarse_mapper_ = vtkSmartPointer<vtkPolyDataMapper>::New();
+  }
+  if (full->GetMTime() > copied_mapper_time_) {
+    // Colouring, lookup table, clipping planes: the full mapper's.
+    coarse_mapper_->ShallowCopy(full);
+    coarse_mapper_->SetInputConnection(clustering_->GetOutputPort());
+    copied_mapper_time_ = full->GetMTime();
+  }
+  clustering_->SetInputConnection(full->GetInputConnection(0, 0));
+  if (input->GetMTime() > sized_input_time_) {
+    // Fewer bins where the first clustering keeps too many cells: the
+    // cells kept go with the square of the bins per side.
+    clustering_->SetNumberOfDivisions(kDivisions, kDivisions, kDivisions);
+    clustering_->Update();
+    const double kept = static_cast<double>(clustering_->GetOutput()->GetNumberOfCells());
+    if (kept > kCoarseCells) {
+      const int divisions =
+          std::max(kMinimumDivisions, static_cast<int>(kDivisions * std::sqrt(kCoarseCells / kept)));
+      clustering_->SetNumberOfDivisions(divisions, divisions, divisions);
+    }
+    sized_input_time_ = input->GetMTime();
+  }
+  return coarse_mapper_;
+}
+
+void vtkInteractionLODActor::ReleaseGraphicsResources(vtkWindow* window) {
+  Superclass::ReleaseGraphicsResources(window);
+  if (coarse_mapper_) coarse_mapper_->ReleaseGraphicsResources(window);
+}
