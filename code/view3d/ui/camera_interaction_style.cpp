@@ -130,16 +130,16 @@ void vtkMyInteractorStyleTrackballCamera::OnLeftButtonDown() {
 }
 
 void vtkMyInteractorStyleTrackballCamera::OnLeftButtonUp() {
-  if (CurrentRenderer) {
-    remove_zone_overlay();
-    render_window();
-  }
+  if (CurrentRenderer) remove_zone_overlay();
+  // Ending a motion renders the full picture (the still update rate), once.
   switch (State) {
     case VTKIS_ROTATE: EndRotate(); break;
     case VTKIS_PAN: EndPan(); break;
     case VTKIS_SPIN: EndSpin(); break;
     case VTKIS_DOLLY: EndDolly(); break;
-    default: break;
+    default:
+      if (CurrentRenderer) render_window();
+      break;
   }
   if (Interactor) ReleaseFocus();
 }

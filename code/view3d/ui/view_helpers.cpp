@@ -15,9 +15,14 @@
 
 #include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/view_settings.h"
+#include "code/wxvtkpanel/ui/view_render_window.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 
 namespace {
+
+// The pixels of a picture drawn while the user turns the view: 480 x 270,
+// a quarter of a 1920 x 1080 view's side.
+constexpr long kInteractionPixels = 480L * 270L;
 
 void render(vtkRenderer* renderer) {
   if (renderer->GetRenderWindow()) renderer->GetRenderWindow()->Render();
@@ -70,6 +75,7 @@ vtkSmartPointer<vtkRenderer> set_up_scene_view(wxVTKRenderWindowInteractor* view
   renderer->SetUseDepthPeeling(1);
   renderer->SetUseDepthPeelingForVolumes(true);
   view->GetRenderWindow()->AddRenderer(renderer);
+  view->view_render_window()->set_interaction_pixels(kInteractionPixels);
   vtkCamera* camera = renderer->GetActiveCamera();
   camera->SetPosition(5, 5, 50);
   camera->SetFocalPoint(5, 5, 0);

@@ -16,7 +16,8 @@ class vtkMyInteractorStyleTrackballCamera;
 class wxWindow;
 
 // The main window's 3D view set up in view: a renderer with depth peeling
-// for translucent surfaces and volumes and the first camera, and the
+// for translucent surfaces and volumes and the first camera, the reduced
+// pictures while the user moves the camera (view_render_window.h), and the
 // program's camera style (picks are the style's: no interactor picker).
 // Returns the renderer; style receives the camera style.
 vtkSmartPointer<vtkRenderer> set_up_scene_view(wxVTKRenderWindowInteractor* view,

@@ -5,8 +5,9 @@
 #include <wx/dcclient.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
-#include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkObjectFactory.h>
+
+#include "code/wxvtkpanel/ui/view_render_window.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ wxVTKRenderWindowInteractor::~wxVTKRenderWindowInteractor() {
 }
 
 void wxVTKRenderWindowInteractor::create_render_window() {
-  vtkGenericOpenGLRenderWindow* window = vtkGenericOpenGLRenderWindow::New();
+  vtkViewRenderWindow* window = vtkViewRenderWindow::New();
   window->SetReadyForRendering(false);  // ready from the first paint or Render on a shown window
   window->SetIsDirect(1);
   window->SetSupportsOpenGL(1);

@@ -13,7 +13,7 @@
 #include <wx/timer.h>
 #include <vtkGenericRenderWindowInteractor.h>
 
-class vtkGenericOpenGLRenderWindow;
+class vtkViewRenderWindow;
 
 class wxVTKRenderWindowInteractor : public wxGLCanvas, public vtkGenericRenderWindowInteractor {
   // No window-less form: the GL canvas exists only as a real window, so
@@ -45,6 +45,9 @@ class wxVTKRenderWindowInteractor : public wxGLCanvas, public vtkGenericRenderWi
   // The press event type of the button held now; wxEVT_NULL when none.
   wxEventType pressed_button() const { return pressed_button_; }
   const wxTimer& event_timer() const { return event_timer_; }
+  // The render window (view_render_window.h: the reduced pictures while the
+  // user moves the camera).
+  vtkViewRenderWindow* view_render_window() const { return gl_window_; }
 
   // The event handlers (public so that tests can feed events directly).
   void on_paint(wxPaintEvent& event);
@@ -77,7 +80,7 @@ class wxVTKRenderWindowInteractor : public wxGLCanvas, public vtkGenericRenderWi
   wxEventType pressed_button_ = wxEVT_NULL;
   unsigned long bound_handle_ = 0;
   wxGLContext* context_ = nullptr;
-  vtkGenericOpenGLRenderWindow* gl_window_ = nullptr;  // the render window, owned through the interactor
+  vtkViewRenderWindow* gl_window_ = nullptr;  // the render window, owned through the interactor
 
   wxDECLARE_EVENT_TABLE();
 };
