@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include <vtkObjectFactory.h>
+#include <vtkPlaneCollection.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkQuadricClustering.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkScalarsToColors.h>
 
 vtkStandardNewMacro(vtkInteractionLODActor);
 
@@ -19,6 +21,23 @@ bool view_interacting(vtkRenderer* renderer) {
   vtkRenderWindow* window = renderer != nullptr ? renderer->GetRenderWindow() : nullptr;
   vtkRenderWindowInteractor* interactor = window != nullptr ? window->GetInteractor() : nullptr;
   return interactor != nullptr && window->GetDesiredUpdateRate() > interactor->GetStillUpdateRate();
+}
+
+// The full mapper's colouring and clipping (a shallow copy would also copy
+// its shader settings through calls VTK reports as deprecated).
+void copy_colouring(vtkMapper* from, vtkMapper* to) {
+  to->SetLookupTable(from->GetLookupTable());
+  to->SetScalarVisibility(from->GetScalarVisibility());
+  to->SetScalarRange(from->GetScalarRange());
+  to->SetUseLookupTableScalarRange(from->GetUseLookupTableScalarRange());
+  to->SetColorMode(from->GetColorMode());
+  to->SetScalarMode(from->GetScalarMode());
+  to->SetInterpolateScalarsBeforeMapping(from->GetInterpolateScalarsBeforeMapping());
+  to->SetArrayName(from->GetArrayName());
+  to->SetArrayId(from->GetArrayId());
+  to->SetArrayAccessMode(from->GetArrayAccessMode());
+  to->SetArrayComponent(from->GetArrayComponent());
+  to->SetClippingPlanes(from->GetClippingPlanes());
 }
 
 }  // namespace
@@ -46,11 +65,10 @@ vtkMapper* vtkInteractionLODActor::coarse_for(vtkMapper* mapper) {
     clustering_->UseInputPointsOn();
     clustering_->CopyCellDataOn();
     coarse_mapper_ = vtkSmartPointer<vtkPolyDataMapper>::New();
+    coarse_mapper_->SetInputConnection(clustering_->GetOutputPort());
   }
   if (full->GetMTime() > copied_mapper_time_) {
-    // Colouring, lookup table, clipping planes: the full mapper's.
-    coarse_mapper_->ShallowCopy(full);
-    coarse_mapper_->SetInputConnection(clustering_->GetOutputPort());
+    copy_colouring(full, coarse_mapper_);
     copied_mapper_time_ = full->GetMTime();
   }
   clustering_->SetInputConnection(full->GetInputConnection(0, 0));

@@ -140,6 +140,8 @@ TEST_F(MainView, ADragDrawsReducedPicturesAndTheReleaseTheFullOne) {
   ASSERT_NE(coarse, nullptr);
   EXPECT_LT(coarse->GetNumberOfCells(), sphere->GetMapper()->GetInput()->GetNumberOfCells() / 2);
   EXPECT_NE(coarse->GetPointData()->GetScalars(), nullptr) << "the coarse copy keeps the colours' values";
+  EXPECT_EQ(sphere->coarse_mapper()->GetLookupTable(), sphere->GetMapper()->GetLookupTable());
+  EXPECT_EQ(sphere->coarse_mapper()->GetScalarRange()[1], 1.0);
 
   log.entries.clear();
   mouse(wxEVT_LEFT_UP, press + wxPoint(24, 0));
