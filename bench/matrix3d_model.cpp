@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/curved_matrix_record.h"
 #include "bench/full_size_flag.h"
 #include "bench/step_timing.h"
 #include "code/objects/matrix/matrix3d_model.h"
@@ -31,36 +32,11 @@
 #include <vtkThreshold.h>
 #include <vtkUnstructuredGrid.h>
 
-namespace {
-
-// A gently curved grid of 2 m cells and a smooth value field, in the point
-// table's order (z fastest).
-MatrixRecord3D make_record(uint64_t n) {
-  MatrixRecord3D record;
-  record.cells_x = record.cells_y = record.cells_z = n;
-  record.point_table.resize(n * n * n, 4);
-  uint64_t row = 0;
-  for (uint64_t ix = 0; ix < n; ++ix)
-    for (uint64_t iy = 0; iy < n; ++iy)
-      for (uint64_t iz = 0; iz < n; ++iz, ++row) {
-        const double x = 2.0 * ix;
-        const double y = 2.0 * iy;
-        const double z = -2.0 * iz + 0.01 * x;
-        record.point_table.at(row, 0) = x;
-        record.point_table.at(row, 1) = y;
-        record.point_table.at(row, 2) = z;
-        record.point_table.at(row, 3) = 100 + 50 * std::sin(x / 40) * std::cos(y / 30) + z;
-      }
-  return record;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   std::vector<char*> rest;
   const bool full = take_full_size_flag(argc, argv, rest);
   const uint64_t n = full ? 200 : 20;
-  const MatrixRecord3D record = make_record(n);
+  const MatrixRecord3D record = curved_matrix_record(n, n, n);
   std::printf("matrix3d_model: %llu^3 cells, table built, peak %ld MB\n", static_cast<unsigned long long>(n),
               peak_resident_mb());
 

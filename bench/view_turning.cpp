@@ -21,11 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "bench/bench_services.h"
+#include "bench/curved_matrix_record.h"
 #include "bench/full_size_flag.h"
 #include "bench/step_timing.h"
 #include "code/objects/matrix/matrix3d_model.h"
@@ -36,6 +36,7 @@
 #include "code/view3d/ui/view_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/ui/view_render_window.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 
 namespace {
@@ -45,29 +46,6 @@ struct Size {
   int width, height;    // view pixels
   int drags, steps;     // drags measured, moves per drag
 };
-
-// A gently curved grid of 2 m cells with a smooth value field, in the point
-// table's order (z fastest).
-MatrixRecord3D make_record(const Size& size) {
-  MatrixRecord3D record;
-  record.cells_x = size.nx;
-  record.cells_y = size.ny;
-  record.cells_z = size.nz;
-  record.point_table.resize(size.nx * size.ny * size.nz, 4);
-  uint64_t row = 0;
-  for (uint64_t ix = 0; ix < size.nx; ++ix)
-    for (uint64_t iy = 0; iy < size.ny; ++iy)
-      for (uint64_t iz = 0; iz < size.nz; ++iz, ++row) {
-        const double x = 2.0 * ix;
-        const double y = 2.0 * iy;
-        const double z = -2.0 * iz + 0.01 * x;
-        record.point_table.at(row, 0) = x;
-        record.point_table.at(row, 1) = y;
-        record.point_table.at(row, 2) = z;
-        record.point_table.at(row, 3) = 100 + 50 * std::sin(x / 40) * std::cos(y / 30) + z;
-      }
-  return record;
-}
 
 void send_mouse(wxVTKRenderWindowInteractor* view, wxEventType type, int x, int y) {
   wxMouseEvent event(type);
@@ -123,7 +101,7 @@ int main(int argc, char** argv) {
     std::printf("view %d x %d (asked %d x %d)%s\n", client.x, client.y, size.width, size.height,
                 view->bound_handle() != 0 ? "" : ", NOT BOUND");
 
-    MatrixRecord3D record = make_record(size);
+    MatrixRecord3D record = curved_matrix_record(size.nx, size.ny, size.nz);
     auto t0 = std::chrono::steady_clock::now();
     auto* model = dynamic_cast<dv_GUIPanel_Matrix3D*>(
         create_scene_node(tree_frame, tree, renderer, kMatrix3DNodeType, tree->GetRootItem(), &record));
@@ -142,8 +120,9 @@ int main(int argc, char** argv) {
     std::printf("first picture (pipelines run): %.3f s\n", seconds_since(t0));
     t0 = std::chrono::steady_clock::now();
     view->Render();
-    std::printf("still picture: %.3f s, multisamples %d\n", seconds_since(t0),
-                view->GetRenderWindow()->GetMultiSamples());
+    const int k = view->view_render_window()->reduction_for(client.x, client.y);
+    std::printf("still picture: %.3f s, multisamples %d; pictures while turning: %d x %d, no multisampling\n",
+                seconds_since(t0), view->GetRenderWindow()->GetMultiSamples(), client.x / k, client.y / k);
 
     // The rotate zone: a press a fifth of the width right of the centre.
     const int x0 = client.x / 2 + client.x / 5;
