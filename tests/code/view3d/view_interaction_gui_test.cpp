@@ -2,13 +2,8 @@
 // (fewer pixels, no multisampling, coarse copies of big surfaces) stretched
 // over the whole window, and the release draws the full picture, the same
 // as a view that was never dragged.
-#include <cstring>
 #include <vector>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
 #include <vtkCallbackCommand.h>
 #include <vtkElevationFilter.h>
 #include <vtkImageData.h>
@@ -21,6 +16,7 @@
 #include "code/view3d/main_view_fixture.h"
 #include "code/vtk/ui/interaction_lod_actor.h"
 #include "code/wxvtkpanel/ui/view_render_window.h"
+#include "gui_support/shown_picture.h"
 
 namespace view_interaction_gui_test {
 
@@ -37,20 +33,6 @@ std::vector<unsigned char> last_picture(vtkRenderWindow* window) {
   vtkImageData* image = grab->GetOutput();
   const auto* p = static_cast<const unsigned char*>(image->GetScalarPointer());
   return std::vector<unsigned char>(p, p + 3 * image->GetNumberOfPoints());
-}
-
-// What the window shows, read from the screen: RGB rows from the top.
-std::vector<unsigned char> shown_picture(wxWindow* window) {
-  const wxSize size = window->GetClientSize();
-  const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-  wxBitmap bitmap(size.x, size.y, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-  }
-  const wxImage image = bitmap.ConvertToImage();
-  return std::vector<unsigned char>(image.GetData(), image.GetData() + 3 * static_cast<std::size_t>(size.x) * size.y);
 }
 
 // A sphere of about 120,000 triangles coloured by height, in an actor that
@@ -122,7 +104,7 @@ TEST_F(MainView, ADragDrawsReducedPicturesAndTheReleaseTheFullOne) {
   renderer->SetBackground(0.8, 0, 0);
   for (int s = 1; s <= 4; ++s) mouse(wxEVT_MOTION, press + wxPoint(6 * s, 0));
   EXPECT_GE(window->reduced_renders() - reduced, 4u);
-  const std::vector<unsigned char> shown = shown_picture(view);
+  const std::vector<unsigned char> shown = shown_picture(view->bound_handle(), width(), height());
   for (const wxPoint corner : {wxPoint(2, 2), wxPoint(width() - 3, height() - 3), wxPoint(2, height() - 3)}) {
     const unsigned char* p = &shown[3 * (static_cast<std::size_t>(corner.y) * width() + corner.x)];
     EXPECT_GT(p[0], 180) << corner.x << "," << corner.y;
@@ -151,10 +133,14 @@ TEST_F(MainView, ADragDrawsReducedPicturesAndTheReleaseTheFullOne) {
   EXPECT_EQ(log.entries[0].samples, samples);
   EXPECT_FALSE(log.entries[0].coarse);
   const std::vector<unsigned char> released = last_picture(window);
+  const std::vector<unsigned char> shown_after = shown_picture(view->bound_handle(), width(), height());
+  ASSERT_FALSE(shown_after.empty());
 
   // The same cameras rendered anew, with no drag between: the same pixels.
   view->Render();
   EXPECT_TRUE(released == last_picture(window)) << "the release's picture is not the full picture";
+  EXPECT_TRUE(shown_after == shown_picture(view->bound_handle(), width(), height()))
+      << "the window after the release does not show the full picture";
   vtkSmartPointer<vtkCamera> after = vtkSmartPointer<vtkCamera>::New();
   after->DeepCopy(renderer->GetActiveCamera());
   renderer->GetActiveCamera()->DeepCopy(before);
@@ -204,6 +190,7 @@ TEST(InteractionLODActor, AWindowWithoutInteractorDrawsInFull) {
   EXPECT_FALSE(sphere->drew_coarse());
   EXPECT_EQ(sphere->coarse_mapper(), nullptr);
 }
+
 
 }  // namespace
 
