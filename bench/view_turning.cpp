@@ -5,10 +5,12 @@
 // release), as a user's mouse turns it. Per drag: the frames per second
 // while turning and the time of the full picture after the release; the
 // medians of the drags. The view is a real window: the program needs an X
-// display (./dev test and ./dev bench run it under their own server).
+// display of at least 1920 x 1080 (./dev test runs the smoke size under its
+// own server); without one it says so and ends well.
 //
 //   bench_view_turning          small smoke size (CI)
-//   bench_view_turning --full   the sizes above
+//   xvfb-run -a -s '-screen 0 1920x1080x24' bench_view_turning --full
+//                               the sizes above
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
