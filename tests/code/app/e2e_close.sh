@@ -17,7 +17,15 @@ close_by_question() {
   done
   [ -n "$dialog" ] || fail "no close question"
   kill -0 "$pid" 2>/dev/null || fail "closed without asking"
-  xdotool windowfocus "$dialog"
+  # Return goes to whichever window holds the focus (the Action Tool, when
+  # it took it back): sent only once the question holds it.
+  local focused=""
+  for _ in $(seq 1 50); do
+    xdotool windowfocus "$dialog" 2>/dev/null
+    sleep 0.1
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]; then focused=1; break; fi
+  done
+  [ -n "$focused" ] || fail "the close question never took the focus"
   xdotool key Return
   for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "still running after Yes"
