@@ -91,7 +91,18 @@ uint32_t language_from_settings(JsonValue& settings) {
 
 void store_language(JsonValue& settings, uint32_t index) {
   const char16_t* code = language_code(index);
-  if (code) set_json_member_text(settings, text(settings_key_language), text(code));
+  // Replaces the member read from the file: a second one would never be read.
+  if (code) set_json_member_text(settings, text(settings_key_language), text(code), true);
+}
+
+void store_window_layout(JsonValue& settings, const int position[4], int size_3d, int size_info) {
+  DoubleArray list;
+  if (list.resize(4)) {
+    for (uint64_t i = 0; i < 4; ++i) list[i] = position[i];
+    set_json_member_number_list(settings, text(settings_key_win_position), list, true);
+  }
+  set_json_member_number(settings, text(settings_key_size_3d), size_3d, true);
+  set_json_member_number(settings, text(settings_key_size_info), size_info, true);
 }
 
 bool read_window_position(JsonValue& settings, int out[4]) {

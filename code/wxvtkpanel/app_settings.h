@@ -50,7 +50,11 @@ bool save_settings_file(const JsonValue& settings, const WString& path);
 // The language index the "Language" member selects: the code compared
 // exactly, case included; 0 (English) for anything else.
 uint32_t language_from_settings(JsonValue& settings);
+// Each setter below replaces the member of its key.
 void store_language(JsonValue& settings, uint32_t index);
+// The main window's layout: position and size (x, y, width, height), the
+// width of the 3D pane and the height of the node panel pane.
+void store_window_layout(JsonValue& settings, const int position[4], int size_3d, int size_info);
 
 // Readers with their defaults.
 bool read_window_position(JsonValue& settings, int out[4]);  // exactly four numbers

@@ -263,21 +263,16 @@ void TormedaFrame::show_memory_percent(double percent) {
 }
 
 void TormedaFrame::save_window_layout() {
-  JsonValue& settings = services_.settings.document;
-  const wxRect rect = GetRect();
-  DoubleArray position;
-  if (position.resize(4)) {
-    position[0] = rect.x;
-    position[1] = rect.y;
-    position[2] = rect.width;
-    position[3] = rect.height;
-    set_json_member_number_list(settings, wstring_from_utf16(settings_key_win_position), position, true);
-  }
-  set_json_member_number(settings, wstring_from_utf16(settings_key_size_3d), view_pane->GetSize().x, true);
-  set_json_member_number(settings, wstring_from_utf16(settings_key_size_info),
-                         view_pane->GetSize().y - tree_pane->GetSize().y, true);
+  store_layout();
   update_timer.Stop();
   memory_timer.Stop();
+}
+
+void TormedaFrame::store_layout() {
+  const wxRect rect = GetRect();
+  const int position[4] = {rect.x, rect.y, rect.width, rect.height};
+  store_window_layout(services_.settings.document, position, view_pane->GetSize().x,
+                      view_pane->GetSize().y - tree_pane->GetSize().y);
 }
 
 void TormedaFrame::on_close(wxCloseEvent& event) {

@@ -56,6 +56,9 @@ class TormedaFrame : public wxFrame {
   void toggle_item_visibility(const wxTreeItemId& item);
   void on_memory_timer(wxTimerEvent& event);
   void show_memory_percent(double percent);
+  // Stores the window's position and size and its pane sizes into the
+  // settings document (the destructor does too).
+  void store_layout();
 
  private:
   void build_layout();

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/desktop_log.h"
+#include "code/wxvtkpanel/recent_files.h"
 #include "core/json_members.h"
 #include "core/text_file_load.h"
 #include "support/test_support.h"
@@ -204,6 +207,75 @@ TEST(SettingsFile, RefusedFileIsKeptAsideBeforeTheDefaultsAreSaved) {
   }
   set_log_file_path(WString());
   EXPECT_EQ(testsupport::read_file_bytes(dir.file("Log/test.log")), "ERR: Error: Can not load the file " + path + "\r\n");
+}
+
+uint64_t members_named(const JsonValue& document, std::u16string_view name) {
+  uint64_t n = 0;
+  for (uint64_t i = 0; i < document.names.count; ++i) n += document.names.data[i].view() == name ? 1 : 0;
+  return n;
+}
+
+// A later run reads the file an earlier one saved and stores the key again:
+// the file keeps one member, holding the newer value.
+TEST(SettingsWriters, LanguageSwitchedTwiceLeavesOneMemberWithTheSecond) {
+  testsupport::TempDir dir;
+  const WString path = w8(dir.file("Tormeda.json"));
+  JsonValue first_run;
+  store_language(first_run, 1);
+  ASSERT_TRUE(save_settings_file(first_run, path));
+  JsonValue second_run;
+  ASSERT_TRUE(load_settings_file(second_run, path));
+  store_language(second_run, 2);
+  ASSERT_TRUE(save_settings_file(second_run, path));
+  JsonValue third_run;
+  ASSERT_TRUE(load_settings_file(third_run, path));
+  EXPECT_EQ(members_named(third_run, u"Language"), 1u);
+  EXPECT_EQ(language_from_settings(third_run), 2u);
+}
+
+TEST(SettingsWriters, EveryWriterReplacesTheMemberReadFromTheFile) {
+  const int first_position[4] = {10, 20, 900, 700};
+  const int second_position[4] = {30, 40, 1000, 800};
+  struct Case {
+    const char* name;
+    std::vector<std::u16string_view> keys;
+    std::function<void(JsonValue&, bool second)> write;
+    std::function<bool(JsonValue&)> holds_second;
+  };
+  const Case cases[] = {
+      {"language", {u"Language"}, [](JsonValue& s, bool second) { store_language(s, second ? 4 : 3); },
+       [](JsonValue& s) { return language_from_settings(s) == 4; }},
+      {"layout",
+       {u"WinPosition", u"Size3D", u"SizeInfo"},
+       [&](JsonValue& s, bool second) {
+         store_window_layout(s, second ? second_position : first_position, second ? 600 : 500, second ? 300 : 200);
+       },
+       [](JsonValue& s) {
+         int position[4];
+         return read_window_position(s, position) && position[2] == 1000 && read_size_3d(s) == 600 &&
+                read_size_info(s) == 300;
+       }},
+      {"recent files", {u"RecentERT"},
+       [](JsonValue& s, bool second) { add_recent_file(s, w(u"RecentERT"), w(second ? u"/b.data" : u"/a.data")); },
+       [](JsonValue& s) {
+         const WStringArray list = get_settings_string_list(s, w(u"RecentERT"));
+         return list.count == 2 && list.data[0].view() == u"/b.data";
+       }},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    const WString path = w8(dir.file("Tormeda.json"));
+    for (bool second : {false, true}) {
+      JsonValue run;
+      load_settings_file(run, path);
+      c.write(run, second);
+      ASSERT_TRUE(save_settings_file(run, path)) << c.name;
+    }
+    JsonValue last;
+    ASSERT_TRUE(load_settings_file(last, path)) << c.name;
+    for (std::u16string_view key : c.keys) EXPECT_EQ(members_named(last, key), 1u) << c.name;
+    EXPECT_TRUE(c.holds_second(last)) << c.name;
+  }
 }
 
 }  // namespace
