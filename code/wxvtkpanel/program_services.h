@@ -168,6 +168,10 @@ struct ProgramServices {
   ClockSource clock;
   // The processor count the parallel runs size their threads from.
   std::function<int()> processor_count;
+  // Starts the program file as a new, independent process (the restart after
+  // a language change or an update); true when it started. Empty: nothing
+  // starts, as for a failed start.
+  std::function<bool(const WString& executable)> start_program;
 };
 
 // The program's services, reached through the scene tree the node (or the

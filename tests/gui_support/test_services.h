@@ -3,9 +3,9 @@
 // builds the program's: a scripted dialog service without answers (a
 // dialog nobody expected is cancelled and counted, never shown; a test that
 // expects dialogs makes its own ScriptedDialogs of these services), a fixed
-// clock, one processor, empty settings and a silent update check that only
-// counts its calls. A test adds the entries its code calls, or replaces
-// these.
+// clock, one processor, empty settings, a silent update check and a
+// process launcher that only count their calls. A test adds the entries
+// its code calls, or replaces these.
 #include <ctime>
 
 #include "code/app/ui/tormedaframe.h"
@@ -20,10 +20,17 @@ struct TestServices : ProgramServices {
     processor_count = [] { return 1; };
     tools.add(kUpdateCheckTool, std::function<void(bool)>([this](bool silent) { update_checks += silent ? 1 : 100; }));
     tools.add(kShowNodePanel, std::function<void(wxWindow*)>(&show_in_main_window));
+    // Nothing is started: a restart counts and fails unless a test says so.
+    start_program = [this](const WString&) {
+      ++programs_started;
+      return program_starts;
+    };
   }
   TestServices(const TestServices&) = delete;
   TestServices& operator=(const TestServices&) = delete;
 
   int update_checks = 0;
+  int programs_started = 0;
+  bool program_starts = false;
   ScriptedDialogs unexpected_dialogs;
 };

@@ -168,6 +168,7 @@ void compose_program(ProgramServices& services, DialogService& dialogs) {
   services.dialogs = &dialogs;
   services.clock = [] { return std::time(nullptr); };
   services.processor_count = [] { return wxThread::GetCPUCount(); };
+  services.start_program = [](const WString& executable) { return start_program_again(executable); };
   register_program_parts(services.node_types);
   register_program_windows(services);
   // The main window's first tick and the Home node's buttons call these.
@@ -229,6 +230,15 @@ int MyApp::OnExit() {
   return 1;
 }
 
+bool save_and_start_program_again(ProgramServices& services) {
+  ProgramSettings& settings = services.settings;
+  // The new instance reads the settings file as it starts, possibly before
+  // this one has closed: the layout goes into the file first.
+  if (auto* main = dynamic_cast<TormedaFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr)) main->store_layout();
+  save_settings(settings);
+  return services.start_program && services.start_program(settings.paths.executable);
+}
+
 void set_language(ProgramServices& services, unsigned index) {
   ProgramSettings& settings = services.settings;
   if (index >= kLanguageCount || index == current_language) return;
@@ -237,8 +247,7 @@ void set_language(ProgramServices& services, unsigned index) {
     return;
   current_language = index;
   store_language(settings.document, index);
-  save_settings(settings);
-  if (!start_program_again(settings.paths.executable))
+  if (!save_and_start_program_again(services))
     show_message_box(*services.dialogs, tr(msg_unable_to_restart), u"Message", wxOK);
   settings.close_confirmation = false;
   if (wxTheApp && wxTheApp->GetTopWindow()) wxTheApp->GetTopWindow()->Close(false);

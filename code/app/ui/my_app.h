@@ -51,6 +51,11 @@ void find_program_paths(ProgramPaths& paths);
 // it fails).
 bool save_settings(const ProgramSettings& settings);
 
+// The restart's start: the main window's layout and the settings are saved,
+// then the program starts again through services.start_program; true when
+// it started.
+bool save_and_start_program_again(ProgramServices& services);
+
 // The language change: asks, stores the new code, saves, starts the program
 // again and closes the main window without the close question (also when
 // the restart fails, after "Unable to restart!"). Nothing for index 6 or

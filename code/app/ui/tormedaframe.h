@@ -45,6 +45,7 @@ class TormedaFrame : public wxFrame {
   wxCheckBox* perspective_check_box() const { return perspective_box; }
   wxMyTreeCtrl* scene_tree() const { return tree; }
   wxWindow* node_panel_window() const { return node_pane; }
+  wxWindow* view_area() const { return view_pane; }
   wxWindow* full_screen() const { return full_screen_window; }
   wxStaticText* memory_status() const { return status_text; }
   ProgramServices& services() const { return services_; }

@@ -169,7 +169,8 @@ void restart_and_close(DialogService& dialogs, const UpdateCheck& check) {
 void register_update_check(ProgramServices& services) {
   services.tools.add(
       kUpdateCheckTool, std::function<void(bool)>([&services](bool silent) {
-        check_for_updates(*services.dialogs, UpdateCheck{services.settings, update_public_key(), {}, {}}, silent);
+        const auto restart = [&services](const WString&) { return save_and_start_program_again(services); };
+        check_for_updates(*services.dialogs, UpdateCheck{services.settings, update_public_key(), restart, {}}, silent);
       }));
 }
 

@@ -206,6 +206,63 @@ TEST_F(LanguageChange, FailingRestartSaysSoAndStillClosesWithTheNewCode) {
   EXPECT_EQ(close_requests, 1);
 }
 
+// The window a restart closes and the one it opens: three rounds of closing
+// and opening leave the panes at the sizes the settings hold.
+TEST_F(MainWindow, PaneSizesStayTheSameAcrossThreeRestarts) {
+  const int position[4] = {40, 50, 1100, 760};
+  store_window_layout(services.settings.document, position, 560, 330);
+  for (int round = 0; round < 3; ++round) {
+    auto* frame = new TormedaFrame(services, "Tormeda");
+    frame->Show();
+    pump_events_until([&] { return frame->view()->bound_handle() != 0; });
+    pump_events(50);
+    EXPECT_EQ(frame->view_area()->GetSize().x, 560) << "round " << round;
+    EXPECT_EQ(frame->node_panel_window()->GetSize().y, 330) << "round " << round;
+    wxWeakRef<wxWindow> open = frame;
+    services.settings.close_confirmation = false;
+    frame->Close(false);
+    pump_events_until([&] { return !open; });
+    EXPECT_EQ(read_size_3d(services.settings.document), 560) << "round " << round;
+    EXPECT_EQ(read_size_info(services.settings.document), 330) << "round " << round;
+    services.settings.close_confirmation = true;
+  }
+}
+
+// The new instance reads the settings file as it starts: the layout is in
+// the file by then.
+TEST_F(MainWindow, TheRestartedProgramReadsTheLayoutTheOldWindowHad) {
+  testsupport::TempDir dir;
+  services.settings.paths.settings_file = w8(dir.file("Tormeda.json"));
+  ScriptedDialogs dialogs(services);
+  dialogs.answer(wxID_YES);
+  auto* frame = new TormedaFrame(services, "Tormeda");
+  frame->SetSize(60, 70, 1000, 720);
+  frame->Show();
+  wxTheApp->SetTopWindow(frame);
+  pump_events_until([&] { return frame->view()->bound_handle() != 0; });
+  pump_events(50);
+  const wxRect rect = frame->GetRect();
+  const int size_3d = frame->view_area()->GetSize().x;
+  JsonValue read_at_start;
+  bool read = false;
+  services.start_program = [&](const WString&) {
+    read = load_settings_file(read_at_start, services.settings.paths.settings_file);
+    return true;
+  };
+  wxWeakRef<wxWindow> open = frame;
+  set_language(services, 1);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(language_from_settings(read_at_start), 1u);
+  int stored[4];
+  ASSERT_TRUE(read_window_position(read_at_start, stored));
+  EXPECT_EQ(wxRect(stored[0], stored[1], stored[2], stored[3]), rect);
+  EXPECT_EQ(read_size_3d(read_at_start), size_3d);
+  EXPECT_EQ(dialogs.asked.size(), 1u);  // no "Unable to restart!"
+  pump_events_until([&] { return !open; });
+  EXPECT_FALSE(open);
+  wxTheApp->SetTopWindow(nullptr);
+}
+
 }  // namespace
 
 }  // namespace main_window_gui_test
