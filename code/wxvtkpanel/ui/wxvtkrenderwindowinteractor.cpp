@@ -6,6 +6,8 @@
 #include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
 #include <vtkObjectFactory.h>
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include <GL/glx.h>
 
 #include "code/wxvtkpanel/ui/view_render_window.h"
 
@@ -26,6 +28,13 @@ const wxGLAttributes& canvas_attributes() {
 
 // A minimum-size-zero window: VTK needs a drawable of at least 1 x 1.
 constexpr int kMinimumSide = 1;
+
+// Leaves no context current, so that GL calls VTK makes for a window that
+// cannot take its own context go nowhere instead of into another view's.
+void release_current_context() {
+  if (Display* display = glXGetCurrentDisplay()) glXMakeCurrent(display, 0, nullptr);
+  current_context = nullptr;
+}
 
 }  // namespace
 
@@ -66,10 +75,8 @@ wxVTKRenderWindowInteractor::~wxVTKRenderWindowInteractor() {
   if (gl_window_) {
     // The render window may outlive this interactor in other hands: it must not
     // point back to it.
-    if (context_ && IsShownOnScreen()) {
-      context_->SetCurrent(*this);
-      current_context = context_;
-    }
+    // Its resources are released in its own context or in none.
+    make_current();
     gl_window_->SetInteractor(nullptr);
     gl_window_->RemoveObservers(vtkCommand::WindowMakeCurrentEvent);
     gl_window_->RemoveObservers(vtkCommand::WindowIsCurrentEvent);
@@ -79,7 +86,7 @@ wxVTKRenderWindowInteractor::~wxVTKRenderWindowInteractor() {
   SetRenderWindow(nullptr);
   SetInteractorStyle(nullptr);
   gl_window_ = nullptr;
-  if (current_context == context_) current_context = nullptr;
+  if (context_ != nullptr) release_current_context();
   delete context_;
   // The toolkit deletes this object with its parent window, not VTK's
   // reference count: the count still holds the creating reference.
@@ -109,11 +116,10 @@ void wxVTKRenderWindowInteractor::on_render_window_event(vtkObject*, unsigned lo
   auto* self = static_cast<wxVTKRenderWindowInteractor*>(client);
   switch (event_id) {
     case vtkCommand::WindowMakeCurrentEvent:
-      if (self->context_ && self->IsShownOnScreen() && self->context_->SetCurrent(*self))
-        current_context = self->context_;
+      self->make_current();
       break;
     case vtkCommand::WindowIsCurrentEvent:
-      *static_cast<bool*>(call_data) = self->context_ && current_context == self->context_;
+      *static_cast<bool*>(call_data) = self->is_current();
       break;
     case vtkCommand::WindowFrameEvent:
       // Off-screen captures render with swapping off and read the back buffer.
@@ -136,8 +142,7 @@ bool wxVTKRenderWindowInteractor::bind_to_window(unsigned long handle) {
       return false;
     }
   }
-  if (!context_->SetCurrent(*this)) return false;
-  current_context = context_;
+  if (!make_current()) return false;
   bound_handle_ = handle;
   const wxSize size = GetClientSize();
   const int width = std::max(size.x, kMinimumSide), height = std::max(size.y, kMinimumSide);
@@ -147,6 +152,28 @@ bool wxVTKRenderWindowInteractor::bind_to_window(unsigned long handle) {
   gl_window_->SetMapped(1);
   gl_window_->SetReadyForRendering(true);
   return true;
+}
+
+bool wxVTKRenderWindowInteractor::make_current() {
+  // A hidden window keeps its X window: its context can still be made
+  // current there (for releasing resources), though nothing is drawn.
+  if (context_ && GetXWindow() != 0 && context_->SetCurrent(*this)) {
+    current_context = context_;
+    if (native_context_ == nullptr) native_context_ = glXGetCurrentContext();
+    return true;
+  }
+  release_current_context();
+  return false;
+}
+
+bool wxVTKRenderWindowInteractor::is_current() const {
+  if (!context_) return false;
+  // Asked of GLX: other GL windows (VTK's off-screen ones, other libraries)
+  // make their contexts current without telling this class.
+  if (native_context_ != nullptr)
+    return glXGetCurrentContext() == static_cast<GLXContext>(native_context_) &&
+           glXGetCurrentDrawable() == GetXWindow();
+  return current_context == context_;
 }
 
 void wxVTKRenderWindowInteractor::PrintSelf(ostream& os, vtkIndent indent) { Superclass::PrintSelf(os, indent); }
@@ -202,7 +229,9 @@ int wxVTKRenderWindowInteractor::InternalDestroyTimer(int) {
 }
 
 void wxVTKRenderWindowInteractor::Render() {
-  if (IsFrozen() || !RenderWindow) return;
+  // A hidden view draws nothing (its next paint does): VTK would otherwise
+  // draw with whichever view's context is current and spoil that view.
+  if (IsFrozen() || !RenderWindow || !IsShownOnScreen()) return;
   const unsigned long handle = GetXWindow();
   if (bound_handle_ != 0 && bound_handle_ == handle) {
     RenderWindow->Render();

@@ -72,6 +72,10 @@ class wxVTKRenderWindowInteractor : public wxGLCanvas, public vtkGenericRenderWi
  private:
   void create_render_window();
   bool bind_to_window(unsigned long handle);
+  // Makes the window's context current on its X window; when it cannot,
+  // no context is left current (false).
+  bool make_current();
+  bool is_current() const;
   void set_mouse_information(const wxMouseEvent& event);
   void send_key_event(wxKeyEvent& event, unsigned long vtk_event);
   static void on_render_window_event(vtkObject* caller, unsigned long event_id, void* client, void* call_data);
@@ -80,6 +84,7 @@ class wxVTKRenderWindowInteractor : public wxGLCanvas, public vtkGenericRenderWi
   wxEventType pressed_button_ = wxEVT_NULL;
   unsigned long bound_handle_ = 0;
   wxGLContext* context_ = nullptr;
+  void* native_context_ = nullptr;  // the GLX context behind context_, once current
   vtkViewRenderWindow* gl_window_ = nullptr;  // the render window, owned through the interactor
 
   wxDECLARE_EVENT_TABLE();

@@ -95,6 +95,7 @@ TEST(ProgramComposition, EveryEntryTheMenusAndButtonsCallIsRegistered) {
   EXPECT_EQ(services.dialogs, &dialogs);
   EXPECT_GT(services.processor_count(), 0);
   EXPECT_GT(services.clock(), 0);
+  EXPECT_TRUE(services.start_program) << "the restart starts the program through the services";
   for (const NamedEntry& entry : kNamedEntries) {
     EXPECT_TRUE(entry.present(services.tools)) << entry.caller << " calls \"" << entry.name << "\"";
   }
