@@ -132,6 +132,14 @@ void wxVTKRenderWindowInteractor::on_render_window_event(vtkObject*, unsigned lo
 
 bool wxVTKRenderWindowInteractor::bind_to_window(unsigned long handle) {
   if (!gl_window_ || handle == 0 || !IsShownOnScreen()) return false;
+  // A context the shown window cannot take any more is lost: a new one is
+  // built, and VTK makes its resources again in it.
+  const bool lost = context_ != nullptr && !make_current();
+  if (lost) {
+    delete context_;
+    context_ = nullptr;
+    native_context_ = nullptr;
+  }
   if (!context_) {
     wxGLContextAttrs attributes;
     attributes.PlatformDefaults().CoreProfile().OGLVersion(3, 2).EndList();
@@ -143,6 +151,10 @@ bool wxVTKRenderWindowInteractor::bind_to_window(unsigned long handle) {
     }
   }
   if (!make_current()) return false;
+  if (lost) {
+    gl_window_->ReleaseGraphicsResources(gl_window_);
+    gl_window_->OpenGLInit();
+  }
   bound_handle_ = handle;
   const wxSize size = GetClientSize();
   const int width = std::max(size.x, kMinimumSide), height = std::max(size.y, kMinimumSide);
@@ -233,11 +245,12 @@ void wxVTKRenderWindowInteractor::Render() {
   // draw with whichever view's context is current and spoil that view.
   if (IsFrozen() || !RenderWindow || !IsShownOnScreen()) return;
   const unsigned long handle = GetXWindow();
-  if (bound_handle_ != 0 && bound_handle_ == handle) {
+  if (bound_handle_ != 0 && bound_handle_ == handle && make_current()) {
     RenderWindow->Render();
     return;
   }
-  // First render before any paint, or a window the toolkit re-created.
+  // First render before any paint, a window the toolkit re-created or a
+  // lost context.
   if (bind_to_window(handle)) RenderWindow->Render();
 }
 
