@@ -4,6 +4,24 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+
+void keep_shown_picture(unsigned long x_window) {
+  auto* display = static_cast<Display*>(wxGetDisplay());
+  if (display == nullptr || x_window == 0) return;
+  int event_base = 0, error_base = 0;
+  if (!XCompositeQueryExtension(display, &event_base, &error_base)) return;
+  Window top = x_window, root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  while (XQueryTree(display, top, &root, &parent, &children, &count) != 0) {
+    if (children != nullptr) XFree(children);
+    children = nullptr;
+    if (parent == root || parent == 0) break;
+    top = parent;
+  }
+  XCompositeRedirectWindow(display, top, CompositeRedirectAutomatic);
+  XSync(display, False);
+}
 
 std::vector<unsigned char> shown_picture(unsigned long x_window, int width, int height) {
   auto* display = static_cast<Display*>(wxGetDisplay());

@@ -80,6 +80,7 @@ struct RenderLog {
 };
 
 TEST_F(MainView, ADragDrawsReducedPicturesAndTheReleaseTheFullOne) {
+  keep_shown_picture(view->bound_handle());
   vtkSmartPointer<vtkInteractionLODActor> sphere = big_sphere(renderer);
   style->show_zones = false;
   renderer->SetBackground(0, 0.5, 0);
