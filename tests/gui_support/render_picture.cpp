@@ -5,10 +5,25 @@
 #include <set>
 #include <tuple>
 
+#include <vtkCubeSource.h>
 #include <vtkImageData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkSmartPointer.h>
 #include <vtkWindowToImageFilter.h>
+
+vtkSmartPointer<vtkActor> unlit_cube(double r, double g, double b) {
+  auto cube = vtkSmartPointer<vtkCubeSource>::New();
+  auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  mapper->SetInputConnection(cube->GetOutputPort());
+  auto actor = vtkSmartPointer<vtkActor>::New();
+  actor->SetMapper(mapper);
+  actor->GetProperty()->SetColor(r, g, b);
+  actor->GetProperty()->SetAmbient(1);
+  actor->GetProperty()->SetDiffuse(0);
+  return actor;
+}
 
 RenderPicture::RenderPicture(vtkRenderWindow* window) {
   auto grab = vtkSmartPointer<vtkWindowToImageFilter>::New();

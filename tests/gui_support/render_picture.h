@@ -5,7 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include <vtkActor.h>
+#include <vtkSmartPointer.h>
+
 class vtkRenderWindow;
+
+// A unit cube drawn in one flat colour whatever the light: its pixels read
+// back as that colour exactly.
+vtkSmartPointer<vtkActor> unlit_cube(double r, double g, double b);
 
 struct RenderPicture {
   // Renders nothing itself: call after the window rendered.

@@ -12,11 +12,8 @@
 #include <wx/sizer.h>
 #include <vtkActor.h>
 #include <vtkCamera.h>
-#include <vtkCubeSource.h>
 #include <vtkImageData.h>
 #include <vtkPNGReader.h>
-#include <vtkPolyDataMapper.h>
-#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
@@ -28,6 +25,7 @@
 #include "code/view3d/view_settings.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/render_picture.h"
 #include "gui_support/scripted_dialogs.h"
 #include "gui_support/test_services.h"
 #include "support/test_support.h"
@@ -35,18 +33,6 @@
 namespace view_after_restart_question_gui_test {
 
 namespace {
-
-vtkSmartPointer<vtkActor> red_cube() {
-  auto cube = vtkSmartPointer<vtkCubeSource>::New();
-  auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
-  mapper->SetInputConnection(cube->GetOutputPort());
-  auto actor = vtkSmartPointer<vtkActor>::New();
-  actor->SetMapper(mapper);
-  actor->GetProperty()->SetColor(1, 0, 0);
-  actor->GetProperty()->SetAmbient(1);
-  actor->GetProperty()->SetDiffuse(0);
-  return actor;
-}
 
 void look_at_the_cube(vtkRenderer* renderer) {
   renderer->GetActiveCamera()->SetPosition(0, 0, 5);
@@ -67,7 +53,7 @@ struct OtherView {
     view->GetRenderWindow()->AddRenderer(renderer);
     view->SetInteractorStyle(nullptr);
     renderer->SetBackground(0, 0.5, 0);
-    auto actor = red_cube();
+    auto actor = unlit_cube(1, 0, 0);
     actor->GetProperty()->SetColor(0, 0, 1);
     renderer->AddActor(actor);
     look_at_the_cube(renderer);
@@ -96,7 +82,7 @@ class ViewAfterRestartQuestion : public ::testing::Test {
     wxTheApp->SetTopWindow(frame);
     ASSERT_TRUE(pump_events_until([this] { return frame->view()->bound_handle() != 0; }));
     renderer = frame->main_renderer();
-    renderer->AddActor(red_cube());
+    renderer->AddActor(unlit_cube(1, 0, 0));
     look_at_the_cube(renderer);
     frame->view()->Render();
   }

@@ -10,10 +10,7 @@
 #include <vtkActor.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
-#include <vtkCubeSource.h>
 #include <vtkImageData.h>
-#include <vtkPolyDataMapper.h>
-#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
@@ -21,6 +18,7 @@
 
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/gui_test.h"
+#include "gui_support/render_picture.h"
 
 namespace wxvtkrenderwindowinteractor_gui_test {
 
@@ -80,15 +78,7 @@ void send_mouse(wxVTKRenderWindowInteractor* view, wxEventType type, int x = 10,
 TEST(RenderWindow, RenderedCubeReadsBackBackgroundAndItsColour) {
   View v;
   v.renderer->SetBackground(0.2, 0.4, 0.6);
-  auto cube = vtkSmartPointer<vtkCubeSource>::New();
-  auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
-  mapper->SetInputConnection(cube->GetOutputPort());
-  auto actor = vtkSmartPointer<vtkActor>::New();
-  actor->SetMapper(mapper);
-  actor->GetProperty()->SetColor(1, 0, 0);
-  actor->GetProperty()->SetAmbient(1);
-  actor->GetProperty()->SetDiffuse(0);
-  v.renderer->AddActor(actor);
+  v.renderer->AddActor(unlit_cube(1, 0, 0));
   v.renderer->GetActiveCamera()->SetPosition(0, 0, 5);
   v.renderer->GetActiveCamera()->SetFocalPoint(0, 0, 0);
   v.renderer->ResetCameraClippingRange();
