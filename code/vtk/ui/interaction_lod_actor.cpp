@@ -17,12 +17,6 @@ vtkStandardNewMacro(vtkInteractionLODActor);
 
 namespace {
 
-bool view_interacting(vtkRenderer* renderer) {
-  vtkRenderWindow* window = renderer != nullptr ? renderer->GetRenderWindow() : nullptr;
-  vtkRenderWindowInteractor* interactor = window != nullptr ? window->GetInteractor() : nullptr;
-  return interactor != nullptr && window->GetDesiredUpdateRate() > interactor->GetStillUpdateRate();
-}
-
 // The full mapper's colouring and clipping (a shallow copy would also copy
 // its shader settings through calls VTK reports as deprecated).
 void copy_colouring(vtkMapper* from, vtkMapper* to) {
@@ -42,12 +36,18 @@ void copy_colouring(vtkMapper* from, vtkMapper* to) {
 
 }  // namespace
 
+bool view_interacting(vtkRenderWindow* window) {
+  vtkRenderWindowInteractor* interactor = window != nullptr ? window->GetInteractor() : nullptr;
+  return interactor != nullptr && window->GetDesiredUpdateRate() > interactor->GetStillUpdateRate();
+}
+
 vtkInteractionLODActor::vtkInteractionLODActor() = default;
 
 vtkInteractionLODActor::~vtkInteractionLODActor() = default;
 
 void vtkInteractionLODActor::Render(vtkRenderer* renderer, vtkMapper* mapper) {
-  vtkMapper* drawn = view_interacting(renderer) ? coarse_for(mapper) : mapper;
+  vtkMapper* drawn =
+      view_interacting(renderer != nullptr ? renderer->GetRenderWindow() : nullptr) ? coarse_for(mapper) : mapper;
   drew_coarse_ = drawn != mapper;
   Superclass::Render(renderer, drawn);
 }

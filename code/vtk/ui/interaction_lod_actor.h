@@ -16,6 +16,11 @@
 
 class vtkPolyDataMapper;
 class vtkQuadricClustering;
+class vtkRenderWindow;
+
+// The user is moving the camera of window: its desired update rate is above
+// its interactor's still rate (false without window or interactor).
+bool view_interacting(vtkRenderWindow* window);
 
 class vtkInteractionLODActor : public vtkOpenGLActor {
  public:

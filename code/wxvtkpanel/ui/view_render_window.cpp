@@ -6,7 +6,8 @@
 #include <vtkObjectFactory.h>
 #include <vtkOpenGLFramebufferObject.h>
 #include <vtkOpenGLState.h>
-#include <vtkRenderWindowInteractor.h>
+
+#include "code/vtk/ui/interaction_lod_actor.h"
 
 vtkStandardNewMacro(vtkViewRenderWindow);
 
@@ -18,9 +19,7 @@ int vtkViewRenderWindow::reduction_for(int width, int height) const {
   return k;
 }
 
-bool vtkViewRenderWindow::interacting() {
-  return Interactor != nullptr && GetDesiredUpdateRate() > Interactor->GetStillUpdateRate();
-}
+bool vtkViewRenderWindow::interacting() { return view_interacting(this); }
 
 void vtkViewRenderWindow::Render() {
   if (interaction_pixels_ <= 0 || shown_size_[0] > 0 || !interacting()) {
