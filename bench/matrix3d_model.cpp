@@ -63,9 +63,12 @@ int main(int argc, char** argv) {
   // Section moves: the sections' cutter against VTK's own on the point grid
   // and on the cell grid (the node shows whole cells by default), along an
   // axis (the node's own sections) and oblique, each cut once and then
-  // again after a move.
-  const double x_first = model.cell_centres.at(model.cell_centres.rows / 2, 0);
-  const double x_moved = model.cell_centres.at(model.cell_centres.rows / 3, 0);
+  // again after a move. The planes pass through the middle of the model.
+  double bounds[6];
+  points->GetBounds(bounds);
+  const double middle[3] = {0.5 * (bounds[0] + bounds[1]), 0.5 * (bounds[2] + bounds[3]), 0.5 * (bounds[4] + bounds[5])};
+  const double x_first = middle[0];
+  const double x_moved = middle[0] - (bounds[1] - bounds[0]) / 6;
   struct CutCase {
     const char* what;
     bool cells;
@@ -74,11 +77,12 @@ int main(int argc, char** argv) {
   const CutCase cuts[] = {{"point grid, oblique", false, {1, 0.2, 0.1}},
                           {"point grid, along x", false, {1, 0, 0}},
                           {"cell grid, oblique", true, {1, 0.2, 0.1}},
+                          {"cell grid, oblique to every axis", true, {1, 0.8, 0.6}},
                           {"cell grid, along x", true, {1, 0, 0}}};
   for (const CutCase& c : cuts) {
     for (const bool ours : {false, true}) {
       auto plane = vtkSmartPointer<vtkPlane>::New();
-      plane->SetOrigin(x_first, 0, 0);
+      plane->SetOrigin(x_first, middle[1], middle[2]);
       plane->SetNormal(c.normal);
       vtkSmartPointer<vtkCutter> cutter = ours ? vtkSmartPointer<vtkCutter>(vtkSmartPointer<vtkGridPlaneCutter>::New())
                                                : vtkSmartPointer<vtkCutter>::New();
@@ -87,11 +91,16 @@ int main(int argc, char** argv) {
       t1 = std::chrono::steady_clock::now();
       cutter->Update();
       const double first = seconds_since(t1);
-      plane->SetOrigin(x_moved, 0, 0);
+      plane->SetOrigin(x_moved, middle[1], middle[2]);
       t1 = std::chrono::steady_clock::now();
       cutter->Update();
-      std::printf("plane cut of the %s (%s): %.3f s, after a move %.3f s, %lld points\n", c.what,
-                  ours ? "sections' cutter" : "vtkCutter", first, seconds_since(t1),
+      const auto* ours_cutter = vtkGridPlaneCutter::SafeDownCast(cutter);
+      const char* path = ours_cutter == nullptr                        ? ""
+                         : ours_cutter->GetLastUpdateWasInSlabs()      ? ", in slabs"
+                         : ours_cutter->GetLastUpdateWasFast()         ? ", crossed box"
+                                                                       : ", whole grid";
+      std::printf("plane cut of the %s (%s%s): %.3f s, after a move %.3f s, %lld points\n", c.what,
+                  ours ? "sections' cutter" : "vtkCutter", path, first, seconds_since(t1),
                   static_cast<long long>(cutter->GetOutput()->GetNumberOfPoints()));
     }
   }

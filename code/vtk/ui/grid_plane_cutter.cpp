@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <vtkCellArray.h>
+#include <vtkCellArrayIterator.h>
 #include <vtkCellData.h>
 #include <vtkDoubleArray.h>
 #include <vtkFloatArray.h>
@@ -33,8 +35,12 @@ constexpr int64_t kMinChunkPoints = 1 << 15;
 // vtkCutter rounds the values it compares.
 constexpr double kSideTolerance = 1e-6;
 // A box of more than this share of the cells (one in kBoxShare) costs more
-// to copy and cut than the whole grid does in vtkCutter.
-constexpr int64_t kBoxShare = 4;
+// to copy and cut on one thread than the grid's layers do in slabs on all
+// of them; the look at a coarse lattice tells most such planes before the
+// full pass. A grid too small to share out copies a box of up to one in
+// kCopyShare.
+constexpr int64_t kBoxShare = 8;
+constexpr int64_t kCopyShare = 4;
 
 // The index box of the cells to cut, inclusive; empty when lo > hi.
 struct CellBox {
@@ -137,6 +143,14 @@ int64_t coarse_box_cells(const T* xyz, const int dims[3], const double n[3], con
   return cells;
 }
 
+// Array index of to takes the attributes (scalars, vectors, ...) that its
+// source in has in from.
+void keep_attributes(vtkDataSetAttributes* from, vtkAbstractArray* in, vtkDataSetAttributes* to, int index) {
+  for (int kind = 0; kind < vtkDataSetAttributes::NUM_ATTRIBUTES; ++kind) {
+    if (from->GetAbstractAttribute(kind) == in) to->SetActiveAttribute(index, kind);
+  }
+}
+
 // The arrays of from, restricted to the index box lo..hi of a grid of dims
 // entries per axis, into to (same names, components and attributes).
 void copy_box(vtkDataSetAttributes* from, vtkDataSetAttributes* to, const int dims[3], const int lo[3],
@@ -155,9 +169,7 @@ void copy_box(vtkDataSetAttributes* from, vtkDataSetAttributes* to, const int di
       out->InsertTuples(line * nx, nx, source, in);
     }
     const int index = to->AddArray(out);
-    for (int kind = 0; kind < vtkDataSetAttributes::NUM_ATTRIBUTES; ++kind) {
-      if (from->GetAbstractAttribute(kind) == in) to->SetActiveAttribute(index, kind);
-    }
+    keep_attributes(from, in, to, index);
   }
 }
 
@@ -211,15 +223,296 @@ bool plain_plane(vtkImplicitFunction* f) {
   return f != nullptr && std::strcmp(f->GetClassName(), "vtkPlane") == 0 && f->GetTransform() == nullptr;
 }
 
+// Rows first .. first + count - 1 of array, sharing its memory; null when
+// the array does not keep its tuples in one block.
+vtkSmartPointer<vtkDataArray> row_view(vtkAbstractArray* array, vtkIdType first, vtkIdType count) {
+  auto* data = vtkDataArray::SafeDownCast(array);
+  if (data == nullptr || !data->HasStandardMemoryLayout()) return nullptr;
+  const int components = data->GetNumberOfComponents();
+  vtkSmartPointer<vtkDataArray> view = vtk::TakeSmartPointer(data->NewInstance());
+  view->SetName(data->GetName());
+  view->SetNumberOfComponents(components);
+  view->SetVoidArray(data->GetVoidPointer(first * components), count * components, 1);
+  return view;
+}
+
+// Views of rows first .. first + count - 1 of every array of from, in to
+// with the same attributes; false when one cannot be viewed in place.
+bool add_row_views(vtkDataSetAttributes* from, vtkDataSetAttributes* to, vtkIdType first, vtkIdType count) {
+  for (int a = 0; a < from->GetNumberOfArrays(); ++a) {
+    vtkAbstractArray* in = from->GetAbstractArray(a);
+    vtkSmartPointer<vtkDataArray> view = row_view(in, first, count);
+    if (view == nullptr) return false;
+    const int index = to->AddArray(view);
+    keep_attributes(from, in, to, index);
+  }
+  return true;
+}
+
+// The grid's point layers k0 .. k1 as a grid of their own, viewing the
+// grid's arrays in place (a layer of points or cells is one block of rows).
+vtkSmartPointer<vtkStructuredGrid> slab_view(vtkStructuredGrid* grid, int k0, int k1) {
+  int dims[3];
+  grid->GetDimensions(dims);
+  const vtkIdType layer_points = static_cast<vtkIdType>(dims[0]) * dims[1];
+  const vtkIdType layer_cells = static_cast<vtkIdType>(dims[0] - 1) * (dims[1] - 1);
+  auto slab = vtkSmartPointer<vtkStructuredGrid>::New();
+  slab->SetDimensions(dims[0], dims[1], k1 - k0 + 1);
+  vtkSmartPointer<vtkDataArray> xyz = row_view(grid->GetPoints()->GetData(), k0 * layer_points,
+                                               (k1 - k0 + 1) * layer_points);
+  if (xyz == nullptr) return nullptr;
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  points->SetData(xyz);
+  slab->SetPoints(points);
+  if (!add_row_views(grid->GetPointData(), slab->GetPointData(), k0 * layer_points, (k1 - k0 + 1) * layer_points) ||
+      !add_row_views(grid->GetCellData(), slab->GetCellData(), k0 * layer_cells, (k1 - k0) * layer_cells)) {
+    return nullptr;
+  }
+  slab->GetFieldData()->PassData(grid->GetFieldData());
+  return slab;
+}
+
+// The sides of the points of layer k (see side_of); false when a point
+// lies so near the plane that its side may round either way.
+template <class T>
+bool clear_layer_sides(const T* xyz, const int dims[3], int k, const double n[3], const double o[3], double value,
+                       double tolerance, std::vector<uint8_t>& side) {
+  const int64_t count = static_cast<int64_t>(dims[0]) * dims[1];
+  side.resize(static_cast<size_t>(count));
+  const T* layer = xyz + 3 * count * k;
+  for (int64_t p = 0; p < count; ++p) {
+    side[static_cast<size_t>(p)] = side_of(layer + 3 * p, n, o, value, tolerance);
+    if (side[static_cast<size_t>(p)] == 3) return false;
+  }
+  return true;
+}
+
+// Where two slabs meet at point layer k, the lower slab ends with the
+// points of the layer's crossed row and column edges (it has no edges
+// above the layer), and the upper one starts with the layer's points edge
+// by edge, each point's row, column and upward edge in turn: the order of
+// the whole grid's cut. head[t] is the upper slab's id of the lower slab's
+// t-th end point; the sides are those of layers k and k + 1, all clear.
+std::vector<vtkIdType> seam_ids(const int dims[3], const std::vector<uint8_t>& layer,
+                                const std::vector<uint8_t>& above_layer) {
+  std::vector<vtkIdType> head;
+  vtkIdType next = 0;
+  const auto up = [&](const std::vector<uint8_t>& sides, int i, int j) {
+    return sides[static_cast<size_t>(i) + static_cast<size_t>(dims[0]) * static_cast<size_t>(j)] == 2;
+  };
+  for (int j = 0; j < dims[1]; ++j)
+    for (int i = 0; i < dims[0]; ++i) {
+      const bool v0 = up(layer, i, j);
+      if (i + 1 < dims[0] && v0 != up(layer, i + 1, j)) head.push_back(next++);
+      if (j + 1 < dims[1] && v0 != up(layer, i, j + 1)) head.push_back(next++);
+      if (v0 != up(above_layer, i, j)) ++next;
+    }
+  return head;
+}
+
+// Every array of each part's attributes (parts[s] from its row first[s],
+// count[s] rows) one after the other into to, with the first part's
+// attributes; false when the parts do not hold the same arrays.
+bool join_rows(const std::vector<vtkDataSetAttributes*>& parts, const std::vector<vtkIdType>& first,
+               const std::vector<vtkIdType>& count, vtkDataSetAttributes* to) {
+  vtkIdType total = 0;
+  for (vtkIdType c : count) total += c;
+  vtkDataSetAttributes* model = parts.front();
+  for (int a = 0; a < model->GetNumberOfArrays(); ++a) {
+    vtkAbstractArray* in = model->GetAbstractArray(a);
+    vtkSmartPointer<vtkAbstractArray> out = vtk::TakeSmartPointer(in->NewInstance());
+    out->SetName(in->GetName());
+    out->SetNumberOfComponents(in->GetNumberOfComponents());
+    out->SetNumberOfTuples(total);
+    vtkIdType at = 0;
+    for (size_t s = 0; s < parts.size(); ++s) {
+      vtkAbstractArray* part = parts[s]->GetNumberOfArrays() == model->GetNumberOfArrays() ? parts[s]->GetAbstractArray(a)
+                                                                                        : nullptr;
+      if (part == nullptr || part->GetDataType() != in->GetDataType() ||
+          part->GetNumberOfComponents() != in->GetNumberOfComponents() ||
+          part->GetNumberOfTuples() < first[s] + count[s]) {
+        return false;
+      }
+      if (count[s] > 0) out->InsertTuples(at, count[s], first[s], part);
+      at += count[s];
+    }
+    const int index = to->AddArray(out);
+    keep_attributes(model, in, to, index);
+  }
+  return true;
+}
+
+bool same_point(vtkPoints* a, vtkIdType i, vtkPoints* b, vtkIdType j) {
+  double x[3], y[3];
+  a->GetPoint(i, x);
+  b->GetPoint(j, y);
+  return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
+}
+
 }  // namespace
 
 vtkGridPlaneCutter::vtkGridPlaneCutter() : BoxCutter(vtkSmartPointer<vtkCutter>::New()) {}
 
 vtkGridPlaneCutter::~vtkGridPlaneCutter() = default;
 
+bool vtkGridPlaneCutter::CutInSlabs(vtkStructuredGrid* input, vtkPlane* plane, double value, double tolerance,
+                                    int k_lo, int k_hi, vtkPolyData* output) {
+  int dims[3];
+  input->GetDimensions(dims);
+  double n[3], o[3];
+  plane->GetNormal(n);
+  plane->GetOrigin(o);
+  const int layers = k_hi - k_lo;
+  const int64_t layer_cells = static_cast<int64_t>(dims[0] - 1) * (dims[1] - 1);
+  const int slabs_wanted =
+      static_cast<int>(std::min<int64_t>(work_chunk_count(layers * layer_cells, MinimumSlabCells), layers));
+  if (layers < 1 || (slabs_wanted < 2 && k_lo == 0 && k_hi == dims[2] - 1)) return false;
+
+  // Slabs meet at layers whose points and the points above lie clear of
+  // the plane: there every edge is crossed or not beyond doubt, and no
+  // point of the cut is shared between edges.
+  vtkDataArray* xyz = input->GetPoints()->GetData();
+  auto* doubles = vtkDoubleArray::FastDownCast(xyz);
+  auto* floats = vtkFloatArray::FastDownCast(xyz);
+  std::vector<int8_t> clear(static_cast<size_t>(dims[2]), -1);
+  std::vector<std::vector<uint8_t>> sides(static_cast<size_t>(dims[2]));
+  const auto layer_clear = [&](int k) {
+    int8_t& known = clear[static_cast<size_t>(k)];
+    if (known < 0) {
+      std::vector<uint8_t>& side = sides[static_cast<size_t>(k)];
+      known = doubles != nullptr ? clear_layer_sides(doubles->GetPointer(0), dims, k, n, o, value, tolerance, side)
+                                 : clear_layer_sides(floats->GetPointer(0), dims, k, n, o, value, tolerance, side);
+    }
+    return known == 1;
+  };
+  std::vector<int> bounds{k_lo};
+  for (int s = 1; s < slabs_wanted; ++s) {
+    const int ideal = k_lo + static_cast<int>(static_cast<int64_t>(layers) * s / slabs_wanted);
+    const int reach = std::max(1, layers / slabs_wanted / 2);
+    for (int d = 0; d <= 2 * reach; ++d) {
+      const int k = ideal + (d % 2 == 0 ? d / 2 : -(d + 1) / 2);
+      if (k > bounds.back() && k < k_hi && layer_clear(k) && layer_clear(k + 1)) {
+        bounds.push_back(k);
+        break;
+      }
+    }
+  }
+  bounds.push_back(k_hi);
+  const size_t count = bounds.size() - 1;
+  if (count < 2 && k_lo == 0 && k_hi == dims[2] - 1) return false;
+
+  // Each slab's cutter and plane are made here: VTK objects are made on
+  // one thread, only their updates run on the workers.
+  std::vector<vtkSmartPointer<vtkStructuredGrid>> views(count);
+  std::vector<vtkSmartPointer<vtkCutter>> cutters(count);
+  for (size_t s = 0; s < count; ++s) {
+    views[s] = slab_view(input, bounds[s], bounds[s + 1]);
+    if (views[s] == nullptr) return false;
+    auto slab_plane = vtkSmartPointer<vtkPlane>::New();
+    slab_plane->SetOrigin(o);
+    slab_plane->SetNormal(n);
+    cutters[s] = vtkSmartPointer<vtkCutter>::New();
+    cutters[s]->SetCutFunction(slab_plane);
+    cutters[s]->SetValue(0, value);
+    cutters[s]->SetGenerateCutScalars(GetGenerateCutScalars());
+    cutters[s]->SetGenerateTriangles(GetGenerateTriangles());
+    cutters[s]->SetSortBy(GetSortBy());
+    cutters[s]->SetOutputPointsPrecision(GetOutputPointsPrecision());
+    cutters[s]->SetInputData(views[s]);
+  }
+  run_work_chunks(static_cast<int64_t>(count), static_cast<int64_t>(count),
+                  [&](int64_t s, int64_t, int64_t) { cutters[static_cast<size_t>(s)]->Update(); });
+  std::vector<vtkPolyData*> parts(count);
+  for (size_t s = 0; s < count; ++s) {
+    parts[s] = cutters[s]->GetOutput();
+    if (parts[s]->GetNumberOfVerts() + parts[s]->GetNumberOfLines() + parts[s]->GetNumberOfStrips() > 0) return false;
+  }
+  if (count == 1) {
+    output->ShallowCopy(parts[0]);
+    return true;
+  }
+
+  // Each slab keeps its points but those it ends with: the next slab made
+  // them too, in the whole grid's order.
+  std::vector<std::vector<vtkIdType>> heads(count);
+  std::vector<vtkIdType> kept(count), point_first(count, 0), cell_count(count), cell_first(count, 0);
+  std::vector<vtkIdType> offset(count + 1, 0);
+  for (size_t s = 0; s < count; ++s) {
+    const vtkIdType points = parts[s]->GetNumberOfPoints();
+    if (s + 1 < count) {
+      const int k = bounds[s + 1];
+      heads[s] = seam_ids(dims, sides[static_cast<size_t>(k)], sides[static_cast<size_t>(k) + 1]);
+    }
+    const vtkIdType ends = static_cast<vtkIdType>(heads[s].size());
+    if (ends > points) return false;
+    kept[s] = points - ends;
+    offset[s + 1] = offset[s] + kept[s];
+    cell_count[s] = parts[s]->GetNumberOfCells();
+  }
+  for (size_t s = 0; s + 1 < count; ++s) {
+    for (size_t t = 0; t < heads[s].size(); ++t) {
+      if (heads[s][t] >= parts[s + 1]->GetNumberOfPoints() ||
+          !same_point(parts[s]->GetPoints(), kept[s] + static_cast<vtkIdType>(t), parts[s + 1]->GetPoints(),
+                      heads[s][t])) {
+        return false;
+      }
+    }
+  }
+
+  auto polys = vtkSmartPointer<vtkCellArray>::New();
+  vtkIdType cells = 0, ids = 0;
+  for (size_t s = 0; s < count; ++s) {
+    cells += cell_count[s];
+    ids += parts[s]->GetPolys()->GetNumberOfConnectivityIds();
+  }
+  polys->AllocateExact(cells, ids);
+  std::vector<vtkIdType> cell;
+  for (size_t s = 0; s < count; ++s) {
+    auto it = vtk::TakeSmartPointer(parts[s]->GetPolys()->NewIterator());
+    for (it->GoToFirstCell(); !it->IsDoneWithTraversal(); it->GoToNextCell()) {
+      vtkIdType size = 0;
+      const vtkIdType* from = nullptr;
+      it->GetCurrentCell(size, from);
+      cell.resize(static_cast<size_t>(size));
+      for (vtkIdType i = 0; i < size; ++i) {
+        const vtkIdType id = from[i];
+        cell[static_cast<size_t>(i)] = id < kept[s] ? offset[s] + id : offset[s + 1] + heads[s][id - kept[s]];
+      }
+      polys->InsertNextCell(size, cell.data());
+    }
+  }
+
+  std::vector<vtkDataSetAttributes*> point_data(count), cell_data(count);
+  std::vector<vtkIdType> point_count(kept);
+  for (size_t s = 0; s < count; ++s) {
+    point_data[s] = parts[s]->GetPointData();
+    cell_data[s] = parts[s]->GetCellData();
+  }
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  points->SetDataType(parts[0]->GetPoints()->GetDataType());
+  points->SetNumberOfPoints(offset[count]);
+  for (size_t s = 0; s < count; ++s) {
+    if (parts[s]->GetPoints()->GetDataType() != points->GetDataType()) return false;
+    if (kept[s] > 0) points->GetData()->InsertTuples(offset[s], kept[s], 0, parts[s]->GetPoints()->GetData());
+  }
+  auto joined_points = vtkSmartPointer<vtkPointData>::New();
+  auto joined_cells = vtkSmartPointer<vtkCellData>::New();
+  if (!join_rows(point_data, point_first, point_count, joined_points) ||
+      !join_rows(cell_data, cell_first, cell_count, joined_cells)) {
+    return false;
+  }
+  output->ShallowCopy(parts[0]);
+  output->SetPoints(points);
+  output->SetPolys(polys);
+  output->GetPointData()->ShallowCopy(joined_points);
+  output->GetCellData()->ShallowCopy(joined_cells);
+  return true;
+}
+
 int vtkGridPlaneCutter::RequestData(vtkInformation* request, vtkInformationVector** inputVector,
                                     vtkInformationVector* outputVector) {
   LastUpdateWasFast = false;
+  LastUpdateWasInSlabs = false;
   auto* input = vtkStructuredGrid::GetData(inputVector[0], 0);
   auto* output = vtkPolyData::GetData(outputVector, 0);
   vtkImplicitFunction* function = GetCutFunction();
@@ -249,7 +542,12 @@ int vtkGridPlaneCutter::RequestData(vtkInformation* request, vtkInformationVecto
   const int64_t estimate = doubles != nullptr
                                ? coarse_box_cells(doubles->GetPointer(0), dims, n, o, value, tolerance)
                                : coarse_box_cells(floats->GetPointer(0), dims, n, o, value, tolerance);
-  if (kBoxShare * estimate > grid_cells) return Superclass::RequestData(request, inputVector, outputVector);
+  const auto in_slabs = [&](int k_lo, int k_hi) {
+    LastUpdateWasFast = LastUpdateWasInSlabs = CutInSlabs(input, plane, value, tolerance, k_lo, k_hi, output);
+    return LastUpdateWasInSlabs;
+  };
+  if (kBoxShare * estimate > grid_cells && in_slabs(0, dims[2] - 1)) return 1;
+  if (kCopyShare * estimate > grid_cells) return Superclass::RequestData(request, inputVector, outputVector);
   Sides.resize(static_cast<size_t>(count));
   if (doubles != nullptr) {
     point_sides(doubles->GetPointer(0), count, n, o, value, tolerance, Sides.data());
@@ -259,7 +557,8 @@ int vtkGridPlaneCutter::RequestData(vtkInformation* request, vtkInformationVecto
   CellBox cells = crossed_cells(dims, Sides.data());
   int64_t box_cells = 1;
   for (int a = 0; a < 3 && !cells.empty(); ++a) box_cells *= cells.hi[a] - cells.lo[a] + 1;
-  if (kBoxShare * box_cells > grid_cells) return Superclass::RequestData(request, inputVector, outputVector);
+  if (kBoxShare * box_cells > grid_cells && in_slabs(cells.lo[2], cells.hi[2] + 1)) return 1;
+  if (kCopyShare * box_cells > grid_cells) return Superclass::RequestData(request, inputVector, outputVector);
   // A plane that misses the grid cuts one cell, which gives the empty
   // output with the arrays vtkCutter sets up.
   if (cells.empty()) cells.take(0, 0, 0);

@@ -2,8 +2,8 @@
 // along the axes, oblique ones, one through grid points and one that
 // misses, with point or cell values, double or float points, the outputs
 // must be the same element by element (points, cells in order, arrays).
-// A plane steep to every axis and inputs outside the fast path go to
-// vtkCutter unchanged.
+// A plane steep to every axis is cut in slabs that must join to the same
+// output; inputs outside the fast paths go to vtkCutter unchanged.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,6 +125,31 @@ std::string output_difference(vtkPolyData* a, vtkPolyData* b) {
   return "";
 }
 
+vtkSmartPointer<vtkPlane> make_plane(const double origin[3], const double normal[3]) {
+  auto plane = vtkSmartPointer<vtkPlane>::New();
+  plane->SetOrigin(origin[0], origin[1], origin[2]);
+  plane->SetNormal(normal[0], normal[1], normal[2]);
+  return plane;
+}
+
+// vtkCutter and the grid plane cutter on one grid and plane.
+struct CutterPair {
+  vtkNew<vtkCutter> reference;
+  vtkNew<vtkGridPlaneCutter> fast;
+  CutterPair(vtkDataSet* grid, vtkPlane* plane) {
+    for (vtkCutter* f : {static_cast<vtkCutter*>(reference), static_cast<vtkCutter*>(fast)}) {
+      f->SetCutFunction(plane);
+      f->SetInputData(grid);
+    }
+  }
+  // Both updated: the first difference of their outputs, "" when none.
+  std::string update() {
+    reference->Update();
+    fast->Update();
+    return output_difference(reference->GetOutput(), fast->GetOutput());
+  }
+};
+
 struct PlaneCase {
   const char* what;
   double origin[3];
@@ -156,21 +181,11 @@ TEST(GridPlaneCutter, CutsAsVtkCutterDoesElementByElement) {
     vtkSmartPointer<vtkStructuredGrid> grid = make_grid(24, 20, 16, g.cell_values, g.point_type);
     for (const PlaneCase& c : planes) {
       SCOPED_TRACE(std::string(g.what) + ", " + c.what);
-      vtkNew<vtkPlane> plane;
-      plane->SetOrigin(c.origin[0], c.origin[1], c.origin[2]);
-      plane->SetNormal(c.normal[0], c.normal[1], c.normal[2]);
-      vtkNew<vtkCutter> reference;
-      reference->SetCutFunction(plane);
-      reference->SetInputData(grid);
-      reference->Update();
-      vtkNew<vtkGridPlaneCutter> fast;
-      fast->SetCutFunction(plane);
-      fast->SetInputData(grid);
-      fast->Update();
-      EXPECT_EQ(fast->GetLastUpdateWasFast(), c.fast);
-      EXPECT_EQ(output_difference(reference->GetOutput(), fast->GetOutput()), "");
+      CutterPair cut(grid, make_plane(c.origin, c.normal));
+      EXPECT_EQ(cut.update(), "");
+      EXPECT_EQ(cut.fast->GetLastUpdateWasFast(), c.fast);
       const bool misses = c.origin[0] > 100;
-      EXPECT_EQ(fast->GetOutput()->GetNumberOfCells() == 0, misses);
+      EXPECT_EQ(cut.fast->GetOutput()->GetNumberOfCells() == 0, misses);
     }
   }
 }
@@ -179,18 +194,70 @@ TEST(GridPlaneCutter, FollowsThePlaneAsItMoves) {
   vtkSmartPointer<vtkStructuredGrid> grid = make_grid(12, 10, 8, true, VTK_DOUBLE);
   vtkNew<vtkPlane> plane;
   plane->SetNormal(0.4, 1, 0.2);
-  vtkNew<vtkCutter> reference;
-  reference->SetCutFunction(plane);
-  reference->SetInputData(grid);
-  vtkNew<vtkGridPlaneCutter> fast;
-  fast->SetCutFunction(plane);
-  fast->SetInputData(grid);
+  CutterPair cut(grid, plane);
   for (double y : {0.5, 4.0, 9.7, 13.1}) {
     plane->SetOrigin(5, y, -3);
-    reference->Update();
-    fast->Update();
-    EXPECT_EQ(output_difference(reference->GetOutput(), fast->GetOutput()), "") << y;
+    EXPECT_EQ(cut.update(), "") << y;
   }
+}
+
+// Slabs of a layer or a few meet at many seams: every plane that crosses
+// most layers is cut in slabs, and the joined output must be vtkCutter's.
+// A grid whose every layer has points on the plane has nowhere to join
+// and is cut whole.
+TEST(GridPlaneCutter, PlanesSteepToEveryAxisAreCutInSlabsThatJoinExactly) {
+  struct SteepCase {
+    const char* what;
+    double origin[3];
+    double normal[3];
+  };
+  const SteepCase planes[] = {
+      {"steep", {8, 4, -2}, {-0.3, 1, 2}},
+      {"mostly along z", {20, 14, -7}, {0.2, 0.3, 1}},
+      {"oblique to every axis", {23, 15, -8}, {1, 0.8, 0.6}},
+      {"against the layers' order", {23, 15, -8}, {-1, -0.8, 0.7}},
+  };
+  struct GridCase {
+    const char* what;
+    bool cell_values;
+    int point_type;
+    int64_t slab_cells;
+  };
+  const GridCase grids[] = {{"point values, one layer a slab", false, VTK_DOUBLE, 1},
+                            {"cell values, a few layers a slab", true, VTK_DOUBLE, 1500},
+                            {"float points", true, VTK_FLOAT, 1}};
+  for (const GridCase& g : grids) {
+    vtkSmartPointer<vtkStructuredGrid> grid = make_grid(24, 20, 16, g.cell_values, g.point_type);
+    for (const SteepCase& c : planes) {
+      SCOPED_TRACE(std::string(g.what) + ", " + c.what);
+      vtkSmartPointer<vtkPlane> plane = make_plane(c.origin, c.normal);
+      CutterPair cut(grid, plane);
+      cut.fast->SetMinimumSlabCells(g.slab_cells);
+      for (double shift : {0.0, 3.7, -5.2}) {
+        plane->SetOrigin(c.origin[0] + shift, c.origin[1], c.origin[2]);
+        EXPECT_EQ(cut.update(), "") << shift;
+        EXPECT_TRUE(cut.fast->GetLastUpdateWasInSlabs()) << shift;
+        EXPECT_GT(cut.reference->GetOutput()->GetNumberOfCells(), 0) << shift;
+      }
+    }
+  }
+
+  // Whole-number corners and a plane through many of them in every layer.
+  vtkNew<vtkStructuredGrid> lattice;
+  lattice->SetDimensions(9, 8, 7);
+  vtkNew<vtkPoints> corners;
+  for (int k = 0; k < 7; ++k)
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 9; ++i) corners->InsertNextPoint(i, j, k);
+  lattice->SetPoints(corners);
+  vtkNew<vtkDoubleArray> values;
+  for (vtkIdType c = 0; c < lattice->GetNumberOfCells(); ++c) values->InsertNextValue(static_cast<double>(c % 11));
+  lattice->GetCellData()->SetScalars(values);
+  const double middle[3] = {4, 4, 3}, diagonal[3] = {1, 1, 1};
+  CutterPair cut(lattice, make_plane(middle, diagonal));
+  cut.fast->SetMinimumSlabCells(1);
+  EXPECT_EQ(cut.update(), "");
+  EXPECT_FALSE(cut.fast->GetLastUpdateWasInSlabs());
 }
 
 TEST(GridPlaneCutter, OtherInputsGoToVtkCutter) {
