@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include <vtkCellArray.h>
-#include <vtkCellArrayIterator.h>
 #include <vtkCellData.h>
 #include <vtkDoubleArray.h>
 #include <vtkFloatArray.h>
@@ -22,6 +20,7 @@
 
 #include "code/vtk/chunk_workers.h"
 #include "code/vtk/huge_pages.h"
+#include "code/vtk/ui/poly_parts.h"
 
 vtkStandardNewMacro(vtkGridPlaneCutter);
 
@@ -141,14 +140,6 @@ int64_t coarse_box_cells(const T* xyz, const int dims[3], const double n[3], con
     cells *= lattice[a][static_cast<size_t>(box.hi[a]) + 1] - lattice[a][static_cast<size_t>(box.lo[a])];
   }
   return cells;
-}
-
-// Array index of to takes the attributes (scalars, vectors, ...) that its
-// source in has in from.
-void keep_attributes(vtkDataSetAttributes* from, vtkAbstractArray* in, vtkDataSetAttributes* to, int index) {
-  for (int kind = 0; kind < vtkDataSetAttributes::NUM_ATTRIBUTES; ++kind) {
-    if (from->GetAbstractAttribute(kind) == in) to->SetActiveAttribute(index, kind);
-  }
 }
 
 // The arrays of from, restricted to the index box lo..hi of a grid of dims
@@ -310,38 +301,6 @@ std::vector<vtkIdType> seam_ids(const int dims[3], const std::vector<uint8_t>& l
   return head;
 }
 
-// Every array of each part's attributes (parts[s] from its row first[s],
-// count[s] rows) one after the other into to, with the first part's
-// attributes; false when the parts do not hold the same arrays.
-bool join_rows(const std::vector<vtkDataSetAttributes*>& parts, const std::vector<vtkIdType>& first,
-               const std::vector<vtkIdType>& count, vtkDataSetAttributes* to) {
-  vtkIdType total = 0;
-  for (vtkIdType c : count) total += c;
-  vtkDataSetAttributes* model = parts.front();
-  for (int a = 0; a < model->GetNumberOfArrays(); ++a) {
-    vtkAbstractArray* in = model->GetAbstractArray(a);
-    vtkSmartPointer<vtkAbstractArray> out = vtk::TakeSmartPointer(in->NewInstance());
-    out->SetName(in->GetName());
-    out->SetNumberOfComponents(in->GetNumberOfComponents());
-    out->SetNumberOfTuples(total);
-    vtkIdType at = 0;
-    for (size_t s = 0; s < parts.size(); ++s) {
-      vtkAbstractArray* part = parts[s]->GetNumberOfArrays() == model->GetNumberOfArrays() ? parts[s]->GetAbstractArray(a)
-                                                                                        : nullptr;
-      if (part == nullptr || part->GetDataType() != in->GetDataType() ||
-          part->GetNumberOfComponents() != in->GetNumberOfComponents() ||
-          part->GetNumberOfTuples() < first[s] + count[s]) {
-        return false;
-      }
-      if (count[s] > 0) out->InsertTuples(at, count[s], first[s], part);
-      at += count[s];
-    }
-    const int index = to->AddArray(out);
-    keep_attributes(model, in, to, index);
-  }
-  return true;
-}
-
 bool same_point(vtkPoints* a, vtkIdType i, vtkPoints* b, vtkIdType j) {
   double x[3], y[3];
   a->GetPoint(i, x);
@@ -423,10 +382,7 @@ bool vtkGridPlaneCutter::CutInSlabs(vtkStructuredGrid* input, vtkPlane* plane, d
   run_work_chunks(static_cast<int64_t>(count), static_cast<int64_t>(count),
                   [&](int64_t s, int64_t, int64_t) { cutters[static_cast<size_t>(s)]->Update(); });
   std::vector<vtkPolyData*> parts(count);
-  for (size_t s = 0; s < count; ++s) {
-    parts[s] = cutters[s]->GetOutput();
-    if (parts[s]->GetNumberOfVerts() + parts[s]->GetNumberOfLines() + parts[s]->GetNumberOfStrips() > 0) return false;
-  }
+  for (size_t s = 0; s < count; ++s) parts[s] = cutters[s]->GetOutput();
   if (count == 1) {
     output->ShallowCopy(parts[0]);
     return true;
@@ -435,8 +391,7 @@ bool vtkGridPlaneCutter::CutInSlabs(vtkStructuredGrid* input, vtkPlane* plane, d
   // Each slab keeps its points but those it ends with: the next slab made
   // them too, in the whole grid's order.
   std::vector<std::vector<vtkIdType>> heads(count);
-  std::vector<vtkIdType> kept(count), point_first(count, 0), cell_count(count), cell_first(count, 0);
-  std::vector<vtkIdType> offset(count + 1, 0);
+  std::vector<vtkIdType> kept(count);
   for (size_t s = 0; s < count; ++s) {
     const vtkIdType points = parts[s]->GetNumberOfPoints();
     if (s + 1 < count) {
@@ -446,8 +401,6 @@ bool vtkGridPlaneCutter::CutInSlabs(vtkStructuredGrid* input, vtkPlane* plane, d
     const vtkIdType ends = static_cast<vtkIdType>(heads[s].size());
     if (ends > points) return false;
     kept[s] = points - ends;
-    offset[s + 1] = offset[s] + kept[s];
-    cell_count[s] = parts[s]->GetNumberOfCells();
   }
   for (size_t s = 0; s + 1 < count; ++s) {
     for (size_t t = 0; t < heads[s].size(); ++t) {
@@ -458,55 +411,7 @@ bool vtkGridPlaneCutter::CutInSlabs(vtkStructuredGrid* input, vtkPlane* plane, d
       }
     }
   }
-
-  auto polys = vtkSmartPointer<vtkCellArray>::New();
-  vtkIdType cells = 0, ids = 0;
-  for (size_t s = 0; s < count; ++s) {
-    cells += cell_count[s];
-    ids += parts[s]->GetPolys()->GetNumberOfConnectivityIds();
-  }
-  polys->AllocateExact(cells, ids);
-  std::vector<vtkIdType> cell;
-  for (size_t s = 0; s < count; ++s) {
-    auto it = vtk::TakeSmartPointer(parts[s]->GetPolys()->NewIterator());
-    for (it->GoToFirstCell(); !it->IsDoneWithTraversal(); it->GoToNextCell()) {
-      vtkIdType size = 0;
-      const vtkIdType* from = nullptr;
-      it->GetCurrentCell(size, from);
-      cell.resize(static_cast<size_t>(size));
-      for (vtkIdType i = 0; i < size; ++i) {
-        const vtkIdType id = from[i];
-        cell[static_cast<size_t>(i)] = id < kept[s] ? offset[s] + id : offset[s + 1] + heads[s][id - kept[s]];
-      }
-      polys->InsertNextCell(size, cell.data());
-    }
-  }
-
-  std::vector<vtkDataSetAttributes*> point_data(count), cell_data(count);
-  std::vector<vtkIdType> point_count(kept);
-  for (size_t s = 0; s < count; ++s) {
-    point_data[s] = parts[s]->GetPointData();
-    cell_data[s] = parts[s]->GetCellData();
-  }
-  auto points = vtkSmartPointer<vtkPoints>::New();
-  points->SetDataType(parts[0]->GetPoints()->GetDataType());
-  points->SetNumberOfPoints(offset[count]);
-  for (size_t s = 0; s < count; ++s) {
-    if (parts[s]->GetPoints()->GetDataType() != points->GetDataType()) return false;
-    if (kept[s] > 0) points->GetData()->InsertTuples(offset[s], kept[s], 0, parts[s]->GetPoints()->GetData());
-  }
-  auto joined_points = vtkSmartPointer<vtkPointData>::New();
-  auto joined_cells = vtkSmartPointer<vtkCellData>::New();
-  if (!join_rows(point_data, point_first, point_count, joined_points) ||
-      !join_rows(cell_data, cell_first, cell_count, joined_cells)) {
-    return false;
-  }
-  output->ShallowCopy(parts[0]);
-  output->SetPoints(points);
-  output->SetPolys(polys);
-  output->GetPointData()->ShallowCopy(joined_points);
-  output->GetCellData()->ShallowCopy(joined_cells);
-  return true;
+  return join_poly_parts(parts, kept, heads, output);
 }
 
 int vtkGridPlaneCutter::RequestData(vtkInformation* request, vtkInformationVector** inputVector,
