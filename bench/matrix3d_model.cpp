@@ -20,6 +20,7 @@
 #include "code/objects/matrix/matrix3d_model.h"
 #include "code/objects/matrix/ui/matrix3d_pipeline.h"
 #include "code/vtk/ui/grid_cell_to_point_filter.h"
+#include "code/vtk/ui/grid_contour_filter.h"
 #include "code/vtk/ui/grid_plane_cutter.h"
 
 #include <vtkCellDataToPointData.h>
@@ -130,12 +131,17 @@ int main(int argc, char** argv) {
   }
 
   constexpr int kIsosurfaces = 30;
-  auto contour = vtkSmartPointer<vtkContourFilter>::New();
-  contour->SetInputData(points);
-  contour->GenerateValues(kIsosurfaces, model.value_min, model.value_max);
-  t1 = std::chrono::steady_clock::now();
-  contour->Update();
-  std::printf("%d isosurfaces: %.3f s, %lld triangles, peak %ld MB\n", kIsosurfaces, seconds_since(t1),
-              static_cast<long long>(contour->GetOutput()->GetNumberOfCells()), peak_resident_mb());
+  for (const bool ours : {false, true}) {
+    vtkSmartPointer<vtkContourFilter> contour =
+        ours ? vtkSmartPointer<vtkContourFilter>(vtkSmartPointer<vtkGridContourFilter>::New())
+             : vtkSmartPointer<vtkContourFilter>::New();
+    contour->SetInputData(points);
+    contour->GenerateValues(kIsosurfaces, model.value_min, model.value_max);
+    t1 = std::chrono::steady_clock::now();
+    contour->Update();
+    std::printf("%d isosurfaces (%s): %.3f s, %lld triangles, peak %ld MB\n", kIsosurfaces,
+                ours ? "isosurfaces' filter" : "vtkContourFilter", seconds_since(t1),
+                static_cast<long long>(contour->GetOutput()->GetNumberOfCells()), peak_resident_mb());
+  }
   return 0;
 }

@@ -21,6 +21,7 @@
 
 #include "code/vtk/chunk_workers.h"
 #include "code/vtk/ui/flat_grid.h"
+#include "code/vtk/ui/poly_parts.h"
 
 vtkStandardNewMacro(vtkGridContourFilter);
 
@@ -134,10 +135,7 @@ vtkIdType place_edge_points(Run& r, vtkPoints* out_points, vtkPointData* out_pd,
     out->SetName(in->GetName());
     out->SetNumberOfComponents(in->GetNumberOfComponents());
     out->SetNumberOfTuples(total);
-    const int index = out_pd->AddArray(out);
-    for (int kind = 0; kind < vtkDataSetAttributes::NUM_ATTRIBUTES; ++kind) {
-      if (in_pd->GetAbstractAttribute(kind) == in) out_pd->SetActiveAttribute(index, kind);
-    }
+    keep_attributes(in_pd, in, out_pd, out_pd->AddArray(out));
     ArrayLink link;
     link.in.read(in);
     if (auto* d = vtkDoubleArray::FastDownCast(out)) link.out_d = d->GetPointer(0);
@@ -269,9 +267,52 @@ void build_lines(const Run& r, vtkPolyData* output, vtkCellData* in_cd) {
 
 }  // namespace
 
+bool vtkGridContourFilter::ContourLevelsApart(vtkInformationVector** inputVector, vtkPolyData* output) {
+  auto* grid = vtkStructuredGrid::GetData(inputVector[0], 0);
+  const int levels = GetNumberOfContours();
+  int association = -1;
+  vtkDataArray* scalars = grid != nullptr ? GetInputArrayToProcess(0, grid, association) : nullptr;
+  int dims[3] = {0, 0, 0};
+  if (grid != nullptr) grid->GetDimensions(dims);
+  if (output == nullptr || scalars == nullptr || levels < 2 || association != vtkDataObject::FIELD_ASSOCIATION_POINTS ||
+      scalars->GetDataType() == VTK_BIT || dims[0] < 2 || dims[1] < 2 || dims[2] < 2) {
+    return false;
+  }
+  // What VTK works out on first use and keeps (ranges, bounds) is worked
+  // out here, so the level filters only read the grid they share.
+  double range[2];
+  for (int c = 0; c < scalars->GetNumberOfComponents(); ++c) scalars->GetRange(range, c);
+  grid->GetBounds();
+  std::vector<vtkSmartPointer<vtkContourFilter>> filters(static_cast<size_t>(levels));
+  for (int l = 0; l < levels; ++l) {
+    auto own = vtkSmartPointer<vtkStructuredGrid>::New();
+    own->ShallowCopy(grid);
+    auto& f = filters[static_cast<size_t>(l)];
+    f = vtkSmartPointer<vtkContourFilter>::New();
+    f->SetValue(0, GetValue(l));
+    f->SetComputeNormals(GetComputeNormals());
+    f->SetComputeGradients(GetComputeGradients());
+    f->SetComputeScalars(GetComputeScalars());
+    f->SetGenerateTriangles(GetGenerateTriangles());
+    f->SetOutputPointsPrecision(GetOutputPointsPrecision());
+    f->SetArrayComponent(GetArrayComponent());
+    f->SetInputArrayToProcess(0, GetInputArrayInformation(0));
+    f->SetInputData(own);
+  }
+  run_work_chunks(levels, levels, [&](int64_t l, int64_t, int64_t) { filters[static_cast<size_t>(l)]->Update(); });
+  std::vector<vtkPolyData*> parts;
+  std::vector<vtkIdType> kept;
+  for (const auto& f : filters) {
+    parts.push_back(f->GetOutput());
+    kept.push_back(f->GetOutput()->GetNumberOfPoints());
+  }
+  return join_poly_parts(parts, kept, {}, output);
+}
+
 int vtkGridContourFilter::RequestData(vtkInformation* request, vtkInformationVector** inputVector,
                                       vtkInformationVector* outputVector) {
   LastUpdateWasFast = false;
+  LastUpdateWasByLevel = false;
   auto* grid = vtkStructuredGrid::GetData(inputVector[0], 0);
   vtkPolyData* output = vtkPolyData::GetData(outputVector, 0);
   Run r;
@@ -298,6 +339,10 @@ int vtkGridContourFilter::RequestData(vtkInformation* request, vtkInformationVec
       LastUpdateWasFast = true;
       return 1;
     }
+  }
+  if (ContourLevelsApart(inputVector, output)) {
+    LastUpdateWasFast = LastUpdateWasByLevel = true;
+    return 1;
   }
   return Superclass::RequestData(request, inputVector, outputVector);
 }

@@ -7,7 +7,12 @@
 // interpolated as vtkContourFilter does (the scalars come out at the
 // levels). A saddle cell keeps its corners at or above the level apart, as
 // vtkQuad does. A segment on an edge with a NaN end is left out (VTK would
-// place its point at NaN). Everything else goes to vtkContourFilter.
+// place its point at NaN). A 3D structured grid with several levels of
+// point scalars is contoured level by level on worker threads, each level
+// by vtkContourFilter on its own: VTK contours such a grid one level after
+// another, so the outputs joined in level order are its output for all
+// levels, point by point and cell by cell. Everything else goes to
+// vtkContourFilter.
 #include <vtkContourFilter.h>
 
 class vtkGridContourFilter : public vtkContourFilter {
@@ -15,8 +20,10 @@ class vtkGridContourFilter : public vtkContourFilter {
   static vtkGridContourFilter* New();
   vtkTypeMacro(vtkGridContourFilter, vtkContourFilter);
 
-  // Whether the last update took the fast path.
+  // Whether the last update took a fast path, and whether the level by
+  // level one.
   bool GetLastUpdateWasFast() const { return LastUpdateWasFast; }
+  bool GetLastUpdateWasByLevel() const { return LastUpdateWasByLevel; }
 
  protected:
   vtkGridContourFilter() = default;
@@ -29,5 +36,10 @@ class vtkGridContourFilter : public vtkContourFilter {
   vtkGridContourFilter(const vtkGridContourFilter&) = delete;
   void operator=(const vtkGridContourFilter&) = delete;
 
+  // The levels of a 3D structured grid contoured apart and joined; false
+  // when the grid or the levels are not such.
+  bool ContourLevelsApart(vtkInformationVector** inputVector, vtkPolyData* output);
+
   bool LastUpdateWasFast = false;
+  bool LastUpdateWasByLevel = false;
 };

@@ -3,8 +3,9 @@
 // the total line length, per band
 // the pieces with their values and areas, and the bounds, must agree;
 // inputs outside the fast paths go to the VTK filters unchanged; blank
-// (NaN) values give no lines or bands through them. The contour pipeline
-// takes the fast paths in both scalar modes.
+// (NaN) values give no lines or bands through them. Isosurfaces of a
+// volume, contoured level by level, are VTK's element by element. The
+// contour pipeline takes the fast paths in both scalar modes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +37,7 @@
 #include "code/vtk/ui/grid_cell_to_point_filter.h"
 #include "code/vtk/ui/grid_contour_filter.h"
 #include "code/vtk/ui/grid_geometry_filter.h"
+#include "gui_support/poly_data_difference.h"
 
 namespace contour_filters_gui_test {
 
@@ -235,6 +237,61 @@ TEST(GridContourFilter, CellDataFollowsEachLineFromItsCell) {
     EXPECT_LE(cb[1], bounds[1] + 1e-12);
     EXPECT_GE(cb[2], bounds[2] - 1e-12);
     EXPECT_LE(cb[3], bounds[3] + 1e-12);
+  }
+}
+
+// Levels outside the values, a level twice and one through grid values,
+// with normals or without, triangles or polygons, float or double points:
+// the levels contoured apart and joined are vtkContourFilter's output.
+TEST(GridContourFilter, VolumesAreContouredLevelByLevelAsVtkDoes) {
+  struct VolumeCase {
+    const char* what;
+    int point_type;
+    bool normals;
+    bool triangles;
+    bool scalars;
+  };
+  const VolumeCase cases[] = {{"double points, normals", VTK_DOUBLE, true, true, true},
+                              {"float points, no normals", VTK_FLOAT, false, true, true},
+                              {"polygons, no scalars", VTK_DOUBLE, true, false, false}};
+  const std::vector<double> levels = {-50, 95, 110, 110, 100, 130.5, 500};
+  for (const VolumeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto volume = vtkSmartPointer<vtkStructuredGrid>::New();
+    volume->SetDimensions(14, 12, 10);
+    vtkNew<vtkPoints> points;
+    points->SetDataType(c.point_type);
+    vtkNew<vtkDoubleArray> values;
+    values->SetName("values");
+    vtkNew<vtkFloatArray> pairs;
+    pairs->SetName("pairs");
+    pairs->SetNumberOfComponents(2);
+    for (int k = 0; k < 10; ++k)
+      for (int j = 0; j < 12; ++j)
+        for (int i = 0; i < 14; ++i) {
+          points->InsertNextPoint(2.0 * i + 0.1 * j, 1.5 * j + 0.005 * i * i, -1.0 * k + 0.1 * std::sin(0.7 * i));
+          // Whole numbers now and then: a level of 100 or 110 meets grid points.
+          const double v = 100 + 30 * std::sin(0.4 * i) * std::cos(0.3 * j) + 2 * k;
+          values->InsertNextValue((i + j) % 5 == 0 ? std::round(v) : v);
+          pairs->InsertNextTuple2(i, -j);
+        }
+    volume->SetPoints(points);
+    volume->GetPointData()->SetScalars(values);
+    volume->GetPointData()->AddArray(pairs);
+    vtkNew<vtkContourFilter> base;
+    vtkNew<vtkGridContourFilter> fast;
+    for (vtkContourFilter* f : {static_cast<vtkContourFilter*>(base), static_cast<vtkContourFilter*>(fast)}) {
+      f->SetInputData(volume);
+      f->SetNumberOfContours(static_cast<int>(levels.size()));
+      for (size_t l = 0; l < levels.size(); ++l) f->SetValue(static_cast<int>(l), levels[l]);
+      f->SetComputeNormals(c.normals);
+      f->SetGenerateTriangles(c.triangles);
+      f->SetComputeScalars(c.scalars);
+      f->Update();
+    }
+    EXPECT_TRUE(fast->GetLastUpdateWasByLevel());
+    EXPECT_GT(base->GetOutput()->GetNumberOfCells(), 100);
+    EXPECT_EQ(output_difference(base->GetOutput(), fast->GetOutput()), "");
   }
 }
 

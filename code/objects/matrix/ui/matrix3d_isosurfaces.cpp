@@ -2,7 +2,6 @@
 
 #include <vtkActor.h>
 #include <vtkCellDataToPointData.h>
-#include <vtkContourFilter.h>
 #include <vtkMapperCollection.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
@@ -11,6 +10,7 @@
 #include "code/vtk/ui/interaction_lod_actor.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/vtk/ui/grid_cell_to_point_filter.h"
+#include "code/vtk/ui/grid_contour_filter.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/record_fields.h"
@@ -43,7 +43,8 @@ void dvp_Matrix3D_Contour::build_panel() {
 }
 
 void dvp_Matrix3D_Contour::build_pipeline() {
-  contour_filter = vtkSmartPointer<vtkContourFilter>::New();
+  // Each level of a big model on a worker thread of its own.
+  contour_filter = vtkSmartPointer<vtkGridContourFilter>::New();
   // Whole cells shown: the point values of the model's cell grid, on the
   // worker threads.
   point_converter = vtkSmartPointer<vtkGridCellDataToPointData>::New();

@@ -48,6 +48,7 @@
 #include "code/objects/matrix/ui/matrix3d_volume.h"
 #include "code/objects/matrix/section_request.h"
 #include "code/app/ui/tormedaframe.h"
+#include "code/vtk/ui/grid_contour_filter.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
@@ -337,6 +338,10 @@ TEST_F(ModelViews, IsosurfacesFollowTheColourRange) {
   EXPECT_DOUBLE_EQ(iso->contour_filter->GetValue(30), 60);
   iso->contour_filter->Update();
   EXPECT_GT(iso->contour_filter->GetOutput()->GetNumberOfCells(), 0);
+  // The levels are contoured each on a worker thread of its own.
+  auto* levels = vtkGridContourFilter::SafeDownCast(iso->contour_filter);
+  ASSERT_NE(levels, nullptr);
+  EXPECT_TRUE(levels->GetLastUpdateWasByLevel());
 }
 
 TEST_F(ModelViews, FenceFollowsStraightSegmentsOrTheSpline) {
