@@ -4,9 +4,11 @@
 // fed to the view's window (press in the rotate zone, steps to the side,
 // release), as a user's mouse turns it. Per drag: the frames per second
 // while turning and the time of the full picture after the release; the
-// medians of the drags. The view is a real window: the program needs an X
-// display of at least 1920 x 1080 (./dev test runs the smoke size under its
-// own server); without one it says so and ends well.
+// medians of the drags; then the same for a point cloud of 5M coloured
+// points drawn as the point cloud node draws them. The view is a real
+// window: the program needs an X display of at least 1920 x 1080 (./dev
+// test runs the smoke size under its own server); without one it says so
+// and ends well.
 //
 //   bench_view_turning          small smoke size (CI)
 //   xvfb-run -a -s '-screen 0 1920x1080x24' bench_view_turning --full
@@ -16,11 +18,22 @@
 #include <wx/init.h>
 #include <wx/sizer.h>
 
+#include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkCellArray.h>
+#include <vtkIdTypeArray.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkUnsignedCharArray.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -37,6 +50,7 @@
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/view3d/ui/view_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/vtk/ui/interaction_lod_actor.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/view_render_window.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
@@ -47,6 +61,7 @@ struct Size {
   uint64_t nx, ny, nz;  // cells
   int width, height;    // view pixels
   int drags, steps;     // drags measured, moves per drag
+  vtkIdType cloud_points;
 };
 
 void send_mouse(wxVTKRenderWindowInteractor* view, wxEventType type, int x, int y) {
@@ -64,12 +79,77 @@ double median(std::vector<double> values) {
   return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
 }
 
+// Drags in the rotate zone (a press a fifth of the width right of the
+// centre), left and right in turn: per drag and as medians, the frames per
+// second while turning and the time of the full picture after the release.
+void measure_drags(wxVTKRenderWindowInteractor* view, const wxSize& client, const Size& size, const char* what) {
+  const int x0 = client.x / 2 + client.x / 5;
+  const int y0 = client.y / 2;
+  constexpr int kStepPixels = 8;
+  std::vector<double> rates, finals;
+  for (int d = 0; d < size.drags; ++d) {
+    const int direction = d % 2 == 0 ? 1 : -1;
+    send_mouse(view, wxEVT_LEFT_DOWN, x0, y0);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int s = 1; s <= size.steps; ++s) send_mouse(view, wxEVT_MOTION, x0 + direction * s * kStepPixels, y0);
+    const double turning = seconds_since(t0);
+    t0 = std::chrono::steady_clock::now();
+    send_mouse(view, wxEVT_LEFT_UP, x0 + direction * size.steps * kStepPixels, y0);
+    const double final_picture = seconds_since(t0);
+    rates.push_back(size.steps / turning);
+    finals.push_back(final_picture);
+    std::printf("  drag %d: %d frames in %.3f s = %.1f frames/s; full picture after the release %.3f s\n", d + 1,
+                size.steps, turning, size.steps / turning, final_picture);
+  }
+  std::printf("turning %s: median %.1f frames/s (target >= 20); full picture after a drag: median %.3f s\n", what,
+              median(rates), median(finals));
+}
+
+// A scanned cloud of points with colours, drawn as the point cloud node
+// draws it: one poly-vertex cell, 5-pixel points, an actor that thins the
+// cloud while the view turns.
+vtkSmartPointer<vtkActor> point_cloud_actor(vtkIdType count) {
+  auto cloud = vtkSmartPointer<vtkPolyData>::New();
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  points->SetDataTypeToDouble();
+  points->SetNumberOfPoints(count);
+  auto colours = vtkSmartPointer<vtkUnsignedCharArray>::New();
+  colours->SetNumberOfComponents(3);
+  colours->SetNumberOfTuples(count);
+  auto ids = vtkSmartPointer<vtkIdTypeArray>::New();
+  ids->SetNumberOfValues(count);
+  const auto side = static_cast<vtkIdType>(std::sqrt(static_cast<double>(count))) + 1;
+  for (vtkIdType p = 0; p < count; ++p) {
+    const double x = static_cast<double>(p % side), y = static_cast<double>(p / side);
+    points->SetPoint(p, x, y, 0.02 * side * std::sin(0.01 * x) * std::cos(0.013 * y));
+    colours->SetTypedTuple(p, std::array<unsigned char, 3>{static_cast<unsigned char>(p % 251),
+                                                            static_cast<unsigned char>(p / side % 241), 90}
+                                  .data());
+    ids->SetValue(p, p);
+  }
+  auto offsets = vtkSmartPointer<vtkIdTypeArray>::New();
+  offsets->InsertNextValue(0);
+  offsets->InsertNextValue(count);
+  auto cells = vtkSmartPointer<vtkCellArray>::New();
+  cells->SetData(offsets, ids);
+  cloud->SetPoints(points);
+  cloud->SetVerts(cells);
+  cloud->GetPointData()->SetScalars(colours);
+  auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  mapper->SetInputData(cloud);
+  mapper->SetColorModeToDirectScalars();
+  auto actor = vtkSmartPointer<vtkActor>(vtkSmartPointer<vtkInteractionLODActor>::New());
+  actor->SetMapper(mapper);
+  actor->GetProperty()->SetPointSize(5);
+  return actor;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<char*> rest;
   const bool full = take_full_size_flag(argc, argv, rest);
-  const Size size = full ? Size{100, 60, 50, 1920, 1080, 3, 30} : Size{20, 15, 10, 320, 240, 2, 3};
+  const Size size = full ? Size{100, 60, 50, 1920, 1080, 3, 30, 5000000} : Size{20, 15, 10, 320, 240, 2, 3, 20000};
   wxApp::SetInstance(new wxApp);
   int wx_argc = 1;
   if (!wxEntryStart(wx_argc, argv)) {
@@ -126,27 +206,17 @@ int main(int argc, char** argv) {
     std::printf("still picture: %.3f s, multisamples %d; pictures while turning: %d x %d, no multisampling\n",
                 seconds_since(t0), view->GetRenderWindow()->GetMultiSamples(), client.x / k, client.y / k);
 
-    // The rotate zone: a press a fifth of the width right of the centre.
-    const int x0 = client.x / 2 + client.x / 5;
-    const int y0 = client.y / 2;
-    constexpr int kStepPixels = 8;
-    std::vector<double> rates, finals;
-    for (int d = 0; d < size.drags; ++d) {
-      const int direction = d % 2 == 0 ? 1 : -1;
-      send_mouse(view, wxEVT_LEFT_DOWN, x0, y0);
-      t0 = std::chrono::steady_clock::now();
-      for (int s = 1; s <= size.steps; ++s) send_mouse(view, wxEVT_MOTION, x0 + direction * s * kStepPixels, y0);
-      const double turning = seconds_since(t0);
-      t0 = std::chrono::steady_clock::now();
-      send_mouse(view, wxEVT_LEFT_UP, x0 + direction * size.steps * kStepPixels, y0);
-      const double final_picture = seconds_since(t0);
-      rates.push_back(size.steps / turning);
-      finals.push_back(final_picture);
-      std::printf("  drag %d: %d frames in %.3f s = %.1f frames/s; full picture after the release %.3f s\n", d + 1,
-                  size.steps, turning, size.steps / turning, final_picture);
-    }
-    std::printf("turning: median %.1f frames/s (target >= 20); full picture after a drag: median %.3f s\n",
-                median(rates), median(finals));
+    measure_drags(view, client, size, "the model");
+
+    // The model's actors leave the view to a point cloud of its own.
+    renderer->RemoveAllViewProps();
+    t0 = std::chrono::steady_clock::now();
+    renderer->AddActor(point_cloud_actor(size.cloud_points));
+    renderer->ResetCamera();
+    view->Render();
+    std::printf("%lld points: cloud built and first picture: %.3f s\n", static_cast<long long>(size.cloud_points),
+                seconds_since(t0));
+    measure_drags(view, client, size, "the point cloud");
     frame->Destroy();
     tree_frame->Destroy();
   }

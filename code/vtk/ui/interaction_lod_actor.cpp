@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <vtkMaskPoints.h>
 #include <vtkObjectFactory.h>
 #include <vtkPlaneCollection.h>
 #include <vtkPolyData.h>
@@ -57,22 +58,39 @@ vtkMapper* vtkInteractionLODActor::coarse_for(vtkMapper* mapper) {
   if (full == nullptr || full->GetInputConnection(0, 0) == nullptr) return mapper;
   full->Update();
   vtkPolyData* input = full->GetInput();
-  if (input == nullptr || input->GetNumberOfCells() < kMinimumCells) return mapper;
-  if (!clustering_) {
-    clustering_ = vtkSmartPointer<vtkQuadricClustering>::New();
-    // Output points taken from the input keep its point values for the
-    // colours; cell values follow their cells.
-    clustering_->UseInputPointsOn();
-    clustering_->CopyCellDataOn();
-    coarse_mapper_ = vtkSmartPointer<vtkPolyDataMapper>::New();
+  if (input == nullptr) return mapper;
+  const bool cloud = input->GetNumberOfVerts() > 0 &&
+                     input->GetNumberOfLines() + input->GetNumberOfPolys() + input->GetNumberOfStrips() == 0;
+  if (cloud ? input->GetNumberOfPoints() < kMinimumPoints : input->GetNumberOfCells() < kMinimumCells) return mapper;
+  if (!coarse_mapper_) coarse_mapper_ = vtkSmartPointer<vtkPolyDataMapper>::New();
+  if (cloud) {
+    if (!every_kth_) {
+      // Points kept with their values, each a vertex of its own.
+      every_kth_ = vtkSmartPointer<vtkMaskPoints>::New();
+      every_kth_->RandomModeOff();
+      every_kth_->GenerateVerticesOn();
+      every_kth_->SingleVertexPerCellOn();
+    }
+    every_kth_->SetInputConnection(full->GetInputConnection(0, 0));
+    every_kth_->SetOnRatio(static_cast<int>((input->GetNumberOfPoints() + kCoarsePoints - 1) / kCoarsePoints));
+    every_kth_->SetMaximumNumberOfPoints(kCoarsePoints);
+    coarse_mapper_->SetInputConnection(every_kth_->GetOutputPort());
+  } else {
+    if (!clustering_) {
+      clustering_ = vtkSmartPointer<vtkQuadricClustering>::New();
+      // Output points taken from the input keep its point values for the
+      // colours; cell values follow their cells.
+      clustering_->UseInputPointsOn();
+      clustering_->CopyCellDataOn();
+    }
+    clustering_->SetInputConnection(full->GetInputConnection(0, 0));
     coarse_mapper_->SetInputConnection(clustering_->GetOutputPort());
   }
   if (full->GetMTime() > copied_mapper_time_) {
     copy_colouring(full, coarse_mapper_);
     copied_mapper_time_ = full->GetMTime();
   }
-  clustering_->SetInputConnection(full->GetInputConnection(0, 0));
-  if (input->GetMTime() > sized_input_time_) {
+  if (!cloud && input->GetMTime() > sized_input_time_) {
     // Fewer bins where the first clustering keeps too many cells: the
     // cells kept go with the square of the bins per side.
     clustering_->SetNumberOfDivisions(kDivisions, kDivisions, kDivisions);

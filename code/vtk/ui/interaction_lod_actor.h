@@ -8,12 +8,15 @@
 // interactor never interacts. Poly data below kMinimumCells cells is always
 // drawn in full. The coarse copy keeps about kCoarseCells cells, follows
 // the mapper's input and colouring and is built at the first interactive
-// render after a change.
+// render after a change. A point cloud (vertices only, as one cell or many)
+// is counted by its points instead: from kMinimumPoints on, every k-th
+// point is drawn, at most kCoarsePoints of them.
 //
 // Ownership: VTK reference counting; the actor owns its coarse pipeline.
 #include <vtkOpenGLActor.h>
 #include <vtkSmartPointer.h>
 
+class vtkMaskPoints;
 class vtkPolyDataMapper;
 class vtkQuadricClustering;
 class vtkRenderWindow;
@@ -36,6 +39,8 @@ class vtkInteractionLODActor : public vtkOpenGLActor {
   // fewest taken.
   static constexpr int kDivisions = 48;
   static constexpr int kMinimumDivisions = 8;
+  static constexpr vtkIdType kMinimumPoints = 400000;
+  static constexpr vtkIdType kCoarsePoints = 200000;
 
   // The mapper of the coarse copy; null before the first coarse render.
   vtkPolyDataMapper* coarse_mapper() const { return coarse_mapper_; }
@@ -54,6 +59,7 @@ class vtkInteractionLODActor : public vtkOpenGLActor {
   vtkMapper* coarse_for(vtkMapper* mapper);
 
   vtkSmartPointer<vtkQuadricClustering> clustering_;
+  vtkSmartPointer<vtkMaskPoints> every_kth_;
   vtkSmartPointer<vtkPolyDataMapper> coarse_mapper_;
   vtkMTimeType copied_mapper_time_ = 0;
   vtkMTimeType sized_input_time_ = 0;

@@ -1,16 +1,22 @@
 // The main view while the user turns it: a drag draws reduced pictures
 // (fewer pixels, no multisampling, coarse copies of big surfaces) stretched
 // over the whole window, and the release draws the full picture, the same
-// as a view that was never dragged.
+// as a view that was never dragged. A big point cloud draws a share of its
+// points while the view turns.
+#include <cmath>
 #include <vector>
 
 #include <vtkCallbackCommand.h>
 #include <vtkElevationFilter.h>
+#include <vtkIdList.h>
 #include <vtkImageData.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkSphereSource.h>
+#include <vtkUnsignedCharArray.h>
 #include <vtkWindowToImageFilter.h>
 
 #include "code/view3d/main_view_fixture.h"
@@ -151,6 +157,69 @@ TEST_F(MainView, ADragDrawsReducedPicturesAndTheReleaseTheFullOne) {
   EXPECT_EQ(window->GetMultiSamples(), samples);
   EXPECT_EQ(window->GetSize()[0], width());
   EXPECT_EQ(window->GetSize()[1], height());
+}
+
+// A scanned cloud of 1.2M coloured points, one poly-vertex cell as the
+// point cloud node draws it: while the view turns every k-th point is
+// drawn with its colour, a vertex each; the release draws them all.
+TEST_F(MainView, ABigPointCloudDrawsEveryKthPointWhileTurning) {
+  constexpr vtkIdType kSide = 1100;
+  auto cloud = vtkSmartPointer<vtkPolyData>::New();
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  auto colours = vtkSmartPointer<vtkUnsignedCharArray>::New();
+  colours->SetNumberOfComponents(3);
+  auto ids = vtkSmartPointer<vtkIdList>::New();
+  for (vtkIdType j = 0; j < kSide; ++j)
+    for (vtkIdType i = 0; i < kSide; ++i) {
+      ids->InsertNextId(points->InsertNextPoint(0.01 * i, 0.01 * j, 0.2 * std::sin(0.01 * (i + j))));
+      colours->InsertNextTuple3(static_cast<double>(i % 256), static_cast<double>(j % 256), 90);
+    }
+  cloud->SetPoints(points);
+  cloud->Allocate(1);
+  cloud->InsertNextCell(VTK_POLY_VERTEX, ids);
+  cloud->GetPointData()->SetScalars(colours);
+  auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+  mapper->SetInputData(cloud);
+  mapper->SetColorModeToDirectScalars();
+  auto actor = vtkSmartPointer<vtkInteractionLODActor>::New();
+  actor->SetMapper(mapper);
+  actor->GetProperty()->SetPointSize(5);
+  renderer->AddActor(actor);
+  renderer->ResetCamera();
+  style->show_zones = false;
+  vtkViewRenderWindow* window = view->view_render_window();
+  RenderLog log(window, actor);
+  const wxPoint press = at(0.6, 0.5);
+  mouse(wxEVT_LEFT_DOWN, press);
+  for (int s = 1; s <= 3; ++s) mouse(wxEVT_MOTION, press + wxPoint(6 * s, 0));
+  ASSERT_GE(log.entries.size(), 3u);
+  for (const RenderLog::Entry& e : log.entries) EXPECT_TRUE(e.coarse);
+  ASSERT_NE(actor->coarse_mapper(), nullptr);
+  vtkPolyData* coarse = actor->coarse_mapper()->GetInput();
+  ASSERT_NE(coarse, nullptr);
+  EXPECT_LE(coarse->GetNumberOfPoints(), vtkInteractionLODActor::kCoarsePoints);
+  EXPECT_GT(coarse->GetNumberOfPoints(), vtkInteractionLODActor::kCoarsePoints / 2);
+  EXPECT_EQ(coarse->GetNumberOfVerts(), coarse->GetNumberOfPoints());
+  EXPECT_EQ(coarse->GetNumberOfPolys(), 0);
+  // Every k-th point, with its own colour.
+  const vtkIdType k = (kSide * kSide + vtkInteractionLODActor::kCoarsePoints - 1) / vtkInteractionLODActor::kCoarsePoints;
+  auto* kept_colours = vtkUnsignedCharArray::SafeDownCast(coarse->GetPointData()->GetScalars());
+  ASSERT_NE(kept_colours, nullptr);
+  for (vtkIdType p : {vtkIdType{0}, vtkIdType{1}, vtkIdType{777}, coarse->GetNumberOfPoints() - 1}) {
+    double kept[3], original[3];
+    coarse->GetPoint(p, kept);
+    cloud->GetPoint(p * k, original);
+    EXPECT_EQ(kept[0], original[0]) << p;
+    EXPECT_EQ(kept[1], original[1]) << p;
+    EXPECT_EQ(kept_colours->GetTypedComponent(p, 0), colours->GetTypedComponent(p * k, 0)) << p;
+    EXPECT_EQ(kept_colours->GetTypedComponent(p, 1), colours->GetTypedComponent(p * k, 1)) << p;
+  }
+  EXPECT_EQ(actor->coarse_mapper()->GetColorMode(), mapper->GetColorMode());
+
+  log.entries.clear();
+  mouse(wxEVT_LEFT_UP, press + wxPoint(18, 0));
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_FALSE(log.entries[0].coarse);
 }
 
 TEST_F(MainView, AWheelNotchEndsOnTheFullPicture) {

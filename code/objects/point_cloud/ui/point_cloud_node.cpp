@@ -25,6 +25,7 @@
 #include "code/objects/graphic/ui/shape_nodes.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/vtk/chunk_workers.h"
+#include "code/vtk/ui/interaction_lod_actor.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
@@ -120,7 +121,9 @@ void dvp_PointCloud::build_pipeline() {
   polydata->SetPoints(points);
   point_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
   point_mapper->SetInputData(polydata);
-  point_actor = vtkSmartPointer<vtkActor>::New();
+  // Millions of points: every k-th one is drawn while the user turns the
+  // view, and a coarse copy of their surface.
+  point_actor = vtkSmartPointer<vtkInteractionLODActor>::New();
   point_actor->SetMapper(point_mapper);
   triangulation = vtkSmartPointer<vtkDelaunay2D>::New();
   triangulation->SetInputData(polydata);
@@ -131,7 +134,7 @@ void dvp_PointCloud::build_pipeline() {
   subdivision->SetInputConnection(cleaner->GetOutputPort());
   surface_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
   surface_mapper->SetInputConnection(subdivision->GetOutputPort());
-  surface_actor = vtkSmartPointer<vtkActor>::New();
+  surface_actor = vtkSmartPointer<vtkInteractionLODActor>::New();
   surface_actor->SetMapper(surface_mapper);
 }
 

@@ -58,6 +58,7 @@
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/vtk/ui/interaction_lod_actor.h"
 #include "core/change_stamp.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
@@ -644,6 +645,9 @@ TEST_F(GraphicObjects, DrawnArraysHoldEveryPointOfALargeCloudAfterEachEdit) {
     settle(cloud);
     ASSERT_EQ(cloud->points->GetNumberOfPoints(), 149998);
     expect_arrays_hold_the_data(cloud);
+    // Drawn by actors that thin a big cloud while the view turns.
+    EXPECT_NE(vtkInteractionLODActor::SafeDownCast(cloud->point_actor), nullptr);
+    EXPECT_NE(vtkInteractionLODActor::SafeDownCast(cloud->surface_actor), nullptr);
   }
 }
 
