@@ -30,6 +30,22 @@ std::string utf8_property(Display* d, Window w, const char* name) {
   return out;
 }
 
+long cardinal_property(Display* d, Window w, const char* name) {
+  const Atom property = XInternAtom(d, name, True);
+  if (property == None) return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long out = 0;
+  if (XGetWindowProperty(d, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr && format == 32 && count == 1)
+    out = *reinterpret_cast<const long*>(data);
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
 }  // namespace
 
 std::vector<XTopWindow> shown_x_windows() {
@@ -49,6 +65,7 @@ std::vector<XTopWindow> shown_x_windows() {
     w.title = utf8_property(d, children[i], "_NET_WM_NAME");
     if (w.title.empty()) w.title = utf8_property(d, children[i], "WM_NAME");
     w.x = a.x, w.y = a.y, w.width = a.width, w.height = a.height;
+    w.pid = cardinal_property(d, children[i], "_NET_WM_PID");
     out.push_back(w);
   }
   if (children != nullptr) XFree(children);

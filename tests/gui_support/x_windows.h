@@ -10,10 +10,12 @@ struct XTopWindow {
   unsigned long id = 0;
   std::string title;  // _NET_WM_NAME (UTF-8), else WM_NAME; empty when unset
   int x = 0, y = 0, width = 0, height = 0;  // on the root window
+  long pid = 0;  // _NET_WM_PID: the process showing it, 0 when unset
 };
 
 // The viewable children of the root window (no window manager runs under
-// the test server, so these are the programs' top-level windows).
+// the test server, so these are the programs' top-level windows, of every
+// test program the server serves).
 std::vector<XTopWindow> shown_x_windows();
 
 // Asks the window to close as a window manager's close box does

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
@@ -322,8 +324,9 @@ TEST_F(HomeScene, TheActionToolLeavesTheViewInSightAndFitsTheScreen) {
     ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; }));
     XTopWindow tool;
     ASSERT_TRUE(pump_events_until([&] {
+      // Other test programs may show an Action Tool on the same server.
       for (const XTopWindow& w : shown_x_windows())
-        if (w.title == "Action Tool") tool = w;
+        if (w.title == "Action Tool" && w.pid == getpid()) tool = w;
       return tool.id != 0;
     }));
     pump_events(100);

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
@@ -83,7 +85,8 @@ TEST(MessageBox, WorkerThreadMessageIsShownByTheMainThread) {
 }
 
 // The box as the X server shows it: its window carries the caption, the
-// usual "Message" as well as any other, and closes like any window.
+// usual "Message" as well as any other, and closes like any window. Other
+// test programs share the server: only this program's windows count.
 TEST(MessageBox, ShownBoxesCarryTheirCaptionOnTheScreen) {
   const struct Case {
     std::u16string caption;
@@ -103,7 +106,7 @@ TEST(MessageBox, ShownBoxesCarryTheirCaptionOnTheScreen) {
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       ++ticks;
       for (const XTopWindow& w : shown_x_windows()) {
-        if (std::find(before.begin(), before.end(), w.id) != before.end()) continue;
+        if (w.pid != getpid() || std::find(before.begin(), before.end(), w.id) != before.end()) continue;
         if (std::find(before.begin(), before.end(), w.id) == before.end()) before.push_back(w.id);
         titles.push_back(w.title);
         ask_x_window_to_close(w.id);
