@@ -296,5 +296,11 @@ void TormedaFrame::on_close(wxCloseEvent& event) {
   // The full-screen view may hold the view pane: bring it home first.
   if (full_screen_window && full_screen_window->IsFullScreen()) toggle_full_screen();
   services_.session.at(kParentlessWindows).destroy_all();
+  // The tool windows go with this one at the next idle time. Until then
+  // a key or click in them must start nothing: a file chooser opened now
+  // would outlive the window it belongs to.
+  for (wxWindow* child : GetChildren()) {
+    if (child->IsTopLevel()) child->Disable();
+  }
   Destroy();
 }

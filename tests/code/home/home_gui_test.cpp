@@ -533,6 +533,31 @@ TEST_F(HomeScene, LoadEntriesCloseTheListOnlyAfterAConfirmedChooser) {
   EXPECT_TRUE(dialogs.asked[0].class_name.Contains("FileDialog"));
 }
 
+// After "Yes" to the close question the main window goes at the next idle
+// time, and the Action Tool with it: until then a key or click in the tool
+// must not start a file chooser on a closing program.
+TEST_F(HomeScene, TheActionToolTakesNoInputOnceTheProgramCloses) {
+  open_scene();
+  wxRootListTool* tool = open_action_tool();
+  ASSERT_NE(tool, nullptr);
+  ScriptedDialogs dialogs(services);
+  dialogs.answer(wxID_YES);
+  services.settings.close_confirmation = true;
+  frame->Close();
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  int buttons = 0;
+  for (const auto& row : tool->rows)
+    for (wxWindow* button : row) {
+      if (button == nullptr) continue;
+      ++buttons;
+      EXPECT_FALSE(button->IsEnabled()) << button->GetLabel();
+    }
+  EXPECT_GT(buttons, 8);
+  pump_events(50);
+  frame = nullptr;
+  EXPECT_EQ(shown_frame_titled("Action Tool"), nullptr);
+}
+
 TEST_F(HomeScene, NewProjectClosesTheListAndMakesAnErtProjectWithTheDefaults) {
   open_scene();
   wxRootListTool* tool = open_action_tool();
