@@ -129,8 +129,8 @@ TEST_F(SceneTree, FlagsStayRaisedUntilTheUpdate) {
   root->request_update(false, true);
   EXPECT_EQ(root->busy, 1);
   EXPECT_EQ(root->reset_camera, 1);
-  pump_events(250);
-  EXPECT_EQ(root->busy, 0);
+  // A loaded machine may take longer than the burst: wait for the update.
+  ASSERT_TRUE(pump_events_until([this] { return root->busy == 0; }));
   EXPECT_EQ(root->reset_camera, 0);
 }
 
@@ -138,14 +138,14 @@ TEST_F(SceneTree, HiddenAncestorGreysAndUnchecksDescendants) {
   TestNode* a = make(6, root->tree_item);
   TestNode* b = make(6, a->tree_item);
   TestNode* camera = make(1, root->tree_item);
-  pump_events(250);
+  ASSERT_TRUE(wait_for_update(root));
   EXPECT_EQ(tree->GetItemTextColour(b->tree_item), wxColour(0, 0, 0));
   EXPECT_TRUE(image_is_checked(tree->GetItemImage(b->tree_item)));
   EXPECT_FALSE(image_has_check_box(tree->GetItemImage(camera->tree_item)));
 
   a->visible_widget->set_value(false);
   root->request_update(true, false);
-  pump_events(250);
+  ASSERT_TRUE(wait_for_update(root));
   for (TestNode* n : {a, b}) {
     EXPECT_EQ(tree->GetItemTextColour(n->tree_item), wxColour(180, 180, 180));
     EXPECT_FALSE(image_is_checked(tree->GetItemImage(n->tree_item)));
@@ -157,7 +157,7 @@ TEST_F(SceneTree, HiddenAncestorGreysAndUnchecksDescendants) {
   delete b->visible_widget;
   b->visible_widget = nullptr;
   root->request_update(true, false);
-  pump_events(250);
+  ASSERT_TRUE(wait_for_update(root));
   EXPECT_EQ(tree->GetItemTextColour(b->tree_item), wxColour(0, 0, 0));
   EXPECT_TRUE(image_is_checked(tree->GetItemImage(b->tree_item)));
 }
