@@ -28,3 +28,11 @@ void run_work_chunks(int64_t count, int64_t n, Work&& work) noexcept {
     for (int64_t c = t; c < n; c += workers) work(c, chunk_begin(count, n, c), chunk_begin(count, n, c + 1));
   });
 }
+
+// Runs work(begin, end) over [0, count) in chunks of at least min_size items
+// (one chunk, on the calling thread, when count is smaller).
+template <class Work>
+void run_in_chunks(int64_t count, int64_t min_size, Work&& work) noexcept {
+  run_work_chunks(count, work_chunk_count(count, min_size),
+                  [&](int64_t, int64_t begin, int64_t end) { work(begin, end); });
+}

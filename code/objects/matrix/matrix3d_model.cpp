@@ -92,16 +92,9 @@ bool resize_unfilled(Matrix& m, uint64_t rows, uint64_t cols) noexcept {
   return true;
 }
 
-// Runs work(first_line, end_line) over chunks of lines of line_length
-// elements each, on the worker threads when there is enough to share.
-template <class Work>
-void run_line_chunks(uint64_t lines, uint64_t line_length, Work&& work) noexcept {
-  const auto count = static_cast<int64_t>(lines);
-  const auto length = static_cast<int64_t>(std::max<uint64_t>(line_length, 1));
-  const int64_t min_lines = std::max<int64_t>(1, kMinChunkElements / length);
-  run_work_chunks(count, work_chunk_count(count, min_lines), [&](int64_t, int64_t begin, int64_t end) {
-    work(static_cast<uint64_t>(begin), static_cast<uint64_t>(end));
-  });
+// The fewest lines of line_length elements worth a worker thread.
+int64_t min_chunk_lines(uint64_t line_length) noexcept {
+  return std::max<int64_t>(1, kMinChunkElements / static_cast<int64_t>(std::max<uint64_t>(line_length, 1)));
 }
 
 bool make_spans(uint64_t n, DynArray<CornerSpan>& spans) noexcept {
@@ -172,7 +165,8 @@ bool corners_from_spans(const CentreGrid& grid, const DynArray<CornerSpan>* span
   double* out[3] = {corners.data, corners.data + corner_count, corners.data + 2 * corner_count};
   const uint64_t line_length = spans[0]->count;
   const uint64_t lines_per_layer = spans[1]->count;
-  run_line_chunks(lines_per_layer * spans[2]->count, line_length, [&](uint64_t first, uint64_t end) {
+  const auto lines = static_cast<int64_t>(lines_per_layer * spans[2]->count);
+  run_in_chunks(lines, min_chunk_lines(line_length), [&](uint64_t first, uint64_t end) {
     for (uint64_t line = first; line < end; ++line) {
       const CornerSpan& z = spans[2]->data[line / lines_per_layer];
       const CornerSpan& y = spans[1]->data[line % lines_per_layer];
@@ -254,7 +248,7 @@ bool model_from_record(const MatrixRecord3D& record, Matrix3DModel& model) noexc
   double* values = model.model_values.data;
   // Model order (x fastest) written line by line (one line per iy, iz), the
   // table (z fastest) read with a stride.
-  run_line_chunks(ny * nz, nx, [&](uint64_t first, uint64_t end) {
+  run_in_chunks(static_cast<int64_t>(ny * nz), min_chunk_lines(nx), [&](uint64_t first, uint64_t end) {
     for (uint64_t line = first; line < end; ++line) {
       const uint64_t iy = line % ny;
       const uint64_t iz = line / ny;

@@ -49,7 +49,7 @@ void vtkFastColorTransferFunction::map_values(const T* input, unsigned char* out
   GetColor(first, low_rgb);
   GetColor(std::numeric_limits<double>::infinity(), high_rgb);
   const int64_t n = count;
-  run_work_chunks(n, work_chunk_count(n, 65536), [&](int64_t, int64_t begin, int64_t end) {
+  run_in_chunks(n, 65536, [&](int64_t begin, int64_t end) {
     for (int64_t i = begin; i < end; ++i) {
       const double x = static_cast<double>(input[i * increment]);
       double rgb[3];

@@ -11,6 +11,7 @@
 #include <vtkStructuredGrid.h>
 
 #include "code/vtk/chunk_workers.h"
+#include "code/vtk/ui/keep_attributes.h"
 #include "code/vtk/ui/flat_grid.h"
 
 vtkStandardNewMacro(vtkGridCellDataToPointData);
@@ -23,7 +24,7 @@ constexpr int64_t kMinRowsPerChunk = 16;
 template <class T>
 void average(const FlatGrid& p, const T* in, T* out, int n) {
   const vtkIdType cu = p.nu - 1, cw = p.nw - 1;
-  run_work_chunks(p.nw, work_chunk_count(p.nw, kMinRowsPerChunk), [&](int64_t, int64_t begin, int64_t end) {
+  run_in_chunks(p.nw, kMinRowsPerChunk, [&](int64_t begin, int64_t end) {
     for (vtkIdType iw = begin; iw < end; ++iw) {
       const vtkIdType w0 = iw > 0 ? iw - 1 : 0, w1 = iw < cw ? iw : cw - 1;
       for (vtkIdType iu = 0; iu < p.nu; ++iu) {
@@ -51,7 +52,7 @@ void average_solid(const int d[3], const T* in, T* out, int n) {
                                         {0, 0, 0},  {0, -1, 0},  {0, -1, -1},  {0, 0, -1}};
   const vtkIdType cells[3] = {d[0] - 1, d[1] - 1, d[2] - 1};
   const int64_t lines = static_cast<int64_t>(d[1]) * d[2];
-  run_work_chunks(lines, work_chunk_count(lines, kMinRowsPerChunk), [&](int64_t, int64_t begin, int64_t end) {
+  run_in_chunks(lines, kMinRowsPerChunk, [&](int64_t begin, int64_t end) {
     for (int64_t line = begin; line < end; ++line) {
       const vtkIdType iy = line % d[1], iz = line / d[1];
       for (vtkIdType ix = 0; ix < d[0]; ++ix) {
@@ -114,10 +115,7 @@ int vtkGridCellDataToPointData::RequestData(vtkInformation* request, vtkInformat
       float* into = vtkFloatArray::FastDownCast(out)->GetPointer(0);
       solid ? average_solid(d, from, into, n) : average(p, from, into, n);
     }
-    const int index = pd->AddArray(out);
-    for (int kind = 0; kind < vtkDataSetAttributes::NUM_ATTRIBUTES; ++kind) {
-      if (cd->GetAbstractAttribute(kind) == in) pd->SetActiveAttribute(index, kind);
-    }
+    keep_attributes(cd, in, pd, pd->AddArray(out));
   }
   LastUpdateWasFast = true;
   return 1;

@@ -21,6 +21,7 @@
 
 #include "code/vtk/chunk_workers.h"
 #include "code/vtk/ui/flat_grid.h"
+#include "code/vtk/ui/keep_attributes.h"
 #include "code/vtk/ui/poly_parts.h"
 
 vtkStandardNewMacro(vtkGridContourFilter);

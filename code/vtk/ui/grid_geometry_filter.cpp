@@ -50,7 +50,7 @@ int vtkGridGeometryFilter::RequestData(vtkInformation* request, vtkInformationVe
   connectivity->SetNumberOfValues(4 * cu * cw);
   vtkIdType* off = offsets->GetPointer(0);
   vtkIdType* conn = connectivity->GetPointer(0);
-  run_work_chunks(p.nw, work_chunk_count(p.nw, kMinRowsPerChunk), [&](int64_t, int64_t begin, int64_t end) {
+  run_in_chunks(p.nw, kMinRowsPerChunk, [&](int64_t begin, int64_t end) {
     for (vtkIdType iw = begin; iw < end; ++iw) {
       for (vtkIdType iu = 0; iu < p.nu; ++iu) {
         const vtkIdType id = iu * p.su + iw * p.sw;

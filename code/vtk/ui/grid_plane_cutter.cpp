@@ -20,6 +20,7 @@
 
 #include "code/vtk/chunk_workers.h"
 #include "code/vtk/huge_pages.h"
+#include "code/vtk/ui/keep_attributes.h"
 #include "code/vtk/ui/poly_parts.h"
 
 vtkStandardNewMacro(vtkGridPlaneCutter);
@@ -72,7 +73,7 @@ uint8_t side_of(const T* x, const double n[3], const double o[3], double value, 
 template <class T>
 void point_sides(const T* xyz, int64_t count, const double n[3], const double o[3], double value, double tolerance,
                  uint8_t* side) {
-  run_work_chunks(count, work_chunk_count(count, kMinChunkPoints), [&](int64_t, int64_t begin, int64_t end) {
+  run_in_chunks(count, kMinChunkPoints, [&](int64_t begin, int64_t end) {
     for (int64_t p = begin; p < end; ++p) side[p] = side_of(xyz + 3 * p, n, o, value, tolerance);
   });
 }
@@ -168,14 +169,13 @@ void copy_box(vtkDataSetAttributes* from, vtkDataSetAttributes* to, const int di
 template <class T>
 void copy_box_points(const T* in, T* out, const int dims[3], const int lo[3], const int hi[3]) {
   const int64_t nx = hi[0] - lo[0] + 1, ny = hi[1] - lo[1] + 1, nz = hi[2] - lo[2] + 1;
-  run_work_chunks(ny * nz, work_chunk_count(ny * nz, std::max<int64_t>(1, kMinChunkPoints / nx)),
-                  [&](int64_t, int64_t begin, int64_t end) {
-                    for (int64_t line = begin; line < end; ++line) {
-                      const int64_t j = lo[1] + line % ny, k = lo[2] + line / ny;
-                      const int64_t source = lo[0] + dims[0] * (j + static_cast<int64_t>(dims[1]) * k);
-                      std::memcpy(out + 3 * line * nx, in + 3 * source, static_cast<size_t>(3 * nx) * sizeof(T));
-                    }
-                  });
+  run_in_chunks(ny * nz, std::max<int64_t>(1, kMinChunkPoints / nx), [&](int64_t begin, int64_t end) {
+    for (int64_t line = begin; line < end; ++line) {
+      const int64_t j = lo[1] + line % ny, k = lo[2] + line / ny;
+      const int64_t source = lo[0] + dims[0] * (j + static_cast<int64_t>(dims[1]) * k);
+      std::memcpy(out + 3 * line * nx, in + 3 * source, static_cast<size_t>(3 * nx) * sizeof(T));
+    }
+  });
 }
 
 // The sub-grid of the cells lo..hi (points lo..hi + 1).

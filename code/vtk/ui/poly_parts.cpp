@@ -14,12 +14,7 @@
 #include <vtkTypeInt64Array.h>
 
 #include "code/vtk/chunk_workers.h"
-
-void keep_attributes(vtkDataSetAttributes* from, vtkAbstractArray* in, vtkDataSetAttributes* to, int index) {
-  for (int kind = 0; kind < vtkDataSetAttributes::NUM_ATTRIBUTES; ++kind) {
-    if (from->GetAbstractAttribute(kind) == in) to->SetActiveAttribute(index, kind);
-  }
-}
+#include "code/vtk/ui/keep_attributes.h"
 
 namespace {
 

@@ -9,13 +9,7 @@
 
 #include <vtkType.h>
 
-class vtkAbstractArray;
-class vtkDataSetAttributes;
 class vtkPolyData;
-
-// Array index of to takes the attributes (scalars, vectors, ...) that its
-// source in has in from.
-void keep_attributes(vtkDataSetAttributes* from, vtkAbstractArray* in, vtkDataSetAttributes* to, int index);
 
 // False, with output untouched, when a part holds cells other than
 // polygons, arrays other than the first part's, or points other than its

@@ -21,14 +21,6 @@ namespace {
 // Points of a big model are worth a worker thread from this many on.
 constexpr int64_t kMinChunkPoints = 1 << 14;
 
-// Runs work(begin, end) over [0, n) on the worker threads.
-template <class Work>
-void in_chunks(uint64_t n, Work&& work) {
-  const auto count = static_cast<int64_t>(n);
-  run_work_chunks(count, work_chunk_count(count, kMinChunkPoints),
-                  [&](int64_t, int64_t begin, int64_t end) { work(begin, end); });
-}
-
 // Interleaves the three columns of a model matrix into VTK's point array
 // (allocated unfilled: the workers touch its pages first).
 void fill_points(const Matrix& columns, vtkPoints* points) {
@@ -40,7 +32,7 @@ void fill_points(const Matrix& columns, vtkPoints* points) {
   const double* x = columns.data;
   const double* y = columns.data + n;
   const double* z = columns.data + 2 * n;
-  in_chunks(n, [&](int64_t begin, int64_t end) {
+  run_in_chunks(static_cast<int64_t>(n), kMinChunkPoints, [&](int64_t begin, int64_t end) {
     for (int64_t i = begin; i < end; ++i) {
       out[3 * i] = x[i];
       out[3 * i + 1] = y[i];
@@ -74,7 +66,8 @@ void build_model_pipeline(const Matrix3DModel& model, bool clip_by_loop, Matrix3
   const double* values = model.model_values.data;
   double* into = p.values->GetPointer(0);
   advise_huge_pages(into, n * sizeof(double));
-  in_chunks(n, [&](int64_t begin, int64_t end) { std::copy(values + begin, values + end, into + begin); });
+  run_in_chunks(static_cast<int64_t>(n), kMinChunkPoints,
+                [&](int64_t begin, int64_t end) { std::copy(values + begin, values + end, into + begin); });
   fill_points(model.cell_centres, p.centre_points);
   fill_points(model.cell_corners, p.corner_points);
 

@@ -229,7 +229,7 @@ void dvp_PointCloud::rebuild_arrays() {
   double* v = values ? value_array->GetPointer(0) : nullptr;
   // One pass on worker threads: each thread also takes the first touch of
   // the fresh pages it fills.
-  run_work_chunks(count, work_chunk_count(count, kMinPointsPerChunk), [&](int64_t, int64_t begin, int64_t end) {
+  run_in_chunks(count, kMinPointsPerChunk, [&](int64_t begin, int64_t end) {
     for (auto i = static_cast<uint64_t>(begin); i < static_cast<uint64_t>(end); ++i) {
       for (uint64_t c = 0; c < 3; ++c) xyz[3 * i + c] = data.points.at(i, c);
       id[i] = static_cast<vtkIdType>(i);
