@@ -1,5 +1,5 @@
 // The side file of a point-cloud node, read as a scene's loading reads it
-// (the file named in the scene, beside it), then written back as text. Any
+// (the file named in the scene, beside it), then written back beside it. Any
 // bytes give a cloud that keeps its invariant (n x 3 points, values n or
 // none, colours n x 3 or none), or a refusal that leaves the cloud alone.
 #include <cstdlib>
@@ -28,8 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t n = cloud.point_count();
   if (n == 0 || (cloud.values.count != 0 && cloud.values.count != n)) std::abort();
   if (cloud.colours.count != 0 && (cloud.colours.rows != n || cloud.colours.cols != 3)) std::abort();
-  Matrix table;
-  if (point_cloud_side_matrix(cloud, table) && table.rows != n) std::abort();
-  point_cloud_side_text(cloud);
+  write_point_cloud_side_file(cloud, concat_wstring(copy_wstring(path), wstring_from_utf16(u".back")));
   return 0;
 }

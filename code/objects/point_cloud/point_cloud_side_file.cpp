@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "code/wxvtkpanel/unique_file_path.h"
-#include "core/number_format.h"
 #include "core/number_print.h"
 #include "core/path.h"
 #include "core/stored_file_name.h"
@@ -22,7 +21,7 @@ constexpr uint64_t kRowsPerBlock = 16384;
 constexpr uint64_t kNumberRoom = 400;
 
 // The text of rows [begin, end), each row after a CR LF but the file's
-// first, in the columns point_cloud_side_matrix gives.
+// first: X Y Z, then the value or the colours as numbers.
 bool format_side_rows(const PointCloudData& cloud, uint64_t begin, uint64_t end, CharArray& out) noexcept {
   const bool values = cloud.has_values();
   const bool colours = cloud.has_colours();
@@ -53,36 +52,6 @@ bool format_side_rows(const PointCloudData& cloud, uint64_t begin, uint64_t end,
 }
 
 }  // namespace
-
-bool point_cloud_side_matrix(const PointCloudData& cloud, Matrix& table) noexcept {
-  const uint64_t n = cloud.point_count();
-  const bool values = cloud.has_values();
-  const bool colours = cloud.has_colours();
-  const uint64_t cols = 3 + (values ? 1 : 0) + (colours ? 3 : 0);
-  table.release();
-  if (n == 0) return true;
-  if (!table.resize(n, cols)) return false;
-  uint64_t col = 0;
-  for (; col < 3; ++col) {
-    for (uint64_t r = 0; r < n; ++r) table.at(r, col) = cloud.points.at(r, col);
-  }
-  if (values) {
-    for (uint64_t r = 0; r < n; ++r) table.at(r, col) = cloud.values[r];
-    ++col;
-  }
-  if (colours) {
-    for (uint64_t c = 0; c < 3; ++c, ++col) {
-      for (uint64_t r = 0; r < n; ++r) table.at(r, col) = static_cast<double>(cloud.colours.at(r, c));
-    }
-  }
-  return true;
-}
-
-WString point_cloud_side_text(const PointCloudData& cloud) noexcept {
-  Matrix table;
-  if (!point_cloud_side_matrix(cloud, table)) return WString();
-  return format_matrix(table);
-}
 
 bool write_point_cloud_side_rows(const PointCloudData& cloud, TextFile& file) noexcept {
   const uint64_t n = cloud.point_count();

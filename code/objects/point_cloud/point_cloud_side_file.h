@@ -12,15 +12,10 @@
 
 struct TextFile;
 
-// The points, then the values as a 4th column, then the colours as numbers
-// (columns as the record holds them).
-bool point_cloud_side_matrix(const PointCloudData& cloud, Matrix& table) noexcept;
-// The side-file text of the cloud.
-WString point_cloud_side_text(const PointCloudData& cloud) noexcept;
-
-// The same bytes written to an open file block by block (blocks of rows
-// formatted on worker threads, written in order): memory stays at a few
-// blocks whatever the cloud's size. false at the first failed write.
+// The side-file text of the cloud written to an open file block by block
+// (blocks of rows formatted on worker threads, written in order): memory
+// stays at a few blocks whatever the cloud's size. false at the first
+// failed write.
 bool write_point_cloud_side_rows(const PointCloudData& cloud, TextFile& file) noexcept;
 // The side-file text as the whole content of path (missing folders
 // created), through a temporary file that replaces path only when whole: a

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/text_file.h"
+#include "core/number_format.h"
 #include "tests/support/test_support.h"
 
 namespace point_cloud_side_file_test {
@@ -93,7 +94,22 @@ PointCloudData big_cloud(uint64_t n, bool values, bool colours) {
   return cloud;
 }
 
-std::string narrow(const WString& text) {
+// The side file's bytes made the plain way, for a reference: the whole
+// table of X Y Z, then the value or the colours, in the program's number
+// table format.
+std::string whole_side_text(const PointCloudData& cloud) {
+  const uint64_t n = cloud.point_count();
+  if (n == 0) return "";
+  const bool values = cloud.has_values(), colours = cloud.has_colours();
+  Matrix table;
+  EXPECT_TRUE(table.resize(n, 3 + (values ? 1 : 0) + (colours ? 3 : 0)));
+  for (uint64_t r = 0; r < n; ++r) {
+    uint64_t col = 0;
+    for (; col < 3; ++col) table.at(r, col) = cloud.points.at(r, col);
+    if (values) table.at(r, col++) = cloud.values[r];
+    for (uint64_t c = 0; colours && c < 3; ++c) table.at(r, col++) = static_cast<double>(cloud.colours.at(r, c));
+  }
+  const WString text = format_matrix(table);
   std::string bytes;
   for (char16_t c : text.view()) bytes.push_back(static_cast<char>(c));
   return bytes;
@@ -111,7 +127,7 @@ TEST(PointCloudSideFile, StreamedFileHasTheBytesOfTheWholeText) {
     const PointCloudData cloud = big_cloud(c.points, c.values, c.colours);
     testsupport::TempDir dir;
     ASSERT_TRUE(write_point_cloud_side_file(cloud, w8(dir.file("sub/p.txt"))));
-    EXPECT_EQ(testsupport::read_file_bytes(dir.file("sub/p.txt")), narrow(point_cloud_side_text(cloud)))
+    EXPECT_EQ(testsupport::read_file_bytes(dir.file("sub/p.txt")), whole_side_text(cloud))
         << c.points << " points";
     EXPECT_EQ(folder_listing(dir.path() / "sub"), std::vector<std::string>{"p.txt"});
   }
