@@ -16,7 +16,6 @@
 #include <wx/init.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,6 +23,7 @@
 
 #include "bench/bench_services.h"
 #include "bench/full_size_flag.h"
+#include "bench/point_cloud_record.h"
 #include "bench/step_timing.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/objects/graphic/ui/graphic_objects_node.h"
@@ -36,32 +36,10 @@
 
 namespace {
 
-PointCloudData make_cloud(uint64_t n, bool colours) {
-  PointCloudData cloud;
-  cloud.points.resize(n, 3);
-  if (colours) {
-    cloud.colours.resize(n, 3);
-  } else {
-    cloud.values.resize(n);
-  }
-  for (uint64_t i = 0; i < n; ++i) {
-    const double t = 0.0001 * static_cast<double>(i);
-    cloud.points.at(i, 0) = 1000 * std::cos(t) + 0.125 * static_cast<double>(i % 97);
-    cloud.points.at(i, 1) = 1000 * std::sin(t) - 0.25 * static_cast<double>(i % 89);
-    cloud.points.at(i, 2) = -0.01 * static_cast<double>(i % 1000);
-    if (colours) {
-      for (uint64_t c = 0; c < 3; ++c) cloud.colours.at(i, c) = (i * (c + 3)) % 256;
-    } else {
-      cloud.values[i] = std::sin(7 * t) * 100;
-    }
-  }
-  return cloud;
-}
-
 void measure(wxFrame* frame, wxMyTreeCtrl* tree, vtkRenderer* renderer, uint64_t n, bool colours,
              const std::filesystem::path& folder) {
   const char* kind = colours ? "colours" : "values";
-  PointCloudData record = make_cloud(n, colours);
+  PointCloudData record = point_cloud_record(n, colours);
   auto t0 = std::chrono::steady_clock::now();
   auto* node = dynamic_cast<dvp_PointCloud*>(
       create_scene_node(frame, tree, renderer, kPointCloudNodeType, tree->GetRootItem(), &record));
@@ -129,7 +107,7 @@ int main(int argc, char** argv) {
   measure(frame, tree, renderer, n, true, folder);
 
   const uint64_t surface_n = full ? 1000000 : 5000;
-  PointCloudData record = make_cloud(surface_n, false);
+  PointCloudData record = point_cloud_record(surface_n, false);
   auto* node = dynamic_cast<dvp_PointCloud*>(
       create_scene_node(frame, tree, renderer, kPointCloudNodeType, tree->GetRootItem(), &record));
   node->update_view();

@@ -5,7 +5,7 @@
 // release), as a user's mouse turns it. Per drag: the frames per second
 // while turning and the time of the full picture after the release; the
 // medians of the drags; then the same for a point cloud of 5M coloured
-// points drawn as the point cloud node draws them. The view is a real
+// points in the program's point cloud node. The view is a real
 // window: the program needs an X display of at least 1920 x 1080 (./dev
 // test runs the smoke size under its own server); without one it says so
 // and ends well.
@@ -18,22 +18,11 @@
 #include <wx/init.h>
 #include <wx/sizer.h>
 
-#include <vtkActor.h>
 #include <vtkCamera.h>
-#include <vtkCellArray.h>
-#include <vtkIdTypeArray.h>
-#include <vtkPointData.h>
-#include <vtkPoints.h>
-#include <vtkPolyData.h>
-#include <vtkPolyDataMapper.h>
-#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
-#include <vtkUnsignedCharArray.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -42,15 +31,17 @@
 #include "bench/bench_services.h"
 #include "bench/curved_matrix_record.h"
 #include "bench/full_size_flag.h"
+#include "bench/point_cloud_record.h"
 #include "bench/step_timing.h"
 #include "code/objects/matrix/matrix3d_model.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/objects/graphic/graphic_objects_folder.h"
+#include "code/objects/graphic/ui/graphic_objects_node.h"
 #include "code/objects/matrix/ui/matrix3d_isosurfaces.h"
 #include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/view3d/ui/view_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/vtk/ui/interaction_lod_actor.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/view_render_window.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
@@ -61,7 +52,7 @@ struct Size {
   uint64_t nx, ny, nz;  // cells
   int width, height;    // view pixels
   int drags, steps;     // drags measured, moves per drag
-  vtkIdType cloud_points;
+  uint64_t cloud_points;
 };
 
 void send_mouse(wxVTKRenderWindowInteractor* view, wxEventType type, int x, int y) {
@@ -105,45 +96,6 @@ void measure_drags(wxVTKRenderWindowInteractor* view, const wxSize& client, cons
               median(rates), median(finals));
 }
 
-// A scanned cloud of points with colours, drawn as the point cloud node
-// draws it: one poly-vertex cell, 5-pixel points, an actor that thins the
-// cloud while the view turns.
-vtkSmartPointer<vtkActor> point_cloud_actor(vtkIdType count) {
-  auto cloud = vtkSmartPointer<vtkPolyData>::New();
-  auto points = vtkSmartPointer<vtkPoints>::New();
-  points->SetDataTypeToDouble();
-  points->SetNumberOfPoints(count);
-  auto colours = vtkSmartPointer<vtkUnsignedCharArray>::New();
-  colours->SetNumberOfComponents(3);
-  colours->SetNumberOfTuples(count);
-  auto ids = vtkSmartPointer<vtkIdTypeArray>::New();
-  ids->SetNumberOfValues(count);
-  const auto side = static_cast<vtkIdType>(std::sqrt(static_cast<double>(count))) + 1;
-  for (vtkIdType p = 0; p < count; ++p) {
-    const double x = static_cast<double>(p % side), y = static_cast<double>(p / side);
-    points->SetPoint(p, x, y, 0.02 * side * std::sin(0.01 * x) * std::cos(0.013 * y));
-    colours->SetTypedTuple(p, std::array<unsigned char, 3>{static_cast<unsigned char>(p % 251),
-                                                            static_cast<unsigned char>(p / side % 241), 90}
-                                  .data());
-    ids->SetValue(p, p);
-  }
-  auto offsets = vtkSmartPointer<vtkIdTypeArray>::New();
-  offsets->InsertNextValue(0);
-  offsets->InsertNextValue(count);
-  auto cells = vtkSmartPointer<vtkCellArray>::New();
-  cells->SetData(offsets, ids);
-  cloud->SetPoints(points);
-  cloud->SetVerts(cells);
-  cloud->GetPointData()->SetScalars(colours);
-  auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
-  mapper->SetInputData(cloud);
-  mapper->SetColorModeToDirectScalars();
-  auto actor = vtkSmartPointer<vtkActor>(vtkSmartPointer<vtkInteractionLODActor>::New());
-  actor->SetMapper(mapper);
-  actor->GetProperty()->SetPointSize(5);
-  return actor;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +113,7 @@ int main(int argc, char** argv) {
   {
     register_color_bar_node(services.node_types);
     register_model_view_nodes(services.node_types);
+    register_graphic_object_nodes(services.node_types);
     // The node panels live in a frame of their own that is never shown; the
     // view's frame holds the view alone.
     auto* tree_frame = new wxFrame(nullptr, wxID_ANY, "tree");
@@ -208,14 +161,15 @@ int main(int argc, char** argv) {
 
     measure_drags(view, client, size, "the model");
 
-    // The model's actors leave the view to a point cloud of its own.
+    // The model's actors leave the view to the program's point cloud node.
     renderer->RemoveAllViewProps();
+    PointCloudData cloud = point_cloud_record(size.cloud_points, true);
     t0 = std::chrono::steady_clock::now();
-    renderer->AddActor(point_cloud_actor(size.cloud_points));
+    create_scene_node(tree_frame, tree, renderer, kPointCloudNodeType, tree->GetRootItem(), &cloud)->update_view();
     renderer->ResetCamera();
     view->Render();
-    std::printf("%lld points: cloud built and first picture: %.3f s\n", static_cast<long long>(size.cloud_points),
-                seconds_since(t0));
+    std::printf("%llu points: point cloud node built and first picture: %.3f s\n",
+                static_cast<unsigned long long>(size.cloud_points), seconds_since(t0));
     measure_drags(view, client, size, "the point cloud");
     frame->Destroy();
     tree_frame->Destroy();
