@@ -28,7 +28,13 @@ if [ -f out/sensitivity_result.data ]; then
 fi
 if [ -f out/inversion_result.data ]; then
   echo "== inversion summary"
+  # The solver's misfit carries the robust reweighting of its data weights;
+  # whether the data are fitted within their noise is read from the plain
+  # chi-square of the result project (each datum weighted by its own error).
+  "$BIN/fit_chi_square" out/inversion_result.data > fit_chi_square.txt || true
   tr -d '\r' < console.txt | awk '
+    # fit_chi_square.txt first: "<kind> <chi-square> <data count>".
+    FILENAME != "-" { chi[$1] = $2; chi_n[$1] = $3; next }
     # Kinds in the order they ran (awk visits "for (k in a)" in no set order).
     /Resistivity Inversion Started/ { kind = "resistivity"; if (!(kind in seen)) { seen[kind] = 1; order[++kinds] = kind } }
     /IP Inversion Started/ { kind = "IP"; if (!(kind in seen)) { seen[kind] = 1; order[++kinds] = kind } }
@@ -37,10 +43,17 @@ if [ -f out/inversion_result.data ]; then
     /Data Resid=/ { last[kind] = $NF }
     /quadrupoles removed/ { n = $(NF-2); sub(/.*\//, "", n) }
     END {
-      for (i = 1; i <= kinds; ++i) if ((k = order[i]) in iters)
-        printf "%s inversion: %d iterations, weighted misfit %s -> %s (%s data; below the data count = within the noise)\n",
-               k, iters[k], first[k], last[k], n
-    }'
+      for (i = 1; i <= kinds; ++i) if ((k = order[i]) in iters) {
+        printf "%s inversion: %d iterations, weighted misfit %s -> %s (%s data)", k, iters[k], first[k], last[k], n
+        if ((k in chi) && chi_n[k] > 0) {
+          ratio = chi[k] / chi_n[k]
+          printf "; plain chi-square %.2f over %d data = %.2f: %s\n", chi[k], chi_n[k], ratio,
+                 ratio <= 1.2 ? "fitted within the noise" : "not fitted within the noise (above 1.2)"
+        } else {
+          printf "; plain chi-square not computed\n"
+        }
+      }
+    }' fit_chi_square.txt -
   echo "result project (models and calculated data): $RUN/out/inversion_result.data"
   echo "final model (mesh file, binary): $RUN/out/inversion_model.vwer"
   echo "per-iteration projects and models: $(ls "$RUN"/survey/inversion_*_Iter_* 2>/dev/null | tr '\n' ' ')"
