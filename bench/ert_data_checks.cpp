@@ -12,6 +12,7 @@
 #include "code/ert/ert_project_data.h"
 #include "bench/ert_line_electrodes.h"
 #include "ert/editing/quadrupole_maintenance.h"
+#include "core/progress_node.h"
 #include "ert/mesh/electrode_nodes.h"
 
 namespace {
@@ -92,7 +93,8 @@ void BM_BusyCellCheck(benchmark::State& state) {
   for (auto _ : state) {
     Int64Array nearest, counts;
     Int64Matrix pairs;
-    electrodes_to_mesh_nodes(p.electrodes, mesh, nearest, counts, pairs);
+    ProgressNode node;
+    electrodes_to_mesh_nodes(node, p.electrodes, mesh, nearest, counts, pairs);
     const WString text = busy_cell_report(p.electrodes, p.quadrupoles, pairs);
     benchmark::DoNotOptimize(text.count);
   }

@@ -126,7 +126,6 @@ bool warn_of_shared_nodes(const ElectrodeTable& electrodes, const Int64Array& us
 
 bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, const QuadrupoleTable& q,
                         const MeshModel& mesh, ForwardWorkRecord& work) {
-  (void)node;
   const uint64_t ne = electrodes.count, rows = q.count;
   Int64Array uses;
   if (!uses.resize(ne) && ne != 0) {
@@ -161,7 +160,7 @@ bool build_source_table(ProgressNode& node, const ElectrodeTable& electrodes, co
     position.data[e] = static_cast<int64_t>(ne - 1 - i);
     table.position_electrode.data[ne - 1 - i] = static_cast<double>(e);
   }
-  if (!electrodes_to_mesh_nodes(electrodes, mesh, nodes)) return false;
+  if (!electrodes_to_mesh_nodes(node, electrodes, mesh, nodes)) return false;
   for (uint64_t e = 0; e < ne; ++e) table.position_node.data[position.data[e]] = static_cast<double>(nodes.data[e]);
   if (!warn_of_shared_nodes(electrodes, uses, nodes)) return false;
 

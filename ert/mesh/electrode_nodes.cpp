@@ -4,43 +4,38 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/nearest_point_tree.h"
+#include "core/progress_node.h"
 #include "core/report.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 
-bool electrodes_to_mesh_nodes(const ElectrodeTable& electrodes, const MeshModel& mesh, Int64Array& nearest) noexcept {
-  if (!nearest.resize(electrodes.count)) {
-    report_memory_error();
-    return false;
-  }
-  const uint64_t nx = mesh.node_count_x, ny = mesh.node_count_y, nz = mesh.node_count_z, N = mesh.node_count();
-  const double* xyz = mesh.node_coordinates.data;
-  for (uint64_t e = 0; e < electrodes.count; ++e) {
-    const double ex = electrodes.x.data[e], ey = electrodes.y.data[e], ez = electrodes.z.data[e];
-    int64_t best = -1;
-    uint64_t bi = 0, bj = 0, bk = 0;
-    double best_d = INFINITY;
-    // Memory order for speed; ties go to the lowest (x, y, z) index triple,
-    // the node that a search with x outermost would meet first.
-    for (uint64_t k = 1; k + 1 < nz; ++k)
-      for (uint64_t j = 1; j + 1 < ny; ++j)
-        for (uint64_t i = 1; i + 1 < nx; ++i) {
-          const uint64_t n = i + (j + k * ny) * nx;
-          const double dx = xyz[n] - ex, dy = xyz[n + N] - ey, dz = xyz[n + 2 * N] - ez;
-          const double d = dx * dx + dy * dy + dz * dz;
-          const bool earlier = i < bi || (i == bi && (j < bj || (j == bj && k < bk)));
-          if (d < best_d || (d == best_d && best >= 0 && earlier)) {
-            best_d = d;
-            best = static_cast<int64_t>(n);
-            bi = i, bj = j, bk = k;
-          }
-        }
-    nearest.data[e] = best;
-  }
-  return true;
-}
-
 namespace {
+
+// How many electrodes are placed between two looks at the abort flag.
+constexpr uint64_t kAbortCheckElectrodes = 256;
+
+// The inner nodes with finite coordinates, ranked in the order a search with
+// the x index outermost, then y, then z meets them, so that the lowest rank
+// wins a tie as the first node met would. A node with a non-finite
+// coordinate is never strictly nearer than anything and is left out.
+bool inner_node_tree(const MeshModel& mesh, NearestPointTree& tree) noexcept {
+  const uint64_t nx = mesh.node_count_x, ny = mesh.node_count_y, nz = mesh.node_count_z, N = mesh.node_count();
+  const uint64_t ix = mesh.inner_nodes_x(), iy = mesh.inner_nodes_y(), iz = mesh.inner_nodes_z();
+  tree.points.release();
+  if (!tree.points.make_room(ix * iy * iz)) return false;
+  const double* xyz = mesh.node_coordinates.data;
+  int64_t rank = 0;
+  for (uint64_t i = 1; i + 1 < nx; ++i)
+    for (uint64_t j = 1; j + 1 < ny; ++j)
+      for (uint64_t k = 1; k + 1 < nz; ++k, ++rank) {
+        const uint64_t n = i + (j + k * ny) * nx;
+        const double x = xyz[n], y = xyz[n + N], z = xyz[n + 2 * N];
+        // Room was made for every inner node: the appends cannot fail.
+        if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) tree.points.push_back({x, y, z, rank});
+      }
+  return tree.arrange();
+}
 
 struct NodeOf {
   int64_t node;
@@ -48,12 +43,37 @@ struct NodeOf {
   bool operator<(const NodeOf& o) const { return node < o.node || (node == o.node && electrode < o.electrode); }
 };
 
+// The linear node index of a rank of inner_node_tree.
+int64_t node_of_rank(const MeshModel& mesh, int64_t rank) noexcept {
+  if (rank < 0) return -1;
+  const uint64_t r = static_cast<uint64_t>(rank);
+  const uint64_t per_i = (mesh.node_count_y - 2) * (mesh.node_count_z - 2), per_j = mesh.node_count_z - 2;
+  const uint64_t i = 1 + r / per_i, j = 1 + (r % per_i) / per_j, k = 1 + r % per_j;
+  return static_cast<int64_t>(mesh.node_index(i, j, k));
+}
+
 }  // namespace
 
-bool electrodes_to_mesh_nodes(const ElectrodeTable& electrodes, const MeshModel& mesh, Int64Array& nearest,
-                              Int64Array& neighbour_counts, Int64Matrix& pairs) noexcept {
+bool electrodes_to_mesh_nodes(ProgressNode& node, const ElectrodeTable& electrodes, const MeshModel& mesh,
+                              Int64Array& nearest) noexcept {
+  if (progress_run_aborted(node)) return false;
+  NearestPointTree tree;
+  if (!nearest.resize(electrodes.count) || !inner_node_tree(mesh, tree)) {
+    report_memory_error();
+    return false;
+  }
+  for (uint64_t e = 0; e < electrodes.count; ++e) {
+    if (e % kAbortCheckElectrodes == 0 && progress_run_aborted(node)) return false;
+    const int64_t rank = tree.nearest(electrodes.x.data[e], electrodes.y.data[e], electrodes.z.data[e]);
+    nearest.data[e] = node_of_rank(mesh, rank);
+  }
+  return true;
+}
+
+bool electrodes_to_mesh_nodes(ProgressNode& node, const ElectrodeTable& electrodes, const MeshModel& mesh,
+                              Int64Array& nearest, Int64Array& neighbour_counts, Int64Matrix& pairs) noexcept {
   pairs.release();
-  if (!electrodes_to_mesh_nodes(electrodes, mesh, nearest)) return false;
+  if (!electrodes_to_mesh_nodes(node, electrodes, mesh, nearest)) return false;
   const uint64_t ne = electrodes.count;
   if (!neighbour_counts.resize(ne)) {
     report_memory_error();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/progress_node.h"
 #include "tests/solver/forward_survey.h"
 
 namespace source_table_test {
@@ -136,7 +137,8 @@ TEST(ElectrodesToMeshNodes, OutsideElectrodeMapsToNearestInnerNodeAndTiesToTheFi
   f.s.add_surface_electrode(-10.0, 1.0);  // beyond x min
   f.s.add_surface_electrode(2.5, 1.5);    // equally near four nodes
   Int64Array out;
-  ASSERT_TRUE(electrodes_to_mesh_nodes(f.s.electrodes, f.s.mesh, out));
+  ProgressNode node;
+  ASSERT_TRUE(electrodes_to_mesh_nodes(node, f.s.electrodes, f.s.mesh, out));
   EXPECT_EQ(out.data[0], static_cast<int64_t>(f.s.mesh.node_index(1, 2, 1)));
   EXPECT_EQ(out.data[1], static_cast<int64_t>(f.s.mesh.node_index(3, 2, 1)));
 }

@@ -136,15 +136,13 @@ WString busy_cell_report(const ElectrodeTable& electrodes, const QuadrupoleTable
 }
 
 bool generate_project_mesh(ErtProjectData& project, WString& report) noexcept {
-  {
-    ProgressNode progress;
-    if (!build_mesh(progress, project.settings, project.topography, project.electrodes, project.mesh)) return false;
-  }
+  ProgressNode progress;
+  if (!build_mesh(progress, project.settings, project.topography, project.electrodes, project.mesh)) return false;
   std::u16string t(mesh_size_report(project.mesh, project.settings).view());
   Int64Array nearest, neighbours;
   Int64Matrix pairs;
   // A failed search has reported itself; the report goes without it.
-  if (electrodes_to_mesh_nodes(project.electrodes, project.mesh, nearest, neighbours, pairs)) {
+  if (electrodes_to_mesh_nodes(progress, project.electrodes, project.mesh, nearest, neighbours, pairs)) {
     t += busy_cell_report(project.electrodes, project.quadrupoles, pairs).view();
   }
   report = wstring_from_utf16(t);
