@@ -9,10 +9,14 @@ class dv_GUIPanel;
 class dv_GUIPanel_ErtRoot;
 
 using ErtToolOpener = void(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root);
-inline constexpr ToolKey<ErtToolOpener> kErtElectrodeTool{"ERT electrode tool"};
-inline constexpr ToolKey<ErtToolOpener> kErtMeasurementsTool{"ERT measurements tool"};
-inline constexpr ToolKey<ErtToolOpener> kErtTopographyTool{"ERT topography tool"};
-inline constexpr ToolKey<ErtToolOpener> kErtModelTool{"ERT model tool"};
+inline constexpr ToolKey<ErtToolOpener> kErtElectrodeTool{"ERT electrode tool",
+                                                          {.caller = "ERT electrodes node: \"Tools\""}};
+inline constexpr ToolKey<ErtToolOpener> kErtMeasurementsTool{"ERT measurements tool",
+                                                             {.caller = "ERT measurements node: \"Tools\""}};
+inline constexpr ToolKey<ErtToolOpener> kErtTopographyTool{"ERT topography tool",
+                                                           {.caller = "ERT topography node: \"Tools\""}};
+inline constexpr ToolKey<ErtToolOpener> kErtModelTool{"ERT model tool",
+                                                      {.caller = "ERT mesh and model nodes: \"Tools\""}};
 
 // Opens the tool of key on node's project through the registry of the
 // node's scene; nothing when node belongs to no ERT project or no tool was

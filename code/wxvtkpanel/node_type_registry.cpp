@@ -2,12 +2,22 @@
 
 #include "code/wxvtkpanel/node_types.h"
 
-NodeTypeRegistry::NodeTypeRegistry() : constructors_(kNodeTypeCount, nullptr) {}
+NodeTypeRegistry::NodeTypeRegistry() : constructors_(kNodeTypeCount, nullptr), calls_(kNodeTypeCount) {}
 
-bool NodeTypeRegistry::add(int type, NodeConstructor constructor) {
+bool NodeTypeRegistry::add(int type, NodeConstructor constructor, ToolCalls calls) {
   if (node_type_info(type) == nullptr) return false;
   constructors_[type] = constructor;
+  calls_[type].assign(calls.begin(), calls.end());
   return true;
+}
+
+std::vector<ToolDeclaration> NodeTypeRegistry::calls() const {
+  std::vector<ToolDeclaration> out;
+  for (size_t type = 0; type < constructors_.size(); ++type) {
+    if (constructors_[type] == nullptr) continue;
+    for (const ToolDeclaration* key : calls_[type]) out.push_back(*key);
+  }
+  return out;
 }
 
 NodeConstructor NodeTypeRegistry::find(int type) const {

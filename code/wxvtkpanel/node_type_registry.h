@@ -8,6 +8,8 @@
 // everywhere, and the table's catalogue header clashes with core's.
 #include <vector>
 
+#include "code/wxvtkpanel/tool_declaration.h"
+
 class dv_GUIPanel;
 class wxWindow;
 
@@ -18,8 +20,9 @@ class NodeTypeRegistry {
   NodeTypeRegistry();
 
   // Adds (or replaces) the class of a type number of the table; false for
-  // numbers outside it.
-  bool add(int type, NodeConstructor constructor);
+  // numbers outside it. calls: the tools its nodes call (start-up refuses to
+  // run while a required one has no entry).
+  bool add(int type, NodeConstructor constructor, ToolCalls calls = {});
   // The class added for the type; null for none and for numbers outside the
   // table.
   NodeConstructor find(int type) const;
@@ -27,7 +30,10 @@ class NodeTypeRegistry {
   // (kGlobalNodeType) is known from the start: while no class is added for
   // it, find gives null and the scene tree builds its own.
   bool contains(int type) const;
+  // The tools the added classes call, by type number.
+  std::vector<ToolDeclaration> calls() const;
 
  private:
-  std::vector<NodeConstructor> constructors_;  // by type number
+  std::vector<NodeConstructor> constructors_;                 // by type number
+  std::vector<std::vector<const ToolDeclaration*>> calls_;  // by type number
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 void ToolRegistry::remove(std::string_view name) {
   const auto it = entries_.find(name);
@@ -17,12 +18,29 @@ std::vector<std::string> ToolRegistry::names() const {
   return out;
 }
 
-std::vector<std::string> ToolRegistry::missing() const {
-  std::vector<std::string> out;
-  for (const auto& [name, signature] : required_) {
-    if (find_entry(name, *signature) == nullptr) out.push_back(name);
+void ToolRegistry::require(const ToolDeclaration& key) { required_.insert_or_assign(std::string(key.name), key); }
+
+bool ToolRegistry::provides(const ToolDeclaration& key) const {
+  return key.signature != nullptr && find_entry(key.name, *key.signature) != nullptr;
+}
+
+std::vector<ToolDeclaration> ToolRegistry::called() const {
+  std::vector<ToolDeclaration> out;
+  for (const auto& [name, key] : required_) out.push_back(key);
+  for (const auto& [name, entry] : entries_) {
+    for (const ToolDeclaration* key : entry.calls) out.push_back(*key);
   }
   return out;
+}
+
+std::vector<std::string> ToolRegistry::missing(const std::vector<ToolDeclaration>& also) const {
+  std::set<std::string> out;
+  auto check = [&](const ToolDeclaration& key) {
+    if (key.use.required && !provides(key)) out.emplace(key.name);
+  };
+  for (const ToolDeclaration& key : called()) check(key);
+  for (const ToolDeclaration& key : also) check(key);
+  return {out.begin(), out.end()};
 }
 
 const ToolRegistry::Entry* ToolRegistry::find_entry(std::string_view name, const std::type_info& signature) const {
@@ -48,6 +66,6 @@ std::vector<std::string> missing_services(const ProgramServices& services) {
   if (services.dialogs == nullptr) out.emplace_back("no dialog service");
   if (!services.clock) out.emplace_back("no clock");
   if (!services.processor_count) out.emplace_back("no processor count source");
-  for (std::string& name : services.tools.missing()) out.push_back("no tool registered: " + name);
+  for (std::string& name : services.tools.missing(services.node_types.calls())) out.push_back("no tool registered: " + name);
   return out;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "code/wxvtkpanel/node_type_registry.h"
+#include "code/wxvtkpanel/tool_declaration.h"
 #include "core/json.h"
 #include "core/wstring.h"
 
@@ -25,75 +26,69 @@ class DialogService;
 class dv_GUIPanel;
 class wxWindow;
 
-// Names a registry entry and the signature of the function kept under it:
-// an entry is looked up with the key it was added under, so a caller and an
-// opener that disagree on the signature do not compile. Keys are declared
-// next to the code that calls them, as constants:
-//   inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot*)> kHistogramWindow{"ERT histogram"};
-template <class Signature>
-struct ToolKey {
-  std::string_view name;
-};
-
 // The one registry of tools, windows, viewers, page factories and the other
-// calls one part of the program makes into a part built above it. The part
-// that owns an entry adds it in its register function, which
-// compose_program calls; the part that calls it declares it required there
-// too, and reaches it from a node through program_services(*node):
+// calls one part of the program makes into a part built above it. Each is
+// declared once as a ToolKey beside its callers; the part that owns an entry
+// adds it in its register function, which compose_program calls, and the
+// node type or tool that calls it names it when it is registered; a node
+// reaches it through program_services(*node):
 //   services.tools.add(kHistogramWindow, std::function<void(dv_GUIPanel_ErtRoot*)>(&open_histogram));
-//   services.tools.require(kHistogramWindow);
+//   node_types.add(kQuadrupoleNodeType, &make_quadrupole_node, {&kErtMeasurementsTool});
 //   program_services(*root).tools.at(kHistogramWindow)(root);
 class ToolRegistry {
  public:
   // Adds (or replaces) the entry of key; an empty function is no entry
-  // (it removes the one there was).
+  // (it removes the one there was). calls: the tools the entry itself calls.
   template <class Signature>
-  void add(ToolKey<Signature> key, std::function<Signature> entry) {
+  void add(const ToolKey<Signature>& key, std::function<Signature> entry, ToolCalls calls = {}) {
     if (!entry) {
       remove(key.name);
       return;
     }
     auto kept = std::make_shared<const std::function<Signature>>(std::move(entry));
-    entries_[std::string(key.name)] = Entry{&typeid(Signature), std::move(kept)};
+    entries_[std::string(key.name)] = Entry{&typeid(Signature), std::move(kept), {calls.begin(), calls.end()}};
   }
   // The entry of key; null when none was added (or one of another signature).
   template <class Signature>
-  const std::function<Signature>* find(ToolKey<Signature> key) const {
+  const std::function<Signature>* find(const ToolKey<Signature>& key) const {
     const Entry* entry = find_entry(key.name, typeid(Signature));
     return entry != nullptr ? static_cast<const std::function<Signature>*>(entry->function.get()) : nullptr;
   }
   // The entry of a required key. Start-up checks every required key, so a
   // miss here is a wiring fault: it is reported and the program stops.
   template <class Signature>
-  const std::function<Signature>& at(ToolKey<Signature> key) const {
+  const std::function<Signature>& at(const ToolKey<Signature>& key) const {
     const std::function<Signature>* function = find(key);
     if (function == nullptr) missing_entry_fault(key.name);
     return *function;
   }
-  // Declares that a menu, button or node of the program calls key; the
-  // composition is incomplete while a required key has no entry.
-  template <class Signature>
-  void require(ToolKey<Signature> key) {
-    required_[std::string(key.name)] = &typeid(Signature);
-  }
+  // Declares that a part of the program outside the node types and tools
+  // (the main window) calls key.
+  void require(const ToolDeclaration& key);
 
   void remove(std::string_view name);
   bool contains(std::string_view name) const;
+  // Whether an entry of the declaration's name and signature is there.
+  bool provides(const ToolDeclaration& key) const;
   // Every key added, in name order.
   std::vector<std::string> names() const;
-  // The required keys without an entry of their signature, in name order.
-  std::vector<std::string> missing() const;
+  // What the program calls: the keys required and the calls of the entries.
+  std::vector<ToolDeclaration> called() const;
+  // The required keys of called() and of also without an entry of their
+  // signature, in name order, each once.
+  std::vector<std::string> missing(const std::vector<ToolDeclaration>& also = {}) const;
 
  private:
   struct Entry {
     const std::type_info* signature = nullptr;
     std::shared_ptr<const void> function;
+    std::vector<const ToolDeclaration*> calls;
   };
   const Entry* find_entry(std::string_view name, const std::type_info& signature) const;
   [[noreturn]] static void missing_entry_fault(std::string_view name);
 
   std::map<std::string, Entry, std::less<>> entries_;
-  std::map<std::string, const std::type_info*, std::less<>> required_;
+  std::map<std::string, ToolDeclaration, std::less<>> required_;
 };
 
 // Names a piece of the run's memory that a part keeps for the user between

@@ -5,19 +5,26 @@
 // node's tool list.
 #include "code/wxvtkpanel/program_services.h"
 #include "core/wstring.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
 class wxWindow;
 
 // The update check; silent: the daily check of the main window's first tick.
-inline constexpr ToolKey<void(bool silent)> kUpdateCheckTool{"update check"};
+inline constexpr ToolKey<void(bool silent)> kUpdateCheckTool{
+    "update check", {.caller = "main window: the daily check of the first tick; Home: \"Check for updates\""}};
 // The language change with its question, settings save and restart.
-inline constexpr ToolKey<void(unsigned language_index)> kLanguageChangeTool{"language change"};
+inline constexpr ToolKey<void(unsigned language_index)> kLanguageChangeTool{
+    "language change", {.caller = "Home settings page: the language \"Apply\""}};
 // "Batch Processing" and "Data Converter", each modal on parent.
-inline constexpr ToolKey<void(wxWindow* parent)> kBatchProcessingWindow{"batch processing window"};
-inline constexpr ToolKey<void(wxWindow* parent)> kConverterPluginsWindow{"data converter window"};
+inline constexpr ToolKey<void(wxWindow* parent)> kBatchProcessingWindow{
+    "batch processing window", {.caller = "Action Tool", .label = &msg_batch_processing}};
+inline constexpr ToolKey<void(wxWindow* parent)> kConverterPluginsWindow{
+    "data converter window", {.caller = "Action Tool", .label = &msg_data_converter}};
 // "File Operations", modal on parent: the output file it wrote, empty after
 // a cancel.
-inline constexpr ToolKey<WString(wxWindow* parent)> kFileOperationsWindow{"file operations window"};
+inline constexpr ToolKey<WString(wxWindow* parent)> kFileOperationsWindow{
+    "file operations window", {.caller = "Action Tool", .label = &msg_file_operations}};
 // Shows a node's panel in the node pane of the main window that holds it
 // (the Home page on its first tick); nothing outside a main window.
-inline constexpr ToolKey<void(wxWindow* panel)> kShowNodePanel{"show node panel"};
+inline constexpr ToolKey<void(wxWindow* panel)> kShowNodePanel{
+    "show node panel", {.caller = "Home page: shown on the first tick"}};

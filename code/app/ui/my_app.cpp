@@ -138,32 +138,6 @@ void register_ert_and_geotech_tools(ToolRegistry& tools) {
   register_pradel_tools(tools);
 }
 
-void require_ert_and_geotech_tools(ToolRegistry& tools) {
-  // ERT nodes' "Tools" entries.
-  for (ToolKey<ErtToolOpener> key : {kErtElectrodeTool, kErtMeasurementsTool, kErtTopographyTool, kErtModelTool})
-    tools.require(key);
-  // The measurements launcher's buttons.
-  for (ToolKey<MeasurementViewOpener> key : {kPseudosectionWindow, kHistogramWindow, kScatterPlotWindow})
-    tools.require(key);
-  tools.require(kExportSequence);
-  // The model tool's "2D Report" and the summary after an import.
-  tools.require(kReport2dOffered);
-  tools.require(kShowReport2d);
-  tools.require(kShowDataSummary);
-  // The ERT project menu and its run checks.
-  tools.require(kProcessingWindow);
-  for (ToolKey<ErtRootAction> key : {kAppendElectrodesAndData, kAppendConfiguration, kShowProjectInfo})
-    tools.require(key);
-  tools.require(kRototranslationDialog);
-  // The processing windows' pages.
-  for (ToolKey<ProcessingPageFactory> key : {kSequencePage, kMultisourceSequencePage, kMeshPage, kModelPage})
-    tools.require(key);
-  tools.require(kRunMeshGeneration);
-  // The injection job's "Tools" entry and its parameter form.
-  tools.require(kPradelJobTool);
-  tools.require(kPradelParameterForm);
-}
-
 void compose_program(ProgramServices& services, DialogService& dialogs) {
   services.dialogs = &dialogs;
   services.clock = [] { return std::time(nullptr); };
@@ -171,15 +145,9 @@ void compose_program(ProgramServices& services, DialogService& dialogs) {
   services.start_program = [](const WString& executable) { return start_program_again(executable); };
   register_program_parts(services.node_types);
   register_program_windows(services);
-  // The main window's first tick and the Home node's buttons call these.
-  services.tools.require(kUpdateCheckTool);
-  services.tools.require(kLanguageChangeTool);
-  services.tools.require(kBatchProcessingWindow);
-  services.tools.require(kConverterPluginsWindow);
-  services.tools.require(kFileOperationsWindow);
-  services.tools.require(kShowNodePanel);
+  // The main window is no node type: what it calls is required here.
+  for (const ToolDeclaration* key : kMainWindowCalls) services.tools.require(*key);
   register_ert_and_geotech_tools(services.tools);
-  require_ert_and_geotech_tools(services.tools);
 }
 
 bool MyApp::OnInit() {

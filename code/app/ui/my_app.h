@@ -37,11 +37,9 @@ void register_program_windows(ProgramServices& services);
 // declared required. Start-up and the composition test call it; start-up
 // then refuses to run while missing_services lists anything.
 void compose_program(ProgramServices& services, DialogService& dialogs);
-// The ERT and injection-job tools, windows and pages: registered, and the
-// keys their menus and buttons call declared required (compose_program
-// calls both).
+// The ERT and injection-job tools, windows and pages (compose_program calls
+// it); what their callers need comes with the callers' registrations.
 void register_ert_and_geotech_tools(ToolRegistry& tools);
-void require_ert_and_geotech_tools(ToolRegistry& tools);
 
 // Fills paths from the running executable: its data folder, settings file
 // and colour map folder.

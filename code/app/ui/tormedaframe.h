@@ -17,6 +17,10 @@
 #include "code/wxvtkpanel/program_tool_keys.h"
 #include "core/wstring.h"
 
+// What the main window calls through the registry: the update check of its
+// first tick. compose_program requires these.
+inline constexpr const ToolDeclaration* kMainWindowCalls[] = {&kUpdateCheckTool};
+
 class vtkRenderWindow;
 class vtkRenderer;
 class vtkMyInteractorStyleTrackballCamera;

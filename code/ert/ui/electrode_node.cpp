@@ -226,5 +226,6 @@ double dv_GUIPanel_ER_Elec::marker_radius(uint64_t i) {
 
 void register_electrode_node(NodeTypeRegistry& node_types) {
   node_types.add(kElectrodeNodeType,
-                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Elec(parent); });
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Elec(parent); },
+                 {&kErtElectrodeTool});
 }

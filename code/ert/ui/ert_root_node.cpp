@@ -315,5 +315,8 @@ void register_ert_root_tools(ToolRegistry& tools) {
 }
 
 void register_ert_root_node(NodeTypeRegistry& node_types) {
-  node_types.add(kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); });
+  node_types.add(
+      kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); },
+      {&kProcessingWindow, &kAppendElectrodesAndData, &kAppendConfiguration, &kRototranslationDialog,
+       &kShowProjectInfo});
 }

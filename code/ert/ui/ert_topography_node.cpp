@@ -32,5 +32,6 @@ void dv_GUIPanel_ER_Topo::open_topography_tool() {
 
 void register_ert_topography_node(NodeTypeRegistry& node_types) {
   node_types.add(kErtTopographyNodeType,
-                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Topo(parent); });
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Topo(parent); },
+                 {&kErtTopographyTool});
 }

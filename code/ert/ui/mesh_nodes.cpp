@@ -262,6 +262,8 @@ void dv_GUIPanel_ER_Mesh::fill_context_menu(wxMenu&) { open_model_tool(this); }
 
 void register_mesh_nodes(NodeTypeRegistry& node_types) {
   node_types.add(kMeshModelNodeType,
-                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_MeshModel(parent); });
-  node_types.add(kMeshNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Mesh(parent); });
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_MeshModel(parent); },
+                 {&kErtModelTool});
+  node_types.add(
+      kMeshNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Mesh(parent); }, {&kErtModelTool});
 }

@@ -1,5 +1,6 @@
 #include "code/ert/ui/model_node.h"
 
+#include "code/ert/ert_tool_openers.h"
 #include "code/ert/ui/mesh_nodes.h"
 #include "code/ert/model_fill.h"
 #include "code/i18n/catalogue_text.h"
@@ -188,5 +189,6 @@ void dv_GUIPanel_ER_Model::fill_context_menu(wxMenu&) { open_model_tool(this); }
 
 void register_model_node(NodeTypeRegistry& node_types) {
   node_types.add(kErtModelNodeType,
-                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Model(parent); });
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Model(parent); },
+                 {&kErtModelTool});
 }

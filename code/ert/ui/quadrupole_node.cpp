@@ -356,5 +356,6 @@ void dv_GUIPanel_ER_Quad::open_measurements_tool() {
 
 void register_quadrupole_node(NodeTypeRegistry& node_types) {
   node_types.add(kQuadrupoleNodeType,
-                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Quad(parent); });
+                 [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Quad(parent); },
+                 {&kErtMeasurementsTool});
 }

@@ -106,7 +106,7 @@ void dv_GUIPanel_Pradel::build_panel() {
 
 void dv_GUIPanel_Pradel::fill_context_menu(wxMenu& menu) {
   const int id = wxWindow::NewControlId();
-  menu.Append(id, catalogue(msg_tools), wxEmptyString);
+  menu.Append(id, catalogue(*kPradelJobTool.use.label), wxEmptyString);
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_tools_menu(); }, id);
 }
 
@@ -173,7 +173,9 @@ double dv_GUIPanel_Pradel::total_injected_kg(uint64_t article, bool max_subsiden
 }
 
 void register_injection_job_nodes(NodeTypeRegistry& node_types) {
-  node_types.add(kPradelNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Pradel(parent); });
+  node_types.add(
+      kPradelNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Pradel(parent); },
+      {&kPradelJobTool, &kPradelParameterForm});
   register_injection_node(node_types);
   register_penetrometer_node(node_types);
   register_core_sample_node(node_types);

@@ -12,6 +12,7 @@
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
 #include "code/wxvtkpanel/program_services.h"
+#include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
 inline constexpr int kPradelNodeType = 80;
 
@@ -50,8 +51,10 @@ class dv_GUIPanel_Pradel : public dv_GUIPanel {
 // of the "Tools" entry and the parameter form. An entry absent from the
 // registry does nothing.
 using PradelWindowOpener = void(dv_GUIPanel_Pradel* job);
-inline constexpr ToolKey<PradelWindowOpener> kPradelJobTool{"injection job tool"};
-inline constexpr ToolKey<PradelWindowOpener> kPradelParameterForm{"injection job parameter form"};
+inline constexpr ToolKey<PradelWindowOpener> kPradelJobTool{
+    "injection job tool", {.caller = "injection job node", .label = &msg_tools}};
+inline constexpr ToolKey<PradelWindowOpener> kPradelParameterForm{
+    "injection job parameter form", {.caller = "injection job: the parameter table"}};
 
 // The vehicle list of the program settings (node: any node of the scene).
 JobVehicleList job_vehicles(const BoxGUI& node);

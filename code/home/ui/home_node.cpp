@@ -547,5 +547,8 @@ dv_GUIPanel_Root* find_home_node(BoxGUI* node) {
 }
 
 void register_home_node(NodeTypeRegistry& node_types) {
-  node_types.add(kHomeNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Root(parent); });
+  node_types.add(
+      kHomeNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Root(parent); },
+      {&kUpdateCheckTool, &kLanguageChangeTool, &kBatchProcessingWindow, &kConverterPluginsWindow,
+       &kFileOperationsWindow, &kShowNodePanel});
 }

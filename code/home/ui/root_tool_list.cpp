@@ -103,16 +103,16 @@ wxRootListTool::wxRootListTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
   row->Add(recent, wxSizerFlags(1).Expand().Border(wxLEFT | wxTOP, 5));
   rows.back().push_back(recent);
   cell(wx_text(msg_new_project), true, true, [h] { h->create_ert_project_node(); });
-  cell(wx_text(msg_file_operations), true, true, [h] { h->open_file_operations(); });
+  cell(wx_text(*kFileOperationsWindow.use.label), true, true, [h] { h->open_file_operations(); });
   new_row();
   cell(wx_text(msg_new_4d_project), true, true, [h] { update_data_from_background(h); });
-  cell(wx_text(msg_batch_processing), program_services(*h).settings.beta_features, true,
+  cell(wx_text(*kBatchProcessingWindow.use.label), program_services(*h).settings.beta_features, true,
        [h] { program_services(*h).tools.at(kBatchProcessingWindow)(h); });
   cell(wx_text(msg_multi_tx_converter), true, true, [h] {
     run_multi_transmitter_merge(dialog_service(*h), h, iris_ip_window(program_services(*h).settings.document));
   });
   new_row();
-  cell(wx_text(msg_data_converter), converters, false,
+  cell(wx_text(*kConverterPluginsWindow.use.label), converters, false,
        [h] { program_services(*h).tools.at(kConverterPluginsWindow)(h); });
   new_row();
   cell(wx_text(msg_new), true, false, [h] { h->create_seismic_project_node(); });

@@ -64,6 +64,43 @@ TEST(ProgramServices, AnIncompleteCompositionNamesEveryMissingPart) {
   EXPECT_EQ(missing_services(services), (std::vector<std::string>{"no dialog service"}));
 }
 
+constexpr ToolKey<void()> kChime{"chime", {.caller = "a node's button"}};
+constexpr ToolKey<void()> kOptionalBell{"optional bell", {.caller = "a tool's button", .required = false}};
+
+// What the node types and the tools call is required as their registrations
+// declare it: a caller registered without its callee is refused, a caller
+// not registered requires nothing, and a call declared optional is never
+// missing.
+TEST(ProgramServices, TheCallsOfRegisteredNodeTypesAndToolsAreRequired) {
+  struct Case {
+    const char* what;
+    bool node_calls_chime;
+    bool tool_calls_bell;
+    bool chime_added;
+    std::vector<std::string> missing;
+  };
+  const Case cases[] = {
+      {"nobody calls", false, false, false, {"no dialog service"}},
+      {"a node type calls a missing tool", true, false, false, {"no dialog service", "no tool registered: chime"}},
+      {"a tool calls a missing tool", false, true, false, {"no dialog service", "no tool registered: bell"}},
+      {"both, the node's callee there", true, true, true, {"no dialog service", "no tool registered: bell"}},
+  };
+  for (const Case& c : cases) {
+    ProgramServices services;
+    services.clock = [] { return std::time_t{0}; };
+    services.processor_count = [] { return 1; };
+    const NodeConstructor none = [](wxWindow*) -> dv_GUIPanel* { return nullptr; };
+    if (c.node_calls_chime) {
+      ASSERT_TRUE(services.node_types.add(5, none, {&kChime, &kOptionalBell}));
+    } else {
+      ASSERT_TRUE(services.node_types.add(5, none));
+    }
+    if (c.tool_calls_bell) services.tools.add(kDoubler, std::function<int(int)>([](int v) { return v; }), {&kBell});
+    if (c.chime_added) services.tools.add(kChime, std::function<void()>([] {}));
+    EXPECT_EQ(missing_services(services), c.missing) << c.what;
+  }
+}
+
 constexpr SessionKey<int> kCount{"count"};
 constexpr SessionKey<std::vector<int>> kRows{"rows"};
 constexpr SessionKey<double> kCountOtherType{"count"};

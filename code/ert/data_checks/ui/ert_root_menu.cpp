@@ -38,9 +38,8 @@ void append_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const MessageEntry& l
 }
 
 // An entry served by the data-import code (looked up when chosen).
-void append_registered_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const MessageEntry& label,
-                             ToolKey<ErtRootAction> key) {
-  append_item(menu, label, [root, key] { program_services(*root).tools.at(key)(root); });
+void append_registered_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const ToolKey<ErtRootAction>& key) {
+  append_item(menu, *key.use.label, [root, &key] { program_services(*root).tools.at(key)(root); });
 }
 
 bool processing_window_open(const dv_GUIPanel_ErtRoot* root) { return root->processing_slot.tool != nullptr; }
@@ -58,12 +57,12 @@ bool has_electrodes(dv_GUIPanel_ErtRoot* root) {
 void dv_GUIPanel_ErtRoot::fill_context_menu(wxMenu& menu) {
   dv_GUIPanel_RootTemplate::fill_context_menu(menu);
   if (!processing_window_open(this)) {
-    append_registered_entry(menu, this, msg_append_electrodes_and_data, kAppendElectrodesAndData);
-    append_entry(menu, this, msg_ert_data_rototranslation, &dv_GUIPanel_ErtRoot::on_rototranslation);
-    append_registered_entry(menu, this, msg_append_configuration, kAppendConfiguration);
+    append_registered_entry(menu, this, kAppendElectrodesAndData);
+    append_entry(menu, this, *kRototranslationDialog.use.label, &dv_GUIPanel_ErtRoot::on_rototranslation);
+    append_registered_entry(menu, this, kAppendConfiguration);
   }
   append_entry(menu, this, msg_show_log, &dv_GUIPanel_ErtRoot::on_show_log);
-  append_entry(menu, this, msg_show_project_info, &dv_GUIPanel_ErtRoot::on_show_project_info);
+  append_entry(menu, this, *kShowProjectInfo.use.label, &dv_GUIPanel_ErtRoot::on_show_project_info);
   menu.AppendSeparator();
   add_run_menu(menu);
 }

@@ -32,14 +32,19 @@ struct ButtonLook {
   const char16_t* tag;  // a window of this tag open at construction disables the button
 };
 
+// A button of a window or action another part builds: as its declaration shows it.
+constexpr ButtonLook look_of(const ToolDeclaration& key, const char16_t* tag) {
+  return {key.use.label, key.use.art, tag};
+}
+
 const ButtonLook kButtons[wxErtQuadEditTool::kButtonCount] = {
     {&msg_table, wxART_REPORT_VIEW, tag_wxErtET_QuadTable},
     {&msg_remove_duplicated, wxART_CROSS_MARK, nullptr},
-    {&msg_histogram, wxART_LIST_VIEW, tag_wxErtET_QuadHist},
-    {&msg_scatter_plot, wxART_FIND, tag_wxErtET_QuadScatter},
-    {nullptr, wxART_GO_DOWN, nullptr},
+    look_of(kHistogramWindow, tag_wxErtET_QuadHist),
+    look_of(kScatterPlotWindow, tag_wxErtET_QuadScatter),
+    look_of(kPseudosectionWindow, nullptr),
     {&msg_delete, wxART_DELETE, nullptr},
-    {&msg_export, wxART_FILE_SAVE_AS, nullptr},
+    look_of(kExportSequence, nullptr),
 };
 
 }  // namespace
@@ -179,5 +184,6 @@ void open_measurements_tool(dv_GUIPanel*, dv_GUIPanel_ErtRoot* root) {
 }
 
 void register_measurements_tool(ToolRegistry& tools) {
-  tools.add(kErtMeasurementsTool, std::function<ErtToolOpener>(&open_measurements_tool));
+  tools.add(kErtMeasurementsTool, std::function<ErtToolOpener>(&open_measurements_tool),
+            {&kPseudosectionWindow, &kHistogramWindow, &kScatterPlotWindow, &kExportSequence});
 }

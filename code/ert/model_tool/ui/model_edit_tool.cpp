@@ -103,7 +103,7 @@ const ModelButton kButtons[] = {
     {ModelToolButton::kNegativeIp, msg_negative_ip_removal, wxART_MINUS, &wxErtModelEditTool::on_negative_ip_removal},
     {ModelToolButton::kVolumeAnalysis, msg_volume_analysis, wxART_REPORT_VIEW,
      &wxErtModelEditTool::on_volume_analysis},
-    {ModelToolButton::kReport2D, msg_2d_report, wxART_LIST_VIEW, &wxErtModelEditTool::on_2d_report},
+    {ModelToolButton::kReport2D, *kShowReport2d.use.label, kShowReport2d.use.art, &wxErtModelEditTool::on_2d_report},
     {ModelToolButton::kDelete, msg_delete, wxART_DELETE, &wxErtModelEditTool::on_delete},
     {ModelToolButton::kImport, msg_import, wxART_FILE_OPEN, &wxErtModelEditTool::on_import},
     {ModelToolButton::kExport, msg_export, wxART_FILE_SAVE, &wxErtModelEditTool::on_export},
@@ -623,5 +623,6 @@ void open_model_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) {
 }
 
 void register_model_tool(ToolRegistry& tools) {
-  tools.add(kErtModelTool, std::function<ErtToolOpener>(&open_model_edit_tool));
+  tools.add(kErtModelTool, std::function<ErtToolOpener>(&open_model_edit_tool),
+            {&kReport2dOffered, &kShowReport2d, &kShowDataSummary});
 }

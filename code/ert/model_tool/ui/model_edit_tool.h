@@ -15,6 +15,7 @@
 #include "code/wxvtkpanel/program_services.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
+#include "generated/i18n/catalog/volume_analysis_and_anomalies.h"
 
 class ToolRegistry;
 class dv_GUIPanel;
@@ -34,10 +35,12 @@ enum class ModelToolButton : int {
 // for kind 0 (resistivity) or 1 (IP); without both the "2D Report" button
 // is never offered. The project's data summary, shown after an import when
 // registered.
-inline constexpr ToolKey<bool(dv_GUIPanel_ErtRoot* root)> kReport2dOffered{"ERT 2D report offered"};
+inline constexpr ToolKey<bool(dv_GUIPanel_ErtRoot* root)> kReport2dOffered{
+    "ERT 2D report offered", {.caller = "model tool: \"2D Report\" offered"}};
 inline constexpr ToolKey<void(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind)> kShowReport2d{
-    "ERT 2D report"};
-inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot* root)> kShowDataSummary{"ERT data summary"};
+    "ERT 2D report", {.caller = "model tool", .label = &msg_2d_report, .art = "wxART_LIST_VIEW"}};
+inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot* root)> kShowDataSummary{
+    "ERT data summary", {.caller = "model tool: the summary after an import"}};
 
 class wxErtModelEditTool : public wxErtEditTool_ {
  public:

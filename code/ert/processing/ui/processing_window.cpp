@@ -290,5 +290,6 @@ wxFrame* open_processing_step(dv_GUIPanel_ErtRoot* root, int32_t step) {
 }
 
 void register_processing_windows(ToolRegistry& tools) {
-  tools.add(kProcessingWindow, std::function<ProcessingWindowOpener>(&processing_opener));
+  tools.add(kProcessingWindow, std::function<ProcessingWindowOpener>(&processing_opener),
+            {&kSequencePage, &kMultisourceSequencePage, &kMeshPage, &kModelPage, &kRunMeshGeneration});
 }
