@@ -17,6 +17,13 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr uint64_t kMaxRefinementPasses = 21;
 constexpr double kRejectPowerRatio = 100.0;
 constexpr double kSingleFrequencySpan = 0.0001;  // Hz, when the axis has one value
+// A phase is checked against the last one of its pair at most this many
+// axis steps below it; over a wider gap dispersion can move the phase by
+// more than the check allows.
+constexpr uint64_t kNeighbourSteps = 2;
+// How far a phase may lie from its neighbours' branch (radians): farther,
+// it is between two branches and belongs to neither.
+constexpr double kBranchTolerance = std::numbers::pi / 2.0;
 
 void log_text(const char* text) noexcept { program_log_message(wstring_from_narrow(text)); }
 void log_value(const char* label, double value) noexcept {
@@ -170,24 +177,76 @@ double unwrap_towards(double phase, double expected) noexcept {
   return phase;
 }
 
-void unwrap_and_measure(Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line, double lo,
-                        double hi) noexcept {
+// Values of one unwrapping pass that the neighbours' branch changed.
+struct BranchMends {
+  uint64_t moved = 0;    // put on the neighbours' branch
+  uint64_t dropped = 0;  // between branches
+};
+
+// A straight line cannot follow strong dispersion: where it is far off, the
+// unwrapping against it lands whole turns away from the true phase, and at
+// good wavelengths the screening accepts the result. The phase difference
+// of a pair grows smoothly with frequency, so a phase a whole number of
+// turns from what its pair's previous phase predicts (the same phase
+// velocity) goes back to that branch; one between branches is dropped.
+// Phases at the lowest frequencies (fewest turns, the line's safest) anchor
+// the walk. Returns false when the phase is dropped.
+bool follow_neighbour_branch(Candidates& c, const DoubleArray& frequencies, uint64_t p, uint64_t k,
+                             int64_t& anchor, BranchMends& mends) noexcept {
+  double& phase = c.phase.at(p, k);
+  if (c.reject.at(p, k) != 0 || phase == 0.0) return true;
+  const double f = frequencies.data[k];
+  if (anchor >= 0 && k - static_cast<uint64_t>(anchor) <= kNeighbourSteps) {
+    const double f_anchor = frequencies.data[anchor];
+    if (f_anchor > 0.0 && f > 0.0) {
+      const double predicted = c.phase.at(p, static_cast<uint64_t>(anchor)) * f / f_anchor;
+      const double turns = std::round((phase - predicted) / kTwoPi);
+      if (std::fabs(phase - turns * kTwoPi - predicted) > kBranchTolerance) {
+        ++mends.dropped;
+        return false;
+      }
+      if (turns != 0.0) {
+        phase -= turns * kTwoPi;
+        ++mends.moved;
+      }
+    }
+  }
+  anchor = static_cast<int64_t>(k);
+  return true;
+}
+
+BranchMends unwrap_and_measure(Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line, double lo,
+                               double hi) noexcept {
+  BranchMends mends;
   for (uint64_t p = 0; p < c.count; ++p) {
     const double dx = c.far_distance.data[p] - c.near_distance.data[p];
+    int64_t anchor = -1;
     for (uint64_t k = 0; k < frequencies.count; ++k) {
       const double f = frequencies.data[k];
       double& phase = c.phase.at(p, k);
       phase = unwrap_towards(phase, kTwoPi * f * dx / line.at(f));
+      const bool on_branch = follow_neighbour_branch(c, frequencies, p, k, anchor, mends);
       double lambda = -1.0, v = -1.0;
       if (phase != 0.0) {
         lambda = kTwoPi * dx / phase;
         v = lambda * f;
       }
-      if (c.reject.at(p, k) != 0 || v <= 0.0 || v > hi || v < lo) lambda = v = -1.0;
+      if (!on_branch || c.reject.at(p, k) != 0 || v <= 0.0 || v > hi || v < lo) lambda = v = -1.0;
       c.wavelength.at(p, k) = lambda;
       c.velocity.at(p, k) = v;
     }
   }
+  return mends;
+}
+
+// Says what the last pass's branch check changed, when it changed anything.
+void log_branch_mends(const BranchMends& mends) noexcept {
+  if (mends.moved == 0 && mends.dropped == 0) return;
+  program_log_message(concat_wstring(
+      concat_wstring(concat_wstring(wstring_from_narrow("Phase velocities put back on the branch of their neighbours: "),
+                                    format_double(static_cast<double>(mends.moved))),
+                     wstring_from_narrow(", dropped between branches: ")),
+      format_double(static_cast<double>(mends.dropped))));
 }
 
 // The points (f, c) of every measured velocity and their root-mean-square
@@ -222,19 +281,20 @@ void refine_reference_line(const SeismicSettings& settings, Candidates& c, const
                            ReferenceLine& line, double lo, double hi) noexcept {
   const bool refine = settings.inv_autoadjust_vs_min_max;
   double previous = -1.0;
+  BranchMends mends;
   for (uint64_t pass = 0; pass < kMaxRefinementPasses; ++pass) {
     if (refine) {
       log_value("VatFmin= ", std::round(line.v0));
       log_value("VatFmax= ", std::round(line.v1));
     }
-    unwrap_and_measure(c, frequencies, line, lo, hi);
-    if (!refine) return;
+    mends = unwrap_and_measure(c, frequencies, line, lo, hi);
+    if (!refine) break;
     DoubleArray f_points;
     DoubleArray v_points;
     double error = 0.0;
     // Without points there is no error and nothing to fit: the line stays.
-    if (!collect_points(c, frequencies, line, f_points, v_points, error)) return;
-    if (previous != -1.0 && error > previous) return;
+    if (!collect_points(c, frequencies, line, f_points, v_points, error)) break;
+    if (previous != -1.0 && error > previous) break;
     previous = error;
     log_value("Err= ", std::round(error));
     double slope = 0.0, intercept = 0.0;
@@ -243,6 +303,7 @@ void refine_reference_line(const SeismicSettings& settings, Candidates& c, const
       line.v1 = slope * line.f_max + intercept;
     }
   }
+  log_branch_mends(mends);
 }
 
 bool screen(const Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line, Matrix& velocity,

@@ -23,6 +23,13 @@ namespace {
 // The true dispersion line: 400 m/s at 10 Hz falling to 220 m/s at 70 Hz.
 double true_velocity(double f) { return 400.0 - 3.0 * (f - 10.0); }
 
+// A two-layer earth, 5 m of Vs 200 over Vs 400: the phase velocity falls
+// from about 340 m/s at 10 Hz to 196 at 31 Hz and 186 at high frequencies,
+// a curve no straight line follows.
+double two_layer_velocity(double f) { return 186.0 + 186.0 / (1.0 + std::pow(f / 15.0, 4.0)); }
+
+using VelocityCurve = double (*)(double);
+
 constexpr double kInterval = 0.001;  // s
 constexpr uint64_t kSamples = 2000;  // 2 s: whole periods of every integer frequency
 
@@ -69,6 +76,7 @@ struct Survey {
   SeismicPointSet receivers;
   SeismogramList seismograms;
   SeismicGrid grid;
+  VelocityCurve velocity = true_velocity;  // the phase velocity built into the traces
 
   Survey() {
     settings.inv_filterdata = false;
@@ -110,7 +118,7 @@ struct Survey {
           const double amplitude = 1.0 / std::sqrt(1.0 + d);
           for (uint64_t i = 0; i < kSamples; ++i) {
             const double t = static_cast<double>(i) * kInterval;
-            m.at(row, i) += amplitude * std::sin(2.0 * std::numbers::pi * f * (t - d / true_velocity(f)));
+            m.at(row, i) += amplitude * std::sin(2.0 * std::numbers::pi * f * (t - d / velocity(f)));
           }
         }
       }
@@ -165,14 +173,15 @@ Measured measure(Survey& s) {
 }
 
 // Largest |c - c_true| / c_true over the kept velocities, and their number.
-double worst_relative_error(const Measured& m, const DoubleArray& f, uint64_t& count) {
+double worst_relative_error(const Measured& m, const DoubleArray& f, uint64_t& count,
+                            VelocityCurve truth = true_velocity) {
   double worst = 0.0;
   count = 0;
   for (uint64_t p = 0; p < m.velocities.rows; ++p) {
     for (uint64_t k = 0; k < m.velocities.cols; ++k) {
       const double c = m.velocities.at(p, k);
       if (c == -1.0) continue;
-      worst = std::max(worst, std::fabs(c - true_velocity(f.data[k])) / true_velocity(f.data[k]));
+      worst = std::max(worst, std::fabs(c - truth(f.data[k])) / truth(f.data[k]));
       ++count;
     }
   }
@@ -577,6 +586,68 @@ TEST(SaswInversion, FilteredTracesZeroTheRowsOfNoReceiverAndOfTheSource) {
   ASSERT_EQ(bad.rows, 1u);
   ASSERT_EQ(bad.cols, 1u);
   EXPECT_EQ(bad.at(0, 0), 0.0);
+}
+
+TEST(SaswInversion, PhasesAcrossABranchFollowTheirNeighboursInFrequency) {
+  // Receivers 10 and 20 m from the source: from about 30 Hz the phase
+  // difference is over a turn and a half, while the straight line of the
+  // settings (500 m/s at 10 Hz to 200 at 70 Hz) expects under one; alone it
+  // would put those frequencies a turn low, at velocities up to 2.7 times
+  // the truth, and the screening would keep them. The time-variant filter
+  // shifts phases a little by itself (up to 5 % at the lowest frequencies
+  // here), so with it on only the branch is checked.
+  struct Case {
+    bool filter;
+    double tolerance;
+  };
+  for (const Case& c : {Case{false, 0.02}, Case{true, 0.1}}) {
+    Survey s;
+    s.settings.inv_filterdata = c.filter;
+    s.settings.inv_vs_min = 500.0;
+    s.settings.inv_vs_max = 200.0;
+    s.velocity = two_layer_velocity;
+    s.record({{0.0, 0.0, 0.0}}, {{10.0, 0.0, 0.0}, {20.0, 0.0, 0.0}});
+    const Measured m = measure(s);
+    ASSERT_TRUE(m.ok);
+    ASSERT_EQ(m.pairs.count, 1u);
+    uint64_t count = 0;
+    EXPECT_LT(worst_relative_error(m, s.frequencies(), count, two_layer_velocity), c.tolerance) << c.filter;
+    // The kept band reaches past the branch: wavelengths of 5 to 30 m are
+    // about 12 to 37 Hz here.
+    EXPECT_GE(count, 25u) << c.filter;
+    EXPECT_GT(m.velocities.at(0, 36 - 10), 0.0) << c.filter;
+    EXPECT_TRUE(has_prefix(m.log, "LOG: Phase velocities put back on the branch of their neighbours: ")) << c.filter;
+  }
+  // Good data: the line alone finds every branch and nothing is moved.
+  Survey s;
+  s.record({{0.0, 0.0, 0.0}}, receiver_line());
+  EXPECT_FALSE(has_prefix(measure(s).log, "LOG: Phase velocities put back"));
+}
+
+TEST(SaswInversion, PhaseHalfATurnFromItsNeighboursIsDropped) {
+  // At 25 Hz the traces carry a phase half a turn past the curve's: on no
+  // branch continuous with 24 and 26 Hz.
+  static constexpr double kOffHz = 25.0;
+  const VelocityCurve glitch = [](double f) {
+    const double c = two_layer_velocity(f);
+    return f == kOffHz ? 1.0 / (1.0 / c + 0.5 / (f * 10.0)) : c;
+  };
+  Survey s;
+  s.settings.inv_vs_min = 500.0;
+  s.settings.inv_vs_max = 200.0;
+  s.velocity = glitch;
+  s.record({{0.0, 0.0, 0.0}}, {{10.0, 0.0, 0.0}, {20.0, 0.0, 0.0}});
+  const Measured m = measure(s);
+  ASSERT_TRUE(m.ok);
+  ASSERT_EQ(m.pairs.count, 1u);
+  EXPECT_EQ(m.velocities.at(0, 25 - 10), -1.0);
+  EXPECT_GT(m.velocities.at(0, 24 - 10), 0.0);
+  EXPECT_GT(m.velocities.at(0, 26 - 10), 0.0);
+  uint64_t count = 0;
+  EXPECT_LT(worst_relative_error(m, s.frequencies(), count, two_layer_velocity), 0.02);
+  EXPECT_TRUE(has_prefix(m.log, "LOG: Phase velocities put back on the branch of their neighbours: "));
+  EXPECT_TRUE(std::any_of(m.log.begin(), m.log.end(),
+                          [](const std::string& l) { return l.ends_with(", dropped between branches: 1"); }));
 }
 
 }  // namespace sasw_inversion_test
