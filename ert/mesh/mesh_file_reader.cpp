@@ -536,17 +536,36 @@ struct TableGrid {
   }
 };
 
-bool build_table_mesh(const Matrix& t, const TableGrid& g, MeshModel& mesh) {
-  const uint64_t cx = g.count[g.level[0]], cy = g.count[g.level[1]], cz = g.count[g.level[2]];
-  DoubleArray centres[3], axes[3];
-  const uint64_t n[3] = {cx, cy, cz};
+// The node positions along x, y and z, from the centres of the first line
+// of cells along each axis. false when memory ran out.
+bool table_node_axes(const Matrix& t, const TableGrid& g, DoubleArray (&axes)[3]) {
+  const uint64_t n[3] = {g.count[g.level[0]], g.count[g.level[1]], g.count[g.level[2]]};
   for (uint64_t a = 0; a < 3; ++a) {
-    if (!centres[a].resize(n[a])) return false;
+    DoubleArray centres;
+    if (!centres.resize(n[a])) return false;
     for (uint64_t i = 0; i < n[a]; ++i) {
-      centres[a].data[i] = t.at(g.row(a == 0 ? i : 0, a == 1 ? i : 0, a == 2 ? i : 0), a);
+      centres.data[i] = t.at(g.row(a == 0 ? i : 0, a == 1 ? i : 0, a == 2 ? i : 0), a);
     }
-    if (!nodes_around(centres[a], axes[a])) return false;
+    if (!nodes_around(centres, axes[a])) return false;
   }
+  return true;
+}
+
+// A node at no finite place (a centre that is not finite, or centres so
+// large that the half way points overflow) gives its cells no shape.
+bool axes_are_placed(const DoubleArray (&axes)[3]) {
+  for (const DoubleArray& axis : axes) {
+    for (uint64_t i = 0; i < axis.count; ++i) {
+      if (std::isfinite(axis.data[i])) continue;
+      report_error(wstring_from_narrow("Error: The cell centres place a mesh node at no finite position"));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool build_table_mesh(const Matrix& t, const TableGrid& g, const DoubleArray (&axes)[3], MeshModel& mesh) {
+  const uint64_t cx = g.count[g.level[0]], cy = g.count[g.level[1]], cz = g.count[g.level[2]];
   MeshModel fresh;
   if (!fresh.allocate_grid(cx + 3, cy + 3, cz + 3, cx, cy, cz)) return false;
   for (uint64_t k = 0; k < cz + 3; ++k) {
@@ -660,7 +679,13 @@ bool read_mesh_table(ProgressNode& node, const WString& path, MeshModel& mesh) n
   if (!table.has_data()) return false;
   TableGrid grid;
   if (!find_table_grid(table, grid)) return false;
-  if (!build_table_mesh(table, grid, mesh)) {
+  DoubleArray axes[3];
+  if (!table_node_axes(table, grid, axes)) {
+    report_memory_error();
+    return false;
+  }
+  if (!axes_are_placed(axes)) return false;
+  if (!build_table_mesh(table, grid, axes, mesh)) {
     report_memory_error();
     return false;
   }

@@ -46,5 +46,7 @@ bool read_mesh_text(ProgressNode& node, const WString& path, MeshFileRecord& rec
 // grid along whose axes x, y and z strictly increase. The mesh is replaced
 // only on success: nodes half way between neighbouring cell centres (half a
 // cell beyond the outer centres, 0.5 for an axis of one cell), conductivity
-// 1 / resistivity, no chargeability or sensitivity.
+// 1 / resistivity, no chargeability or sensitivity. A node that would lie
+// at no finite place: "Error: The cell centres place a mesh node at no
+// finite position".
 bool read_mesh_table(ProgressNode& node, const WString& path, MeshModel& mesh) noexcept;

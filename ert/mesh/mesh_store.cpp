@@ -1,11 +1,13 @@
 #include "ert/mesh/mesh_store.h"
 
+#include <cmath>
 #include <new>
 #include <string_view>
 #include <utility>
 
 #include "core/ascii_text.h"
 #include "core/message_table.h"
+#include "core/number_format.h"
 #include "core/number_parse.h"
 #include "core/report.h"
 #include "ert/mesh/mesh_file_format.h"
@@ -20,6 +22,9 @@ constexpr std::u16string_view kSkippedQuadrupoleCable =
 constexpr std::u16string_view kSkippedQuadrupoleElectrode =
     u"Warning: Skipped quadrupole during import because bad electrode index";
 
+constexpr std::u16string_view kUnplacedNode = u"Error: Mesh node ";
+constexpr std::u16string_view kUnplacedNodeEnd = u" has a coordinate that is not a finite number";
+
 constexpr uint64_t kElectrodeWords = 5;
 constexpr uint64_t kQuadrupoleWords = 9;
 constexpr uint64_t kFullFormValueColumn = 8;
@@ -27,6 +32,21 @@ constexpr uint64_t kFullFormValueColumn = 8;
 bool refuse_structure() {
   report_error(kBadStructure);
   return false;
+}
+
+// Every node row at a finite place, else the error names the first that is
+// not: such a node gives its cells no shape, and the forward model would
+// fail on it much later as a software fault.
+bool nodes_are_placed(const MeshFileRecord& r) {
+  for (uint64_t row = 0; row < r.nodes_rows; ++row) {
+    for (uint64_t a = 0; a < 3; ++a) {
+      if (std::isfinite(r.nodes.at(row, a))) continue;
+      WString text = concat_wstring(wstring_from_utf16(kUnplacedNode), format_double(row + 1.0));
+      report_error(concat_wstring(std::move(text), wstring_from_utf16(kUnplacedNodeEnd)));
+      return false;
+    }
+  }
+  return true;
 }
 
 bool refuse_memory() {
@@ -389,6 +409,7 @@ bool store_loaded_mesh(MeshFileRecord& record, const RunSettings& settings, Elec
                        QuadrupoleTable& quadrupoles, MeshModel& mesh) noexcept {
   Shape s;
   if (!check_record(record, s)) return refuse_structure();
+  if (!nodes_are_placed(record)) return false;
 
   MeshModel fresh;
   if (!fresh.allocate_grid(s.x, s.y, s.z, s.cx, s.cy, s.cz)) return refuse_memory();

@@ -19,7 +19,9 @@
 #include "ert/model/run_settings.h"
 
 // false after "Error: Bad parameter" for a record whose counts, tables or
-// node numbers do not fit its grid; "Error: Memory" when memory runs out;
+// node numbers do not fit its grid; "Error: Mesh node " + row (1-based) +
+// " has a coordinate that is not a finite number" for a node row with a
+// NaN or infinite x, y or z; "Error: Memory" when memory runs out;
 // the log line "Error: Bad Parameter" for an electrode or quadrupole word
 // that does not parse; false without a message when an element uses a grid
 // corner. When the file repeats the current grid exactly, the current model

@@ -3,6 +3,7 @@
 // sanitizer report or a mesh whose tables do not hold its grid.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,10 @@ void check_mesh(const MeshModel& m) {
   if (m.cells.rows != m.cell_count() || m.conductivity.count != m.cell_count()) std::abort();
   for (uint64_t i = 0; i < m.cells.count; ++i) {
     if (static_cast<uint64_t>(m.cells.data[i]) >= nodes) std::abort();
+  }
+  // A loaded node always lies at a finite place.
+  for (uint64_t i = 0; i < m.node_coordinates.count; ++i) {
+    if (!std::isfinite(m.node_coordinates.data[i])) std::abort();
   }
 }
 

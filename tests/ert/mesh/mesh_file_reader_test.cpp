@@ -198,6 +198,29 @@ TEST(LoadMeshFile, CompactFileRowsGoToCellLayersFromTheTop) {
   EXPECT_EQ(log.text().find("Warning: Skipped Unknown Tag"), std::string::npos);
 }
 
+// The bytes loaded as a file onto a box mesh, which the refused load must
+// leave as it was; its node's state and its log.
+struct RefusedLoad {
+  bool aborted;
+  std::string log;
+  std::string path;
+};
+
+RefusedLoad load_refused(const std::string& bytes, const char* name) {
+  testsupport::TempDir dir;
+  testsupport::write_file_bytes(dir.file("m"), bytes);
+  Project p;
+  MeshModel before;
+  fixture::make_box_mesh(p.mesh, fixture::BoxMesh{});
+  before.assign(p.mesh);
+  ErrorCapture log;
+  ProgressNode node;
+  EXPECT_FALSE(load_mesh_file(node, text_of(dir.file("m")), p.settings, p.electrodes, p.quadrupoles, p.mesh)) << name;
+  expect_same_grid(p.mesh, before, name);
+  EXPECT_EQ(p.electrodes.count, 0u) << name;
+  return {node.aborted.load(), log.text(), dir.file("m")};
+}
+
 TEST(LoadMeshFile, TextReaderRefusalsAndTheirMessages) {
   const std::string head = "# version_info\r\n# 2.0.0\r\n# date \r\n# 1\r\n# 1\r\n# 1\r\n# 1\r\n";
   struct Case {
@@ -222,22 +245,11 @@ TEST(LoadMeshFile, TextReaderRefusalsAndTheirMessages) {
        "ERR: Error: Bad parameter\r\n"},
   };
   for (const Case& c : cases) {
-    testsupport::TempDir dir;
-    testsupport::write_file_bytes(dir.file("m"), c.file);
-    Project p;
-    MeshModel before;
-    fixture::make_box_mesh(p.mesh, fixture::BoxMesh{});
-    before.assign(p.mesh);
-    ErrorCapture log;
-    ProgressNode node;
-    EXPECT_FALSE(load_mesh_file(node, text_of(dir.file("m")), p.settings, p.electrodes, p.quadrupoles, p.mesh))
-        << c.name;
-    EXPECT_TRUE(node.aborted.load()) << c.name;
-    const std::string text = log.text();
-    EXPECT_EQ(text.find(c.first_message), 0u) << c.name << ":\n" << text;
+    const RefusedLoad r = load_refused(c.file, c.name);
+    EXPECT_TRUE(r.aborted) << c.name;
+    EXPECT_EQ(r.log.find(c.first_message), 0u) << c.name << ":\n" << r.log;
     // The table reader has the last word.
-    EXPECT_NE(text.find("ERR: Error: Can not load the file " + dir.file("m")), std::string::npos) << c.name;
-    expect_same_grid(p.mesh, before, c.name);
+    EXPECT_NE(r.log.find("ERR: Error: Can not load the file " + r.path), std::string::npos) << c.name;
   }
 }
 
@@ -317,12 +329,17 @@ TEST(LoadMeshFile, BinaryNodeRecordsOfEitherWidthLoad) {
   }
 }
 
-TEST(LoadMeshFile, BinaryFaultsFailTheBinaryTry) {
+// make_source's mesh in the binary form, as bytes.
+std::string source_binary(testsupport::TempDir& dir) {
   Project source;
   make_source(source);
+  EXPECT_TRUE(source.save(dir.file("source"), {"BIN"}));
+  return testsupport::read_file_bytes(dir.file("source"));
+}
+
+TEST(LoadMeshFile, BinaryFaultsFailTheBinaryTry) {
   testsupport::TempDir dir;
-  ASSERT_TRUE(source.save(dir.file("m"), {"BIN"}));
-  const std::string good = testsupport::read_file_bytes(dir.file("m"));
+  const std::string good = source_binary(dir);
   const size_t elements = 200 + 200 + 8 + 28 * (4 * 3 * 5) + 8;  // first element record
   struct Case {
     const char* name;
@@ -451,6 +468,50 @@ TEST(LoadMeshFile, AbortedNodeLoadsNothing) {
   abort_progress(node);
   EXPECT_FALSE(load_mesh_file(node, text_of(dir.file("m")), p.settings, p.electrodes, p.quadrupoles, p.mesh));
   EXPECT_EQ(p.mesh.node_count(), 0u);
+}
+
+// A node that is not at a finite place would reach the forward model, which
+// then fails on the shapeless cell: every reader refuses it at load.
+TEST(LoadMeshFile, NonFiniteNodesAreRefusedAtLoadAndChangeNothing) {
+  testsupport::TempDir dir;
+  const std::string bin = source_binary(dir);
+  const size_t first_x = 400 + 8 + 4;  // node block: flag, count; record: number, x, y, z
+  std::string nan_x = bin, inf_x = bin;
+  nan_x.replace(first_x, 8, f64le(std::nan("")));
+  inf_x.replace(first_x + 16, 8, f64le(-INFINITY));  // z
+  const std::string text_head = "# version_info\r\n# 2.0.0\r\n# date \r\n# 1\r\n# 2\r\n# 2\r\n# 2\r\n"
+                                "# NN\r\n8\r\n# NE\r\n1\r\n# NP\r\n0\r\n# NQ\r\n0\r\n# Nodes coordinates\r\n";
+  const std::string text_tail = "0 1 0 1\r\n1 1 0 1\r\n0 0 -1 1\r\n1 0 -1 1\r\n0 1 -1 1\r\n1 1 -1 1\r\n"
+                                "# elements-resistivity\r\n4\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+    bool first;  // the first line printed (the binary and text tries come before the table)
+  };
+  const Case cases[] = {
+      {"binary x NaN", nan_x, "ERR: Error: Mesh node 1 has a coordinate that is not a finite number\r\n", true},
+      {"binary z -inf", inf_x, "ERR: Error: Mesh node 1 has a coordinate that is not a finite number\r\n", true},
+      {"text y beyond the double range", text_head + "0 0 0 1\r\n1 1e999 0 1\r\n" + text_tail,
+       "ERR: Error: Mesh node 2 has a coordinate that is not a finite number\r\n", true},
+      {"table centre beyond the double range", "1e999 0.5 -0.5 0 100\r\n",
+       "ERR: Error: The cell centres place a mesh node at no finite position\r\n", false},
+      {"table centres whose half way point overflows", "0.5 1e308 -0.5 0 100\r\n0.5 1.7e308 -0.5 0 100\r\n",
+       "ERR: Error: The cell centres place a mesh node at no finite position\r\n", false},
+  };
+  for (const Case& c : cases) {
+    const RefusedLoad r = load_refused(c.bytes, c.name);
+    if (c.first) {
+      EXPECT_EQ(r.log.find(c.message), 0u) << c.name << ":\n" << r.log;
+    } else {
+      EXPECT_NE(r.log.find(c.message), std::string::npos) << c.name << ":\n" << r.log;
+    }
+  }
+  // The same text files with finite values load.
+  testsupport::write_file_bytes(dir.file("m"), text_head + "0 0 0 1\r\n1 0 0 1\r\n" + text_tail);
+  Project good;
+  ErrorCapture log;
+  EXPECT_TRUE(good.load(dir.file("m"))) << log.text();
 }
 
 }  // namespace
