@@ -244,6 +244,17 @@ bool sized_filled(DoubleArray& a, uint64_t n, double value) {
   return true;
 }
 
+// Electrodes that all stand on one point share one node: every potential
+// difference is 0, whatever the model.
+bool at_one_point(const ElectrodeTable& electrodes) {
+  if (electrodes.count == 0) return false;
+  const double x = electrodes.x.data[0], y = electrodes.y.data[0], z = electrodes.z.data[0];
+  for (uint64_t e = 1; e < electrodes.count; ++e) {
+    if (electrodes.x.data[e] != x || electrodes.y.data[e] != y || electrodes.z.data[e] != z) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool check_forward_mesh(const MeshModel& mesh, const DoubleArray& conductivity) {
@@ -321,6 +332,10 @@ bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const Surfa
   // Without rows the reference point would be 0/0 and nothing is measured.
   if (quadrupoles.count == 0) {
     print_error(wtext("Error: No quadrupoles, nothing to solve"));
+    return fail_quietly(cells_node);
+  }
+  if (at_one_point(electrodes)) {
+    print_error(wtext("Error: All electrodes are at one point, nothing to solve"));
     return fail_quietly(cells_node);
   }
   {

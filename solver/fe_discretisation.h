@@ -142,7 +142,9 @@ bool ensure_forward_mesh(ProgressNode& node, RunSettings& settings, const Surfac
 // Everything of a run that does not depend on the conductivities: default
 // currents, measurement groups and source table, the mesh, the reference
 // point, the unit-conductivity cell coefficients with the boundary terms,
-// and the sizes of the calculated columns.
+// and the sizes of the calculated columns. Refused before any of it:
+// "Error: No quadrupoles, nothing to solve", and "Error: All electrodes are
+// at one point, nothing to solve" (every computed voltage would be 0).
 bool set_up_forward_model(ProgressNode& node, RunSettings& settings, const SurfaceSet& surfaces,
                           ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, MeshModel& mesh,
                           ForwardWorkRecord& work);

@@ -214,6 +214,14 @@ TEST(ForwardModel, FailuresEndTheRunWithAnErrorLine) {
        "ERR: Error: Forward model, PCG, residual not finite for electrode "},
       {"no quadrupoles", [](ForwardSurvey& s) { s.quadrupoles.clear(); },
        "ERR: Error: No quadrupoles, nothing to solve\r\n"},
+      {"every electrode at one point",
+       [](ForwardSurvey& s) {
+         for (DoubleArray* a : {&s.electrodes.x, &s.electrodes.y, &s.electrodes.z}) {
+           const double first = a->data[0];
+           a->fill(first);
+         }
+       },
+       "ERR: Error: All electrodes are at one point, nothing to solve\r\n"},
       {"electrode at infinity", [](ForwardSurvey& s) { s.quadrupoles.electrodes.at(2, 1) = -1; },
        "ERR: Error: Bad Parameter\r\n"},
   };
