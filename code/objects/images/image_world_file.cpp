@@ -77,8 +77,10 @@ bool is_acceptable_world_file(const DoubleArray& values) noexcept {
   for (uint64_t i = 0; i < values.count; ++i) {
     if (!std::isfinite(values.data[i])) return false;
   }
-  // An exact comparison: -0.0 passes, the smallest tilt does not.
-  return values.data[1] == 0.0 && values.data[2] == 0.0 && values.data[0] != 0.0 && values.data[3] != 0.0;
+  // An exact comparison: -0.0 passes, the smallest tilt does not. A
+  // subnormal pixel size is no size: its picture would shrink to nothing.
+  return values.data[1] == 0.0 && values.data[2] == 0.0 && std::isnormal(values.data[0]) &&
+         std::isnormal(values.data[3]);
 }
 
 void find_world_file(const WString& picture_path, DoubleArray& world_placement) noexcept {

@@ -33,8 +33,9 @@ bool read_number_lines(DoubleArray& values, const WString& path) noexcept;
 inline constexpr int64_t kWorldFileMaxBytes = 64 * 1024;
 
 // Exactly six finite values whose two rotation terms (2nd and 3rd) are
-// exactly 0 and whose pixel sizes (1st and 4th) are not: anything else
-// would place the picture at infinity or shrink it to nothing.
+// exactly 0 and whose pixel sizes (1st and 4th) are normal numbers (not 0,
+// not subnormal): anything else would place the picture at infinity or
+// shrink it to nothing.
 bool is_acceptable_world_file(const DoubleArray& values) noexcept;
 
 // The six values of the first acceptable world file beside the picture

@@ -55,6 +55,8 @@ TEST(WorldFile, ChosenByTheLowerCasedExtensionFirstAcceptableWins) {
       {"blank and text lines are ignored", "a.png", {{"a.pgw", "\n0.5\nnote\n0\n\n0\r\n-0.5\r\n1000\r\n2000"}}, good},
       {"rotation terms 0.0 and -0.0", "a.png", {{"a.pgw", "0.5\n0.0\n-0.0\n-0.5\n1000\n2000\n"}}, good},
       {"rotation term 1e-12", "a.png", {{"a.pgw", "0.5\n1e-12\n0\n-0.5\n1000\n2000\n"}}, {}},
+      {"the smallest normal pixel size", "a.png", {{"a.pgw", "2.2250738585072014e-308\n0\n0\n-0.5\n1\n2\n"}},
+       {2.2250738585072014e-308, 0, 0, -0.5, 1, 2}},
       {"five values", "a.png", {{"a.pgw", "0.5\n0\n0\n-0.5\n1000\n"}}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(world_file_for(c.picture, c.files), c.want) << c.what;
@@ -69,6 +71,8 @@ TEST(WorldFile, ValuesThatCannotPlaceAPictureAreRefused) {
       {"all zero", "0\n0\n0\n0\n0\n0\n"},
       {"no pixel width", "0\n0\n0\n-0.5\n1000\n2000\n"},
       {"no pixel height", "0.5\n0\n0\n-0\n1000\n2000\n"},
+      {"subnormal pixel width", "1e-320\n0\n0\n-0.5\n1000\n2000\n"},
+      {"subnormal pixel height", "0.5\n0\n0\n-4.9e-324\n1000\n2000\n"},
       {"inf", "inf\n0\n0\n-0.5\n1000\n2000\n"},
       {"nan", "0.5\n0\n0\n-0.5\nnan\n2000\n"},
       {"beyond a double", "0.5\n0\n0\n-0.5\n1e309\n2000\n"},
