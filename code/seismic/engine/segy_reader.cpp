@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "code/seismic/engine/engine_texts.h"
+#include "core/number_format.h"
 #include "core/program_log.h"
 #include "core/text_file.h"
 
@@ -104,6 +105,7 @@ class SegyReader {
     if (n < 0 || s < 0) return false;
     if (n == 0) {
       data_.clear();
+      tell_of_unread_traces(0, static_cast<uint64_t>(s), format);
       return true;
     }
     if (sample_bytes(format) == 0 || !traces_fit(static_cast<uint64_t>(n), static_cast<uint64_t>(s), format)) {
@@ -118,6 +120,7 @@ class SegyReader {
     for (uint64_t t = 0; t < static_cast<uint64_t>(n); ++t) {
       if (!read_trace(t, static_cast<uint64_t>(s), format, block)) return false;
     }
+    tell_of_unread_traces(static_cast<uint64_t>(n), static_cast<uint64_t>(s), format);
     return true;
   }
 
@@ -140,6 +143,19 @@ class SegyReader {
     const uint64_t rest = remaining();
     if (kSegyTraceHeaderBytes > rest) return false;
     return (n - 1) <= (rest - kSegyTraceHeaderBytes) / trace_bytes;
+  }
+
+  // The trace count is a 16-bit field, so a larger file reads as its first
+  // traces only: when a whole further trace follows the last one read, the
+  // user is told that the rest stays unread.
+  void tell_of_unread_traces(uint64_t n, uint64_t s, int64_t format) noexcept {
+    const uint64_t width = sample_bytes(format);
+    if (width == 0 || s > (remaining() / width)) return;
+    if (remaining() - s * width < kSegyTraceHeaderBytes) return;
+    WString text = concat_wstring(wstring_from_narrow("Warning: The file holds more traces than the "),
+                                  format_double(static_cast<double>(n)));
+    text = concat_wstring(std::move(text), wstring_from_narrow(" its header counts, the rest is not read: "));
+    program_log_message(concat_wstring(std::move(text), path_));
   }
 
   bool read_trace(uint64_t t, uint64_t s, int64_t format, ByteArray& block) noexcept {

@@ -47,5 +47,8 @@ struct SegyData {
 // trace before the last, declares a negative or too large trace or sample
 // count, or names a format outside 1..8. Formats 4, 6 and 7 are not decoded:
 // their rows stay 0. A file ending inside the last trace's samples succeeds
-// with the missing samples 0.
+// with the missing samples 0. A file that holds at least one whole trace
+// beyond the count (a 16-bit field) reads the counted traces and logs
+// "Warning: The file holds more traces than the " + count + " its header
+// counts, the rest is not read: " + path.
 bool read_segy(WString path, SegyData& data) noexcept;

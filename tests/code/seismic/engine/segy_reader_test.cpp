@@ -200,6 +200,43 @@ TEST(SegyReader, ZeroTracesReadAndAMissingFileLogs) {
   EXPECT_EQ(log.taken(), expected);
 }
 
+// The count is a 16-bit field: a file of more traces reads the counted ones
+// and says that the rest stays unread.
+TEST(SegyReader, TracesBeyondTheCountAreToldOfNotRead) {
+  const std::string kTold = "LOG: Warning: The file holds more traces than the ";
+  const std::string kRest = " its header counts, the rest is not read: <path>";
+  struct Case {
+    const char* name;
+    int n;
+    size_t traces;
+    size_t extra_bytes;  // after the last trace
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"one whole trace beyond the count", 2, 3, 0, {kTold + "2" + kRest}},
+      {"every trace counted", 3, 3, 0, {}},
+      {"less than a trace beyond the count", 2, 2, 240, {}},
+      {"a count of 0 before a whole trace", 0, 1, 0, {kTold + "0" + kRest}},
+      {"the largest count before more traces", 32767, 32768, 0, {kTold + "32767" + kRest}},
+  };
+  for (const Case& c : cases) {
+    SegySpec spec;
+    spec.n = c.n;
+    spec.format = 8;
+    spec.samples = 1;
+    spec.trace_data.assign(c.traces, std::string(1, '\x05'));
+    const std::string bytes = build_segy(spec) + std::string(c.extra_bytes, '\0');
+    SegyData data;
+    const ReadResult r = read_segy_bytes(bytes, data);
+    ASSERT_TRUE(r.ok) << c.name;
+    EXPECT_EQ(data.trace_samples.count, static_cast<uint64_t>(c.n)) << c.name;
+    if (c.n > 0) {
+      EXPECT_EQ(data.trace_samples.data[c.n - 1].data[0], 5.0) << c.name;
+    }
+    EXPECT_EQ(r.log, c.log) << c.name;
+  }
+}
+
 }  // namespace
 
 }  // namespace segy_reader_test
