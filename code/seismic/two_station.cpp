@@ -42,7 +42,9 @@ double horizontal_angle(double ax, double ay, double bx, double by, double la, d
 }
 
 // The trace row of each receiver in entry e: its channel when it belongs to
-// the entry's group and the row exists, else -1.
+// the entry's group and the row exists, else -1. The channel, not the
+// receiver's place in the list: the list holds every group's receivers and
+// need not follow channel order, so its places name other receivers' traces.
 std::vector<int64_t> trace_rows(const SeismicPointSet& receivers, int64_t group, uint64_t rows) {
   const uint64_t n = receivers.x.count;
   std::vector<int64_t> out(n, -1);
