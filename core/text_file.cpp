@@ -3,14 +3,20 @@
 #include "core/utf8_text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <utility>
 
 #include "core/alloc.h"
+#include "core/folder_files.h"
 #include "core/grow_buffer.h"
 #include "core/path.h"
 
@@ -79,17 +85,127 @@ bool TextFile::open_append(const WString& path) noexcept {
   return open_mode(path, "ab");
 }
 
+namespace {
+
+// A temporary of the replacing writer is "<target>.tmp" or, while another
+// writer holds that name, "<target>.<16 hex digits>.tmp". One older than a
+// day belongs to no running save: a crash left it.
+constexpr std::time_t kStaleTemporarySeconds = 24 * 60 * 60;
+constexpr size_t kTagDigits = 16;
+// Names tried before giving up; a clash of two random tags is already rare.
+constexpr int kTemporaryAttempts = 8;
+
+uint64_t random_tag() {
+  uint64_t tag = 0;
+  if (getrandom(&tag, sizeof tag, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof tag)) return tag;
+  // No entropy yet: the process, the time and a counter still differ per writer.
+  static std::atomic<uint64_t> counter{0};
+  timespec t {};
+  clock_gettime(CLOCK_REALTIME, &t);
+  tag = static_cast<uint64_t>(getpid()) << 40 ^ static_cast<uint64_t>(t.tv_nsec) ^
+        static_cast<uint64_t>(t.tv_sec) << 20 ^ counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL;
+  return tag;
+}
+
+WString tagged_temporary(const WString& path, uint64_t tag) {
+  char16_t text[1 + kTagDigits + 4];
+  text[0] = u'.';
+  for (size_t i = 0; i < kTagDigits; ++i) text[1 + i] = u"0123456789abcdef"[(tag >> (4 * (kTagDigits - 1 - i))) & 0xF];
+  std::memcpy(text + 1 + kTagDigits, u".tmp", 4 * sizeof(char16_t));
+  return concat_wstring(copy_wstring(path), wstring_from_utf16(std::u16string_view(text, std::size(text))));
+}
+
+// A name without its ".tmp" that ends in "." and 16 hex digits.
+bool is_tagged_name(std::u16string_view name) {
+  if (name.size() <= kTagDigits + 1 || name[name.size() - kTagDigits - 1] != u'.') return false;
+  return std::all_of(name.end() - kTagDigits, name.end(),
+                     [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+// Removes the path when it is a regular file last written more than a day ago.
+void remove_if_stale(const WString& path, std::time_t now) {
+  CharArray utf8;
+  struct stat64 st {};
+  if (!path_to_utf8(path, utf8) || lstat64(utf8.data, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (now - st.st_mtime > kStaleTemporarySeconds) unlink(utf8.data);
+}
+
+// Crash leftovers: the target's own temporary and every tagged one of the folder.
+void remove_stale_temporaries(const WString& path) {
+  const std::time_t now = std::time(nullptr);
+  remove_if_stale(concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp")), now);
+  const WString folder = file_folder(path);
+  WStringArray names;
+  if (!folder_file_names(folder, ".tmp", names)) return;
+  for (uint64_t i = 0; i < names.count; ++i) {
+    if (!is_tagged_name(names.data[i].view())) continue;
+    WString full = concat_wstring(copy_wstring(folder), copy_wstring(names.data[i]));
+    remove_if_stale(concat_wstring(std::move(full), wstring_from_narrow(".tmp")), now);
+  }
+}
+
+// Creates the file exclusively; -1 with errno set when it cannot be made.
+int create_exclusive(const WString& path) {
+  CharArray utf8;
+  if (!path_to_utf8(path, utf8)) {
+    errno = EINVAL;
+    return -1;
+  }
+  return open(utf8.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+// true when the name is taken by a regular file (another writer's temporary).
+bool names_regular_file(const WString& path) {
+  CharArray utf8;
+  struct stat64 st {};
+  return path_to_utf8(path, utf8) && lstat64(utf8.data, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 bool TextFile::open_replacing(const WString& path) noexcept {
   close();
   CharArray utf8;
   if (path.is_empty_text() || !path_to_utf8(path, utf8)) return false;
   struct stat64 st {};
-  if (stat64(utf8.data, &st) == 0 && !S_ISREG(st.st_mode)) return open_write(path);
+  if (stat64(utf8.data, &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device takes the bytes directly; a pipe would block the open until
+    // someone reads, and a folder holds no bytes.
+    return S_ISCHR(st.st_mode) && open_write(path);
+  }
+  if (!create_directory_path(path)) return false;
+  remove_stale_temporaries(path);
   WString temp = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
-  if (!open_write(temp)) return false;
+  int fd = create_exclusive(temp);
+  // Another writer's file holds the plain name: this writer takes a name of
+  // its own. Anything else in the way (a folder) means the place is unusable.
+  for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < kTemporaryAttempts; ++attempt) {
+    if (attempt == 0 && !names_regular_file(temp)) break;
+    temp = tagged_temporary(path, random_tag());
+    fd = create_exclusive(temp);
+  }
+  if (fd < 0) return false;
+  FILE* f = fdopen(fd, "wb");
+  if (f == nullptr || fstat64(fd, &st) != 0) {
+    if (f != nullptr) std::fclose(f); else ::close(fd);
+    remove_file(temp);
+    return false;
+  }
+  file = f;
+  is_open = 1;
+  size = -1;
   temporary = std::move(temp);
   target = copy_wstring(path);
+  temporary_device = static_cast<uint64_t>(st.st_dev);
+  temporary_inode = static_cast<uint64_t>(st.st_ino);
   return true;
+}
+
+bool TextFile::temporary_is_own(const WString& temp) const noexcept {
+  CharArray utf8;
+  struct stat64 st {};
+  return path_to_utf8(temp, utf8) && lstat64(utf8.data, &st) == 0 &&
+         static_cast<uint64_t>(st.st_dev) == temporary_device && static_cast<uint64_t>(st.st_ino) == temporary_inode;
 }
 
 bool TextFile::commit() noexcept {
@@ -97,8 +213,10 @@ bool TextFile::commit() noexcept {
   // Taken out first: close() would otherwise discard the temporary file.
   const WString temp = std::exchange(temporary, WString());
   const WString to = std::exchange(target, WString());
-  const bool ok = close_synced() && rename_file(temp, to);
-  if (!ok) remove_file(temp);
+  // A name that no longer leads to this writer's bytes (a cleanup took
+  // them, another file took the name) is never put in the target's place.
+  const bool ok = close_synced() && temporary_is_own(temp) && rename_file(temp, to);
+  if (!ok && temporary_is_own(temp)) remove_file(temp);
   return ok;
 }
 
@@ -109,7 +227,7 @@ int TextFile::close() noexcept {
   is_open = 0;
   size = -1;
   if (!temporary.is_empty_text()) {
-    remove_file(temporary);
+    if (temporary_is_own(temporary)) remove_file(temporary);
     temporary = WString();
     target = WString();
   }

@@ -27,6 +27,8 @@ struct TextFile {
   int64_t size = -1;  // length in bytes, measured once on demand; -1: not measured
   WString temporary;   // open_replacing: the file written; empty otherwise
   WString target;      // open_replacing: the path it replaces on commit()
+  uint64_t temporary_device = 0;  // open_replacing: the temporary file's identity,
+  uint64_t temporary_inode = 0;   // so that only this writer's file is renamed
 
   TextFile() noexcept = default;
   TextFile(const TextFile&) = delete;
@@ -42,16 +44,21 @@ struct TextFile {
   bool open_write(const WString& path) noexcept;
   // The same, but appends to an existing file.
   bool open_append(const WString& path) noexcept;
-  // Opens for writing a temporary file beside path (path + ".tmp", missing
-  // folders created) that commit() puts in path's place, so that a write
-  // failing partway (a full disk) leaves an existing file at path as it was.
-  // A path naming something other than a regular file (a device) is opened
-  // and written directly.
+  // Opens for writing a temporary file beside path that commit() puts in
+  // path's place, so that a write failing partway (a full disk) leaves an
+  // existing file at path as it was. The temporary is created exclusively:
+  // path + ".tmp", or path + "." + 16 hex digits + ".tmp" while another
+  // writer holds that name; a folder in the way of path + ".tmp" is a
+  // failure. Such temporaries of the folder older than a day (crash
+  // leftovers) are removed first. A device at path is opened and written
+  // directly; a pipe, a socket or a folder at path is refused.
   bool open_replacing(const WString& path) noexcept;
   // Finishes a file opened with open_replacing: every byte reaches the disk,
-  // then the temporary file takes the target's name in one step. true only
-  // when all of it succeeded; on failure the temporary file is removed. For
-  // any other stream the same as close() == 0.
+  // then the temporary file takes the target's name in one step, only if its
+  // name still leads to this writer's file. true only when all of it
+  // succeeded; on failure the temporary file is removed. Of two writers of
+  // one path the last to commit wins, and each result is true to what it
+  // did. For any other stream the same as close() == 0.
   bool commit() noexcept;
   // Closes the stream and returns the close result (0 when everything
   // reached the file, EOF when a buffered write failed); 0 when not open.
@@ -87,6 +94,7 @@ struct TextFile {
 
  private:
   bool open_mode(const WString& path, const char* mode) noexcept;
+  bool temporary_is_own(const WString& temp) const noexcept;
 };
 
 // Opens a text file for reading: path (consumed) is cleaned with
@@ -164,7 +172,7 @@ bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding 
 bool write_text_file(WString text, WString path) noexcept;
 
 // Writes a file that replaces path only when whole: write(TextFile&) fills
-// the temporary file path + ".tmp" (missing folders created); when it
+// the temporary file of open_replacing (missing folders created); when it
 // returns true and every byte reached the disk, the temporary file takes
 // path's name in one step. Otherwise the temporary file is removed and an
 // existing file at path stays as it was.
@@ -177,7 +185,7 @@ bool write_file_replacing(const WString& path, Write&& write) noexcept {
 }
 
 // The text as UTF-16 little-endian units after the mark FF FE, written in
-// blocks of 1000 bytes to a temporary file beside path (path + ".tmp",
+// blocks of 1000 bytes to a temporary file beside path (open_replacing,
 // missing folders created) that then replaces path. A failed write leaves an
 // existing file at path as it was and removes the temporary file. text and
 // path are consumed; path is used as passed.

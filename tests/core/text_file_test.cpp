@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +28,10 @@ WString Wn(const std::string& s) {
   std::u16string u;
   for (unsigned char c : s) u.push_back(c);
   return wstring_from_utf16(u);
+}
+std::string narrow_ascii(const WString& s) {
+  const std::u16string_view v = s.view();
+  return std::string(v.begin(), v.end());
 }
 std::u16string U(const std::string& s) {
   std::u16string u;
@@ -424,6 +433,143 @@ TEST(WriteUtf8TextFile, EncodesBeyondAsciiAndReplacesOnlyWhenWhole) {
   // A NUL cannot be written: the earlier document stays.
   EXPECT_FALSE(write_utf8_text_file(W(std::u16string(u"x\0y", 3)), Wn(path)));
   EXPECT_EQ(read_file_bytes(path), "a\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+}  // namespace
+
+namespace {
+
+// One writer's whole output for a round: its name at both ends, so that a
+// file made of two outputs shows.
+std::string writer_output(int writer, int round) {
+  const std::string head = "writer " + std::to_string(writer) + " round " + std::to_string(round) + "\n";
+  std::string text = head;
+  text.resize(48 * 1024, static_cast<char>('a' + writer));
+  return text + head;
+}
+
+bool is_one_whole_output(const std::string& bytes) {
+  int writer = -1, round = -1;
+  if (std::sscanf(bytes.c_str(), "writer %d round %d", &writer, &round) != 2) return false;
+  return bytes == writer_output(writer, round);
+}
+
+// A child process's saves: its exit code counts the saves whose result was
+// false or that left no whole output in place.
+[[noreturn]] void save_rounds(const std::string& path, int writer, int rounds) {
+  int wrong = 0;
+  for (int r = 0; r < rounds; ++r) {
+    if (!write_text_file(Wn(writer_output(writer, r)), Wn(path))) {
+      ++wrong;
+    } else if (!is_one_whole_output(read_file_bytes(path))) {
+      ++wrong;
+    }
+  }
+  _exit(std::min(wrong, 100));
+}
+
+// Two programs saving one project at once: every save succeeds with its own
+// bytes whole in place (the later one wins), and a reader never sees a file
+// made of both.
+TEST(TextFileOpenReplacing, TwoProcessesSavingOnePathEachGetATrueResult) {
+  TempDir dir;
+  const std::string path = dir.file("project.data");
+  constexpr int kRounds = 50;
+  pid_t children[2] = {};
+  for (int w = 0; w < 2; ++w) {
+    children[w] = fork();
+    ASSERT_GE(children[w], 0);
+    if (children[w] == 0) save_rounds(path, w, kRounds);
+  }
+  int mixed_reads = 0, running = 2;
+  int status[2] = {};
+  while (running > 0) {
+    if (std::filesystem::exists(path) && !is_one_whole_output(read_file_bytes(path))) ++mixed_reads;
+    for (int w = 0; w < 2; ++w) {
+      if (children[w] != 0 && waitpid(children[w], &status[w], WNOHANG) == children[w]) {
+        children[w] = 0;
+        --running;
+      }
+    }
+  }
+  for (int w = 0; w < 2; ++w) {
+    ASSERT_TRUE(WIFEXITED(status[w])) << w;
+    EXPECT_EQ(WEXITSTATUS(status[w]), 0) << "saves of writer " << w << " with a false result";
+  }
+  EXPECT_EQ(mixed_reads, 0);
+  const std::string last = read_file_bytes(path);
+  EXPECT_TRUE(last == writer_output(0, kRounds - 1) || last == writer_output(1, kRounds - 1));
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(e.path().filename(), "project.data") << "left behind";
+  }
+}
+
+void age_file(const std::string& path, std::chrono::hours age) {
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+}
+
+// Temporaries a crash left are removed by the next save into their folder
+// once they are a day old; a running writer's (fresh) ones and files of
+// other names stay.
+TEST(TextFileOpenReplacing, StaleTemporariesOfTheFolderAreRemoved) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::chrono::hours age;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"p.data.tmp", std::chrono::hours(30), true},
+      {"q.data.0123456789abcdef.tmp", std::chrono::hours(30), true},
+      {"q.data.0123456789abcdef.tmp.keep", std::chrono::hours(30), false},
+      {"r.data.fedcba9876543210.tmp", std::chrono::hours(2), false},
+      {"q.data.tmp", std::chrono::hours(30), false},  // another target's plain name: maybe a user's file
+      {"notes.tmp", std::chrono::hours(30), false},
+      {"s.0123456789ABCDEF.tmp", std::chrono::hours(30), false},
+      {"t.0123456789abcde.tmp", std::chrono::hours(30), false},
+  };
+  for (const Case& c : cases) {
+    write_file_bytes(dir.file(c.name), "left");
+    age_file(dir.file(c.name), c.age);
+  }
+  ASSERT_TRUE(write_text_file(W(u"new"), Wn(dir.file("p.data"))));
+  for (const Case& c : cases) EXPECT_EQ(!std::filesystem::exists(dir.file(c.name)), c.removed) << c.name;
+  EXPECT_EQ(read_file_bytes(dir.file("p.data")), "new");
+}
+
+// A fresh file of another writer under the plain temporary name: this
+// writer takes a name of its own and both files stay whole.
+TEST(TextFileOpenReplacing, ABusyTemporaryNameGivesAnotherName) {
+  TempDir dir;
+  const std::string path = dir.file("p.data");
+  write_file_bytes(path + ".tmp", "another writer's half");
+  TextFile f;
+  ASSERT_TRUE(f.open_replacing(Wn(path)));
+  const std::string temp = narrow_ascii(f.temporary);
+  EXPECT_NE(temp, path + ".tmp");
+  EXPECT_EQ(temp.substr(0, path.size() + 1), path + ".");
+  ASSERT_TRUE(f.write_text(W(u"mine")));
+  ASSERT_TRUE(f.commit());
+  EXPECT_EQ(read_file_bytes(path), "mine");
+  EXPECT_EQ(read_file_bytes(path + ".tmp"), "another writer's half");
+  EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+// The temporary's name no longer leads to this writer's file (removed as
+// stale, then taken by another): it is never put in the target's place.
+TEST(TextFileOpenReplacing, OnlyTheWritersOwnTemporaryIsRenamed) {
+  TempDir dir;
+  const std::string path = dir.file("p.data");
+  write_file_bytes(path, "old");
+  TextFile f;
+  ASSERT_TRUE(f.open_replacing(Wn(path)));
+  ASSERT_TRUE(f.write_text(W(u"mine")));
+  const std::string temp = narrow_ascii(f.temporary);
+  std::filesystem::remove(temp);
+  write_file_bytes(temp, "someone else's");
+  EXPECT_FALSE(f.commit());
+  EXPECT_EQ(read_file_bytes(path), "old");
+  EXPECT_EQ(read_file_bytes(temp), "someone else's");
 }
 
 }  // namespace
