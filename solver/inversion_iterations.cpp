@@ -122,6 +122,13 @@ bool all_unset(const DoubleArray& a) {
   return true;
 }
 
+// No value is a measurement: every one is 0 or -1.
+bool none_set(const DoubleArray& a) {
+  for (uint64_t i = 0; i < a.count; ++i)
+    if (is_set_value(a.data[i])) return false;
+  return true;
+}
+
 bool Loop::statistics(const DoubleArray& params) {
   DoubleArray observed, calculated, values, scale, p;
   const uint64_t n = group(kind_.observed).count;
@@ -207,7 +214,9 @@ bool Loop::run() {
   RunSettings& s = rec_.settings;
   JacobianOperator& jacobian = *rec_.jacobian;
   const DoubleArray& observed = group(kind_.observed);
-  if (!observed.has_data() || all_unset(observed)) {
+  // Voltages that are all 0 fit any model: no data. An IP of 0 is a
+  // measurement (no chargeability).
+  if (!observed.has_data() || (kind_.resistivity ? none_set(observed) : all_unset(observed))) {
     print_error(message_text(msg_error_no_data));
     return fail_quietly(node_);
   }
