@@ -4,6 +4,7 @@
 #include "core/ascii_text.h"
 #include "ert/project/project_assembly.h"
 
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "core/number_format.h"
 #include "core/number_scan.h"
 #include "core/report.h"
+#include "core/text_builder.h"
 #include "ert/model/column_length.h"
 #include "ert/model/geometric_factor.h"
 #include "ert/project/project_validators.h"
@@ -355,14 +357,32 @@ class Assembly {
     return b_.data.rows.at(row, static_cast<uint64_t>(column));
   }
 
-  // A value cell: 0.0 ("no value") without a column or when the cell does
-  // not read as a number.
+  // A calculated value cell: 0.0 ("no value") without a column or when the
+  // cell does not read as a number.
   double value_cell(uint64_t row, int64_t column, bool warn) {
     if (column == -1) return 0.0;
     const WString& cell = data_cell(row, column);
     if (warn) warn_decimal_separator(cell.view(), b_.decimal_warning_pending);
     double v = 0.0;
     return cell_double(cell, v) ? v : 0.0;
+  }
+
+  // A measured value cell: 0.0 without a column; a cell that does not read
+  // as a finite number refuses the file, since a 0 in its place would be
+  // fitted as a reading.
+  bool measured_cell(uint64_t row, NamedColumn column, bool warn, double& v) {
+    v = 0.0;
+    if (column.column == -1) return true;
+    const WString& cell = data_cell(row, column.column);
+    if (warn) warn_decimal_separator(cell.view(), b_.decimal_warning_pending);
+    if (cell_double(cell, v) && std::isfinite(v)) return true;
+    TextBuilder text;
+    for (std::u16string_view piece : {kNoValidValue, std::u16string_view(u" for "), column.key,
+                                      std::u16string_view(u" ("), cell.view(), kOnQuadrupole}) {
+      text.add(piece);
+    }
+    text.add(format_double(static_cast<double>(row + 1)).view());
+    return fail_with_error(node_, text.finish());
   }
 
   // The electrode row of pole k (A, B, M, N) of data row p; false after an error.
@@ -392,15 +412,18 @@ class Assembly {
     return true;
   }
 
-  // The measured values of row p in the units the table keeps.
-  void read_values(uint64_t p, QuadrupoleRow& row) {
-    double i = value_cell(p, s_.data_i_curr_col, true);
-    double v = value_cell(p, s_.data_v_col, true);
-    double r = value_cell(p, s_.data_res_col, true);
-    double ip = value_cell(p, s_.data_ip_wind_col, true);
-    double sv = value_cell(p, s_.data_std_v_col, true);
-    double sr = value_cell(p, s_.data_std_res_col, false);
-    double sip = value_cell(p, s_.data_std_ip_col, false);
+  // The measured values of row p in the units the table keeps; false after
+  // an error.
+  bool read_values(uint64_t p, QuadrupoleRow& row) {
+    double i = 0, v = 0, r = 0, ip = 0, sv = 0, sr = 0, sip = 0;
+    if (!measured_cell(p, COLUMN(s_, data_i_curr_col), true, i) || !measured_cell(p, COLUMN(s_, data_v_col), true, v) ||
+        !measured_cell(p, COLUMN(s_, data_res_col), true, r) ||
+        !measured_cell(p, COLUMN(s_, data_ip_wind_col), true, ip) ||
+        !measured_cell(p, COLUMN(s_, data_std_v_col), true, sv) ||
+        !measured_cell(p, COLUMN(s_, data_std_res_col), false, sr) ||
+        !measured_cell(p, COLUMN(s_, data_std_ip_col), false, sip)) {
+      return false;
+    }
     double cv = value_cell(p, s_.data_calc_v_col, true);
     double cr = value_cell(p, s_.data_calc_res_col, true);
     double cip = value_cell(p, s_.data_calc_ip_col, false);
@@ -455,6 +478,7 @@ class Assembly {
     row.calc_ip_voltage = cip;
     row.calc_voltage_weight = csv;
     row.calc_ip_weight = csip;
+    return true;
   }
 
   bool read_quadrupole(uint64_t p, int64_t counter, const ElectrodeLookup& lookup, QuadrupoleRow& row) {
@@ -475,8 +499,7 @@ class Assembly {
     }
     int64_t skip = 0;
     row.skip = s_.data_skip_col != -1 && cell_int64(data_cell(p, s_.data_skip_col), skip) && skip != 0 ? 1 : 0;
-    read_values(p, row);
-    return true;
+    return read_values(p, row);
   }
 
   bool build_quadrupoles() {

@@ -350,19 +350,53 @@ TEST(KeywordReader, RowNamingOneElectrodeTwiceIsDropped) {
   EXPECT_EQ(values_of(q.electrodes.get_row(1)), (std::vector<int64_t>{1, 3, 0, 2}));
 }
 
-TEST(KeywordReader, UnreadableValueCellMeansNoValue) {
+// A K cell or a calculated value that does not read means "no value": K is
+// computed, the calculated value is 0.
+TEST(KeywordReader, UnreadableKOrCalculatedCellMeansNoValue) {
   ProjectRecords r;
   ErrorCapture capture;
-  ASSERT_TRUE(load(r, survey({"#data_v_col= 10", "#data_ip_wind_col= 11", "#data_i_curr_col= 12",
+  ASSERT_TRUE(load(r, survey({"#data_v_col= 10", "#data_calc_v_col= 11", "#data_i_curr_col= 12",
                               "#data_geom_fact_col= 13"},
-                             {"1 A 1 A 4 A 2 A 3 abc 5 ? none"})));
+                             {"1 A 1 A 4 A 2 A 3 0.5 abc 100 none"})));
   const QuadrupoleTable& q = r.quadrupoles;
   ASSERT_EQ(q.count, 1u);
-  EXPECT_EQ(q.voltage.data[0], 0.0);
-  EXPECT_EQ(q.current.data[0], 0.0);
-  EXPECT_EQ(q.ip_voltage.data[0], 0.0);
-  EXPECT_FALSE(std::isnan(q.geometric_factors.data[0]));
+  EXPECT_EQ(q.voltage.data[0], 0.5);
+  EXPECT_EQ(q.calc_voltage.data[0], 0.0);
+  EXPECT_NEAR(q.geometric_factors.data[0], 2 * M_PI, 1e-9);
   EXPECT_EQ(capture.text(), "");
+}
+
+// A measured value that is not a finite number refuses the file: a 0 in its
+// place would be fitted as a reading. The message names the column and row.
+TEST(KeywordReader, UnreadableMeasuredCellRefusesTheFile) {
+  struct Case {
+    const char* column;  // the setting naming column 10
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"#data_v_col= 10", "nan"},       {"#data_v_col= 10", "inf"},       {"#data_v_col= 10", "-inf"},
+      {"#data_v_col= 10", "abc"},       {"#data_v_col= 10", "n/a"},       {"#data_v_col= 10", "1e999"},
+      {"#data_ip_wind_col= 10", "nan"}, {"#data_ip_wind_col= 10", "abc"}, {"#data_i_curr_col= 10", "-inf"},
+      {"#data_i_curr_col= 10", "abc"},  {"#data_res_col= 10", "abc"},     {"#data_std_v_col= 10", "nan"},
+      {"#data_std_res_col= 10", "x"},   {"#data_std_ip_col= 10", "inf"},
+  };
+  for (const Case& c : cases) {
+    ProjectRecords r;
+    ErrorCapture capture;
+    ProgressNode node;
+    const std::string bad = std::string("2 A 1 A 4 A 2 A 3 ") + c.cell + " 0.5";
+    EXPECT_FALSE(r.read(read_project_keyvalue,
+                        survey({"#data_res_col= -1", c.column, "#data_calc_v_col= 11"},
+                               {"1 A 1 A 4 A 2 A 3 0.25 0.5", bad.c_str()}),
+                        "p.data", node))
+        << c.column << " " << c.cell;
+    const std::string key = std::string(c.column).substr(1, std::string(c.column).find('=') - 1);
+    EXPECT_EQ(capture.text(), "ERR: Error: No valid value specified for " + key + " (" + c.cell +
+                                  ") on quadrupole 2\r\n")
+        << c.column << " " << c.cell;
+    EXPECT_TRUE(node.aborted.load());
+    EXPECT_EQ(r.quadrupoles.count, 0u);
+  }
 }
 
 TEST(KeywordReader, QuadrupolesSharingAnIdAgreeOnSkip) {
