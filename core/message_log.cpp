@@ -30,6 +30,25 @@ WString join_parts(std::initializer_list<std::u16string_view> parts) {
 }
 
 
+// Appends the queued file lines to the log file (under the channel's lock)
+// and drops those written; whole tells whether every line reached the file.
+// Returns how many were written.
+uint64_t append_file_queue(MessageLog& log, bool& whole) {
+  whole = true;
+  if (log.file_queue.count == 0 || log.log_path.is_empty_text()) return 0;
+  // Opening for appending creates the missing folders first.
+  TextFile file;
+  if (!file.open_append(log.log_path)) {
+    whole = false;
+    return 0;
+  }
+  uint64_t written = 0;
+  while (written < log.file_queue.count && file.write_text(log.file_queue.lines[written])) ++written;
+  whole = file.close() == 0 && written == log.file_queue.count;
+  log.file_queue.drop_front(written);
+  return written;
+}
+
 // Writes the console queue, then the file queue, under the channel's lock.
 // Returns whether any line went out.
 bool write_pass(MessageLog& log) {
@@ -42,15 +61,8 @@ bool write_pass(MessageLog& log) {
   log.console_queue.drop_front(written);
   progress = written != 0;
 
-  if (log.file_queue.count == 0 || log.log_path.is_empty_text()) return progress;
-  // Opening for appending creates the missing folders first.
-  TextFile file;
-  if (!file.open_append(log.log_path)) return progress;
-  written = 0;
-  while (written < log.file_queue.count && file.write_text(log.file_queue.lines[written])) ++written;
-  file.close();
-  log.file_queue.drop_front(written);
-  return progress || written != 0;
+  bool whole = false;
+  return append_file_queue(log, whole) != 0 || progress;
 }
 
 // Sleeps between passes; cut short when the channel is closing.
@@ -224,13 +236,20 @@ void print_labelled_message(std::u16string_view key, std::u16string_view text) n
   print_labelled_message(message_log(), wstring_from_utf16(key), wstring_from_utf16(text));
 }
 
-void set_log_file_path(MessageLog& log, const WString& path) noexcept {
+bool set_log_file_path(MessageLog& log, const WString& path) noexcept {
   LockHolder hold(log.lock);
   log.log_path.assign(path);
-  if (log.log_path.is_empty_text()) return;
+  if (log.log_path.is_empty_text()) return true;
   TextFile file;
-  file.open_write(log.log_path);
-  file.close();
+  const bool created = file.open_write(log.log_path);
+  return file.close() == 0 && created;
+}
+
+bool flush_log_file(MessageLog& log) noexcept {
+  LockHolder hold(log.lock);
+  bool whole = false;
+  append_file_queue(log, whole);
+  return whole;
 }
 
 void shutdown_message_log(MessageLog& log) noexcept {

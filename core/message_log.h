@@ -77,8 +77,13 @@ void print_labelled_message(std::u16string_view key, std::u16string_view text) n
 void queue_log_lines(MessageLog& log, const WString& console_line, const WString& file_line) noexcept;
 
 // Replaces the log file path under the channel's lock and empties the file
-// (creating its folders). An empty path empties the path only.
-void set_log_file_path(MessageLog& log, const WString& path) noexcept;
+// (creating its folders). An empty path empties the path only. false when
+// the file cannot be created or emptied (the path is kept all the same).
+bool set_log_file_path(MessageLog& log, const WString& path) noexcept;
+// Writes the queued file lines to the log file now instead of in the
+// writer's next pass; true when every one reached the file (also when
+// nothing waits or there is no log file). A full disk is false.
+bool flush_log_file(MessageLog& log) noexcept;
 
 // Before the program ends: waits until every queued line is written, drops
 // file lines that have no log file to go to, and joins the writer. Lines

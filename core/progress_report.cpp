@@ -169,11 +169,18 @@ void progress_report_closing(const ProgressNode& root, MessageLog& log) noexcept
   print_labelled_message(log, text_of("PRG"), word);
 }
 
-void set_message_paths(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
+bool set_message_paths(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
   ReportRegistry& r = registry();
   MessageLog& log = message_log();
-  set_log_file_path(log, log_path);
-  print_message(log, text_of("Start Logging..."));
+  bool logging = false;
+  {
+    // Its first line is written at once, before the writer can take it: a
+    // log that cannot hold it is known now.
+    LockHolder first_line(log.lock);
+    const bool created = set_log_file_path(log, log_path);
+    print_message(log, text_of("Start Logging..."));
+    logging = flush_log_file(log) && created;
+  }
   LockHolder hold(log.lock);
   r.progress_path.assign(progress_path);
   r.abort_path.assign(abort_path);
@@ -181,6 +188,7 @@ void set_message_paths(const WString& log_path, const WString& progress_path, co
   r.running.store(true);
   start_report_thread(r);
   r.output_base_path.assign(progress_path);
+  return logging;
 }
 
 WString get_output_base_path() noexcept {

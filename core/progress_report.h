@@ -42,7 +42,8 @@ struct ProgressReportState {
 // The body of SETMESSAGEPATH: sets the log file path and empties the log
 // file, prints "Start Logging...", sets the progress and abort paths, starts
 // one more report thread and makes the progress path the output base path.
-void set_message_paths(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept;
+// false when the log file cannot be written (the paths are set all the same).
+bool set_message_paths(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept;
 
 // The output base path; "Brelith_DefaultFile.dat" in the working folder
 // until SETMESSAGEPATH or a project load sets it.

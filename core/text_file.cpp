@@ -54,10 +54,12 @@ bool TextFile::open_mode(const WString& path, const char* mode) noexcept {
   CharArray utf8;
   if (!path_to_utf8(path, utf8)) return false;
   // Only a regular file is read: a device never ends and a pipe blocks the
-  // open itself, so the path is looked at before it is opened.
+  // open itself, so the path is looked at before it is opened. Nothing is
+  // written into a pipe or a socket either.
   const bool reading = mode[0] == 'r';
   struct stat64 st {};
   if (reading && (stat64(utf8.data, &st) != 0 || !S_ISREG(st.st_mode))) return false;
+  if (!reading && stat64(utf8.data, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) return false;
   FILE* f = fopen64(utf8.data, mode);
   if (f == nullptr) return false;
   // A folder opens as a stream here but is not a file.

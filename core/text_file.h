@@ -40,7 +40,8 @@ struct TextFile {
   // not a regular file (a folder, a device, a pipe).
   bool open_read(const WString& path) noexcept;
   // Closes any open stream, creates the missing folders of path, then
-  // creates or truncates the file.
+  // creates or truncates the file. false for a folder, a pipe or a socket
+  // (a pipe would block the open until someone reads); a device is opened.
   bool open_write(const WString& path) noexcept;
   // The same, but appends to an existing file.
   bool open_append(const WString& path) noexcept;

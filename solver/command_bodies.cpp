@@ -25,8 +25,7 @@
 #include "solver/sensitivity.h"
 
 bool set_message_paths_body(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept {
-  set_message_paths(log_path, progress_path, abort_path);
-  return true;
+  return set_message_paths(log_path, progress_path, abort_path);
 }
 
 bool load_electrodes_body(ProgressNode& node, const WString& path) noexcept {

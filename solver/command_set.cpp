@@ -48,24 +48,30 @@ bool report_cant_load(const WString& path) noexcept {
   return false;
 }
 
-// An input file that is a device, a folder or a pipe is refused by name
-// before any reader opens it: "can not load" would not say why.
-bool refuse_non_regular_input(const WString& path) noexcept {
+// A file to read or to write that is a device, a folder or a pipe is
+// refused by name before anything opens it: a device never ends, a pipe
+// blocks the open, and "can not load" or "can not save" would not say why.
+bool refuse_non_regular_file(const WString& path) noexcept {
   if (!path_names_non_regular_file(path)) return false;
   print_error(prefixed_text(kTextNotARegularFile, path));
   return true;
 }
 
 bool run_set_message_path(const WStringArray& words) noexcept {
-  set_message_paths_body(normalize_path(words[1]), normalize_path(words[2]), normalize_path(words[3]));
+  const WString log_path = normalize_path(words[1]);
+  const WString progress_path = normalize_path(words[2]);
+  if (refuse_non_regular_file(log_path) || refuse_non_regular_file(progress_path)) return false;
+  const bool logging = set_message_paths_body(log_path, progress_path, normalize_path(words[3]));
   g_message_paths_set = true;
-  return true;
+  // A log that cannot be written would lose every line without a word.
+  if (!logging) report_save_failure(log_path);
+  return logging;
 }
 
 bool run_generate_sequence(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   JsonValue doc;
-  if (refuse_non_regular_input(path)) return false;
+  if (refuse_non_regular_file(path)) return false;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   SequenceParameters p;
   const bool ok = read_sequence_parameters(doc, p);
@@ -86,6 +92,7 @@ bool run_spatial_filter_sequence(const WStringArray& words, ProgressNode& node) 
 
 bool run_save_sequence(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
+  if (refuse_non_regular_file(path)) return false;
   uint64_t format = 0;
   if (!parse_unsigned_word(words[2], format)) {
     report_bad_parameter();
@@ -97,6 +104,7 @@ bool run_save_sequence(const WStringArray& words, ProgressNode& node) noexcept {
 
 bool run_save_configuration(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
+  if (refuse_non_regular_file(path)) return false;
   WStringArray options;
   if (!option_words(words, options)) return fail_with_memory_error(node);
   uint64_t version_flag = 0;
@@ -115,6 +123,7 @@ bool run_save_configuration(const WStringArray& words, ProgressNode& node) noexc
 
 bool run_save_mesh(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
+  if (refuse_non_regular_file(path)) return false;
   WStringArray options;
   if (!option_words(words, options)) return fail_with_memory_error(node);
   uint64_t extent = kMeshExtentFull;
@@ -157,7 +166,7 @@ bool run_oversample_mesh(const WStringArray& words, ProgressNode& node) noexcept
 bool run_generate_sensitivity(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   JsonValue doc;
-  if (refuse_non_regular_input(path)) return false;
+  if (refuse_non_regular_file(path)) return false;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   SensitivityOptions o;
   return read_sensitivity_options(doc, o) && generate_sensitivity_body(node, o);
@@ -178,13 +187,14 @@ bool run_save_dialog_mask(const WStringArray& words, ProgressNode& node) noexcep
     print_error(kTextUnknownMaskType);
     return false;
   }
-  return save_dialog_mask_body(node, code, normalize_path(words[2]));
+  const WString path = normalize_path(words[2]);
+  return !refuse_non_regular_file(path) && save_dialog_mask_body(node, code, path);
 }
 
 bool run_import(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   JsonValue doc;
-  if (refuse_non_regular_input(path)) return false;
+  if (refuse_non_regular_file(path)) return false;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   ImportRequest r;
   const bool done = read_import_request(doc, r) && import_body(node, r);
@@ -195,7 +205,7 @@ bool run_import(const WStringArray& words, ProgressNode& node) noexcept {
 bool run_export(const WStringArray& words, ProgressNode& node) noexcept {
   const WString path = normalize_path(words[1]);
   JsonValue doc;
-  if (refuse_non_regular_input(path)) return false;
+  if (refuse_non_regular_file(path)) return false;
   if (!load_parameter_document(doc, path)) return report_cant_load(path);
   ExportRequest r;
   const bool done = read_export_request(doc, r) && export_body(node, r);
@@ -233,7 +243,7 @@ bool execute_command(CommandId id, const WStringArray& words, ProgressNode& node
       return export_electrodes(normalize_path(words[1]), normalize_path(words[2]));
     case CommandId::LoadElectrodes: {
       const WString path = normalize_path(words[1]);
-      return !refuse_non_regular_input(path) && load_electrodes_body(node, path);
+      return !refuse_non_regular_file(path) && load_electrodes_body(node, path);
     }
     case CommandId::GenerateSequence:
       return run_generate_sequence(words, node);
@@ -243,13 +253,13 @@ bool execute_command(CommandId id, const WStringArray& words, ProgressNode& node
       return run_save_sequence(words, node);
     case CommandId::LoadConfiguration: {
       const WString path = normalize_path(words[1]);
-      return !refuse_non_regular_input(path) && load_configuration_body(node, path);
+      return !refuse_non_regular_file(path) && load_configuration_body(node, path);
     }
     case CommandId::SaveConfiguration:
       return run_save_configuration(words, node);
     case CommandId::LoadMesh: {
       const WString path = normalize_path(words[1]);
-      return !refuse_non_regular_input(path) && load_mesh_body(node, path);
+      return !refuse_non_regular_file(path) && load_mesh_body(node, path);
     }
     case CommandId::SaveMesh:
       return run_save_mesh(words, node);

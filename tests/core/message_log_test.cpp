@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,38 @@ TEST(MessageLog, ErrorAndKeyedLinesAreByteExactAndNeverFormatted) {
   EXPECT_EQ(testsupport::read_file_bytes(dir.file("Log/run.txt")),
             testsupport::read_file_bytes(testsupport::data_path("message_log/file_expected.txt")))
       << "keyed lines never reach the log file";
+}
+
+// A log file that cannot take its lines says so: one that cannot be made
+// (under a regular file), one on a full disk (the full device), while a
+// writable one takes every queued line at once.
+TEST(MessageLog, LogFileThatCannotBeWrittenIsReported) {
+  testsupport::TempDir dir;
+  testsupport::write_file_bytes(dir.file("plain"), "x");
+  struct Case {
+    std::string path;
+    bool created;
+    bool flushed;
+  };
+  const Case cases[] = {
+      {dir.file("plain/log.txt"), false, false},
+      {"/dev/full", true, false},
+      {dir.file("Log/log.txt"), true, true},
+  };
+  for (const Case& k : cases) {
+    if (k.path == "/dev/full" && !std::filesystem::exists(k.path)) continue;
+    CapturedLog c;
+    EXPECT_EQ(set_log_file_path(c.log, w8(k.path)), k.created) << k.path;
+    {
+      LockHolder hold(c.log.lock);  // keeps the writer from taking the line first
+      print_message(c.log, w(u"Start Logging..."));
+      EXPECT_EQ(flush_log_file(c.log), k.flushed) << k.path;
+    }
+    if (k.flushed) {
+      EXPECT_NE(testsupport::read_file_bytes(k.path).find("Start Logging...\r\n"), std::string::npos);
+    }
+    set_log_file_path(c.log, WString());
+  }
 }
 
 TEST(MessageLog, MessagesCarryTheLocalTimeStamp) {

@@ -338,6 +338,20 @@ TEST(WriteTextFile, FullDiskIsAFailure) {
   EXPECT_NE(f.close(), 0);
 }
 
+// Nothing is written into a pipe: its open would wait for a reader forever.
+TEST(WriteTextFile, PipesAreRefusedWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TextFile f;
+  EXPECT_FALSE(f.open_write(Wn(fifo)));
+  EXPECT_FALSE(f.open_append(Wn(fifo)));
+  EXPECT_FALSE(f.open_replacing(Wn(fifo)));
+  EXPECT_FALSE(write_text_file(W(u"t"), Wn(fifo)));
+  EXPECT_FALSE(write_utf16_text_file(W(u"t"), Wn(fifo)));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
 TEST(WriteTextFile, UnwritablePlacesAreFailures) {
   TempDir dir;
   write_file_bytes(dir.file("plain"), "x");

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/message_log.h"
+#include "core/progress_report.h"
 #include "core/utf8_text.h"
 #include "core/ascii_text.h"
 #include "solver/command_words.h"
@@ -157,6 +162,63 @@ TEST_F(InterpreterTest, InputFileThatIsNotARegularFileIsRefusedByName) {
       TearDown();
       SetUp();
     }
+  }
+}
+
+// Commands that write a file refuse a pipe (whose open would block until
+// someone reads), a device or a folder by name before writing, as the
+// inputs are refused; the log and progress paths of SETMESSAGEPATH too.
+TEST_F(InterpreterTest, OutputFileThatIsNotARegularFileIsRefusedByName) {
+  testsupport::TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::vector<std::u16string>> commands = {
+      {u"SAVECONFIGURATION", u"<out>"},
+      {u"SAVEMESH", u"<out>"},
+      {u"SAVESEQUENCE", u"<out>", u"1"},
+      {u"SAVEDIALOGMASK", u"MESH", u"<out>"},
+      {u"SETMESSAGEPATH", u"<out>", u"", u""},
+      {u"SETMESSAGEPATH", u"", u"<out>", u""},
+  };
+  for (const std::string& path : {fifo, std::string("/dev/null"), dir.path().string()}) {
+    for (const auto& command : commands) {
+      WStringArray words;
+      for (const std::u16string& word : command) {
+        ASSERT_TRUE(words.append(word == u"<out>" ? wstring_from_utf8(path) : wtext(word.c_str())));
+      }
+      ProgressNode node;
+      EXPECT_FALSE(run_command(words, node)) << path;
+      const std::string console = console_text();
+      const std::string refusal = "ERR: Error: Not a regular file (a device, folder or pipe): " + path + "\n";
+      EXPECT_NE(console.find(refusal), std::string::npos) << path << console;
+      EXPECT_EQ(console.find("Correctly Saved"), std::string::npos) << console;
+      TearDown();
+      SetUp();
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// A log file that cannot be written is a failure of SETMESSAGEPATH, not a
+// success whose lines are lost: a path under a regular file (a privileged
+// run ignores read-only folders) and a full disk.
+TEST_F(InterpreterTest, LogFileThatCannotBeWrittenFailsSetMessagePath) {
+  testsupport::TempDir dir;
+  testsupport::write_file_bytes(dir.file("plain"), "x");
+  std::vector<std::string> paths = {dir.file("plain/log.txt")};
+  ProgressNode node;
+  for (const std::string& path : paths) {
+    WStringArray words;
+    for (const WString& w : {wtext(u"SETMESSAGEPATH"), wstring_from_utf8(path), wstring_from_utf8(dir.file("p.txt")),
+                             wstring_from_utf8(dir.file("a.txt"))}) {
+      ASSERT_TRUE(words.append(copy_wstring(w)));
+    }
+    EXPECT_FALSE(run_command(words, node)) << path;
+    EXPECT_NE(console_text().find("ERR: Error: Can not save the file " + path + "\n"), std::string::npos) << path;
+    stop_progress_report();
+    set_log_file_path(message_log(), WString());
+    TearDown();
+    SetUp();
   }
 }
 
