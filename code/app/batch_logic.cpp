@@ -31,13 +31,8 @@ bool stat_path(const WString& path, struct stat& st) {
 }  // namespace
 
 WString batch_folder_from_settings(JsonValue& settings) noexcept {
-  const WString key = text(settings_key_batch_folder);
-  uint64_t start = 0;
-  for (;;) {
-    JsonItem item;
-    if (!find_json_member(settings, key, item, start)) return WString();
-    if (item.string()) return normalize_path(*item.string());
-  }
+  const WString folder = read_setting(settings, setting_batch_folder);
+  return folder.is_empty() ? WString() : normalize_path(folder);
 }
 
 WString batch_folder_from_choice(const WString& chosen) noexcept {

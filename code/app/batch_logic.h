@@ -18,17 +18,18 @@
 #include <functional>
 
 #include "code/ert/ert_dataset.h"
+#include "code/wxvtkpanel/setting.h"
 #include "core/json.h"
 #include "core/wstring.h"
 
-inline constexpr char16_t settings_key_batch_folder[] = u"ERTBatchProcessingDataFolder";
+// The watched folder, kept as batch_folder_from_choice gives it.
+inline constexpr ProgramSetting<WString> setting_batch_folder{u"ERTBatchProcessingDataFolder"};
 inline constexpr int kBatchFirstScanMs = 1000;
 inline constexpr int kBatchScanIntervalMs = 10000;
 // A file is taken once it has not changed for this long.
 inline constexpr int64_t kBatchSettleMs = 2000;
 
-// The first "ERTBatchProcessingDataFolder" member holding text, normalised;
-// empty when there is none.
+// The watched folder of the settings, normalised; empty when there is none.
 WString batch_folder_from_settings(JsonValue& settings) noexcept;
 // A folder chosen in the folder chooser: normalised, with one '/' added.
 WString batch_folder_from_choice(const WString& chosen) noexcept;

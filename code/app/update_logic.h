@@ -11,12 +11,13 @@
 
 #include "code/app/update_manifest.h"
 #include "code/app/zip_directory.h"
+#include "code/wxvtkpanel/setting.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 
-// The settings key of the update server ("http://host[:port]"); empty or
-// missing: no server configured.
-inline constexpr char16_t settings_key_update_server[] = u"UpdateServer";
+// The update server ("http://host[:port]"); empty or missing: no server
+// configured.
+inline constexpr ProgramSetting<WString> setting_update_server{u"UpdateServer"};
 // server + "/Tormeda/Updates/" + channel + file; a '/' ending the server
 // address is not doubled. Empty when the server is empty.
 WString update_address(const WString& server, bool nightly, bool archive) noexcept;

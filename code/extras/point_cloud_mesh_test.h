@@ -12,8 +12,13 @@
 #include <cstdint>
 
 #include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/setting.h"
 #include "core/dyn_array.h"
 #include "core/matrix.h"
+
+// The electrode file the test starts from (x, y, z per line); none: the
+// test does not start.
+inline constexpr ProgramSetting<WString> setting_test_point_file{u"TestPointFile"};
 
 inline constexpr int kMeshTestStartNodes = 20;        // rows and columns of the first grid
 inline constexpr uint64_t kMeshTestHistory = 40;      // motion values kept

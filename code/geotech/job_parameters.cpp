@@ -73,12 +73,8 @@ double JobVehicleList::factor(uint64_t index) const noexcept {
 
 JobVehicleList job_vehicles_from_settings(JsonValue& settings) noexcept {
   JobVehicleList out;
-  WStringArray names;
-  DoubleArray factors;
-  uint64_t it = 0;
-  if (!get_json_member_text_list(settings, wstring_from_utf16(settings_key_job_vehicle_names), names, it)) return out;
-  it = 0;
-  if (!get_json_member_number_list(settings, wstring_from_utf16(settings_key_job_vehicle_factors), factors, it)) return out;
+  const WStringArray names = read_setting(settings, setting_job_vehicle_names);
+  const DoubleArray factors = read_setting(settings, setting_job_vehicle_factors);
   const uint64_t n = names.count < factors.count ? names.count : factors.count;
   for (uint64_t i = 0; i < n; ++i) {
     const double f = factors.data[i];

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "code/wxvtkpanel/setting.h"
 #include "core/dyn_array.h"
 #include "core/json.h"
 #include "core/wstring.h"
@@ -44,10 +45,10 @@ struct JobVehicleList {
   double factor(uint64_t index) const noexcept;
 };
 
-// Keys of the setting in the program settings document: a list of texts
-// and a parallel list of numbers.
-inline constexpr char16_t settings_key_job_vehicle_names[] = u"JobVehicleNames";
-inline constexpr char16_t settings_key_job_vehicle_factors[] = u"JobVehicleFactors";
+// The installation's vehicles: a list of names and a parallel list of
+// factors.
+inline constexpr ProgramSetting<WStringArray> setting_job_vehicle_names{u"JobVehicleNames"};
+inline constexpr ProgramSetting<DoubleArray> setting_job_vehicle_factors{u"JobVehicleFactors"};
 
 // Entry 0, then one entry per stored name that has a factor (the shorter
 // list decides); a factor that is negative or not finite counts as 0.

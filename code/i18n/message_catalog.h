@@ -27,8 +27,8 @@ inline const char16_t* tr(const MessageEntry& entry) noexcept {
 // "RUS") equals code exactly, with case; false for null or any other text.
 bool language_index_from_code(const char16_t* code, uint32_t& index) noexcept;
 
-// Start-up step: the text stored under settings_key_language (settings_keys.h;
-// null when the key is missing or its value is not a text). A known code sets
+// Start-up step: the text of the "Language" setting (app_settings.h; null
+// when the key is missing or its value is not a text). A known code sets
 // current_language; anything else leaves it as it is, without a message.
 // True when set.
 bool set_language_from_setting(const char16_t* value) noexcept;

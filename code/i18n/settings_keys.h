@@ -1,21 +1,9 @@
 #pragma once
-// Untranslated program-wide texts: keys of the program settings document,
-// names the program gives to what it creates, option words of two lists and
-// a few fixed labels. The same text serves every language.
+// Untranslated program-wide texts: names the program gives to what it
+// creates, option words of two lists and a few fixed labels. The same text serves every language.
 #include <cstdint>
 
 #include "code/i18n/scene_keys.h"
-
-// Keys of the program settings document. The map downloader keeps its last
-// choices there under the "gmap_" keys of the scene documents.
-inline constexpr char16_t settings_key_language[] = u"Language";  // a language code, see message_catalog.h
-inline constexpr char16_t settings_key_recent_ert[] = u"RecentERT";      // list of paths, most recent first
-inline constexpr char16_t settings_key_recent_seism[] = u"RecentSEISM";  // list of paths, most recent first
-inline constexpr char16_t settings_key_ert_batch_folder[] = u"ERTBatchProcessingDataFolder";
-// The IP window the instrument import takes as chargeability (a number).
-inline constexpr char16_t settings_key_iris_ip_win[] = u"IrisIPWin";
-// The electrode file of the developer test pane (x, y, z per line).
-inline constexpr char16_t settings_key_test_point_file[] = u"TestPointFile";
 
 // Name of group 0 of a seismic source or receiver list when the program
 // starts the group itself.

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "code/i18n/message_catalog.h"
-#include "code/i18n/settings_keys.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "core/json_members.h"
 #include "core/path.h"
@@ -21,11 +20,6 @@ WString from_utf8_env(const char* value) {
   // Environment paths are UTF-8; ASCII is all the folder names here need,
   // other bytes pass through as they are.
   return wstring_from_narrow(value);
-}
-
-bool find_item(JsonValue& settings, std::u16string_view key, JsonItem& item) {
-  uint64_t start = 0;
-  return find_json_member(settings, text(key), item, start);
 }
 
 }  // namespace
@@ -82,33 +76,30 @@ bool save_settings_file(const JsonValue& settings, const WString& path) {
 }
 
 uint32_t language_from_settings(JsonValue& settings) {
-  JsonItem item;
   uint32_t index = 0;
-  if (find_item(settings, settings_key_language, item) && item.string())
-    language_index_from_code(item.string()->is_empty() ? u"" : item.string()->data, index);
+  const WString code = read_setting(settings, setting_language);
+  language_index_from_code(code.is_empty() ? u"" : code.data, index);
   return index;
 }
 
 void store_language(JsonValue& settings, uint32_t index) {
   const char16_t* code = language_code(index);
   // Replaces the member read from the file: a second one would never be read.
-  if (code) set_json_member_text(settings, text(settings_key_language), text(code), true);
+  if (code) write_setting(settings, setting_language, text(code));
 }
 
 void store_window_layout(JsonValue& settings, const int position[4], int size_3d, int size_info) {
   DoubleArray list;
   if (list.resize(4)) {
     for (uint64_t i = 0; i < 4; ++i) list[i] = position[i];
-    set_json_member_number_list(settings, text(settings_key_win_position), list, true);
+    write_setting(settings, setting_win_position, list);
   }
-  set_json_member_number(settings, text(settings_key_size_3d), size_3d, true);
-  set_json_member_number(settings, text(settings_key_size_info), size_info, true);
+  write_setting(settings, setting_size_3d, size_3d);
+  write_setting(settings, setting_size_info, size_info);
 }
 
 bool read_window_position(JsonValue& settings, int out[4]) {
-  JsonItem item;
-  if (!find_item(settings, settings_key_win_position, item) || !item.number_list()) return false;
-  const DoubleArray& list = *item.number_list();
+  const DoubleArray list = read_setting(settings, setting_win_position);
   if (list.count != 4) return false;
   for (int i = 0; i < 4; ++i) {
     const double v = list[static_cast<uint64_t>(i)];
@@ -118,28 +109,10 @@ bool read_window_position(JsonValue& settings, int out[4]) {
   return true;
 }
 
-namespace {
-double read_number(JsonValue& settings, std::u16string_view key, double fallback) {
-  JsonItem item;
-  if (!find_item(settings, key, item) || !item.number()) return fallback;
-  return *item.number();
-}
-}  // namespace
-
-double read_size_3d(JsonValue& settings) { return read_number(settings, settings_key_size_3d, kDefaultSize3D); }
-double read_size_info(JsonValue& settings) { return read_number(settings, settings_key_size_info, kDefaultSizeInfo); }
-
-bool read_auto_update(JsonValue& settings) {
-  JsonItem item;
-  if (!find_item(settings, settings_key_auto_update, item) || !item.boolean()) return true;
-  return *item.boolean() != 0;
-}
-
-WString read_last_update_check(JsonValue& settings) {
-  JsonItem item;
-  if (!find_item(settings, settings_key_last_update_check, item) || !item.string()) return WString();
-  return copy_wstring(*item.string());
-}
+double read_size_3d(JsonValue& settings) { return read_setting(settings, setting_size_3d); }
+double read_size_info(JsonValue& settings) { return read_setting(settings, setting_size_info); }
+bool read_auto_update(JsonValue& settings) { return read_setting(settings, setting_auto_update); }
+WString read_last_update_check(JsonValue& settings) { return read_setting(settings, setting_last_update_check); }
 
 bool update_check_due(JsonValue& settings, const WString& today) {
   if (!read_auto_update(settings)) return false;

@@ -6,23 +6,28 @@
 // file at start-up, read and written by every part that remembers a choice,
 // written back after a confirmed language change and at exit. The file is
 // UTF-16 little-endian after the mark FF FE; it is also read with a UTF-8
-// mark or as 8-bit text. Readers fall back to their default when a key is
-// missing or holds another kind of value.
+// mark or as 8-bit text. Each setting is declared once, beside its owner
+// (code/wxvtkpanel/setting.h); the ones below belong to the main window,
+// the language choice and the update check.
 #include <cstdint>
 
+#include "code/wxvtkpanel/setting.h"
 #include "core/json.h"
 #include "core/wstring.h"
 
-inline constexpr char16_t settings_key_auto_update[] = u"AutoUpdate";
-inline constexpr char16_t settings_key_last_update_check[] = u"LastUpdateCheck";
-inline constexpr char16_t settings_key_win_position[] = u"WinPosition";
-inline constexpr char16_t settings_key_size_3d[] = u"Size3D";
-inline constexpr char16_t settings_key_size_info[] = u"SizeInfo";
+// A language code (message_catalog.h); anything else selects English.
+inline constexpr ProgramSetting<WString> setting_language{u"Language"};
+inline constexpr ProgramSetting<bool> setting_auto_update{u"AutoUpdate", true};
+// The day of the last update check, "%Y-%m-%d"; empty when none.
+inline constexpr ProgramSetting<WString> setting_last_update_check{u"LastUpdateCheck"};
+// The main window's layout: position and size (x, y, width, height), the
+// width of the 3D pane and the height of the node panel pane.
+inline constexpr ProgramSetting<DoubleArray> setting_win_position{u"WinPosition"};
+inline constexpr ProgramSetting<double> setting_size_3d{u"Size3D", 560};
+inline constexpr ProgramSetting<double> setting_size_info{u"SizeInfo", 420};
 
 inline constexpr int kDefaultWindowWidth = 800;
 inline constexpr int kDefaultWindowHeight = 600;
-inline constexpr double kDefaultSize3D = 560;
-inline constexpr double kDefaultSizeInfo = 420;
 
 // Where the program keeps its files (settings, Log/, ...), ending with '/':
 // the executable's folder when it is writable, else the folder "tormeda"
@@ -52,11 +57,9 @@ bool save_settings_file(const JsonValue& settings, const WString& path);
 uint32_t language_from_settings(JsonValue& settings);
 // Each setter below replaces the member of its key.
 void store_language(JsonValue& settings, uint32_t index);
-// The main window's layout: position and size (x, y, width, height), the
-// width of the 3D pane and the height of the node panel pane.
 void store_window_layout(JsonValue& settings, const int position[4], int size_3d, int size_info);
 
-// Readers with their defaults.
+// Readers with their checks.
 bool read_window_position(JsonValue& settings, int out[4]);  // exactly four numbers
 double read_size_3d(JsonValue& settings);
 double read_size_info(JsonValue& settings);

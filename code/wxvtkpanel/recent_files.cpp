@@ -10,19 +10,8 @@ bool same_recent_entry(const WString& a, const WString& b) {
 
 }  // namespace
 
-WStringArray get_settings_string_list(JsonValue& settings, const WString& key) {
-  WStringArray list;
-  JsonItem item;
-  uint64_t start = 0;
-  if (find_json_member(settings, key, item, start)) {
-    if (const WStringArray* texts = item.string_list()) list.assign(*texts);
-  }
-  return list;
-}
-
-
-bool add_recent_file(JsonValue& settings, const WString& key, const WString& path) {
-  WStringArray list = get_settings_string_list(settings, key);
+bool add_recent_file(JsonValue& settings, const ProgramSetting<WStringArray>& list_setting, const WString& path) {
+  WStringArray list = read_setting(settings, list_setting);
   for (uint64_t i = 0; i < list.count; ++i) {
     if (same_recent_entry(list[i], path)) {
       if (!list.erase_at(i)) return false;
@@ -32,6 +21,5 @@ bool add_recent_file(JsonValue& settings, const WString& key, const WString& pat
   WString entry = copy_wstring(path);
   if (!list.insert_at(0, entry)) return false;
   list.keep_first(kRecentFileCount);
-  return set_json_member_text_list(settings, key, list, true);
+  return write_setting(settings, list_setting, list);
 }
-

@@ -95,7 +95,7 @@ void wxErtBatchProcessing::on_choose_output_folder() {
                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   if (dialogs_.show_modal(chooser) != wxID_OK) return;
   folder = batch_folder_from_choice(from_wx_string(dialogs_.chosen_folder(chooser)));
-  set_json_member_text(settings_, text(settings_key_batch_folder), folder, true);
+  write_setting(settings_, setting_batch_folder, folder);
   run_button->Enable(!folder.is_empty_text());
 }
 

@@ -59,14 +59,6 @@ std::string utf8(const WString& s) {
   return std::string(bytes.data, bytes.count - 1);
 }
 
-WString update_server(JsonValue& settings) {
-  JsonItem item;
-  uint64_t start = 0;
-  if (!find_json_member(settings, text(settings_key_update_server), item, start) || !item.string())
-    return WString();
-  return copy_wstring(*item.string());
-}
-
 // The connection step of every request: up to three attempts of 5 s each,
 // with a pause of 1 s after every failed one (the last included). The
 // socket, or -1 with result set.
@@ -139,7 +131,7 @@ VersionRead read_version_body(const WString& address, std::string& body) {
 
 void store_last_update_check(JsonValue& settings) {
   const WString today = from_wx_string(wxDateTime::Now().Format("%Y-%m-%d"));
-  set_json_member_text(settings, text(settings_key_last_update_check), today, true);
+  write_setting(settings, setting_last_update_check, today);
 }
 
 // Empties the folder of its files (sub-folders stay) or creates it.
@@ -216,7 +208,7 @@ namespace {
 // The whole check of one channel; true when an update was installed and
 // the program is closing for its restart.
 bool upgrade_channel(DialogService& dialogs, const UpdateCheck& check, bool silent, bool nightly) {
-  const WString server = update_server(check.settings.document);
+  const WString server = read_setting(check.settings.document, setting_update_server);
   if (is_blank_text(server.view())) {
     if (!silent) show_message(dialogs, u"No update server is configured.");
     return false;

@@ -45,8 +45,7 @@ bool read_viewer_mesh(ErtDataset& data, const WString& path) noexcept {
 uint64_t iris_ip_window(JsonValue& settings) noexcept {
   // 2^64 as a real: the first value that no longer fits.
   constexpr double kBeyondRange = 18446744073709551616.0;
-  double value = 0;
-  if (!get_json_member_number_from_start(settings, wstring_from_utf16(settings_key_iris_ip_win), value)) return 0;
+  const double value = read_setting(settings, setting_iris_ip_win);
   if (!std::isfinite(value) || value < 0 || value >= kBeyondRange) return 0;
   return static_cast<uint64_t>(value);
 }

@@ -10,13 +10,16 @@
 #include <cstdint>
 
 #include "code/ert/ert_dataset.h"
+#include "code/wxvtkpanel/setting.h"
 #include "core/json.h"
 #include "core/wstring.h"
 #include "ert/exchange/instrument_binary.h"
 
-// The "IrisIPWin" setting as the import's IP window: its number with the
-// fraction dropped; 0 when the member is missing, not a number, negative,
-// not finite or beyond the 64-bit range.
+// The IP window the instrument import takes as chargeability.
+inline constexpr ProgramSetting<double> setting_iris_ip_win{u"IrisIPWin", 0};
+// The setting as the import's IP window: its number with the fraction
+// dropped; 0 when the member is missing, not a number, negative, not finite
+// or beyond the 64-bit range.
 uint64_t iris_ip_window(JsonValue& settings) noexcept;
 
 // Imports the file at path (level 3) into settings, electrodes and

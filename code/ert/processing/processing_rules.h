@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "code/wxvtkpanel/setting.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 #include "ert/model/electrode_table.h"
@@ -71,6 +72,9 @@ enum class OutputFolderProblem { none, quote, control, wide };
 OutputFolderProblem output_folder_problem(const WString& path) noexcept;
 // The folder as it is kept: normalised, ending with '/'.
 WString working_folder_text(const WString& chosen) noexcept;
+// The working folder the forward-solver pages remember, as
+// working_folder_text gives it.
+inline constexpr ProgramSetting<WString> setting_temp_data_folder_ert{u"TempDataFolderERT"};
 // The working folder a forward-solver page starts with: the remembered one
 // when it holds text, else "ERT/" in the program's data folder.
 WString initial_working_folder(const WString& remembered, const WString& data_folder) noexcept;

@@ -268,7 +268,7 @@ bool dv_GUIPanel_ErtRoot::save_project_file(WString path) {
   const bool saved = save_subtree_to_file(this, document);
   suppress_data_file = false;
   if (!saved) return false;
-  add_recent_file(program_services(*this).settings.document, key(settings_key_recent_ert), path);
+  add_recent_file(program_services(*this).settings.document, setting_recent_ert, path);
   return true;
 }
 

@@ -39,10 +39,8 @@ MeshTestKey key_of(int code) {
 
 // The point file named by the program settings; false when there is none.
 bool read_point_file(JsonValue& settings, Matrix& table) {
-  WString path;
-  if (!get_json_member_text_from_start(settings, wstring_from_utf16(settings_key_test_point_file), path) ||
-      path.is_empty())
-    return false;
+  WString path = read_setting(settings, setting_test_point_file);
+  if (path.is_empty()) return false;
   return read_number_matrix_file(table, std::move(path));
 }
 

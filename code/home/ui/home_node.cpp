@@ -95,11 +95,6 @@ void place_beside_main_window(wxTopLevelWindow* tool, wxWindow* node) {
   tool->SetSize(place.tool.x, place.tool.y, place.tool.width, place.tool.height);
 }
 
-WString settings_text(JsonValue& settings, const char16_t* name) {
-  WString value;
-  get_json_member_text_from_start(settings, key(name), value);
-  return value;
-}
 
 // The command line without the program itself.
 WStringArray command_line_arguments(const HomeStartState& state) {
@@ -160,9 +155,9 @@ dv_GUIPanel_Root::~dv_GUIPanel_Root() {
 
 void dv_GUIPanel_Root::define_properties() {
   JsonValue& settings = program_services(*this).settings.document;
-  recent_seismic_list.setup(key(tr(msg_load)), get_settings_string_list(settings, key(settings_key_recent_seism)), 0,
+  recent_seismic_list.setup(key(tr(msg_load)), read_setting(settings, setting_recent_seism), 0,
                             true);
-  recent_ert_list.setup(key(tr(msg_load)), get_settings_string_list(settings, key(settings_key_recent_ert)), 0, true);
+  recent_ert_list.setup(key(tr(msg_load)), read_setting(settings, setting_recent_ert), 0, true);
   seismic_group.setup(key(tr(msg_seismic_data)));
   ert_group.setup(key(tr(msg_ert_data)));
   about_group.setup(key(tr(msg_about)));
@@ -217,11 +212,11 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
     static_line(box, about_group.add_row(), to_wx_string(about_platform_line(bits)));
     static_line(box, about_group.add_row(), wxEmptyString);
     wxSizer* link_row = about_group.add_row();
-    const WString address = settings_text(program_services(*this).settings.document, settings_key_maker_site_address);
+    const WString address = read_setting(program_services(*this).settings.document, setting_maker_site_address);
     if (address.is_empty_text()) {
       static_line(box, link_row, wxEmptyString);
     } else {
-      WString label = settings_text(program_services(*this).settings.document, settings_key_maker_site_label);
+      WString label = read_setting(program_services(*this).settings.document, setting_maker_site_label);
       if (label.is_empty_text()) label = copy_wstring(address);
       auto* link = new wxHyperlinkCtrl(box, wxID_ANY, to_wx_string(std::move(label)), to_wx_string(copy_wstring(address)),
                                        wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
@@ -322,8 +317,7 @@ void dv_GUIPanel_Root::update_view() {
     state.pending_action_tool = false;
     open_root_tool_list();
   }
-  set_json_member_bool(program_services(*this).settings.document, key(settings_key_auto_update),
-                       auto_update_check.get_value() ? 1 : 0, true);
+  write_setting(program_services(*this).settings.document, setting_auto_update, auto_update_check.get_value());
 }
 
 void dv_GUIPanel_Root::fill_context_menu(wxMenu&) { open_root_tool_list(); }
@@ -388,7 +382,7 @@ dv_GUIPanel_ErtRoot* dv_GUIPanel_Root::open_ert_data_file(const WString& path, b
   JsonValue& settings = program_services(*this).settings.document;
   if (!read_data_file_into(data, path, true, iris_ip_window(settings))) return nullptr;
   check_electrode_z_surface(dialog_service(*this), data.electrodes);
-  add_recent_file(settings, key(settings_key_recent_ert), path);
+  add_recent_file(settings, setting_recent_ert, path);
   data.source_path = copy_wstring(path);
   auto* root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
       create_scene_node(GetParent(), find_tree(), renderer, kErtRootNodeType, find_tree_item(), &data));

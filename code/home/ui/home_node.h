@@ -39,12 +39,6 @@ struct HomeStartState {
 };
 inline constexpr SessionKey<HomeStartState> kHomeStartState{"home start"};
 
-// Settings of the installation (none built in): the About block's link to
-// the maker's site and the online manual's address.
-inline constexpr char16_t settings_key_maker_site_label[] = u"MakerSiteLabel";
-inline constexpr char16_t settings_key_maker_site_address[] = u"MakerSiteAddress";
-inline constexpr char16_t settings_key_online_manual[] = u"OnlineManualAddress";
-
 class dv_GUIPanel_Root : public dv_GUIPanel {
  public:
   explicit dv_GUIPanel_Root(wxWindow* parent_window);

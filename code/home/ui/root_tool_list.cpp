@@ -7,6 +7,7 @@
 
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/home/converter_plugins_logic.h"
+#include "code/home/home_logic.h"
 #include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/data_in/ert_data_loading.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
@@ -128,8 +129,7 @@ wxRootListTool::wxRootListTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
 }
 
 bool wxRootListTool::build_recent_menu(wxMenu& menu) {
-  recent_paths = get_settings_string_list(program_services(*home).settings.document,
-                                          wstring_from_utf16(settings_key_recent_ert));
+  recent_paths = read_setting(program_services(*home).settings.document, setting_recent_ert);
   recent_ids.clear();
   for (uint64_t i = 0; i < recent_paths.count; ++i) {
     const int id = wxWindow::NewControlId();
@@ -156,9 +156,7 @@ void wxRootListTool::open_recent_item(int id) {
 }
 
 void wxRootListTool::on_online_manual() {
-  WString address;
-  JsonValue& settings = program_services(*home).settings.document;
-  get_json_member_text_from_start(settings, wstring_from_utf16(settings_key_online_manual), address);
+  WString address = read_setting(program_services(*home).settings.document, setting_online_manual);
   if (address.is_empty_text()) {
     show_message(dialog_service(*home), u"No online manual address is configured.");
     return;

@@ -11,8 +11,13 @@
 #include <array>
 #include <cstdint>
 
+#include "code/wxvtkpanel/setting.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
+
+// The host of the automatic map node's test tile: "host" or "host:port",
+// plain HTTP; none is built in.
+inline constexpr ProgramSetting<WString> setting_map_tile_server{u"MapTileServer"};
 
 inline constexpr int kTileSize = 256;
 inline constexpr int kMinZoom = 0;

@@ -101,7 +101,7 @@ bool dv_GUIPanel_SeismicRoot::save_project_file(WString path) {
     show_message(dialog_service(*this), concat_wstring(wstring_from_utf16(tr(msg_error_can_not_save_the_file)), path));
     return false;
   }
-  add_recent_file(program_services(*this).settings.document, wstring_from_utf16(settings_key_recent_seism), path);
+  add_recent_file(program_services(*this).settings.document, setting_recent_seism, path);
   return true;
 }
 
@@ -266,7 +266,7 @@ dv_GUIPanel_SeismicRoot* load_seismic_project_node(wxWindow* parent_window, wxMy
     return nullptr;
   }
   if (tree == nullptr) return nullptr;
-  add_recent_file(tree->services().settings.document, wstring_from_utf16(settings_key_recent_seism), project.path);
+  add_recent_file(tree->services().settings.document, setting_recent_seism, project.path);
   return dynamic_cast<dv_GUIPanel_SeismicRoot*>(
       create_scene_node(parent_window, tree, renderer, kSeismicProjectTypes[0], parent_item, &project));
 }

@@ -191,7 +191,7 @@ class BatchProcessing : public ScratchProgram {
     return messages;
   }
   void store_folder() {
-    set_json_member_text(settings, w(settings_key_batch_folder), wpath(watched()), true);
+    set_json_member_text(settings, w(setting_batch_folder.key), wpath(watched()), true);
   }
 };
 

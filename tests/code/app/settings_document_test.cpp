@@ -1,6 +1,6 @@
 // The program settings file as a whole, every key the program knows in it:
 // the writers give the file's bytes, every reader reads the values back, and
-// a file read and written back keeps its bytes.
+// writing every setting back with the value read keeps the file's bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,11 +9,13 @@
 #include "code/app/update_logic.h"
 #include "code/ert/data_in/ert_data_loading.h"
 #include "code/geotech/job_parameters.h"
-#include "code/i18n/scene_keys.h"
-#include "code/i18n/settings_keys.h"
+#include "code/ert/processing/processing_rules.h"
+#include "code/extras/point_cloud_mesh_test.h"
+#include "code/home/home_logic.h"
+#include "code/objects/maps/map_tiles.h"
+#include "code/wxvtkpanel/map_view_settings.h"
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/wxvtkpanel/recent_files.h"
-#include "core/json_members.h"
 #include "core/utf8_text.h"
 #include "support/test_support.h"
 
@@ -45,38 +47,37 @@ DoubleArray numbers(std::initializer_list<double> items) {
 // A session of the program: installation keys first, then what the parts
 // store as the user works, the window layout last (at exit).
 void write_session(JsonValue& s) {
-  set_json_member_text(s, w(settings_key_update_server), w(u"http://127.0.0.1:8080"), true);
-  set_json_member_text(s, w(u"MapTileServer"), w(u"127.0.0.1:8081"), true);
-  set_json_member_text(s, w(u"MakerSiteLabel"), w(u"Maker \"site\""), true);
-  set_json_member_text(s, w(u"MakerSiteAddress"), w(u"http://maker.example/a/b"), true);
-  set_json_member_text(s, w(u"OnlineManualAddress"), w(u"http://maker.example/manual"), true);
-  set_json_member_number(s, w(settings_key_iris_ip_win), 3, true);
-  set_json_member_text(s, w(settings_key_test_point_file), w(u"/data/points.txt"), true);
-  set_json_member_text_list(s, w(settings_key_job_vehicle_names), texts({u"Truck", u"Crawler"}), true);
-  set_json_member_number_list(s, w(settings_key_job_vehicle_factors), numbers({1.5, 0.25}), true);
+  write_setting(s, setting_update_server, w(u"http://127.0.0.1:8080"));
+  write_setting(s, setting_map_tile_server, w(u"127.0.0.1:8081"));
+  write_setting(s, setting_maker_site_label, w(u"Maker \"site\""));
+  write_setting(s, setting_maker_site_address, w(u"http://maker.example/a/b"));
+  write_setting(s, setting_online_manual, w(u"http://maker.example/manual"));
+  write_setting(s, setting_iris_ip_win, 3);
+  write_setting(s, setting_test_point_file, w(u"/data/points.txt"));
+  write_setting(s, setting_job_vehicle_names, texts({u"Truck", u"Crawler"}));
+  write_setting(s, setting_job_vehicle_factors, numbers({1.5, 0.25}));
   store_language(s, 2);
-  add_recent_file(s, w(settings_key_recent_ert), w(u"/data/line 1.data"));
-  add_recent_file(s, w(settings_key_recent_ert), w(u"/data/\u00e9t\u00e9.data"));
-  add_recent_file(s, w(settings_key_recent_seism), w(u"/data/shots.json"));
-  set_json_member_bool(s, w(settings_key_auto_update), 0, true);
-  set_json_member_text(s, w(settings_key_last_update_check), w(u"2026-12-18"), true);
-  set_json_member_text(s, w(settings_key_batch_folder), w(u"/data/batch/"), true);
-  set_json_member_text(s, w(u"TempDataFolderERT"), w(u"/tmp/run/"), true);
-  set_json_member_number(s, w(scene_key_gmap_latitude), 45.4642, true);
-  set_json_member_number(s, w(scene_key_gmap_longitude), 9.19, true);
-  set_json_member_number(s, w(scene_key_gmap_zoom), 12, true);
-  set_json_member_text(s, w(scene_key_gmap_maptype), w(u"Relief"), true);
-  set_json_member_bool(s, w(scene_key_gmap_larger), 1, true);
-  set_json_member_bool(s, w(scene_key_gmap_highres), 0, true);
-  set_json_member_number(s, w(scene_key_gmap_definition), 3, true);
+  add_recent_file(s, setting_recent_ert, w(u"/data/line 1.data"));
+  add_recent_file(s, setting_recent_ert, w(u"/data/\u00e9t\u00e9.data"));
+  add_recent_file(s, setting_recent_seism, w(u"/data/shots.json"));
+  write_setting(s, setting_auto_update, false);
+  write_setting(s, setting_last_update_check, w(u"2026-12-18"));
+  write_setting(s, setting_batch_folder, w(u"/data/batch/"));
+  write_setting(s, setting_temp_data_folder_ert, w(u"/tmp/run/"));
+  write_setting(s, setting_gmap_latitude, 45.4642);
+  write_setting(s, setting_gmap_longitude, 9.19);
+  write_setting(s, setting_gmap_zoom, 12);
+  write_setting(s, setting_gmap_maptype, w(u"Relief"));
+  write_setting(s, setting_gmap_larger, true);
+  write_setting(s, setting_gmap_highres, false);
+  write_setting(s, setting_gmap_definition, 3);
   const int position[4] = {10, 20, 1280, 960};
   store_window_layout(s, position, 700, 300);
 }
 
-WString text_member(JsonValue& s, std::u16string_view key) {
-  WString out;
-  get_json_member_text_from_start(s, w(key), out);
-  return out;
+template <typename Value>
+void write_back(JsonValue& s, const ProgramSetting<Value>& setting) {
+  EXPECT_TRUE(write_setting(s, setting, read_setting(s, setting)));
 }
 
 }  // namespace
@@ -103,30 +104,47 @@ TEST(SettingsDocument, EveryReaderReadsTheProgramWrittenFile) {
   EXPECT_EQ(read_size_info(s), 300);
   EXPECT_FALSE(read_auto_update(s));
   EXPECT_EQ(narrow(read_last_update_check(s)), "2026-12-18");
-  const WStringArray ert = get_settings_string_list(s, w(settings_key_recent_ert));
+  const WStringArray ert = read_setting(s, setting_recent_ert);
   ASSERT_EQ(ert.count, 2u);
   EXPECT_EQ(ert[0].view(), u"/data/\u00e9t\u00e9.data");
   EXPECT_EQ(ert[1].view(), u"/data/line 1.data");
-  EXPECT_EQ(get_settings_string_list(s, w(settings_key_recent_seism)).count, 1u);
+  EXPECT_EQ(read_setting(s, setting_recent_seism).count, 1u);
   EXPECT_EQ(narrow(batch_folder_from_settings(s)), "/data/batch/");
   EXPECT_EQ(iris_ip_window(s), 3u);
   const JobVehicleList vehicles = job_vehicles_from_settings(s);
   ASSERT_EQ(vehicles.size(), 3u);  // entry 0 and the two stored
   EXPECT_EQ(vehicles.factor(2), 0.25);
-  EXPECT_EQ(narrow(text_member(s, settings_key_update_server)), "http://127.0.0.1:8080");
-  EXPECT_EQ(narrow(text_member(s, u"MapTileServer")), "127.0.0.1:8081");
-  EXPECT_EQ(narrow(text_member(s, u"MakerSiteLabel")), "Maker \"site\"");
-  EXPECT_EQ(narrow(text_member(s, u"OnlineManualAddress")), "http://maker.example/manual");
-  EXPECT_EQ(narrow(text_member(s, settings_key_test_point_file)), "/data/points.txt");
-  EXPECT_EQ(narrow(text_member(s, u"TempDataFolderERT")), "/tmp/run/");
-  EXPECT_EQ(narrow(text_member(s, scene_key_gmap_maptype)), "Relief");
+  EXPECT_EQ(narrow(read_setting(s, setting_update_server)), "http://127.0.0.1:8080");
+  EXPECT_EQ(narrow(read_setting(s, setting_map_tile_server)), "127.0.0.1:8081");
+  EXPECT_EQ(narrow(read_setting(s, setting_maker_site_label)), "Maker \"site\"");
+  EXPECT_EQ(narrow(read_setting(s, setting_maker_site_address)), "http://maker.example/a/b");
+  EXPECT_EQ(narrow(read_setting(s, setting_online_manual)), "http://maker.example/manual");
+  EXPECT_EQ(narrow(read_setting(s, setting_test_point_file)), "/data/points.txt");
+  EXPECT_EQ(narrow(read_setting(s, setting_temp_data_folder_ert)), "/tmp/run/");
+  EXPECT_EQ(read_setting(s, setting_gmap_latitude), 45.4642);
+  EXPECT_EQ(read_setting(s, setting_gmap_longitude), 9.19);
+  EXPECT_EQ(read_setting(s, setting_gmap_zoom), 12);
+  EXPECT_EQ(narrow(read_setting(s, setting_gmap_maptype)), "Relief");
+  EXPECT_TRUE(read_setting(s, setting_gmap_larger));
+  EXPECT_FALSE(read_setting(s, setting_gmap_highres));
+  EXPECT_EQ(read_setting(s, setting_gmap_definition), 3);
 }
 
 TEST(SettingsDocument, ReadThenWrittenBackKeepsTheBytes) {
   testsupport::TempDir dir;
   JsonValue s;
   ASSERT_TRUE(load_settings_file(s, w8(fixture())));
-  write_session(s);
+  for (auto* setting : {&setting_update_server, &setting_map_tile_server, &setting_maker_site_label,
+                        &setting_maker_site_address, &setting_online_manual, &setting_test_point_file,
+                        &setting_language, &setting_last_update_check, &setting_batch_folder,
+                        &setting_temp_data_folder_ert, &setting_gmap_maptype})
+    write_back(s, *setting);
+  for (auto* setting : {&setting_iris_ip_win, &setting_gmap_latitude, &setting_gmap_longitude, &setting_gmap_zoom,
+                        &setting_gmap_definition, &setting_size_3d, &setting_size_info})
+    write_back(s, *setting);
+  for (auto* setting : {&setting_auto_update, &setting_gmap_larger, &setting_gmap_highres}) write_back(s, *setting);
+  for (auto* setting : {&setting_recent_ert, &setting_recent_seism, &setting_job_vehicle_names}) write_back(s, *setting);
+  for (auto* setting : {&setting_job_vehicle_factors, &setting_win_position}) write_back(s, *setting);
   ASSERT_TRUE(save_settings_file(s, w8(dir.file("Tormeda.json"))));
   EXPECT_EQ(read_file_bytes(dir.file("Tormeda.json")), read_file_bytes(fixture()));
 }

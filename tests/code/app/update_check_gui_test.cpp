@@ -57,7 +57,7 @@ class UpdateCheck : public ::testing::Test {
   std::string program_folder() const { return dir.path().string() + "/"; }
   // The server becomes the update server of the settings.
   void serve(TestHttpServer& server) {
-    set_json_member_text(settings.document, w(settings_key_update_server), wpath(server.url("")), true);
+    set_json_member_text(settings.document, w(setting_update_server.key), wpath(server.url("")), true);
   }
   // Serves the published files by path; everything else is 404.
   TestHttpServer::Handler files() {
@@ -206,7 +206,7 @@ TEST_F(UpdateCheck, NoServerOrAServerThatIsDownAndAnUnreadableVersion) {
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].message, "No update server is configured.");
   }
-  set_json_member_text(settings.document, w(settings_key_update_server),
+  set_json_member_text(settings.document, w(setting_update_server.key),
                        wpath("http://127.0.0.1:" + std::to_string(testsupport::closed_local_port())), true);
   {
     ScriptedDialogs dialogs;

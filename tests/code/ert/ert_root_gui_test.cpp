@@ -297,8 +297,7 @@ TEST_F(ErtRoot, SaveAsWritesProjectFileAndSceneDocumentAndUpdatesRecentList) {
   EXPECT_TRUE(std::filesystem::exists(project));
   EXPECT_TRUE(std::filesystem::exists(dir.file("saved/Survey.json")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("saved/Survey.data.json")));
-  const WStringArray recent = get_settings_string_list(services.settings.document,
-                                                       wstring_from_utf16(settings_key_recent_ert));
+  const WStringArray recent = read_setting(services.settings.document, setting_recent_ert);
   ASSERT_GE(recent.count, 1u);
   EXPECT_EQ(str(recent.data[0]), str(w8(project)));
   EXPECT_FALSE(root->suppress_data_file);
@@ -314,8 +313,7 @@ TEST_F(ErtRoot, SaveAsWritesProjectFileAndSceneDocumentAndUpdatesRecentList) {
   // A project file that cannot be written leaves the recent list alone.
   testsupport::write_file_bytes(dir.file("blocker"), "x");
   EXPECT_FALSE(root->save_project_file(w8(dir.file("blocker/Other.data"))));
-  const WStringArray after = get_settings_string_list(services.settings.document,
-                                                      wstring_from_utf16(settings_key_recent_ert));
+  const WStringArray after = read_setting(services.settings.document, setting_recent_ert);
   EXPECT_EQ(str(after.data[0]), str(w8(project)));
 }
 
@@ -461,8 +459,7 @@ TEST_F(ErtRoot, SaveAsEntryOfTheBaseWritesTheProject) {
   EXPECT_NE(dialogs.asked.back().class_name.Find("FileDialog"), wxNOT_FOUND) << dialogs.asked.back().class_name;
   EXPECT_TRUE(std::filesystem::exists(project));
   EXPECT_TRUE(std::filesystem::exists(dir.file("menu/Survey.json")));
-  const WStringArray recent = get_settings_string_list(services.settings.document,
-                                                       wstring_from_utf16(settings_key_recent_ert));
+  const WStringArray recent = read_setting(services.settings.document, setting_recent_ert);
   ASSERT_GE(recent.count, 1u);
   EXPECT_EQ(str(recent.data[0]), str(w8(project)));
 }

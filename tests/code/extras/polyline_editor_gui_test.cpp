@@ -61,7 +61,7 @@ class PolylineView : public MainView {
   void SetUp() override {
     // The view these picks were laid out for: world points land on whole
     // pixels at its width.
-    set_json_member_number(services.settings.document, wstring_from_utf16(settings_key_size_3d), 555, true);
+    set_json_member_number(services.settings.document, wstring_from_utf16(setting_size_3d.key), 555, true);
     MainView::SetUp();
     style->pick_mode = kPickPlaneXY;
     style->plane_offset = 0;

@@ -235,7 +235,7 @@ TEST(TestPane, RunsOnThePointFileOfTheSettingsAndStaysEmptyWithout) {
   auto* empty = new BasicDrawPane(dialog, services);
   EXPECT_FALSE(empty->loaded);
   EXPECT_FALSE(empty->timer.IsRunning());
-  set_json_member_text(settings, wstring_from_utf16(settings_key_test_point_file),
+  set_json_member_text(settings, wstring_from_utf16(setting_test_point_file.key),
                        wstring_from_narrow(testsupport::data_path("extras/electrodes.txt").c_str()), true);
   auto* pane = new BasicDrawPane(dialog, services);
   ASSERT_TRUE(pane->loaded);

@@ -103,8 +103,8 @@ class InjectionJob : public OffscreenSceneTest {
     names.append(w(u"Camion"));
     DoubleArray factors;
     factors.push_back(factor);
-    set_json_member_text_list(services.settings.document, w(settings_key_job_vehicle_names), names, true);
-    set_json_member_number_list(services.settings.document, w(settings_key_job_vehicle_factors), factors, true);
+    write_setting(services.settings.document, setting_job_vehicle_names, names);
+    write_setting(services.settings.document, setting_job_vehicle_factors, factors);
   }
 
   wxWindow* previous_top = nullptr;

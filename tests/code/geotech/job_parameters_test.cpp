@@ -38,8 +38,8 @@ JobVehicleList two_vehicles() {
   DoubleArray factors;
   factors.push_back(2.5);
   factors.push_back(4);
-  set_json_member_text_list(settings, w(settings_key_job_vehicle_names), names, true);
-  set_json_member_number_list(settings, w(settings_key_job_vehicle_factors), factors, true);
+  write_setting(settings, setting_job_vehicle_names, names);
+  write_setting(settings, setting_job_vehicle_factors, factors);
   return job_vehicles_from_settings(settings);
 }
 
@@ -234,8 +234,8 @@ TEST(JobVehicles, TheSettingGivesEntryZeroThenThePairedVehicles) {
   DoubleArray factors;
   factors.push_back(-1);
   factors.push_back(3);
-  set_json_member_text_list(settings, w(settings_key_job_vehicle_names), names, true);
-  set_json_member_number_list(settings, w(settings_key_job_vehicle_factors), factors, true);
+  write_setting(settings, setting_job_vehicle_names, names);
+  write_setting(settings, setting_job_vehicle_factors, factors);
   const JobVehicleList u = job_vehicles_from_settings(settings);
   ASSERT_EQ(u.size(), 3u);
   EXPECT_EQ(u.factor(1), 0);

@@ -267,7 +267,7 @@ TEST_F(HomeScene, TheRecentMenuOpensThePathOfItsItemEvenWithAnAmpersand) {
   ASSERT_NE(tool, nullptr);
   wxMenu empty;
   EXPECT_FALSE(tool->build_recent_menu(empty));
-  add_recent_file(services.settings.document, text(std::string("RecentERT")), text(path));
+  add_recent_file(services.settings.document, setting_recent_ert, text(path));
   wxMenu menu;
   ASSERT_TRUE(tool->build_recent_menu(menu));
   ASSERT_EQ(menu.GetMenuItemCount(), 1u);
@@ -388,7 +388,7 @@ TEST_F(HomeScene, OpeningDataFilesByExtension) {
     pump_events(20);
     EXPECT_EQ(root != nullptr, c.opens);
     EXPECT_EQ(ert_roots(home).size(), before + (c.opens ? 1 : 0));
-    const WStringArray recent = get_settings_string_list(services.settings.document, text(std::string("RecentERT")));
+    const WStringArray recent = read_setting(services.settings.document, setting_recent_ert);
     EXPECT_EQ(recent.count, c.opens ? 1u : 0u);
   }
 }
@@ -403,7 +403,7 @@ TEST_F(HomeScene, TheSameFileTwiceMakesTwoProjectsAndOneRecentEntry) {
   EXPECT_NE(home->open_ert_data_file(text(project), true), nullptr);
   EXPECT_NE(home->open_ert_data_file(text(project), true), nullptr);
   EXPECT_EQ(ert_roots(home).size(), 2u);
-  const WStringArray recent = get_settings_string_list(services.settings.document, text(std::string("RecentERT")));
+  const WStringArray recent = read_setting(services.settings.document, setting_recent_ert);
   ASSERT_EQ(recent.count, 1u);
   EXPECT_EQ(recent.data[0].view(), text(project).view());
   // The summary of each load, captioned "Message".

@@ -269,8 +269,7 @@ TEST_F(SeismicProjectScene, LoadedProjectHasItsChildrenAndKeepsEverySettingThrou
   ASSERT_TRUE(load_project(saved, after));
   EXPECT_EQ(settings_differences(before.settings, after.settings), std::vector<std::string>{});
   EXPECT_EQ(settings_differences(before.settings, root->settings), std::vector<std::string>{});
-  WStringArray recent = get_settings_string_list(services.settings.document,
-                                                 wstring_from_utf16(settings_key_recent_seism));
+  WStringArray recent = read_setting(services.settings.document, setting_recent_seism);
   ASSERT_GE(recent.count, 1u);
   EXPECT_EQ(std::u16string(recent.data[0].view()), std::u16string(W(saved).view()));
 
@@ -518,8 +517,7 @@ TEST_F(SeismicProjectScene, FailedLoadAndFailedSaveLeaveSceneAndRecentListAlone)
 
   dv_GUIPanel_SeismicRoot* root = load(fixture_path);
   ASSERT_NE(root, nullptr);
-  const WStringArray before = get_settings_string_list(services.settings.document,
-                                                       wstring_from_utf16(settings_key_recent_seism));
+  const WStringArray before = read_setting(services.settings.document, setting_recent_seism);
   ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   const std::string blocked = dir.file("blocked.data");
@@ -527,8 +525,7 @@ TEST_F(SeismicProjectScene, FailedLoadAndFailedSaveLeaveSceneAndRecentListAlone)
   EXPECT_FALSE(root->save_project_file(W(blocked)));
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(N(dialogs.asked[0].message), "Error: Can not save the file " + blocked);
-  const WStringArray after = get_settings_string_list(services.settings.document,
-                                                      wstring_from_utf16(settings_key_recent_seism));
+  const WStringArray after = read_setting(services.settings.document, setting_recent_seism);
   ASSERT_EQ(after.count, before.count);
   for (uint64_t i = 0; i < after.count; ++i) EXPECT_EQ(after.data[i].view(), before.data[i].view());
 }

@@ -256,9 +256,9 @@ TEST(SettingsWriters, EveryWriterReplacesTheMemberReadFromTheFile) {
                 read_size_info(s) == 300;
        }},
       {"recent files", {u"RecentERT"},
-       [](JsonValue& s, bool second) { add_recent_file(s, w(u"RecentERT"), w(second ? u"/b.data" : u"/a.data")); },
+       [](JsonValue& s, bool second) { add_recent_file(s, setting_recent_ert, w(second ? u"/b.data" : u"/a.data")); },
        [](JsonValue& s) {
-         const WStringArray list = get_settings_string_list(s, w(u"RecentERT"));
+         const WStringArray list = read_setting(s, setting_recent_ert);
          return list.count == 2 && list.data[0].view() == u"/b.data";
        }},
   };

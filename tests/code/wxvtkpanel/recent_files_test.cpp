@@ -15,7 +15,7 @@ WString w(std::u16string_view s) { return wstring_from_utf16(s); }
 
 std::vector<std::u16string> listed(JsonValue& settings) {
   std::vector<std::u16string> out;
-  WStringArray list = get_settings_string_list(settings, w(u"RecentERT"));
+  WStringArray list = read_setting(settings, setting_recent_ert);
   for (uint64_t i = 0; i < list.count; ++i) out.emplace_back(list[i].view());
   return out;
 }
@@ -43,7 +43,7 @@ TEST(RecentFiles, EqualEntryInOtherCaseWithBlanksIsReplacedByThePathAsGiven) {
   for (const Case& c : cases) {
     JsonValue settings;
     store(settings, c.before);
-    ASSERT_TRUE(add_recent_file(settings, w(u"RecentERT"), w(c.added)));
+    ASSERT_TRUE(add_recent_file(settings, setting_recent_ert, w(c.added)));
     EXPECT_EQ(listed(settings), c.after);
   }
 }
@@ -52,7 +52,7 @@ TEST(RecentFiles, EleventhPathDropsTheOldest) {
   JsonValue settings;
   for (int i = 0; i < 11; ++i) {
     std::u16string path = u"/p" + std::u16string(1, static_cast<char16_t>(u'a' + i));
-    ASSERT_TRUE(add_recent_file(settings, w(u"RecentERT"), w(path)));
+    ASSERT_TRUE(add_recent_file(settings, setting_recent_ert, w(path)));
   }
   const std::vector<std::u16string> list = listed(settings);
   ASSERT_EQ(list.size(), 10u);
@@ -65,10 +65,10 @@ TEST(RecentFiles, MemberOfAnotherKindIsReplacedByAOneEntryList) {
   set_json_member_number(settings, w(u"RecentERT"), 5, true);
   set_json_member_text(settings, w(u"Language"), w(u"ITA"));
   EXPECT_TRUE(listed(settings).empty());
-  ASSERT_TRUE(add_recent_file(settings, w(u"RecentERT"), w(u"/x.data")));
+  ASSERT_TRUE(add_recent_file(settings, setting_recent_ert, w(u"/x.data")));
   EXPECT_EQ(listed(settings), (std::vector<std::u16string>{u"/x.data"}));
   EXPECT_EQ(settings.names.count, 2u);  // replaced in place, nothing else touched
-  EXPECT_TRUE(get_settings_string_list(settings, w(u"RecentSEISM")).is_empty());
+  EXPECT_TRUE(read_setting(settings, setting_recent_seism).is_empty());
 }
 
 }  // namespace

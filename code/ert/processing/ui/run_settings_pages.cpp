@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr char16_t kTempDataFolderKey[] = u"TempDataFolderERT";
 constexpr char16_t kQuoteRefusal[] = u"Please avoid the character ' in the path used";
 
 WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
@@ -76,15 +75,6 @@ DoubleArray doubles_of(const Int64Array& values) {
 
 void set_editable(dvt_ValueList& list, bool editable) {
   if (list.control != nullptr && list.control->IsEditable() != editable) list.control->SetEditable(editable);
-}
-
-WString remembered_working_folder(JsonValue& settings) {
-  JsonItem item;
-  uint64_t start = 0;
-  if (find_json_member(settings, wstring_from_utf16(kTempDataFolderKey), item, start)) {
-    if (const WString* text = item.string()) return copy_wstring(*text);
-  }
-  return WString();
 }
 
 }  // namespace
@@ -297,8 +287,7 @@ bool ErtAt_CnfgPan_Common::choose_output_folder() {
       continue;
     }
     root->output_folder = working_folder_text(path);
-    set_json_member_text(program_services(*root).settings.document, wstring_from_utf16(kTempDataFolderKey),
-                         root->output_folder, true);
+    write_setting(program_services(*root).settings.document, setting_temp_data_folder_ert, root->output_folder);
     return true;
   }
 }
@@ -365,7 +354,7 @@ ErtAt_CnfgPan_ForwMod_Base::ErtAt_CnfgPan_ForwMod_Base(wxWindow* parent_window, 
 
   ProgramSettings& program = program_services(*root).settings;
   root->output_folder =
-      initial_working_folder(remembered_working_folder(program.document), data_folder_of(program.paths));
+      initial_working_folder(read_setting(program.document, setting_temp_data_folder_ert), data_folder_of(program.paths));
   sizer = page_row();
   next_sizer_row(sizer);
 }

@@ -13,6 +13,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/objects/maps/http_get.h"
 #include "code/objects/maps/map_download_limits.h"
+#include "code/objects/maps/map_tiles.h"
 #include "code/objects/maps/ui/wxmapdownloader.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/ui/message_box.h"
@@ -71,8 +72,7 @@ void dvp_AutoMapImage::download_test_tile(ProgramSettings& settings, DialogServi
   }
   const std::string tile = folder_utf8 + "MapTile.png";
 
-  WString host;
-  get_json_member_text_from_start(settings.document, wstring_from_utf16(settings_key_map_tile_server), host);
+  const WString host = read_setting(settings.document, setting_map_tile_server);
   if (host.is_empty_text()) {
     log_message(u"No map tile server is configured (settings key MapTileServer): no connection tried.");
     show_message(dialogs, tr(msg_unable_to_connect));

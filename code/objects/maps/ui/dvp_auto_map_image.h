@@ -10,8 +10,6 @@
 
 class NodeTypeRegistry;
 
-// The settings key of the test tile server: "host" or "host:port", plain HTTP.
-inline constexpr char16_t settings_key_map_tile_server[] = u"MapTileServer";
 inline constexpr char kAutoMapTilePath[] = "/7/63/42.png";
 inline constexpr int kAutoMapConnectTimeoutMs = 5000;
 inline constexpr int kAutoMapConnectAttempts = 3;

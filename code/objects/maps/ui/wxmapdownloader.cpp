@@ -296,36 +296,25 @@ wxMapDownloader::wxMapDownloader(DialogService& dialogs_in, const ProgramPaths& 
 wxMapDownloader::~wxMapDownloader() { refresh_timer.Stop(); }
 
 void wxMapDownloader::load_settings(JsonValue& settings) {
-  double number = 0;
-  if (get_json_member_number_from_start(settings, wstring_from_utf16(scene_key_gmap_latitude), number))
-    params.latitude = number;
-  if (get_json_member_number_from_start(settings, wstring_from_utf16(scene_key_gmap_longitude), number))
-    params.longitude = number;
-  if (get_json_member_number_from_start(settings, wstring_from_utf16(scene_key_gmap_zoom), number) && number > 0 &&
-      number < 1e9)
-    params.zoom = static_cast<int>(number);
-  WString text;
-  if (get_json_member_text_from_start(settings, wstring_from_utf16(scene_key_gmap_maptype), text))
-    params.map_type = std::u16string(text.view());
-  uint8_t flag = 0;
-  uint64_t it = 0;
-  if (get_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_larger), flag, it)) params.larger = flag != 0;
-  it = 0;
-  if (get_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_highres), flag, it))
-    params.high_resolution = flag != 0;
-  if (get_json_member_number_from_start(settings, wstring_from_utf16(scene_key_gmap_definition), number) &&
-      number > 0 && number < 1e9)
-    params.definition = static_cast<int>(number);
+  params.latitude = read_setting(settings, setting_gmap_latitude);
+  params.longitude = read_setting(settings, setting_gmap_longitude);
+  const double zoom = read_setting(settings, setting_gmap_zoom);
+  if (zoom > 0 && zoom < 1e9) params.zoom = static_cast<int>(zoom);
+  params.map_type = std::u16string(read_setting(settings, setting_gmap_maptype).view());
+  params.larger = read_setting(settings, setting_gmap_larger);
+  params.high_resolution = read_setting(settings, setting_gmap_highres);
+  const double definition = read_setting(settings, setting_gmap_definition);
+  if (definition > 0 && definition < 1e9) params.definition = static_cast<int>(definition);
 }
 
 void wxMapDownloader::save_settings(JsonValue& settings) const {
-  set_json_member_number(settings, wstring_from_utf16(scene_key_gmap_latitude), params.latitude, true);
-  set_json_member_number(settings, wstring_from_utf16(scene_key_gmap_longitude), params.longitude, true);
-  set_json_member_number(settings, wstring_from_utf16(scene_key_gmap_zoom), params.zoom, true);
-  set_json_member_text(settings, wstring_from_utf16(scene_key_gmap_maptype), wstring_from_utf16(params.map_type), true);
-  set_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_larger), params.larger, true);
-  set_json_member_bool(settings, wstring_from_utf16(scene_key_gmap_highres), params.high_resolution, true);
-  set_json_member_number(settings, wstring_from_utf16(scene_key_gmap_definition), params.definition, true);
+  write_setting(settings, setting_gmap_latitude, params.latitude);
+  write_setting(settings, setting_gmap_longitude, params.longitude);
+  write_setting(settings, setting_gmap_zoom, params.zoom);
+  write_setting(settings, setting_gmap_maptype, wstring_from_utf16(params.map_type));
+  write_setting(settings, setting_gmap_larger, params.larger);
+  write_setting(settings, setting_gmap_highres, params.high_resolution);
+  write_setting(settings, setting_gmap_definition, params.definition);
 }
 
 void wxMapDownloader::build() {

@@ -34,7 +34,7 @@ class AutoMapImage : public ::testing::Test {
     pump_events(20);
   }
   void set_server(const std::string& host) {
-    set_json_member_text(settings.document, wstring_from_utf16(settings_key_map_tile_server),
+    set_json_member_text(settings.document, wstring_from_utf16(setting_map_tile_server.key),
                          wstring_from_narrow(host.c_str()), true);
   }
   std::string download_folder() const { return dir.file("MapImageDownload"); }
