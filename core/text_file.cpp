@@ -19,6 +19,7 @@
 #include "core/folder_files.h"
 #include "core/grow_buffer.h"
 #include "core/path.h"
+#include "core/progress_node.h"
 
 namespace {
 
@@ -414,6 +415,42 @@ bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* c
   uint64_t unit = 1, mark = 0;
   if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
   return read_open_text_lines(f, unit, ends, visit, context);
+}
+
+bool read_text_lines(ProgressNode& progress, WString path, LineEnds ends, TextLineVisitor visit,
+                     void* context) noexcept {
+  TextFile f;
+  uint64_t unit = 1, mark = 0;
+  if (!open_text_for_reading(f, std::move(path), unit, mark)) return false;
+  const int64_t size = f.measure_size();
+  if (progress_run_aborted(progress) || !start_progress_steps(progress, size > 0 ? static_cast<uint64_t>(size) : 1)) {
+    return false;
+  }
+  // The bytes of a line are its characters and its LF; the CRs dropped
+  // before an LF are not counted, so the figure runs a little behind.
+  constexpr uint64_t kStepBytes = uint64_t{1} << 20;
+  struct Counted {
+    ProgressNode& progress;
+    TextLineVisitor visit;
+    void* context;
+    uint64_t unit;
+    uint64_t total;
+    uint64_t bytes = 0;
+    uint64_t reported = 0;
+    bool aborted = false;
+  } counted{progress, visit, context, unit, size > 0 ? static_cast<uint64_t>(size) : 1};
+  const TextLineVisitor count = [](void* c, std::u16string_view line) noexcept {
+    Counted& k = *static_cast<Counted*>(c);
+    k.bytes += (line.size() + 1) * k.unit;
+    if (k.bytes - k.reported >= kStepBytes) {
+      k.reported = k.bytes;
+      if (progress_run_aborted(k.progress)) return !(k.aborted = true);
+      set_progress_step(k.progress, std::min(k.bytes, k.total));
+    }
+    return k.visit(k.context, line);
+  };
+  const bool read = read_open_text_lines(f, unit, ends, count, &counted);
+  return read && !counted.aborted && !progress_run_aborted(progress);
 }
 
 bool read_text_file_lines(WStringArray& lines, WString path) noexcept {

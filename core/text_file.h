@@ -16,6 +16,8 @@
 #include "core/path.h"
 #include "core/wstring.h"
 
+struct ProgressNode;
+
 // The character of a 16-bit little-endian unit.
 inline char16_t utf16le_unit(const unsigned char* bytes) noexcept {
   return static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
@@ -120,14 +122,30 @@ enum class LineEnds : uint8_t { kLf, kCrOrLf };
 using TextLineVisitor = bool (*)(void* context, std::u16string_view line) noexcept;
 bool read_text_lines(WString path, LineEnds ends, TextLineVisitor visit, void* context) noexcept;
 
+// The visitor that calls a V (any callable bool(std::u16string_view) that
+// does not throw) passed as the context.
+template <class V>
+constexpr TextLineVisitor text_line_visitor() noexcept {
+  return [](void* context, std::u16string_view line) noexcept -> bool { return (*static_cast<V*>(context))(line); };
+}
+
 // The same with any callable bool(std::u16string_view) that does not throw.
 template <class Visit>
 bool for_each_text_line(WString path, LineEnds ends, Visit&& visit) noexcept {
-  using V = std::remove_reference_t<Visit>;
-  return read_text_lines(
-      std::move(path), ends,
-      [](void* context, std::u16string_view line) noexcept -> bool { return (*static_cast<V*>(context))(line); },
-      &visit);
+  return read_text_lines(std::move(path), ends, text_line_visitor<std::remove_reference_t<Visit>>(), &visit);
+}
+
+// read_text_lines that reports into progress: its steps become the file's
+// bytes and advance as lines are handed on. The read stops when progress is
+// aborted (progress_run_aborted), and the result is then false; a visit
+// that returns false still ends the read with true.
+bool read_text_lines(ProgressNode& progress, WString path, LineEnds ends, TextLineVisitor visit,
+                     void* context) noexcept;
+
+// The same with any callable bool(std::u16string_view) that does not throw.
+template <class Visit>
+bool for_each_text_line(ProgressNode& progress, WString path, LineEnds ends, Visit&& visit) noexcept {
+  return read_text_lines(progress, std::move(path), ends, text_line_visitor<std::remove_reference_t<Visit>>(), &visit);
 }
 
 // Every line of the file: the path is cleaned (normalize_path); a byte-order
@@ -158,10 +176,7 @@ bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding 
 template <class IsLast>
 bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, IsLast&& is_last) noexcept {
   using V = std::remove_reference_t<IsLast>;
-  return read_text_file_lines_until(
-      lines, std::move(path), decoding,
-      [](void* context, std::u16string_view line) noexcept -> bool { return (*static_cast<V*>(context))(line); },
-      &is_last);
+  return read_text_file_lines_until(lines, std::move(path), decoding, text_line_visitor<V>(), &is_last);
 }
 
 // The text as the whole content of the file (one byte per character),

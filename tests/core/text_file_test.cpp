@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/path.h"
+#include "core/progress_node.h"
 #include "support/test_support.h"
 
 namespace text_file_test {
@@ -219,6 +220,40 @@ TEST(ForEachTextLine, StopsWhenAskedAndFailsForAMissingFile) {
   }));
   EXPECT_EQ(seen, 2);
   EXPECT_FALSE(for_each_text_line(Wn(dir.file("none.txt")), LineEnds::kLf,
+                                  [](std::u16string_view) noexcept { return true; }));
+}
+
+TEST(ForEachTextLine, ProgressCountsTheBytesAndAnAbortEndsTheRead) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 400000; ++i) bytes += "12345678\n";  // 3.6 MB
+  write_file_bytes(dir.file("big.txt"), bytes);
+  {
+    ProgressNode progress;
+    uint64_t seen = 0;
+    EXPECT_TRUE(for_each_text_line(progress, Wn(dir.file("big.txt")), LineEnds::kLf, [&](std::u16string_view) noexcept {
+      ++seen;
+      return true;
+    }));
+    EXPECT_EQ(seen, 400001u);
+    EXPECT_EQ(progress.steps_total.load(), bytes.size());
+    EXPECT_GT(compute_progress_fraction(progress), 50.0);
+  }
+  {
+    // Aborted while lines arrive: the read stops at its next look.
+    ProgressNode progress;
+    uint64_t seen = 0;
+    auto visit = [&](std::u16string_view) noexcept {
+      if (++seen == 1) abort_progress(progress);
+      return true;
+    };
+    EXPECT_FALSE(for_each_text_line(progress, Wn(dir.file("big.txt")), LineEnds::kLf, visit));
+    EXPECT_LT(seen, 400001u);
+  }
+  ProgressNode stopped;
+  EXPECT_TRUE(for_each_text_line(stopped, Wn(dir.file("big.txt")), LineEnds::kLf,
+                                 [](std::u16string_view) noexcept { return false; }));
+  EXPECT_FALSE(for_each_text_line(stopped, Wn(dir.file("none.txt")), LineEnds::kLf,
                                   [](std::u16string_view) noexcept { return true; }));
 }
 

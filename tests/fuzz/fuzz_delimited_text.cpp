@@ -2,13 +2,17 @@
 // into cells by the options the first bytes give, columns named and picked
 // as the import dialog does, then the columns as a point cloud of one of
 // the offered layouts and as an imported topography merged into a project.
-// Any bytes give tables whose columns hold one value per row, clouds whose
-// columns match, and surfaces of three equal columns.
+// Any bytes give tables whose columns hold one value per row, the same
+// numbers when the file is read streaming, clouds whose columns match, and
+// surfaces of three equal columns.
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "code/ert/geometry_tools/topography_edits.h"
 #include "code/objects/point_cloud/point_cloud_import.h"
 #include "code/wxvtkpanel/delimited_text_import.h"
+#include "core/progress_node.h"
 #include "core/text_file.h"
 #include "tests/fuzz/fuzz_file.h"
 
@@ -94,7 +98,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.pick_column(static_cast<int64_t>(c - 1));
   }
   table.toggle_exclusion(0);
+  // The streamed read of the file, from the same column state, must give
+  // the numbers of the kept cells.
+  DelimitedTextImport streamed;
+  if (!streamed.open_file(copy_wstring(path)) || streamed.line_count() != table.lines.count) std::abort();
+  for (int i = 0; i < layout->column_count; ++i)
+    streamed.requested_names.append(wstring_from_utf16(layout->columns[i]));
+  streamed.column_order.assign(table.column_order);
+  streamed.excluded_columns.assign(table.excluded_columns);
   if (!table.split_lines(options, true)) return 0;
+  ProgressNode progress;
+  DynArray<DoubleArray> values;
+  if (!streamed.read_column_values(progress, options, table.requested_names.count, values)) std::abort();
+  for (uint64_t k = 0; k < values.count; ++k) {
+    const DoubleArray kept = table.column_values(k);
+    if (kept.count != values[k].count) std::abort();
+    for (uint64_t r = 0; r < kept.count; ++r) {
+      const bool both_nan = std::isnan(kept[r]) && std::isnan(values[k][r]);
+      if (!both_nan && std::memcmp(&kept[r], &values[k][r], sizeof(double)) != 0) std::abort();
+    }
+  }
   for (uint64_t c = 0; c <= table.column_count(); ++c) table.column_label(c);
   for (uint64_t k = 0; k < table.requested_names.count; ++k) {
     const DoubleArray values = table.column_values(k);

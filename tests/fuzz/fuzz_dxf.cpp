@@ -1,14 +1,17 @@
 // DXF drawings: any bytes must read without a crash or a sanitizer report,
 // and every piece must be well formed (a vertex piece one point, a text
-// piece none, curves and lines at least one).
+// piece none, curves and lines at least one), and the same drawing whether
+// the file is read line by line or from its lines in memory.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 #include <string>
 
 #include "code/objects/dxf/dxf_reader.h"
+#include "core/text_file.h"
 
 namespace {
 
@@ -24,6 +27,20 @@ const std::string& input_path() {
   return path;
 }
 
+bool same_pieces(const DxfPieceList& a, const DxfPieceList& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].kind != b[i].kind || !(a[i].colour == b[i].colour) || a[i].text != b[i].text) return false;
+    if (a[i].points.size() != b[i].points.size()) return false;
+    if (!a[i].points.empty() &&
+        std::memcmp(a[i].points.data(), b[i].points.data(), a[i].points.size() * sizeof(DxfPoint)) != 0) {
+      return false;
+    }
+    if (std::memcmp(a[i].placement.m, b[i].placement.m, sizeof a[i].placement.m) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   DxfPieceList pieces;
   if (!read_dxf(wstring_from_narrow(input_path().c_str()), pieces)) std::abort();
+  // The file read line by line gives the drawing of its lines in memory.
+  WStringArray lines;
+  DxfPieceList from_lines;
+  if (read_text_file_lines(lines, wstring_from_narrow(input_path().c_str())) &&
+      read_dxf_lines(std::move(lines), from_lines) && !same_pieces(pieces, from_lines)) {
+    std::abort();
+  }
   for (const DxfPiece& p : pieces) {
     switch (p.kind) {
       case DxfCellKind::vertex:

@@ -9,6 +9,7 @@
 #include "code/objects/dxf/dxf_layer_table.h"
 #include "core/ascii_text.h"
 #include "core/number_scan.h"
+#include "core/progress_node.h"
 #include "core/text_file.h"
 
 namespace {
@@ -29,10 +30,13 @@ int code_number(std::u16string_view code) {
   return n;
 }
 
-// Upper-cases a..z in place and returns the line without its outer blanks.
-std::u16string_view normalised(WString& line) {
-  line.to_upper_ascii();
-  return trimmed(line.view());
+// The line without its outer blanks, a..z upper-cased, in out's storage.
+std::u16string_view normalised(std::u16string_view line, std::u16string& out) {
+  out.assign(trimmed(line));
+  for (char16_t& c : out) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
+  }
+  return out;
 }
 
 bool number_of(std::u16string_view v, double& out) { return scan_double(v.data(), v.size(), out); }
@@ -66,7 +70,12 @@ class DxfReader {
  public:
   explicit DxfReader(DxfPieceList& drawing) : drawing_(drawing) {}
 
-  void read(WStringArray& lines);
+  // Lines in file order, code and value alternating; false once the pair
+  // 0/EOF has come (nothing after it counts). A last code without its
+  // value is ignored.
+  bool take_line(std::u16string_view line);
+  // Completes the entities still pending at the end of the read.
+  void finish() { flush_all(true); }
 
  private:
   void apply_pair(int code, std::u16string_view value);
@@ -93,21 +102,21 @@ class DxfReader {
   classEntityEllipse ellipse_{layers_};
   classEntityText text_{layers_};
   classEntityBlock insert_{layers_};
+  std::u16string code_, value_;
+  bool have_code_ = false;
 };
 
-void DxfReader::read(WStringArray& lines) {
-  // A last line without its partner is ignored. Each pair's lines are
-  // released once used, so the pieces grow while the lines shrink.
-  for (uint64_t i = 0; i + 1 < lines.count; i += 2) {
-    const std::u16string_view code = normalised(lines.data[i]);
-    const std::u16string_view value = normalised(lines.data[i + 1]);
-    if (code == u"0" && value == u"EOF") break;
-    apply_pair(code_number(code), value);
-    lines.data[i].release();
-    lines.data[i + 1].release();
+bool DxfReader::take_line(std::u16string_view line) {
+  if (!have_code_) {
+    normalised(line, code_);
+    have_code_ = true;
+    return true;
   }
-  lines.release();
-  flush_all(true);
+  have_code_ = false;
+  const std::u16string_view value = normalised(line, value_);
+  if (code_ == u"0" && value == u"EOF") return false;
+  apply_pair(code_number(code_), value);
+  return true;
 }
 
 void DxfReader::apply_pair(int code, std::u16string_view value) {
@@ -339,14 +348,16 @@ void DxfReader::flush_all(bool with_insert) {
   if (with_insert) insert_.flush();
 }
 
-}  // namespace
-
-bool read_dxf_lines(WStringArray lines, DxfPieceList& pieces) noexcept {
+// Appends the drawing that feed(reader) reads after the pieces already
+// held; false, nothing appended, when feed fails or memory runs out.
+template <class Feed>
+bool read_drawing(DxfPieceList& pieces, Feed&& feed) noexcept {
   try {
     DxfPieceList drawing;
     {
       DxfReader reader(drawing);
-      reader.read(lines);
+      if (!feed(reader)) return false;
+      reader.finish();
     }
     if (pieces.empty()) {
       pieces.swap(drawing);
@@ -360,8 +371,34 @@ bool read_dxf_lines(WStringArray lines, DxfPieceList& pieces) noexcept {
   }
 }
 
+}  // namespace
+
+bool read_dxf_lines(WStringArray lines, DxfPieceList& pieces) noexcept {
+  return read_drawing(pieces, [&](DxfReader& reader) {
+    for (uint64_t i = 0; i < lines.count; ++i) {
+      if (!reader.take_line(lines.data[i].view())) break;
+    }
+    return true;
+  });
+}
+
 bool read_dxf(const WString& path, DxfPieceList& pieces) noexcept {
-  WStringArray lines;
-  if (!read_text_file_lines(lines, copy_wstring(path))) return false;
-  return read_dxf_lines(std::move(lines), pieces);
+  ProgressNode progress;
+  return read_dxf(progress, path, pieces);
+}
+
+bool read_dxf(ProgressNode& progress, const WString& path, DxfPieceList& pieces) noexcept {
+  return read_drawing(pieces, [&](DxfReader& reader) {
+    // The lines are handed on as they are read: no line outlives its pair.
+    bool short_of_memory = false;
+    auto take = [&](std::u16string_view line) noexcept {
+      try {
+        return reader.take_line(line);
+      } catch (const std::bad_alloc&) {
+        return !(short_of_memory = true);
+      }
+    };
+    const bool read = for_each_text_line(progress, copy_wstring(path), LineEnds::kLf, take);
+    return read && !short_of_memory;
+  });
 }

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "code/wxvtkpanel/delimited_text_import.h"
+#include "core/progress_node.h"
+#include "tests/support/test_support.h"
 
 namespace delimited_text_import_test {
 
@@ -302,6 +305,128 @@ TEST(ImportColumns, FinalParseThatWidensTheTableResetsOrderAndExtendsExclusions)
   ASSERT_TRUE(plain.split_lines(o, false));
   EXPECT_EQ(plain.included_column_count(), 3u);
   EXPECT_EQ(plain.excluded_columns.count, 3u);
+}
+
+// The numbers a parse gives, NaN as a bit pattern of its own.
+std::vector<std::vector<uint64_t>> bits_of(const DynArray<DoubleArray>& columns) {
+  std::vector<std::vector<uint64_t>> out;
+  for (uint64_t k = 0; k < columns.count; ++k) {
+    out.emplace_back();
+    for (uint64_t r = 0; r < columns[k].count; ++r) {
+      uint64_t b = 0;
+      std::memcpy(&b, &columns[k][r], sizeof b);
+      out.back().push_back(std::isnan(columns[k][r]) ? 1 : b);
+    }
+  }
+  return out;
+}
+
+std::vector<int64_t> order_of(const DelimitedTextImport& t) {
+  return std::vector<int64_t>(t.column_order.data, t.column_order.data + t.column_order.count);
+}
+std::vector<uint8_t> exclusions_of(const DelimitedTextImport& t) {
+  return std::vector<uint8_t>(t.excluded_columns.data, t.excluded_columns.data + t.excluded_columns.count);
+}
+
+// The streamed read against the kept-cell final parse: every option
+// combination of a mixed table, with and without names, from memory and
+// from the file, must give the same numbers and the same column state.
+// The streamed read against the kept-cell final parse on one table: option
+// combinations (every step-th), with and without names, from memory and
+// from the file; the same numbers and the same column state. The count of
+// comparisons made.
+int compare_streamed_read(const std::vector<std::u16string>& text, int step) {
+  testsupport::TempDir dir;
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i)
+    bytes += std::string(text[i].begin(), text[i].end()) + (i + 1 < text.size() ? "\r\n" : "");
+  const std::string path = dir.file("t.txt");
+  testsupport::write_file_bytes(path, bytes);
+  int compared = 0;
+  for (int bits = 0; bits < (1 << 12); bits += step) {
+    ImportOptions o;
+    o.tab = bits & 1, o.semicolon = bits & 2, o.space = bits & 4, o.comma = bits & 8, o.group = bits & 16;
+    o.remove_empty = bits & 32, o.trim = bits & 64, o.strip_quotes = bits & 128, o.decimal_comma = bits & 256;
+    o.inconsistent = bits & 512, o.skip = bits & 1024, o.keep = bits & 2048;
+    o.skip_words = w(u"#");
+    o.keep_words = w(u"1 ;");
+    o.first_line = bits % 3;
+    o.last_line = static_cast<int64_t>(text.size()) - 1 - bits % 2;
+    for (bool named : {false, true}) {
+      const std::vector<std::u16string> names =
+          named ? std::vector<std::u16string>{u"X", u"Y", u"Z"} : std::vector<std::u16string>{};
+      DelimitedTextImport kept;
+      kept.lines = lines_of(text);
+      kept.requested_names = lines_of(names);
+      if (!kept.split_lines(o, false)) return -1;
+      if (!named) kept.toggle_exclusion(1);
+      DelimitedTextImport memory, file;
+      memory.lines = lines_of(text);
+      if (!file.open_file(wstring_from_narrow(path.c_str())) || file.line_count() != text.size()) return -1;
+      for (DelimitedTextImport* t : {&memory, &file}) {
+        t->requested_names = lines_of(names);
+        t->column_order.assign(kept.column_order);
+        t->excluded_columns.assign(kept.excluded_columns);
+      }
+      if (!kept.split_lines(o, true)) return -1;
+      DynArray<DoubleArray> expected;
+      expected.resize(4);
+      for (uint64_t k = 0; k < 4; ++k) expected[k] = kept.column_values(k);
+      for (DelimitedTextImport* t : {&memory, &file}) {
+        ProgressNode progress;
+        DynArray<DoubleArray> got;
+        EXPECT_TRUE(t->read_column_values(progress, o, 4, got)) << bits;
+        EXPECT_EQ(bits_of(got), bits_of(expected)) << bits << " named " << named << " file " << (t == &file);
+        EXPECT_EQ(order_of(*t), order_of(kept)) << bits;
+        EXPECT_EQ(exclusions_of(*t), exclusions_of(kept)) << bits;
+        ++compared;
+      }
+    }
+  }
+  return compared;
+}
+
+TEST(ImportNumbers, StreamedReadMatchesTheFinalParseForEveryOption) {
+  // Mixed separators, quotes, decimal commas, blank and inconsistent rows.
+  EXPECT_GT(compare_streamed_read({u"# x;y;z", u"1,5; 2 ;'3'", u"", u"4;;6;7", u"\"8\";9,25;1e3", u"  ", u"a;b;c",
+                                   u"10;11;12", u"13\t14 15", u"", u" ;x; ;", u"16;17;18", u"", u""},
+                                  7),
+            1000);
+  // A row beyond the preview that widens the table renews the column order.
+  std::vector<std::u16string> wide(150, u"1;2;3");
+  wide[120] = u"1;2;3;4";
+  EXPECT_GT(compare_streamed_read(wide, 61), 100);
+}
+
+TEST(ImportNumbers, FileLinesGiveTheSamePreviewAndSeparatorAsLinesInMemory) {
+  testsupport::TempDir dir;
+  testsupport::write_file_bytes(dir.file("t.txt"), "a;b;c\r\n1;2;3\n\n4;5;6\n");
+  DelimitedTextImport file;
+  ASSERT_TRUE(file.open_file(wstring_from_narrow(dir.file("t.txt").c_str())));
+  EXPECT_EQ(file.line_count(), 5u);
+  EXPECT_EQ(file.separator_guess(), ImportSeparator::kSemicolon);
+  DelimitedTextImport memory;
+  memory.lines = lines_of({u"a;b;c", u"1;2;3", u"", u"4;5;6", u""});
+  ImportOptions o = all_lines(memory);
+  o.semicolon = true;
+  for (bool final_parse : {false, true}) {
+    ASSERT_TRUE(file.split_lines(o, final_parse));
+    ASSERT_TRUE(memory.split_lines(o, final_parse));
+    EXPECT_EQ(table_of(file.rows), table_of(memory.rows));
+  }
+  EXPECT_FALSE(DelimitedTextImport().open_file(wstring_from_narrow(dir.file("missing.txt").c_str())));
+}
+
+TEST(ImportNumbers, AnAbortedReadGivesNothing) {
+  DelimitedTextImport import;
+  import.lines = lines_of({u"1 2 3", u"4 5 6"});
+  ImportOptions o = all_lines(import);
+  o.space = true;
+  ProgressNode progress;
+  abort_progress(progress);
+  DynArray<DoubleArray> got;
+  EXPECT_FALSE(import.read_column_values(progress, o, 3, got));
+  EXPECT_EQ(got.count, 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code/objects/dxf/dxf_entities.h"
+#include "core/progress_node.h"
 #include "tests/code/objects/dxf/dxf_test_drawings.h"
 #include "tests/support/test_support.h"
 
@@ -209,6 +210,17 @@ TEST(DxfReader, PiecesAreAppendedAfterTheCallersAndAFailedReadAddsNothing) {
   EXPECT_TRUE(read_dxf(wstring_from_narrow(path.c_str()), pieces));
   ASSERT_EQ(pieces.size(), 3u);
   EXPECT_EQ(pieces[2].colour, kRed);
+}
+
+TEST(DxfReader, AnAbortedReadAddsNothing) {
+  DxfPieceList pieces(2);
+  testsupport::TempDir dir;
+  const std::string path = dir.file("d.dxf");
+  testsupport::write_file_bytes(path, layer_switched_off());
+  ProgressNode progress;
+  abort_progress(progress);
+  EXPECT_FALSE(read_dxf(progress, wstring_from_narrow(path.c_str()), pieces));
+  EXPECT_EQ(pieces.size(), 2u);
 }
 
 // The layer table belongs to one read: a second file without layers does
