@@ -30,4 +30,7 @@ struct TopoLayerSettings {
   double longitude = 0;
   uint8_t larger = 0;
   uint8_t highres = 0;
+  // Set by a node whose file read the user cancelled: the creator then
+  // removes the node again.
+  uint8_t read_cancelled = 0;
 };

@@ -11,9 +11,10 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/work_progress_dialog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
-#include "core/text_file.h"
+#include "core/file_size.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
 #include "generated/i18n/catalog/delimited_text_import.h"
 #include "generated/i18n/catalog/error_and_warning_messages.h"
@@ -74,10 +75,8 @@ int wxImportFileData::ShowModal() {
 void wxImportFileData::build_dialog() {
   if (built_) return;
   built_ = true;
-  if (!read_text_file_lines(table.lines, copy_wstring(source_path))) {
-    table.lines.release();
-    show_message(dialogs_, tr(msg_error_can_not_load_the_file));
-  }
+  // Only the counts are kept: each parse reads the file's lines again.
+  if (!table.open_file(copy_wstring(source_path))) show_message(dialogs_, tr(msg_error_can_not_load_the_file));
 
   auto* panel = new wxPanel(this, wxID_ANY);
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -122,7 +121,7 @@ void wxImportFileData::build_separator_group(wxWindow* panel, wxSizer* row) {
   second->AddStretchSpacer();
   group_check = add_check(box, second, text(msg_group_separators));
 
-  switch (guess_separator(table.lines)) {
+  switch (table.separator_guess()) {
     case ImportSeparator::kTab: tab_check->SetValue(true); break;
     case ImportSeparator::kComma: comma_check->SetValue(true); break;
     case ImportSeparator::kSemicolon: semicolon_check->SetValue(true); break;
@@ -135,7 +134,7 @@ void wxImportFileData::build_line_group(wxWindow* panel, wxSizer* row) {
   wxBoxSizer* rows = nullptr;
   add_group_box(panel, row, "Line options", box, rows);
   // A file without lines still gets a valid range; its table stays empty.
-  const int line_count = static_cast<int>(std::min<uint64_t>(table.lines.count, INT32_MAX));
+  const int line_count = static_cast<int>(std::min<uint64_t>(table.line_count(), INT32_MAX));
   const int last = std::max(line_count, 1);
   wxSizer* range = add_row(rows);
   add_label(box, range, text(msg_first_line));
@@ -148,7 +147,7 @@ void wxImportFileData::build_line_group(wxWindow* panel, wxSizer* row) {
   range->AddStretchSpacer();
   total_lines_label = new wxStaticText(
       box, wxID_ANY, to_wx_string(concat_wstring(wstring_from_utf16(u"Total num lines: "),
-                                                 format_double(static_cast<double>(table.lines.count)))));
+                                                 format_double(static_cast<double>(table.line_count())))));
   range->Add(total_lines_label, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, kBorder);
 
   wxSizer* skip_row = add_row(rows);
@@ -283,7 +282,7 @@ void wxImportFileData::on_ok(wxCommandEvent&) {
     show_message(dialogs_, std::u16string_view(kColumnMessage));
     return;
   }
-  {
+  if (!numbers_only_) {
     wxBusyInfo notice(text(msg_please_wait_working), this);
     split_lines(true);
   }
@@ -291,3 +290,17 @@ void wxImportFileData::on_ok(wxCommandEvent&) {
 }
 
 void wxImportFileData::on_cancel(wxCommandEvent&) { end_dialog(*this, wxID_CANCEL); }
+
+bool wxImportFileData::read_column_values(uint64_t count, DynArray<DoubleArray>& values) {
+  const ImportOptions options = read_options();
+  const int64_t bytes = file_length(source_path);
+  DynArray<DoubleArray> read;
+  const JobEnd end = run_with_progress(dialogs_, GetParent(), bytes > 0 ? static_cast<uint64_t>(bytes) : 0,
+                                       [&](ProgressNode& progress) {
+                                         return table.read_column_values(progress, options, count, read);
+                                       });
+  if (end == JobEnd::kFailed) show_message(dialogs_, tr(msg_error_memory));
+  if (end != JobEnd::kDone) return false;
+  values = std::move(read);
+  return true;
+}

@@ -37,6 +37,17 @@ class wxImportFileData : public wxDialog {
   // Builds when not built yet, then the toolkit's modal loop.
   int ShowModal() override;
 
+  // Numbers only: OK ends the dialog without the final parse of cells; the
+  // caller then reads the columns with read_column_values.
+  void set_numbers_only() { numbers_only_ = true; }
+  // After OK: the first count requested columns as numbers (what
+  // column_values gives after the final parse), read from the file off the
+  // window's thread behind a progress bar with Cancel (run_with_progress,
+  // through the dialog service).
+  // false when cancelled, or short of memory ("Error: Memory"); values then
+  // unchanged.
+  bool read_column_values(uint64_t count, DynArray<DoubleArray>& values);
+
   uint64_t included_column_count() const { return table.included_column_count(); }
   DoubleArray column_values(uint64_t k) const { return table.column_values(k); }
   WStringArray column_texts(uint64_t k) const { return table.column_texts(k); }
@@ -88,4 +99,5 @@ class wxImportFileData : public wxDialog {
 
   DialogService& dialogs_;
   bool built_ = false;
+  bool numbers_only_ = false;
 };

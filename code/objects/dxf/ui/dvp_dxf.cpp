@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include <wx/busyinfo.h>
-
 #include <vtkActor.h>
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
@@ -28,6 +26,11 @@
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/unique_file_path.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/ui/work_progress_dialog.h"
+#include "code/wxvtkpanel/program_services.h"
+#include "core/file_size.h"
+#include "core/progress_node.h"
 #include "core/json_members.h"
 #include "core/path.h"
 #include "generated/i18n/catalog/logging_waiting_and_threads.h"
@@ -158,33 +161,40 @@ void dvp_DXF::build_panel() {
 
 void dvp_DXF::set_source_data(void* data) {
   if (data == nullptr) return;
-  const auto& settings = *static_cast<TopoLayerSettings*>(data);
+  auto& settings = *static_cast<TopoLayerSettings*>(data);
   apply_common_source(settings, common_widgets());
   use_colours.set_value(settings.colour_uses_lut != 0);
   file_path = normalize_path(settings.file_name);
-  load_dxf_file();
+  if (!load_dxf_file()) settings.read_cancelled = 1;
   request_update(true, false);
 }
 
-void dvp_DXF::load_dxf_file() {
+bool dvp_DXF::load_dxf_file() {
   DxfPieceList read;
-  bool ok = false;
-  {
-    wxBusyInfo notice(to_wx_string(std::u16string_view(tr(msg_please_wait_working))));
-    ok = read_dxf(file_path, read);
-  }
+  std::vector<vtkSmartPointer<vtkPolyData>> made;
+  const int64_t bytes = file_length(file_path);
+  const JobEnd end = run_with_progress(dialog_service(*this), this, bytes > 0 ? static_cast<uint64_t>(bytes) : 0,
+                                       [&](ProgressNode& progress) {
+                                         if (!read_dxf(progress, file_path, read)) return false;
+                                         // The polygon data is made off the window's thread too.
+                                         made.reserve(read.size());
+                                         for (const DxfPiece& piece : read) {
+                                           if (progress_run_aborted(progress)) return false;
+                                           made.push_back(dxf_piece_poly_data(piece));
+                                         }
+                                         return true;
+                                       });
+  if (end == JobEnd::kCancelled) return false;
   pieces.clear();
-  if (data_set == nullptr) return;
+  if (data_set == nullptr) return true;
   data_set->SetNumberOfBlocks(0);
-  if (!ok) {
-    data_set->Modified();
-    return;
+  if (end == JobEnd::kDone) {
+    pieces = std::move(made);
+    data_set->SetNumberOfBlocks(static_cast<unsigned>(pieces.size()));
+    for (size_t i = 0; i < pieces.size(); ++i) data_set->SetBlock(static_cast<unsigned>(i), pieces[i]);
   }
-  pieces.reserve(read.size());
-  for (const DxfPiece& piece : read) pieces.push_back(dxf_piece_poly_data(piece));
-  data_set->SetNumberOfBlocks(static_cast<unsigned>(pieces.size()));
-  for (size_t i = 0; i < pieces.size(); ++i) data_set->SetBlock(static_cast<unsigned>(i), pieces[i]);
   data_set->Modified();
+  return true;
 }
 
 void dvp_DXF::update_view() {

@@ -35,7 +35,8 @@ class dvp_DXF : public dv_GUIPanel {
   bool save_record(WString& key, JsonValue& record, const WString& folder) override;
   bool load_record(WString key, JsonValue& record, const WString& folder) override;
   void update_view() override;
-  // A TopoLayerSettings record; null changes nothing.
+  // A TopoLayerSettings record; null changes nothing. A read the user
+  // cancelled sets the record's read_cancelled.
   void set_source_data(void* data) override;
   void define_properties() override;
   void build_panel() override;
@@ -43,9 +44,11 @@ class dvp_DXF : public dv_GUIPanel {
   void destroy_view() override;
   void fill_context_menu(wxMenu& menu) override;
 
-  // Reads file_path behind a busy note; the drawing's pieces replace the
-  // data set's blocks (none when the file cannot be read).
-  void load_dxf_file();
+  // Reads file_path off the window's thread behind a progress bar with
+  // Cancel; the drawing's pieces replace the data set's blocks (none when
+  // the file cannot be read). false when the user cancelled: the drawing
+  // is then left as it was.
+  bool load_dxf_file();
 
   dvt_Btn_CentreThis centre_button;
   dvt_Transparency transparency;

@@ -164,7 +164,12 @@ void dv_GUIPanel_Data::load_dxf_into_node() {
   TopoLayerSettings settings;
   settings.name = file_name(path);
   settings.file_name = copy_wstring(path);
-  insert_child(kDxfNodeType, &settings);
+  dv_GUIPanel* drawing = insert_child(kDxfNodeType, &settings);
+  // A cancelled read leaves the scene as it was.
+  if (settings.read_cancelled != 0) {
+    delete_node(drawing);
+    return;
+  }
   request_update(false, true);
 }
 

@@ -76,11 +76,12 @@ bool import_point_cloud(DialogService& dialogs, const WString& path, PointCloudC
       names.push_back_copy(wstring_from_utf16(layout->columns[i]));
     }
     dialog.set_column_names(std::move(names));
+    dialog.set_numbers_only();
     dialog.build_dialog();
     if (dialogs.show_modal(dialog) != wxID_OK) return false;
     if (layout == nullptr) return true;
-    if (!columns.resize(static_cast<uint64_t>(layout->column_count))) return false;
-    for (uint64_t k = 0; k < columns.count; ++k) columns[k] = dialog.column_values(k);
+    // Cancelled while reading: false, the outputs as they were.
+    if (!dialog.read_column_values(static_cast<uint64_t>(layout->column_count), columns)) return false;
   }
   if (!fill_point_cloud_columns(*layout, columns, out)) return false;
   if (round_and_check_colours(out)) return true;

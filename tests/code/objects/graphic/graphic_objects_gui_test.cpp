@@ -57,6 +57,7 @@
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
+#include "code/wxvtkpanel/ui/work_progress_dialog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/vtk/ui/interaction_lod_actor.h"
 #include "core/change_stamp.h"
@@ -67,6 +68,7 @@
 #include "generated/i18n/catalog/common_commands_and_words.h"
 #include "generated/i18n/catalog/graphic_object_kinds.h"
 #include "generated/i18n/catalog/injection_jobs_penetrometer_tests_and_core_samples.h"
+#include "generated/i18n/catalog/logging_waiting_and_threads.h"
 #include "generated/i18n/catalog/pointer_picker_and_planes.h"
 #include "generated/i18n/catalog/scene_tree_and_view_objects.h"
 #include "generated/i18n/catalog/updates_restart_and_settings.h"
@@ -420,6 +422,48 @@ TEST_F(GraphicObjects, PointAndGeometryImportsMakeCloudsWithOneColourScale) {
   folder->import_points_or_geometry();
   EXPECT_EQ(children_of<dvp_PointCloud>(folder).size(), 2u);
   EXPECT_EQ(dialogs.asked.back().message, catalogue(msg_error_rgb_must_be_in_the_range));
+  EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+// Imports of files too big to read on the window's thread go through the
+// progress dialog: Cancel leaves the scene as it was, OK takes the whole file.
+TEST_F(GraphicObjects, BigImportsReadBehindAProgressDialogAndCancelLeavesTheScene) {
+  ScriptedDialogs dialogs(services);
+  dv_GUIPanel_Data* folder = add_folder(home);
+  std::string points;
+  int rows = 0;
+  for (; points.size() <= kForegroundJobBytes; ++rows)
+    points += std::to_string(rows) + " 2.5 -3 " + std::to_string(rows % 7) + "\n";
+  testsupport::write_file_bytes(dir.file("big.xyz"), points);
+  // Three lines and a comment that makes the file big.
+  const int lines = 3;
+  std::string drawing = "999\n" + std::string(kForegroundJobBytes, 'c') + "\n";
+  for (int i = 0; i < lines; ++i) drawing += "0\nLINE\n62\n1\n10\n" + std::to_string(i) + "\n11\n1\n";
+  testsupport::write_file_bytes(dir.file("big.dxf"), "0\nSECTION\n2\nENTITIES\n" + drawing + "0\nENDSEC\n0\nEOF\n");
+  const size_t children = folder->children.count;
+  for (int answer : {wxID_CANCEL, wxID_OK}) {
+    dialogs.answer_file(wxString::FromUTF8(dir.file("big.xyz")));
+    dialogs.answer(wxID_OK, choose(4));  // "XYZ V"
+    dialogs.answer(wxID_OK, accept_columns);
+    dialogs.answer(answer);
+    folder->import_points_or_geometry();
+    EXPECT_EQ(dialogs.asked.back().title, catalogue(msg_wait));
+    dialogs.answer_file(wxString::FromUTF8(dir.file("big.dxf")));
+    dialogs.answer(answer);
+    press(folder, msg_dxf);
+    EXPECT_EQ(dialogs.asked.back().title, catalogue(msg_wait));
+    if (answer == wxID_CANCEL) {
+      pump_events(50);
+      EXPECT_EQ(folder->children.count, children);
+    }
+  }
+  std::vector<dvp_PointCloud*> clouds = children_of<dvp_PointCloud>(folder);
+  ASSERT_EQ(clouds.size(), 1u);
+  ASSERT_EQ(clouds[0]->data.point_count(), static_cast<uint64_t>(rows));
+  EXPECT_EQ(clouds[0]->data.values[static_cast<uint64_t>(rows - 1)], (rows - 1) % 7);
+  std::vector<dvp_DXF*> drawings = children_of<dvp_DXF>(folder);
+  ASSERT_EQ(drawings.size(), 1u);
+  EXPECT_EQ(drawings[0]->pieces.size(), static_cast<size_t>(lines));
   EXPECT_EQ(dialogs.unexpected, 0);
 }
 
