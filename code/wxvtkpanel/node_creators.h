@@ -2,9 +2,10 @@
 // Who creates each node type: the main window at start-up, a parent node's
 // list of standing children, a node's menu entry or button, a tool window,
 // or a project loader. Each folder declares its creators in a table of
-// these records, and its creating code takes the types from the same table,
-// so a test can walk what the program offers and find the types nobody
-// creates.
+// these records, its creating code takes the types from the same table, and
+// its register function adds the table to the node types
+// (NodeTypeRegistry::add_creators), so a test walks what the composed
+// program offers and finds the types nobody creates.
 #include <cstdint>
 #include <span>
 

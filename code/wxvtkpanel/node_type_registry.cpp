@@ -2,7 +2,23 @@
 
 #include "code/wxvtkpanel/node_types.h"
 
-NodeTypeRegistry::NodeTypeRegistry() : constructors_(kNodeTypeCount, nullptr), calls_(kNodeTypeCount) {}
+namespace {
+
+constexpr int kGlobalParent[] = {kGlobalNodeType};
+constexpr int kGlobalAddSectionTypes[] = {kSectionNodeType};
+constexpr NodeCreator kFrameworkCreators[] = {
+    {NodeCreatorKind::kButton, kGlobalParent, "Global's Add Section", kGlobalAddSectionTypes},
+};
+
+}  // namespace
+
+NodeTypeRegistry::NodeTypeRegistry() : constructors_(kNodeTypeCount, nullptr), calls_(kNodeTypeCount) {
+  add_creators(kFrameworkCreators);
+}
+
+void NodeTypeRegistry::add_creators(std::span<const NodeCreator> creators) {
+  creators_.insert(creators_.end(), creators.begin(), creators.end());
+}
 
 bool NodeTypeRegistry::add(int type, NodeConstructor constructor, ToolCalls calls) {
   if (node_type_info(type) == nullptr) return false;

@@ -8,6 +8,9 @@
 // everywhere, and the table's catalogue header clashes with core's.
 #include <vector>
 
+#include <span>
+
+#include "code/wxvtkpanel/node_creators.h"
 #include "code/wxvtkpanel/tool_declaration.h"
 
 class dv_GUIPanel;
@@ -33,7 +36,15 @@ class NodeTypeRegistry {
   // The tools the added classes call, by type number.
   std::vector<ToolDeclaration> calls() const;
 
+  // Adds a part's table of who creates which node types (the part's
+  // creating code takes its types from the same table); the framework's own
+  // (the Global node's "Add Section") is there from the start.
+  void add_creators(std::span<const NodeCreator> creators);
+  // Every creator added, in the order added.
+  const std::vector<NodeCreator>& creators() const { return creators_; }
+
  private:
   std::vector<NodeConstructor> constructors_;                 // by type number
   std::vector<std::vector<const ToolDeclaration*>> calls_;  // by type number
+  std::vector<NodeCreator> creators_;
 };

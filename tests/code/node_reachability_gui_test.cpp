@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "code/app/ui/my_app.h"
-#include "code/ert/ui/ert_root_node.h"
 #include "code/home/ui/home_node.h"
-#include "code/seismic/seismic_node_types.h"
 #include "code/wxvtkpanel/node_creators.h"
 #include "code/wxvtkpanel/node_type_registry.h"
 #include "code/wxvtkpanel/node_types.h"
@@ -27,78 +25,6 @@ namespace node_reachability_gui_test {
 namespace {
 
 using K = NodeCreatorKind;
-
-// The creators outside the seismic project, as their code creates the
-// types today (the file and function in each comment). The seismic project
-// and the lists named in headers (kHomeChildTypes, kErtChildNodeTypes) are
-// the program's own tables.
-constexpr int kProgram[] = {kHomeNodeType};
-constexpr int kHome[] = {0};
-constexpr int kErtRoot[] = {42};
-constexpr int kProjectRoots[] = {40, 41, 42};
-constexpr int kJob[] = {80};
-constexpr int kGlobal[] = {4};
-constexpr int kGraphicObjects[] = {38};
-constexpr int kPointCloud[] = {12};
-constexpr int kPointSet3D[] = {7};
-constexpr int kMatrix2D[] = {13};
-constexpr int kMatrix3D[] = {16};
-constexpr int kErtModel[] = {79};
-constexpr int kErtMeshModel[] = {77};
-constexpr int kQuadrupoles[] = {75};
-constexpr int kTopographyGroups[] = {50, 76};
-constexpr int kErtTopography[] = {76};
-constexpr int kPointSetGrids[] = {7, 13, 16};
-
-constexpr int kErtProject[] = {42};                // home_node.cpp: New, Open, recent, command line
-constexpr int kJobScene[] = {80};                  // home_node.cpp: create_job_scene, import_section
-constexpr int kJobChildren[] = {4, 38, 42};        // home_node.cpp: create_job_scene
-constexpr int kSections[] = {19};                  // home_node.cpp job scene; global_node.cpp "Add Section"
-constexpr int kJobObjects[] = {82};                // home_node.cpp: the job scene's penetrometer test
-constexpr int kNextStage[] = {38, 42};             // pradel_node.cpp: build_intermediate_ert_model ("Next")
-constexpr int kNextStageObjects[] = {81, 82};      // the same, under the new Graphic Objects
-constexpr int kProjectGrid[] = {5};                // project_root.cpp: every project root's Grid
-constexpr int kInsertObject[] = {38, 26, 27, 30, 31, 32, 33, 34, 35, 36, 37, 5, 3, 83, 12};  // wxGraphObjListTool
-constexpr int kInsertInJob[] = {82, 81};           // wxGraphObjListTool in an injection job
-constexpr int kColourScale[] = {39};               // point_cloud_node.cpp, quadrupole_node.cpp
-constexpr int kModelChildren[] = {39, 17, 19};     // dv_gui_panel_matrix3d.cpp, model_node.cpp
-constexpr int kModelViews[] = {19, 20, 23, 18};    // model menu and model tool: section, fence, isosurface, volume
-constexpr int kAddGrid[] = {5};                    // "Add Grid" of the point set and matrix nodes
-constexpr int kPointViews[] = {39, 8, 9, 10, 11};  // point_set_nodes.cpp: colour scale and the four views
-constexpr int kMatrix2DViews[] = {39, 14, 15};     // dv_gui_panel_matrix2d.cpp: colour scale, matrix, contour
-constexpr int kErtMeshModelChildren[] = {78, 79};  // mesh_nodes.cpp: mesh and model nodes
-constexpr int kErtModels[] = {79};                 // ert_root_node.cpp: ensure_model_node
-constexpr int kLayers[] = {51, 52};                // topography_nodes.cpp: one node per layer; "Add Layer"
-constexpr int kDrapedImages[] = {28, 29};          // topography tool: image and map image on a layer
-
-constexpr NodeCreator kOtherCreators[] = {
-    {K::kStartUp, {}, "main window", kProgram},
-    {K::kChildList, kHome, "Home's standing children", kHomeChildTypes},
-    {K::kLoader, kHome, "Home: ERT New and Open", kErtProject},
-    {K::kToolWindow, kHome, "Action Tool: injection job, Import Section", kJobScene},
-    {K::kToolWindow, kJob, "Action Tool: the job scene", kJobChildren},
-    {K::kToolWindow, kGlobal, "job scene's sections; Global's Add Section", kSections},
-    {K::kToolWindow, kGraphicObjects, "job scene's penetrometer test", kJobObjects},
-    {K::kToolWindow, kJob, "job tool: Next", kNextStage},
-    {K::kToolWindow, kGraphicObjects, "job tool: Next", kNextStageObjects},
-    {K::kChildList, kErtRoot, "ERT root's children", kErtChildNodeTypes},
-    {K::kChildList, kErtRoot, "ERT root's model nodes", kErtModels},
-    {K::kChildList, kProjectRoots, "project root's Grid", kProjectGrid},
-    {K::kToolWindow, kGraphicObjects, "Insert Object", kInsertObject},
-    {K::kToolWindow, kGraphicObjects, "Insert Object in a job", kInsertInJob},
-    {K::kChildList, kPointCloud, "point cloud's colour scale", kColourScale},
-    {K::kChildList, kQuadrupoles, "measurements' colour scale", kColourScale},
-    {K::kChildList, kMatrix3D, "3D matrix's children", kModelChildren},
-    {K::kChildList, kErtModel, "ERT model's children", kModelChildren},
-    {K::kMenuEntry, kMatrix3D, "3D matrix's menu", kModelViews},
-    {K::kToolWindow, kErtModel, "model tool", kModelViews},
-    {K::kButton, kPointSetGrids, "Add Grid", kAddGrid},
-    {K::kButton, kPointSet3D, "View as ...", kPointViews},
-    {K::kButton, kMatrix2D, "View as Matrix, View as Contour", kMatrix2DViews},
-    {K::kChildList, kErtMeshModel, "ERT Mesh and Model's children", kErtMeshModelChildren},
-    {K::kChildList, kTopographyGroups, "Topography's layers", kLayers},
-    {K::kToolWindow, kErtTopography, "topography tool", kDrapedImages},
-};
 
 // The types the program registers but leaves without a caller.
 struct WithoutCaller {
@@ -126,12 +52,6 @@ const WithoutCaller kWithoutCaller[] = {
     {73, "second seismic root's sources: only under type 41, which nothing creates"},
 };
 
-std::vector<NodeCreator> all_creators() {
-  std::vector<NodeCreator> all(std::begin(kOtherCreators), std::end(kOtherCreators));
-  all.insert(all.end(), std::begin(kSeismicNodeCreators), std::end(kSeismicNodeCreators));
-  return all;
-}
-
 // The types a user reaches: the program's own, then what the creators of
 // reached types make, until nothing new is found. Each reached type keeps
 // the creator that reached it first.
@@ -150,17 +70,34 @@ std::map<int, std::string> reachable_types(const std::vector<NodeCreator>& creat
   return reached;
 }
 
+std::vector<int> registered_types(const NodeTypeRegistry& node_types) {
+  std::vector<int> registered;
+  for (int type = 0; type < kNodeTypeCount; ++type) {
+    if (node_types.contains(type)) registered.push_back(type);
+  }
+  return registered;
+}
+
+// The registered types neither reached nor listed, each after a space.
+std::string unreached_types(const std::vector<int>& registered, const std::map<int, std::string>& reached) {
+  std::set<int> listed;
+  for (const WithoutCaller& w : kWithoutCaller) listed.insert(w.type);
+  std::ostringstream unreached;
+  for (int type : registered) {
+    if (reached.count(type) == 0 && listed.count(type) == 0) unreached << " " << type;
+  }
+  return unreached.str();
+}
+
 TEST(NodeReachability, EveryRegisteredTypeIsCreatedFromAUserPathOrListedWithItsReason) {
   ToolkitDialogService dialogs;
   ProgramServices services;
   compose_program(services, dialogs);
   const NodeTypeRegistry& node_types = services.node_types;
-  std::vector<int> registered;
-  for (int type = 0; type < kNodeTypeCount; ++type) {
-    if (node_types.contains(type)) registered.push_back(type);
-  }
+  const std::vector<int> registered = registered_types(node_types);
   ASSERT_GT(registered.size(), 70u);
-  const std::vector<NodeCreator> creators = all_creators();
+  // The creators as each part registered its table with the node types.
+  const std::vector<NodeCreator>& creators = node_types.creators();
 
   // A creator names registered types only.
   for (const NodeCreator& c : creators) {
@@ -175,11 +112,51 @@ TEST(NodeReachability, EveryRegisteredTypeIsCreatedFromAUserPathOrListedWithItsR
     EXPECT_EQ(reached.count(w.type), 0u) << "type " << w.type << " is created by \"" << reached.at(w.type)
                                          << "\": take it off the list";
   }
-  std::ostringstream unreached;
-  for (int type : registered) {
-    if (reached.count(type) == 0 && listed.count(type) == 0) unreached << " " << type;
+  EXPECT_EQ(unreached_types(registered, reached), "") << "registered types no user path creates";
+}
+
+// The walk reads the program's own tables: a creator taken out of the
+// composed tables leaves its types unreached, and one added takes a type
+// off the list of types without a caller.
+TEST(NodeReachability, ACreatorRemovedOrAddedChangesWhatTheWalkFinds) {
+  ToolkitDialogService dialogs;
+  ProgramServices services;
+  compose_program(services, dialogs);
+  const std::vector<int> registered = registered_types(services.node_types);
+  constexpr int kHome[] = {0};
+  constexpr int kSecondSeismicRoot[] = {41};
+  const NodeCreator added{K::kMenuEntry, kHome, "a new Home entry", kSecondSeismicRoot};
+  struct Case {
+    const char* removed;  // the creator taken out; null: none
+    bool add;             // the new Home entry added
+    const char* unreached;
+    bool second_seismic_root_reached;
+  };
+  const Case cases[] = {
+      {nullptr, false, "", false},
+      {"Topography's layers", false, " 51 52", false},
+      {"ERT Mesh and Model's children", false, " 78", false},
+      // The sections come from the job scene and the model nodes too.
+      {"Global's Add Section", false, "", false},
+      {nullptr, true, "", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<NodeCreator> creators;
+    bool found = c.removed == nullptr;
+    for (const NodeCreator& creator : services.node_types.creators()) {
+      if (c.removed != nullptr && std::string(creator.what) == c.removed) {
+        found = true;
+        continue;
+      }
+      creators.push_back(creator);
+    }
+    ASSERT_TRUE(found) << c.removed;
+    if (c.add) creators.push_back(added);
+    const std::map<int, std::string> reached = reachable_types(creators);
+    const std::string what = c.removed != nullptr ? c.removed : c.add ? "added" : "as composed";
+    EXPECT_EQ(unreached_types(registered, reached), c.unreached) << what;
+    EXPECT_EQ(reached.count(41) != 0, c.second_seismic_root_reached) << what;
   }
-  EXPECT_EQ(unreached.str(), "") << "registered types no user path creates";
 }
 
 // The walk itself: a child list of an unreached parent reaches nothing.

@@ -103,6 +103,7 @@ void register_program_parts(NodeTypeRegistry& node_types) {
   register_seismic_nodes(node_types);
   register_injection_job_nodes(node_types);
   register_home_node(node_types);
+  node_types.add_creators(kMainWindowCreators);
 }
 
 void register_program_windows(ProgramServices& services) {

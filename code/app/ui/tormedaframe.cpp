@@ -35,7 +35,6 @@ constexpr int kUpdateTimerMs = 500;
 constexpr int kMemoryTimerMs = 1000;
 constexpr int kViewButtonSide = 30;
 constexpr int kGroupSpacer = 10;
-constexpr int kHomeNodeType = 0;
 constexpr int kVisibilityUpdateMs = 100;
 
 // The sash position that leaves the second pane exactly size pixels: the
@@ -91,7 +90,7 @@ void TormedaFrame::build_layout() {
   build_view_pane();
   build_tree_column();
   // The Home node creates the scene's standing children while it is attached.
-  create_scene_node(tree_splitter, tree, renderer, kHomeNodeType, wxTreeItemId(), nullptr);
+  create_scene_node(tree_splitter, tree, renderer, kMainWindowNodeTypes[0], wxTreeItemId(), nullptr);
   tree->ExpandAll();
 }
 

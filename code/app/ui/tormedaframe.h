@@ -13,6 +13,7 @@
 #include <wx/treectrl.h>
 #include <vtkSmartPointer.h>
 
+#include "code/wxvtkpanel/node_creators.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/program_tool_keys.h"
 #include "core/wstring.h"
@@ -20,6 +21,12 @@
 // What the main window calls through the registry: the update check of its
 // first tick. compose_program requires these.
 inline constexpr const ToolDeclaration* kMainWindowCalls[] = {&kUpdateCheckTool};
+// What the main window creates as it starts: the Home node
+// (register_program_parts adds the table to the node types).
+inline constexpr int kMainWindowNodeTypes[] = {0};
+inline constexpr NodeCreator kMainWindowCreators[] = {
+    {NodeCreatorKind::kStartUp, {}, "main window", kMainWindowNodeTypes},
+};
 
 class vtkRenderWindow;
 class vtkRenderer;

@@ -291,7 +291,8 @@ void dv_GUIPanel_ErtRoot::ensure_model_node(int kind, int64_t index) {
   auto* holder = dynamic_cast<dv_GUIPanel*>(holders.data[0]);
   if (holder == nullptr) return;
   ModelNodeKey model{kind, index};
-  create_scene_node(GetParent(), holder->find_tree(), renderer, kErtModelNodeType, holder->find_tree_item(), &model);
+  create_scene_node(GetParent(), holder->find_tree(), renderer, kErtRootModelTypes[0], holder->find_tree_item(),
+                    &model);
 }
 
 void dv_GUIPanel_ErtRoot::ensure_model_nodes() {
@@ -315,6 +316,7 @@ void register_ert_root_tools(ToolRegistry& tools) {
 }
 
 void register_ert_root_node(NodeTypeRegistry& node_types) {
+  node_types.add_creators(kErtRootNodeCreators);
   node_types.add(
       kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); },
       {&kProcessingWindow, &kAppendElectrodesAndData, &kAppendConfiguration, &kRototranslationDialog,

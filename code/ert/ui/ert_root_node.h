@@ -11,6 +11,7 @@
 // find_ert_root and borrows the data; nothing keeps a pointer to them.
 #include <cstdint>
 
+#include "code/ert/ert_node_creators.h"
 #include "code/ert/ert_project_data.h"
 #include "code/ert/run/run_options.h"
 #include "code/ert/ui/topography_nodes.h"
@@ -26,8 +27,6 @@ class NodeTypeRegistry;
 class ToolRegistry;
 
 inline constexpr int kErtRootNodeType = 42;
-// The children a root creates, in this order.
-inline constexpr int kErtChildNodeTypes[] = {38, 74, 75, 76, 77};
 inline constexpr int kErtModelNodeType = 79;
 
 class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLayerOwner {

@@ -11,6 +11,7 @@
 #include <vtkStructuredGrid.h>
 
 #include "code/ert/ui/ert_root_node.h"
+#include "code/ert/ert_node_creators.h"
 #include "code/ert/ert_tool_openers.h"
 #include "code/ert/mesh_outline.h"
 #include "code/ert/model_fill.h"
@@ -81,7 +82,7 @@ void dv_GUIPanel_ER_MeshModel::build_panel() {
 }
 
 void dv_GUIPanel_ER_MeshModel::set_source_data(void*) {
-  create_scene_node(GetParent(), find_tree(), renderer, kMeshNodeType, find_tree_item(), nullptr);
+  create_scene_node(GetParent(), find_tree(), renderer, kErtMeshModelChildTypes[0], find_tree_item(), nullptr);
   ensure_model_nodes(this);
 }
 
@@ -114,7 +115,7 @@ void dv_GUIPanel_ER_MeshModel::create_child_from_record(WString record_key, Json
       node_key.index = find_entity_index(root->data.mesh, name);
       if (node_key.index < 0) return;
     }
-    create_scene_node(GetParent(), find_tree(), renderer, kErtModelNodeType, find_tree_item(), &node_key);
+    create_scene_node(GetParent(), find_tree(), renderer, kErtMeshModelChildTypes[1], find_tree_item(), &node_key);
     return;
   }
 }

@@ -19,6 +19,7 @@
 #include <vtkTransformPolyDataFilter.h>
 
 #include "code/ert/ui/ert_root_node.h"
+#include "code/ert/ert_node_creators.h"
 #include "code/ert/ert_tool_openers.h"
 #include "code/ert/quadrupole_view.h"
 #include "code/i18n/column_labels.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr int kColourScaleNodeType = 39;
 constexpr double kHighlightPointScale = 5.0;
 constexpr int kLabelFrameWidth = 10;
 constexpr char kRoundedArrayName[] = "Scalar_Extra";
@@ -143,7 +143,7 @@ void dv_GUIPanel_ER_Quad::build_panel() {
   attach_tool(&quantity, this, row);
   next_sizer_row(row);
   attach_tool(&show_skipped, this, row);
-  create_scene_node(GetParent(), find_tree(), renderer, kColourScaleNodeType, find_tree_item(), nullptr);
+  create_scene_node(GetParent(), find_tree(), renderer, kErtQuadrupoleChildTypes[0], find_tree_item(), nullptr);
 }
 
 void dv_GUIPanel_ER_Quad::build_pipeline() {

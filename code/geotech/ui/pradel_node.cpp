@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 
 #include "code/ert/ui/ert_root_node.h"
+#include "code/geotech/job_node_creators.h"
 #include "code/geotech/ui/core_sample_node.h"
 #include "code/geotech/ui/injection_node.h"
 #include "code/geotech/ui/injection_tools.h"
@@ -145,9 +146,9 @@ void dv_GUIPanel_Pradel::build_intermediate_ert_model() {
   wxMyTreeCtrl* scene_tree = find_tree();
   vtkRenderer* scene_renderer = find_renderer();
   if (dv_GUIPanel* objects =
-          create_scene_node(window, scene_tree, scene_renderer, kGraphicObjectsNodeType, find_tree_item(), nullptr)) {
-    create_scene_node(window, scene_tree, scene_renderer, kInjectionNodeType, objects->find_tree_item(), nullptr);
-    create_scene_node(window, scene_tree, scene_renderer, kPenetrometerNodeType, objects->find_tree_item(), nullptr);
+          create_scene_node(window, scene_tree, scene_renderer, kNextStageTypes[0], find_tree_item(), nullptr)) {
+    for (int type : kNextStageObjectTypes)
+      create_scene_node(window, scene_tree, scene_renderer, type, objects->find_tree_item(), nullptr);
   }
   const DynArray<BoxGUI*> roots = find_children_with_tag(key(tag_dv_GUIPanel_ErtRoot));
   const auto* source = roots.count > 0 ? dynamic_cast<dv_GUIPanel_ErtRoot*>(roots.data[0]) : nullptr;
@@ -156,7 +157,7 @@ void dv_GUIPanel_Pradel::build_intermediate_ert_model() {
     prepare_intermediate_dataset(data, source != nullptr ? &source->data : nullptr,
                                  wstring_from_utf16(tr(msg_resistivity_model)));
     dv_GUIPanel* root =
-        create_scene_node(window, scene_tree, scene_renderer, kErtRootNodeType, find_tree_item(), &data);
+        create_scene_node(window, scene_tree, scene_renderer, kNextStageTypes[1], find_tree_item(), &data);
     if (auto* ert = dynamic_cast<dv_GUIPanel_ErtRoot*>(root)) {
       if (ert->name_widget != nullptr) ert->name_widget->set_name(intermediate_ert_root_name(roots.count));
       ert->ensure_model_nodes();
@@ -176,6 +177,7 @@ void register_injection_job_nodes(NodeTypeRegistry& node_types) {
   node_types.add(
       kPradelNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Pradel(parent); },
       {&kPradelJobTool, &kPradelParameterForm});
+  node_types.add_creators(kJobNodeCreators);
   register_injection_node(node_types);
   register_penetrometer_node(node_types);
   register_core_sample_node(node_types);

@@ -69,9 +69,14 @@ constexpr int kLogViewHeight = 200;
 constexpr int kLogTimerId = 16;
 constexpr double kInterferometryWindow = 2.0;  // s
 constexpr int kSeismicRootType = 40;
-constexpr int kInjectionJobType = 80;
-constexpr int kGraphicObjectsType = 38;
-constexpr int kPenetrometerType = 82;
+// The types the Home node creates, as its creator table lists them.
+constexpr int kErtProjectType = kHomeErtProjectTypes[0];
+constexpr int kInjectionJobType = kHomeJobTypes[0];
+constexpr int kJobGlobalType = kJobSceneTypes[0];
+constexpr int kGraphicObjectsType = kJobSceneTypes[1];
+constexpr int kJobErtProjectType = kJobSceneTypes[2];
+constexpr int kJobSectionType = kJobSceneSectionTypes[0];
+constexpr int kPenetrometerType = kJobSceneObjectTypes[0];
 
 WString key(std::u16string_view text) { return wstring_from_utf16(text); }
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
@@ -373,7 +378,7 @@ void dv_GUIPanel_Root::create_ert_project_node() {
   ErtDataset data;
   load_default_ert_data(data.settings, program_folder(program_services(*this).settings.paths));
   data.source_path = normalize_path(key(kNewProjectSourcePath));
-  create_root(kErtRootNodeType, &data);
+  create_root(kErtProjectType, &data);
 }
 
 dv_GUIPanel_ErtRoot* dv_GUIPanel_Root::open_ert_data_file(const WString& path, bool summary) {
@@ -385,7 +390,7 @@ dv_GUIPanel_ErtRoot* dv_GUIPanel_Root::open_ert_data_file(const WString& path, b
   add_recent_file(settings, setting_recent_ert, path);
   data.source_path = copy_wstring(path);
   auto* root = dynamic_cast<dv_GUIPanel_ErtRoot*>(
-      create_scene_node(GetParent(), find_tree(), renderer, kErtRootNodeType, find_tree_item(), &data));
+      create_scene_node(GetParent(), find_tree(), renderer, kErtProjectType, find_tree_item(), &data));
   if (root == nullptr) return nullptr;
   ErtProjectData& project = root->data;
   WStringArray log_lines;
@@ -415,13 +420,13 @@ void dv_GUIPanel_Root::create_job_scene() {
   wxWindow* window = GetParent();
   dv_GUIPanel* job = create_scene_node(window, find_tree(), renderer, kInjectionJobType, find_tree_item(), nullptr);
   if (job == nullptr) return;
-  dv_GUIPanel* globals = create_scene_node(window, find_tree(), renderer, kGlobalNodeType, job->find_tree_item(), nullptr);
+  dv_GUIPanel* globals = create_scene_node(window, find_tree(), renderer, kJobGlobalType, job->find_tree_item(), nullptr);
   if (globals != nullptr) {
     // Planes across x, y and z, in this order.
     for (uint64_t axis = 0; axis < 3; ++axis) {
       SectionRequest request;
       set_section_request_orientation(request, section_orientation_across(axis));
-      create_scene_node(window, find_tree(), renderer, kSectionNodeType, globals->find_tree_item(), &request);
+      create_scene_node(window, find_tree(), renderer, kJobSectionType, globals->find_tree_item(), &request);
     }
   }
   dv_GUIPanel* objects =
@@ -430,7 +435,7 @@ void dv_GUIPanel_Root::create_job_scene() {
     create_scene_node(window, find_tree(), renderer, kPenetrometerType, objects->find_tree_item(), nullptr);
   ErtDataset blank;
   blank.source_path = normalize_path(key(kNewProjectSourcePath));
-  dv_GUIPanel* ert = create_scene_node(window, find_tree(), renderer, kErtRootNodeType, job->find_tree_item(), &blank);
+  dv_GUIPanel* ert = create_scene_node(window, find_tree(), renderer, kJobErtProjectType, job->find_tree_item(), &blank);
   if (ert != nullptr && ert->name_widget != nullptr) ert->name_widget->set_name(key(first_ert_name));
   schedule_own_update();
 }
@@ -545,4 +550,5 @@ void register_home_node(NodeTypeRegistry& node_types) {
       kHomeNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Root(parent); },
       {&kUpdateCheckTool, &kLanguageChangeTool, &kBatchProcessingWindow, &kConverterPluginsWindow,
        &kFileOperationsWindow, &kShowNodePanel});
+  node_types.add_creators(kHomeNodeCreators);
 }

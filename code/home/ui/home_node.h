@@ -13,6 +13,7 @@
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_group.h"
+#include "code/home/home_node_creators.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
@@ -22,9 +23,6 @@ class dv_GUIPanel_ErtRoot;
 class wxTextCtrl;
 
 inline constexpr int kHomeNodeType = 0;
-// The Home node's standing children: camera, orientation tools, axes,
-// graphic objects.
-inline constexpr int kHomeChildTypes[] = {1, 2, 3, 38};
 inline constexpr int kLogViewerIntervalMs = 300;
 
 // Once per run (kept in the services' session memory): set at program

@@ -16,6 +16,7 @@
 #include "code/i18n/type_tags.h"
 #include "code/view3d/grid_geometry.h"
 #include "code/view3d/ui/grid_node.h"
+#include "code/view3d/view_node_creators.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
@@ -118,7 +119,7 @@ void dv_GUIPanel_RootTemplate::build_panel() {
   // The grid follows the root's visibility and placement; it starts hidden.
   GridSourceData source{visible_widget, transform_widget};
   BoxGUI* shown = tree != nullptr ? static_cast<BoxGUI*>(this) : find_tree_ancestor();
-  grid_node = create_scene_node(GetParent(), find_tree(), find_renderer(), kGridNodeType,
+  grid_node = create_scene_node(GetParent(), find_tree(), find_renderer(), kProjectRootChildTypes[0],
                                 shown != nullptr ? shown->tree_item : wxTreeItemId(), &source);
   if (grid_node != nullptr && grid_node->visible_widget != nullptr) grid_node->visible_widget->set_value(false);
 }

@@ -12,6 +12,7 @@
 #include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/objects/point_cloud/point_cloud_import.h"
 #include "code/objects/point_cloud/ui/point_cloud_node.h"
+#include "code/objects/object_node_creators.h"
 #include "code/objects/point_cloud/ui/point_cloud_tools.h"
 #include "code/objects/graphic/ui/shape_nodes.h"
 #include "code/objects/surfaces/obj_reader.h"
@@ -297,4 +298,5 @@ void register_graphic_object_nodes(NodeTypeRegistry& node_types) {
   node_types.add(kGraphicObjectsNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Data(p); });
   register_shape_nodes(node_types);
   register_point_cloud_node(node_types);
+  node_types.add_creators(kGraphicObjectCreators);
 }

@@ -6,6 +6,7 @@
 #include <vtkStructuredGrid.h>
 
 #include "code/i18n/catalogue_text.h"
+#include "code/objects/object_node_creators.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/matrix/ui/matrix3d_sec_matrix.h"
 #include "code/objects/matrix/ui/matrix_contour.h"
@@ -145,4 +146,5 @@ void register_matrix_point_nodes(NodeTypeRegistry& node_types) {
                  [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix_Contour<dvp_Matrix3D_Section>(p); });
   node_types.add(kSectionMatrixNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_SecMatrix(p); });
   register_point_set_nodes(node_types);
+  node_types.add_creators(kMatrixPointCreators);
 }

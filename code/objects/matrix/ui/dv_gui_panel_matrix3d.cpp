@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 
 #include "code/i18n/catalogue_text.h"
+#include "code/objects/object_node_creators.h"
 #include "code/objects/matrix/ui/matrix3d_delimiter.h"
 #include "code/objects/matrix/ui/matrix3d_isosurfaces.h"
 #include "code/objects/matrix/ui/matrix3d_section.h"
@@ -143,4 +144,5 @@ void register_model_view_nodes(NodeTypeRegistry& node_types) {
   node_types.add(kFenceSectionNodeType,
                  [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_CurvSect(p); });
   register_delimiter_node(node_types);
+  node_types.add_creators(kModelViewCreators);
 }

@@ -1,0 +1,12 @@
+#pragma once
+// What the project roots' base creates (node_creators.h): every project
+// root's Grid. register_view_nodes adds this table to the node types, and
+// the root's code takes its types from it.
+#include "code/wxvtkpanel/node_creators.h"
+
+inline constexpr int kProjectRootTypes[] = {40, 41, 42};  // seismic, second seismic, ERT
+inline constexpr int kProjectRootChildTypes[] = {5};      // the Grid
+
+inline constexpr NodeCreator kViewNodeCreators[] = {
+    {NodeCreatorKind::kChildList, kProjectRootTypes, "project root's Grid", kProjectRootChildTypes},
+};
