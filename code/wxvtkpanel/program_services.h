@@ -146,6 +146,9 @@ struct ProgramSettings {
   bool close_confirmation = true;
   // Shows the memory status, the nightly channel and the beta entries.
   bool beta_features = false;
+  // The command line without the program (start-up fills it): the data
+  // file the Home node opens as it starts.
+  WStringArray arguments;
 };
 
 // Time for the parts that show or store dates; tests give a fixed one.

@@ -165,6 +165,7 @@ bool MyApp::OnInit() {
   services_.session.at(kParentlessWindows).add(new wxMySplashScreen(make_splash_bitmap()));
 
   ProgramSettings& settings = services_.settings;
+  for (int i = 1; i < argc; ++i) settings.arguments.append(from_wx_string(argv[i]));
   find_program_paths(settings.paths);
   set_log_file_path(next_desktop_log_path(settings.paths.data_folder));
   install_desktop_report_sink(dialogs_);
@@ -177,7 +178,8 @@ bool MyApp::OnInit() {
     std::string text = "Tormeda cannot start: its parts are not all connected.";
     for (const std::string& line : missing) text += "\n" + line;
     std::fprintf(stderr, "%s\n", text.c_str());
-    wxMessageBox(wxString::FromUTF8(text), "Tormeda", wxOK | wxICON_ERROR);
+    show_message_box(dialogs_, from_wx_string(wxString::FromUTF8(text)), wstring_from_utf16(u"Tormeda"),
+                     wxOK | wxICON_ERROR);
     return false;
   }
   auto* frame = new TormedaFrame(services_, "Tormeda");

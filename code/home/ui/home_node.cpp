@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <thread>
 
-#include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/display.h>
@@ -102,14 +101,9 @@ void place_beside_main_window(wxTopLevelWindow* tool, wxWindow* node) {
 
 
 // The command line without the program itself.
-WStringArray command_line_arguments(const HomeStartState& state) {
+WStringArray command_line_arguments(const HomeStartState& state, const ProgramSettings& settings) {
   WStringArray out;
-  if (state.arguments_given) {
-    out.copy_construct(state.arguments);
-    return out;
-  }
-  if (wxTheApp == nullptr) return out;
-  for (int i = 1; i < wxTheApp->argc; ++i) out.append(from_wx_string(wxTheApp->argv[i]));
+  out.copy_construct(state.arguments_given ? state.arguments : settings.arguments);
   return out;
 }
 
@@ -307,7 +301,7 @@ void dv_GUIPanel_Root::update_view() {
   if (state.pending_command_line) {
     state.pending_command_line = false;
     WString path;
-    if (command_line_data_file(command_line_arguments(state), path)) {
+    if (command_line_data_file(command_line_arguments(state, program_services(*this).settings), path)) {
       wxBusyInfo notice(wx_text(msg_please_wait_working));
       open_ert_data_file(path, false);
     }

@@ -27,8 +27,8 @@ inline constexpr int kLogViewerIntervalMs = 300;
 
 // Once per run (kept in the services' session memory): set at program
 // start, cleared by the Home node's first view update. arguments: the
-// command line without the program (tests set it; otherwise the
-// application's arguments are read).
+// command line without the program when given (tests set it; otherwise the
+// start-up arguments of the program's settings are read).
 struct HomeStartState {
   bool pending_command_line = true;
   bool pending_action_tool = true;

@@ -343,6 +343,18 @@ TEST_F(HomeScene, TheActionToolLeavesTheViewInSightAndFitsTheScreen) {
   }
 }
 
+// The program's own start hands its command line through the settings.
+TEST_F(HomeScene, TheStartUpArgumentsOfTheServicesOpenTheirFile) {
+  const std::string path = dir.file("start/line.data");
+  write_survey(path);
+  services.session.at(kHomeStartState).arguments_given = false;
+  services.settings.arguments.append(text("sorvane"));
+  services.settings.arguments.append(text(path));
+  open_scene();
+  EXPECT_EQ(ert_roots(home).size(), 1u);
+  services.settings.arguments.release();
+}
+
 TEST_F(HomeScene, TheCommandLineOpensItsFileOnceAndThenTheActionTool) {
   const std::string path = dir.file("start/line.data");
   write_survey(path);
