@@ -9,10 +9,9 @@
 // caller's order key of a point, e.g. its place in the order a plain search
 // would visit the points). A point at an infinite distance is never nearest.
 //
-// The caller fills `points` (finite coordinates only: a point with a
-// non-finite coordinate is never nearest in a plain search either, so it is
-// left out) and calls arrange(); after that, queries are read-only and may
-// run on several threads at once.
+// The caller makes room, adds the points and calls arrange(); after that,
+// queries are read-only and may run on several threads at once.
+#include <cmath>
 #include <cstdint>
 
 #include "core/dyn_array.h"
@@ -25,6 +24,14 @@ struct NearestPointTree {
 
   DynArray<Point> points;  // reordered by arrange()
   ByteArray split_axis;    // per point: the axis its subtree splits on
+
+  // Room for n points; false when memory ran out.
+  bool reserve(uint64_t n) noexcept { return points.make_room(n); }
+  // Within the room made: the point, left out when a coordinate is not
+  // finite (such a point is never nearest in a plain search either).
+  void add(double x, double y, double z, int64_t rank) noexcept {
+    if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) points.push_back({x, y, z, rank});
+  }
 
   // Orders the points into an implicit k-d tree (median splits along the
   // widest axis). false when memory ran out.

@@ -1,7 +1,6 @@
 #include "ert/mesh/electrode_nodes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "core/nearest_point_tree.h"
@@ -15,24 +14,19 @@ namespace {
 // How many electrodes are placed between two looks at the abort flag.
 constexpr uint64_t kAbortCheckElectrodes = 256;
 
-// The inner nodes with finite coordinates, ranked in the order a search with
-// the x index outermost, then y, then z meets them, so that the lowest rank
-// wins a tie as the first node met would. A node with a non-finite
-// coordinate is never strictly nearer than anything and is left out.
+// The inner nodes, ranked in the order a search with the x index outermost,
+// then y, then z meets them, so that the lowest rank wins a tie as the first
+// node met would.
 bool inner_node_tree(const MeshModel& mesh, NearestPointTree& tree) noexcept {
   const uint64_t nx = mesh.node_count_x, ny = mesh.node_count_y, nz = mesh.node_count_z, N = mesh.node_count();
-  const uint64_t ix = mesh.inner_nodes_x(), iy = mesh.inner_nodes_y(), iz = mesh.inner_nodes_z();
-  tree.points.release();
-  if (!tree.points.make_room(ix * iy * iz)) return false;
+  if (!tree.reserve(mesh.inner_nodes_x() * mesh.inner_nodes_y() * mesh.inner_nodes_z())) return false;
   const double* xyz = mesh.node_coordinates.data;
   int64_t rank = 0;
   for (uint64_t i = 1; i + 1 < nx; ++i)
     for (uint64_t j = 1; j + 1 < ny; ++j)
       for (uint64_t k = 1; k + 1 < nz; ++k, ++rank) {
         const uint64_t n = i + (j + k * ny) * nx;
-        const double x = xyz[n], y = xyz[n + N], z = xyz[n + 2 * N];
-        // Room was made for every inner node: the appends cannot fail.
-        if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) tree.points.push_back({x, y, z, rank});
+        tree.add(xyz[n], xyz[n + N], xyz[n + 2 * N], rank);
       }
   return tree.arrange();
 }

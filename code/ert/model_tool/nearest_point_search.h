@@ -16,7 +16,7 @@
 // points stay -1. Points with a NaN coordinate are never nearest.
 //
 // threads workers (0: one per processor) take the z-slices k = t, t + T, ...
-// and are joined before the call returns; a grid over the points finds the
+// and are joined before the call returns; a tree over the points finds the
 // candidates, and every answer equals the one of comparing all points.
 // false when the arrays differ in length, the model has no cells or
 // memory ran out (result then empty).
