@@ -37,12 +37,6 @@ constexpr int kViewButtonSide = 30;
 constexpr int kGroupSpacer = 10;
 constexpr int kVisibilityUpdateMs = 100;
 
-// The sash position that leaves the second pane exactly size pixels: the
-// splitter's negative position counts the sash and border into the pane.
-int second_pane_sash_position(const wxSplitterWindow* splitter, int size) {
-  return -(size + splitter->GetSashSize() + splitter->GetBorderSize());
-}
-
 WString today_text() {
   return from_wx_string(wxDateTime::Now().Format("%Y-%m-%d"));
 }
@@ -86,7 +80,6 @@ void TormedaFrame::build_layout() {
   wxBoxSizer* column_sizer = nullptr;
   wxBoxSizer* view_sizer = nullptr;
   build_splitter_panels(main_splitter, -size_3d, this, sizer, tree_column, column_sizer, view_pane, view_sizer, true);
-  main_splitter->SetSashPosition(second_pane_sash_position(main_splitter, size_3d));
   build_view_pane();
   build_tree_column();
   // The Home node creates the scene's standing children while it is attached.
@@ -160,7 +153,6 @@ void TormedaFrame::build_tree_column() {
   wxBoxSizer* node_sizer = nullptr;
   build_splitter_panels(tree_splitter, -size_info, tree_column, tree_column->GetSizer(), tree_pane, tree_sizer,
                         node_area, node_sizer, false);
-  tree_splitter->SetSashPosition(second_pane_sash_position(tree_splitter, size_info));
   tree = new wxMyTreeCtrl(services_, tree_pane, wxID_ANY, "treeCtrl");
   tree_sizer->Add(tree, 1, wxEXPAND);
   // The placeholder of the node pane until the first node panel replaces it.

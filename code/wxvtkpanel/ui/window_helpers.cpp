@@ -17,6 +17,12 @@ wxPanel* new_pane(wxSplitterWindow* splitter, wxBoxSizer*& sizer_out) {
   return panel;
 }
 
+// The toolkit counts the sash and the border into a negative position's
+// second pane: this position leaves the second pane exactly size pixels.
+int second_pane_sash_position(const wxSplitterWindow* splitter, int size) {
+  return -(size + splitter->GetSashSize() + splitter->GetBorderSize());
+}
+
 }  // namespace
 
 void build_splitter_panels(wxSplitterWindow*& splitter_out, int sash_position, wxWindow* parent, wxSizer* parent_sizer,
@@ -34,7 +40,8 @@ void build_splitter_panels(wxSplitterWindow*& splitter_out, int sash_position, w
     splitter->SplitVertically(first_panel_out, second_panel_out);
   else
     splitter->SplitHorizontally(first_panel_out, second_panel_out);
-  splitter->SetSashPosition(sash_position, true);
+  splitter->SetSashPosition(sash_position < 0 ? second_pane_sash_position(splitter, -sash_position) : sash_position,
+                            true);
 }
 
 wxFrame* find_top_level_window(wxWindow* window) {

@@ -20,7 +20,8 @@ using ScrolledWindowArray = DynArray<wxScrolledWindow*>;
 // A splitter on parent (added to parent_sizer with proportion 1, expand)
 // holding two panels with a vertical sizer each; vertical puts them side by
 // side. sash_position follows the toolkit: positive = size of the first
-// pane, negative = size of the second, 0 = the middle.
+// pane, negative = size of the second (in pixels, sash not counted), 0 =
+// the middle.
 void build_splitter_panels(wxSplitterWindow*& splitter_out, int sash_position, wxWindow* parent, wxSizer* parent_sizer,
                            wxPanel*& first_panel_out, wxBoxSizer*& first_sizer_out, wxPanel*& second_panel_out,
                            wxBoxSizer*& second_sizer_out, bool vertical);

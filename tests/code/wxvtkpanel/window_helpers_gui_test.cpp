@@ -48,22 +48,37 @@ TEST(WindowHelpers, ScrolledWindowsDirectChildrenFirstThenDepth) {
   pump_events(20);
 }
 
+// A shown frame of the given size filled by a splitter of the helper.
+struct SplitFrame {
+  wxFrame* frame = nullptr;
+  wxSplitterWindow* splitter = nullptr;
+  wxPanel *first = nullptr, *second = nullptr;
+  wxBoxSizer *first_sizer = nullptr, *second_sizer = nullptr;
+  SplitFrame(wxSize size, int sash, bool vertical) {
+    frame = new wxFrame(nullptr, wxID_ANY, "split", wxDefaultPosition, size);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    frame->SetSizer(sizer);
+    build_splitter_panels(splitter, sash, frame, sizer, first, first_sizer, second, second_sizer, vertical);
+    frame->Show();
+    frame->Layout();
+    pump_events(150);
+  }
+  ~SplitFrame() {
+    frame->Destroy();
+    pump_events(20);
+  }
+};
+
 TEST(WindowHelpers, NegativeSashSizesTheSecondPane) {
   const struct {
     bool vertical;
     int sash;
   } cases[] = {{true, -300}, {false, -200}, {true, 0}};
   for (const auto& c : cases) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxDefaultPosition, wxSize(900, 700));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    frame->SetSizer(sizer);
-    wxSplitterWindow* splitter = nullptr;
-    wxPanel *first = nullptr, *second = nullptr;
-    wxBoxSizer *first_sizer = nullptr, *second_sizer = nullptr;
-    build_splitter_panels(splitter, c.sash, frame, sizer, first, first_sizer, second, second_sizer, c.vertical);
-    frame->Show();
-    frame->Layout();
-    pump_events(150);
+    SplitFrame split(wxSize(900, 700), c.sash, c.vertical);
+    wxSplitterWindow* splitter = split.splitter;
+    wxPanel *first = split.first, *second = split.second;
+    wxBoxSizer* first_sizer = split.first_sizer;
     EXPECT_EQ(splitter->GetMinimumPaneSize(), 20);
     EXPECT_EQ(first->GetSizer(), first_sizer);
     const wxSize size = second->GetSize();
@@ -73,8 +88,20 @@ TEST(WindowHelpers, NegativeSashSizesTheSecondPane) {
     } else {
       EXPECT_NEAR(c.vertical ? size.x : size.y, (c.vertical ? whole.x : whole.y) / 2, 6);
     }
-    frame->Destroy();
-    pump_events(20);
+  }
+}
+
+// A negative position is the second pane's size to the pixel, across the
+// panes and in both directions.
+TEST(WindowHelpers, NegativeSashIsTheSecondPaneToThePixel) {
+  const struct {
+    bool vertical;
+    int sash;
+  } cases[] = {{true, -300}, {false, -300}, {true, -560}, {false, -420}};
+  for (const auto& c : cases) {
+    SplitFrame split(wxSize(1000, 800), c.sash, c.vertical);
+    const wxSize size = split.second->GetSize();
+    EXPECT_EQ(c.vertical ? size.x : size.y, -c.sash) << (c.vertical ? "vertical " : "horizontal ") << c.sash;
   }
 }
 
