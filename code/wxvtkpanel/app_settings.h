@@ -25,6 +25,9 @@ inline constexpr ProgramSetting<WString> setting_last_update_check{u"LastUpdateC
 inline constexpr ProgramSetting<DoubleArray> setting_win_position{u"WinPosition"};
 inline constexpr ProgramSetting<double> setting_size_3d{u"Size3D", 560};
 inline constexpr ProgramSetting<double> setting_size_info{u"SizeInfo", 420};
+// Whether the main window was maximised; "WinPosition" then holds the place
+// and size it returns to.
+inline constexpr ProgramSetting<bool> setting_win_maximized{u"WinMaximized", false};
 
 inline constexpr int kDefaultWindowWidth = 800;
 inline constexpr int kDefaultWindowHeight = 600;

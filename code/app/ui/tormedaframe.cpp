@@ -56,6 +56,24 @@ TormedaFrame::TormedaFrame(ProgramServices& services, const wxString& title)
   int position[4];
   if (read_window_position(services_.settings.document, position))
     SetSize(position[0], position[1], position[2], position[3]);
+  normal_rect = previous_normal_rect = GetRect();
+  // Before the window is shown: it opens maximised, and returns to
+  // normal_rect when the user restores it.
+  maximized = read_setting(services_.settings.document, setting_win_maximized);
+  if (maximized) Maximize(true);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    follow_window_state();
+    event.Skip();
+  });
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+    follow_window_state();
+    event.Skip();
+  });
+  Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
+    if (GetRect() == normal_rect) normal_rect = previous_normal_rect;
+    maximized = true;
+    event.Skip();
+  });
   update_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_timer, this);
   memory_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_memory_timer, this);
   update_timer.Start(kUpdateTimerMs);
@@ -267,11 +285,21 @@ void TormedaFrame::save_window_layout() {
   memory_timer.Stop();
 }
 
+void TormedaFrame::follow_window_state() {
+  // A hidden window (one that is closing) keeps what it was last shown as.
+  if (!IsShown()) return;
+  maximized = IsMaximized();
+  if (maximized || IsFullScreen() || IsIconized() || GetRect() == normal_rect) return;
+  previous_normal_rect = normal_rect;
+  normal_rect = GetRect();
+}
+
 void TormedaFrame::store_layout() {
-  const wxRect rect = GetRect();
-  const int position[4] = {rect.x, rect.y, rect.width, rect.height};
+  follow_window_state();
+  const int position[4] = {normal_rect.x, normal_rect.y, normal_rect.width, normal_rect.height};
   store_window_layout(services_.settings.document, position, view_pane->GetSize().x,
                       tree_splitter->GetWindow2()->GetSize().y);
+  write_setting(services_.settings.document, setting_win_maximized, maximized);
 }
 
 void TormedaFrame::on_close(wxCloseEvent& event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the scene tree, the panel of the selected node and the 3D
 // view with its button bar. It restores and stores its layout through the
-// program settings, runs the daily update check once after start-up, shows
+// program settings (its normal place and size, whether it is maximised, the
+// pane sizes), runs the daily update check once after start-up, shows
 // the memory status with the beta features and asks before the program
 // closes.
 #include <wx/checkbox.h>
@@ -68,8 +69,9 @@ class TormedaFrame : public wxFrame {
   void toggle_item_visibility(const wxTreeItemId& item);
   void on_memory_timer(wxTimerEvent& event);
   void show_memory_percent(double percent);
-  // Stores the window's position and size and its pane sizes into the
-  // settings document (the destructor does too).
+  // Stores the window's position and size in the normal state, whether it
+  // is maximised, and its pane sizes into the settings document (the
+  // destructor does too).
   void store_layout();
 
  private:
@@ -82,6 +84,7 @@ class TormedaFrame : public wxFrame {
   void mark_shown_node(const wxTreeItemId& item);
   void save_window_layout();
   void on_close(wxCloseEvent& event);
+  void follow_window_state();
 
   wxVTKRenderWindowInteractor* view_interactor = nullptr;
   vtkRenderWindow* render_window = nullptr;
@@ -101,4 +104,12 @@ class TormedaFrame : public wxFrame {
   bool first_tick_done = false;
   wxFrame* full_screen_window = nullptr;
   wxWindow* view_pane_parent = nullptr;
+  // The place and size of the window in the normal state (not maximised,
+  // full screen or iconised), followed while it is shown: what the layout
+  // keeps, also for a maximised window and for one that is closing.
+  // previous_normal_rect undoes a size event that came before the state
+  // changed to maximised.
+  wxRect normal_rect;
+  wxRect previous_normal_rect;
+  bool maximized = false;
 };

@@ -228,6 +228,42 @@ TEST_F(MainWindow, PaneSizesStayTheSameAcrossThreeRestarts) {
   }
 }
 
+// Three restarts in a row from the layout an earlier run stored: each window
+// opens where and as large as the one before it, maximised or not, and
+// stores the same layout again.
+TEST_F(MainWindow, TheWindowComesBackTheSameAcrossThreeRestarts) {
+  const struct Case {
+    const char* name;
+    int position[4];
+    bool maximized;
+  } cases[] = {{"plain", {40, 50, 1100, 760}, false}, {"maximised", {120, 80, 1000, 700}, true}};
+  for (const Case& c : cases) {
+    TestServices run;
+    store_window_layout(run.settings.document, c.position, 560, 330);
+    write_setting(run.settings.document, setting_win_maximized, c.maximized);
+    const wxRect kept(c.position[0], c.position[1], c.position[2], c.position[3]);
+    for (int round = 0; round < 3; ++round) {
+      auto* frame = new TormedaFrame(run, "Tormeda");
+      frame->Show();
+      pump_events_until([&] { return frame->view()->bound_handle() != 0; });
+      pump_events(50);
+      EXPECT_EQ(frame->IsMaximized(), c.maximized) << c.name << ", round " << round;
+      if (!c.maximized) {
+        EXPECT_EQ(frame->GetRect(), kept) << c.name << ", round " << round;
+      }
+      wxWeakRef<wxWindow> open = frame;
+      run.settings.close_confirmation = false;
+      frame->Close(false);
+      pump_events_until([&] { return !open; });
+      int stored[4];
+      ASSERT_TRUE(read_window_position(run.settings.document, stored));
+      EXPECT_EQ(wxRect(stored[0], stored[1], stored[2], stored[3]), kept) << c.name << ", round " << round;
+      EXPECT_EQ(read_setting(run.settings.document, setting_win_maximized), c.maximized)
+          << c.name << ", round " << round;
+    }
+  }
+}
+
 // The new instance reads the settings file as it starts: the layout is in
 // the file by then.
 TEST_F(MainWindow, TheRestartedProgramReadsTheLayoutTheOldWindowHad) {

@@ -73,6 +73,7 @@ void write_session(JsonValue& s) {
   write_setting(s, setting_gmap_definition, 3);
   const int position[4] = {10, 20, 1280, 960};
   store_window_layout(s, position, 700, 300);
+  write_setting(s, setting_win_maximized, true);
 }
 
 template <typename Value>
@@ -102,6 +103,7 @@ TEST(SettingsDocument, EveryReaderReadsTheProgramWrittenFile) {
   EXPECT_EQ(position[3], 960);
   EXPECT_EQ(read_size_3d(s), 700);
   EXPECT_EQ(read_size_info(s), 300);
+  EXPECT_TRUE(read_setting(s, setting_win_maximized));
   EXPECT_FALSE(read_auto_update(s));
   EXPECT_EQ(narrow(read_last_update_check(s)), "2026-12-18");
   const WStringArray ert = read_setting(s, setting_recent_ert);
@@ -142,7 +144,8 @@ TEST(SettingsDocument, ReadThenWrittenBackKeepsTheBytes) {
   for (auto* setting : {&setting_iris_ip_win, &setting_gmap_latitude, &setting_gmap_longitude, &setting_gmap_zoom,
                         &setting_gmap_definition, &setting_size_3d, &setting_size_info})
     write_back(s, *setting);
-  for (auto* setting : {&setting_auto_update, &setting_gmap_larger, &setting_gmap_highres}) write_back(s, *setting);
+  for (auto* setting : {&setting_auto_update, &setting_gmap_larger, &setting_gmap_highres, &setting_win_maximized})
+    write_back(s, *setting);
   for (auto* setting : {&setting_recent_ert, &setting_recent_seism, &setting_job_vehicle_names}) write_back(s, *setting);
   for (auto* setting : {&setting_job_vehicle_factors, &setting_win_position}) write_back(s, *setting);
   ASSERT_TRUE(save_settings_file(s, w8(dir.file("Tormeda.json"))));
