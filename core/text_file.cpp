@@ -358,8 +358,10 @@ bool open_text_for_reading(TextFile& f, WString path, uint64_t& unit, uint64_t& 
 
 namespace {
 
-// read_text_lines on a file already opened by open_text_for_reading.
-bool read_open_text_lines(TextFile& f, uint64_t unit, LineEnds ends, TextLineVisitor visit, void* context) noexcept {
+// read_text_lines on a file already opened by open_text_for_reading. A
+// line growing past longest characters stops the read with too_long set.
+bool read_open_text_lines(TextFile& f, uint64_t unit, LineEnds ends, TextLineVisitor visit, void* context,
+                          uint64_t longest = UINT64_MAX, bool* too_long = nullptr) noexcept {
   unsigned char* block = alloc_array_uninit<unsigned char>(kReadBlock);
   if (block == nullptr) return false;
 
@@ -390,6 +392,10 @@ bool read_open_text_lines(TextFile& f, uint64_t unit, LineEnds ends, TextLineVis
   const bool whole = for_each_unit(
       f, block, unit,
       [&](const unsigned char* bytes, uint64_t n, uint64_t unit_size) {
+        if (n > longest - used && ends == LineEnds::kLf) {
+          if (too_long != nullptr) *too_long = true;
+          return false;
+        }
         if (!room_for(n)) return false;
         for (uint64_t i = 0; i < n; ++i) {
           const char16_t c = unit_size == 2 ? utf16le_unit(bytes + 2 * i) : bytes[i];
@@ -519,6 +525,13 @@ bool read_text_file_lines(WStringArray& lines, WString path, TextDecoding decodi
 
 bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, TextLineVisitor is_last,
                                 void* context) noexcept {
+  bool too_long = false;
+  return read_text_file_lines_until(lines, std::move(path), decoding, is_last, context, UINT64_MAX, too_long);
+}
+
+bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, TextLineVisitor is_last,
+                                void* context, uint64_t longest, bool& too_long) noexcept {
+  too_long = false;
   lines.release();
   TextFile f;
   uint64_t unit = 1, mark = 0;
@@ -535,7 +548,8 @@ bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding 
     if ((!line.empty() && !text.has_data()) || !k.lines.append(std::move(text))) return k.stored = false;
     return !k.is_last(k.context, line);
   };
-  bool ok = read_open_text_lines(f, unit, LineEnds::kLf, keep, &collect) && collect.stored;
+  bool ok = read_open_text_lines(f, unit, LineEnds::kLf, keep, &collect, longest, &too_long) && collect.stored &&
+            !too_long;
   if (ok && decoding == TextDecoding::kCommandFile && unit == 1) {
     ok = decode_command_file_text(lines.data, lines.count, mark != 0);
   }

@@ -172,11 +172,25 @@ bool read_text_file_lines(WStringArray& lines, WString path, TextDecoding decodi
 bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, TextLineVisitor is_last,
                                 void* context) noexcept;
 
+// The same, reading no line longer than longest characters (its CRs
+// counted): the read stops at such a line with too_long set and false,
+// having held no more than longest characters of it, whatever its length.
+bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, TextLineVisitor is_last,
+                                void* context, uint64_t longest, bool& too_long) noexcept;
+
 // The same with any callable bool(std::u16string_view) that does not throw.
 template <class IsLast>
-bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, IsLast&& is_last) noexcept {
+bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, IsLast&& is_last,
+                                uint64_t longest = UINT64_MAX) noexcept {
+  bool too_long = false;
+  return read_text_file_lines_until(lines, std::move(path), decoding, is_last, longest, too_long);
+}
+template <class IsLast>
+bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding decoding, IsLast&& is_last,
+                                uint64_t longest, bool& too_long) noexcept {
   using V = std::remove_reference_t<IsLast>;
-  return read_text_file_lines_until(lines, std::move(path), decoding, text_line_visitor<V>(), &is_last);
+  return read_text_file_lines_until(lines, std::move(path), decoding, text_line_visitor<V>(), &is_last, longest,
+                                    too_long);
 }
 
 // The text as the whole content of the file (one byte per character),

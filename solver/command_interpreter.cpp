@@ -4,6 +4,7 @@
 
 #include "core/ascii_text.h"
 #include "core/message_log.h"
+#include "core/number_format.h"
 #include "core/path.h"
 #include "core/report.h"
 #include "core/text_file.h"
@@ -106,7 +107,15 @@ bool run_script(const WString& path, ProgressNode& node) noexcept {
   // Reading stops at the first line that cannot run, so a long file of
   // such lines costs nothing; the lines before it still run first.
   WStringArray lines;
-  if (!read_script_lines(path, lines)) return false;
+  uint64_t too_long_line = 0;
+  if (!read_script_lines(path, lines, too_long_line)) {
+    // A line too long for any command is refused before the script runs.
+    if (too_long_line != 0) {
+      const WString where = concat_wstring(format_double(static_cast<double>(too_long_line)), wstring_from_utf16(u": "));
+      print_error(prefixed_text(kTextScriptLineTooLong, concat_wstring(copy_wstring(where), path)));
+    }
+    return false;
+  }
 
   ProgressNode* line_nodes = nullptr;
   if (lines.count != 0) {

@@ -24,7 +24,17 @@ bool script_line_is_refused(std::u16string_view raw) noexcept {
   return spec.id == CommandId::None || too_few_parameters(spec, words.count - 1);
 }
 
-bool read_script_lines(const WString& path, WStringArray& lines) noexcept {
-  return read_text_file_lines_until(lines, copy_wstring(path), TextDecoding::kCommandFile,
-                                    [](std::u16string_view line) noexcept { return script_line_is_refused(line); });
+bool read_script_lines(const WString& path, WStringArray& lines, uint64_t& too_long_line) noexcept {
+  too_long_line = 0;
+  uint64_t read = 0;
+  bool too_long = false;
+  const bool ok = read_text_file_lines_until(
+      lines, copy_wstring(path), TextDecoding::kCommandFile,
+      [&](std::u16string_view line) noexcept {
+        ++read;
+        return script_line_is_refused(line);
+      },
+      kLongestScriptLine, too_long);
+  if (too_long) too_long_line = read + 1;
+  return ok;
 }

@@ -20,6 +20,9 @@ inline constexpr std::u16string_view kTextScriptsNestedTooDeep = u"Error: Script
 // Followed by the path: a script or file name that leads to a device, a
 // folder or a pipe.
 inline constexpr std::u16string_view kTextNotARegularFile = u"Error: Not a regular file (a device, folder or pipe): ";
+// Goes with kLongestScriptLine (script_reader.h); followed by the line's
+// number, ": " and the script's path.
+inline constexpr std::u16string_view kTextScriptLineTooLong = u"Error: Script line longer than 1048576 characters, line ";
 inline constexpr std::u16string_view kTextBadOptionWord = u"Warning: Bad command parameter, ignored";
 inline constexpr std::u16string_view kTextUnknownSettingType = u"Error: Unknown setting type";
 inline constexpr std::u16string_view kTextUnknownMaskType = u"Error: Unknown mask type";

@@ -119,6 +119,33 @@ TEST(ReadTextFileLinesUntil, SameLinesAsTheWholeReadUpToTheStoppingLine) {
                                           [](std::u16string_view) { return false; }));
 }
 
+// A bound on the line length: a longer line ends the read as a failure
+// (lines released), also when it crosses read blocks or lacks a final LF.
+TEST(ReadTextFileLinesUntil, ALineLongerThanTheBoundFailsTheRead) {
+  struct Case {
+    std::string bytes;
+    bool too_long;
+  };
+  const Case cases[] = {
+      {"ab\n" + std::string(100, 'x') + "\nc", false},
+      {"ab\n" + std::string(100, 'x') + "\r\n", true},  // its CR counts
+      {"ab\n" + std::string(101, 'x'), true},
+      {"ab\n" + std::string(200000, 'x') + "\n", true},
+  };
+  TempDir dir;
+  const std::string path = dir.file("in.txt");
+  for (const Case& c : cases) {
+    write_file_bytes(path, c.bytes);
+    WStringArray lines;
+    bool too_long = false;
+    const bool ok = read_text_file_lines_until(
+        lines, Wn(path), TextDecoding::kOneCharPerByte, [](std::u16string_view) { return false; }, 100, too_long);
+    EXPECT_EQ(ok, !c.too_long) << c.bytes.size();
+    EXPECT_EQ(too_long, c.too_long) << c.bytes.size();
+    EXPECT_EQ(lines.count, c.too_long ? 0u : 3u) << c.bytes.size();
+  }
+}
+
 TEST(ReadTextFileLines, MissingFilesFoldersAndEmptyPaths) {
   TempDir dir;
   WStringArray lines;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const WString path = fuzz_file::write("solver_script", ".txt", data, size);
   WStringArray lines;
-  if (!read_script_lines(path, lines)) return 0;
+  uint64_t too_long_line = 0;
+  if (!read_script_lines(path, lines, too_long_line)) return 0;
   for (uint64_t i = 0; i < lines.count; ++i) {
     // Decoding changes no word boundary, so the decoded line is refused
     // exactly when the line as read was.

@@ -255,6 +255,31 @@ TEST_F(InterpreterTest, ScriptIsReadNoFurtherThanItsFirstRefusedLine) {
   }
 }
 
+// A script line longer than any command needs is refused before anything
+// runs, with its number; the reader never holds more of it than the bound.
+TEST_F(InterpreterTest, OverlongScriptLineIsRefusedBeforeTheScriptRuns) {
+  testsupport::TempDir dir;
+  struct Case {
+    uint64_t length;  // of the quoted path on line 2
+    bool refused;
+  };
+  const Case cases[] = {{kLongestScriptLine - 16, false}, {kLongestScriptLine + 1, true}, {3 * kLongestScriptLine, true}};
+  for (const Case& c : cases) {
+    const std::string text = "TESTCOMMAND\r\nTESTCOMMAND \"" + std::string(c.length, 'p') + "\"\r\nTESTCOMMAND\r\n";
+    testsupport::write_file_bytes(dir.file("s.txt"), text);
+    ProgressNode node;
+    EXPECT_EQ(run_script(wstring_from_utf8(dir.file("s.txt")), node), !c.refused) << c.length;
+    const std::string console = console_text();
+    if (c.refused) {
+      EXPECT_EQ(console, "ERR: Error: Script line longer than 1048576 characters, line 2: " + dir.file("s.txt") + "\n");
+    } else {
+      EXPECT_EQ(console.find("ERR:"), std::string::npos) << console.substr(0, 200);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 // The reader stops at a line it calls refused: it must be exactly a line
 // that run_command turns down before running anything.
 TEST_F(InterpreterTest, ReaderRefusesExactlyTheLinesTheInterpreterRefuses) {
