@@ -214,6 +214,20 @@ bool write_file_replacing(const WString& path, Write&& write) noexcept {
   return f.commit();
 }
 
+// The same for a writer that opens its file by name (a toolkit's image
+// writer): write(name) writes the whole file under name, the temporary of
+// open_replacing (path itself when path is a device), and returns whether
+// it did. As with such a writer alone, a missing folder is a failure.
+template <class Write>
+bool write_file_replacing_by_name(const WString& path, Write&& write) noexcept {
+  const WString folder = file_folder(path);
+  if (!folder.is_empty_text() && !path_exists(folder)) return false;
+  TextFile f;
+  if (!f.open_replacing(path)) return false;
+  if (!write(f.temporary.is_empty_text() ? path : f.temporary)) return false;
+  return f.commit();
+}
+
 // The text as UTF-16 little-endian units after the mark FF FE, written in
 // blocks of 1000 bytes to a temporary file beside path (open_replacing,
 // missing folders created) that then replaces path. A failed write leaves an

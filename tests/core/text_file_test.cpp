@@ -631,6 +631,31 @@ TEST(TextFileOpenReplacing, ABusyTemporaryNameGivesAnotherName) {
   EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
+// A writer that opens its file by name (an image writer of a toolkit)
+// writes the temporary; the target changes only when it reports success.
+TEST(TextFileOpenReplacing, WriterByNameFillsTheTemporary) {
+  TempDir dir;
+  const std::string path = dir.file("view.png");
+  write_file_bytes(path, "old");
+  std::string used;
+  EXPECT_FALSE(write_file_replacing_by_name(Wn(path), [&](const WString& name) {
+    used = narrow_ascii(name);
+    write_file_bytes(used, "half");
+    return false;
+  }));
+  EXPECT_NE(used, path);
+  EXPECT_EQ(read_file_bytes(path), "old");
+  EXPECT_FALSE(std::filesystem::exists(used));
+  EXPECT_TRUE(write_file_replacing_by_name(Wn(path), [&](const WString& name) {
+    write_file_bytes(narrow_ascii(name), "new");
+    return true;
+  }));
+  EXPECT_EQ(read_file_bytes(path), "new");
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "view.png");
+  EXPECT_FALSE(write_file_replacing_by_name(Wn(dir.file("missing/view.png")), [](const WString&) { return true; }));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+}
+
 // The temporary's name no longer leads to this writer's file (removed as
 // stale, then taken by another): it is never put in the target's place.
 TEST(TextFileOpenReplacing, OnlyTheWritersOwnTemporaryIsRenamed) {

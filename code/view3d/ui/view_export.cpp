@@ -31,6 +31,7 @@
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
+#include "core/text_file.h"
 #include "generated/i18n/catalog/capture.h"
 #include "generated/i18n/catalog/error_and_warning_messages.h"
 #include "generated/i18n/catalog/file_choosers.h"
@@ -70,7 +71,7 @@ bool top_view_world_values(vtkRenderer* renderer, const int size[2], double valu
   return world_file_values(world[0], world[1], world[2], world[3], size[0], size[1], values);
 }
 
-bool write_image(ViewWriter writer, const char* file, vtkWindowToImageFilter* source) {
+bool write_image_file(ViewWriter writer, const char* file, vtkWindowToImageFilter* source) {
   vtkSmartPointer<vtkImageWriter> image_writer;
   switch (writer) {
     case ViewWriter::kBmp: image_writer = vtkSmartPointer<vtkBMPWriter>::New(); break;
@@ -83,6 +84,15 @@ bool write_image(ViewWriter writer, const char* file, vtkWindowToImageFilter* so
   image_writer->SetFileName(file);
   image_writer->Write();
   return image_writer->GetErrorCode() == 0;
+}
+
+// The writers open the file by name: they fill the temporary that replaces
+// path once whole, so a second export of the same path never mixes with it.
+bool write_image(ViewWriter writer, const WString& path, vtkWindowToImageFilter* source) {
+  return write_file_replacing_by_name(path, [&](const WString& name) {
+    CharArray file;
+    return path_to_utf8(name, file) && write_image_file(writer, file.data, source);
+  });
 }
 
 // The file a prefix exporter writes: the prefix, a dot and its format's
@@ -109,13 +119,24 @@ void run_exporter(const char* file, bool prefix, vtkRenderWindow* window) {
   e->Write();
 }
 
+// A one-file scene exporter, through the temporary that replaces path.
+template <class Exporter>
+bool export_one_file(const WString& path, vtkRenderWindow* window) {
+  return write_file_replacing_by_name(path, [&](const WString& name) {
+    CharArray file;
+    if (!path_to_utf8(name, file)) return false;
+    run_exporter<Exporter>(file.data, false, window);
+    return path_exists(name);
+  });
+}
+
 bool write_scene(ViewWriter writer, const WString& path, const char* file, vtkRenderWindow* window) {
   switch (writer) {
-    case ViewWriter::kVrml: run_exporter<vtkVRMLExporter>(file, false, window); return path_exists(path);
+    case ViewWriter::kVrml: return export_one_file<vtkVRMLExporter>(path, window);
     case ViewWriter::kObj: run_exporter<vtkOBJExporter>(file, true, window); return prefix_file_written(path, u"obj");
-    case ViewWriter::kX3d: run_exporter<vtkX3DExporter>(file, false, window); return path_exists(path);
-    case ViewWriter::kPov: run_exporter<vtkPOVExporter>(file, false, window); return path_exists(path);
-    case ViewWriter::kIv: run_exporter<vtkIVExporter>(file, false, window); return path_exists(path);
+    case ViewWriter::kX3d: return export_one_file<vtkX3DExporter>(path, window);
+    case ViewWriter::kPov: return export_one_file<vtkPOVExporter>(path, window);
+    case ViewWriter::kIv: return export_one_file<vtkIVExporter>(path, window);
     case ViewWriter::kRib: run_exporter<vtkRIBExporter>(file, true, window); return prefix_file_written(path, u"rib");
     default: break;
   }
@@ -207,7 +228,7 @@ bool export_render_window(const ViewSettings& settings, const WString& path, vtk
 
   double world_values[6];
   const bool world = top_view_world_values(renderer, size, world_values);
-  const bool written = is_image_writer(writer) ? write_image(writer, file.data, source)
+  const bool written = is_image_writer(writer) ? write_image(writer, path, source)
                                                : write_scene(writer, path, file.data, back.off_screen ? off_screen.Get() : view);
   if (!written) return false;
   if (world && !world_file_extension(lower_file_extension(path).view()).empty())

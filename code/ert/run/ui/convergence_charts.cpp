@@ -39,6 +39,7 @@
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/path.h"
+#include "core/text_file.h"
 
 namespace {
 
@@ -291,8 +292,11 @@ void save_chart_png(wxVTKRenderWindowInteractor* window, const WString& folder, 
   writer->SetInputConnection(capture->GetOutputPort());
   const WString bar_name = make_chart_file_name(folder, voltage_mode, 0, it, tr);
   if (bar_chart) {
-    writer->SetFileName(utf8_of(bar_name).c_str());
-    writer->Write();
+    write_file_replacing_by_name(bar_name, [&](const WString& name) {
+      writer->SetFileName(utf8_of(name).c_str());
+      writer->Write();
+      return writer->GetErrorCode() == 0;
+    });
     return;
   }
   writer->WriteToMemoryOn();
@@ -312,7 +316,9 @@ void save_chart_png(wxVTKRenderWindowInteractor* window, const WString& folder, 
   combined.SetRGB(wxRect(0, 0, 2 * width, height), 255, 255, 255);
   combined.Paste(bar_picture, 0, 0);
   combined.Paste(data_picture, width, 0);
-  if (combined.SaveFile(to_wx_string(make_chart_file_name(folder, voltage_mode, 2, it, tr)), wxBITMAP_TYPE_PNG)) {
+  if (write_file_replacing_by_name(make_chart_file_name(folder, voltage_mode, 2, it, tr), [&](const WString& name) {
+        return combined.SaveFile(to_wx_string(copy_wstring(name)), wxBITMAP_TYPE_PNG);
+      })) {
     remove_file(bar_name);
   }
 }

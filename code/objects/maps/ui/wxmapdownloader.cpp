@@ -521,14 +521,14 @@ void wxMapDownloader::on_ok() {
     params.image_path = std::u16string(from_wx_string(chosen).view());
   }
   const WString target = normalize_path(wstring_from_utf16(params.image_path));
-  const WString temporary = concat_wstring(copy_wstring(target), wstring_from_utf16(u".tmp"));
   bool saved = false;
   {
     wxLogNull quiet;
-    saved = panel->output_square().SaveFile(to_wx_string(copy_wstring(temporary)), wxBITMAP_TYPE_PNG);
+    saved = write_file_replacing_by_name(target, [&](const WString& name) {
+      return panel->output_square().SaveFile(to_wx_string(copy_wstring(name)), wxBITMAP_TYPE_PNG);
+    });
   }
-  if (!saved || !rename_file(temporary, target)) {
-    if (saved) remove_file(temporary);
+  if (!saved) {
     show_message(dialogs, tr(msg_unable_to_save));
     return;
   }
