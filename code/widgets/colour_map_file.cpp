@@ -221,7 +221,12 @@ bool lut_file_names(const WString& folder, WStringArray& names) noexcept {
 
 bool ColorMapList::list_names(const WString& map_folder) {
   WStringArray names;
-  if (!lut_file_names(map_folder, names)) return false;
+  if (!lut_file_names(map_folder, names)) {
+    // The built-in map needs no file: without the folder the choosers still
+    // offer it, so nothing coloured by value is drawn black.
+    if (entries.empty()) entries.push_back({wstring_from_utf16(kDefaultColorMapName), default_color_map()});
+    return false;
+  }
   entries.clear();
   folder = copy_wstring(map_folder);
   entries.push_back({wstring_from_utf16(kDefaultColorMapName), default_color_map()});

@@ -99,8 +99,8 @@ struct ColorMapList {
 
   // Fills the list once with the names of the folder's map files, none of
   // them read yet: a chooser opens without reading any map. A folder that
-  // cannot be opened adds nothing and leaves loaded false, so the next
-  // chooser tries again (false then).
+  // cannot be opened leaves only the built-in map and loaded false, so the
+  // next chooser tries again (false then).
   bool list_names(const WString& map_folder);
   // The same, then every map read at once; refused files get no entry.
   void load(const WString& map_folder);

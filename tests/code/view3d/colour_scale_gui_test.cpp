@@ -1,8 +1,11 @@
 // The colour scale on screen: hidden when made, then bar, frame, title and
 // labels; the bar's colours (in VTK and rendered) following the map,
 // inversion and mirror; the horizontal layout; transparency; cheap updates;
-// the automatic range; the histogram drag; and a saved scale loaded back.
+// the automatic range; the histogram drag; a saved scale loaded back; and
+// the built-in map when no map folder is there.
 #include "code/view3d/colour_source_fixture.h"
+
+#include <wx/bmpcbox.h>
 
 #include <vtkActor2D.h>
 #include <vtkPoints.h>
@@ -181,6 +184,19 @@ TEST_F(ColourPipeline, BarColoursFollowTheMapInversionAndMirror) {
   source->transfer_function->GetColor((source->range_min + source->range_max) / 2, rgb);
   EXPECT_NEAR(rgb[0], 127.0 / 255, 0.02);
   EXPECT_NEAR(rgb[1], 0, 0.02);
+}
+
+TEST_F(ColourPipeline, WithoutAMapFolderTheBuiltInMapColours) {
+  services.settings.paths.colour_map_folder = widetext::wide(maps.file("no_such_folder") + "/");
+  make_source();
+  show(scale);
+  run_update();
+  ASSERT_EQ(scale->colour_map.chooser->GetCount(), 1u);
+  EXPECT_EQ(scale->colour_map.chooser->GetStringSelection().utf8_string(), "default");
+  const Int64Matrix table = lut_to_color_table(default_color_map());
+  EXPECT_EQ(table_rgb(source->colors, 0), table_rgb(table, 0));
+  EXPECT_EQ(table_rgb(source->colors, 255), table_rgb(table, 255));
+  EXPECT_EQ(bar_rgb(scale, 511), table_rgb(table, 255));
 }
 
 TEST_F(ColourPipeline, HorizontalLayoutPutsLabelsBelowAndTitleAbove) {

@@ -207,7 +207,11 @@ TEST(ColourMapList, LoadsValidMapsAfterTheBuiltInOne) {
   ColorMapList missing;
   missing.load(w8(dir.file("no_folder") + "/"));
   EXPECT_FALSE(missing.loaded);
-  EXPECT_TRUE(missing.entries.empty());
+  // Without the folder the built-in map is still there to colour with.
+  ASSERT_EQ(missing.entries.size(), 1u);
+  EXPECT_EQ(widetext::narrow(missing.entries[0].name), "default");
+  missing.load(w8(dir.file("no_folder") + "/"));  // tried again: still one
+  EXPECT_EQ(missing.entries.size(), 1u);
 
   ColorMapList empty;
   empty.load(folder);
