@@ -169,6 +169,10 @@ void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
     const WString document = scene_document_beside(dataset.source_path);
     if (path_exists(document)) load_subtree_from_file(this, document);
   }
+  // The mesh-and-model child was made before the data came in: the model
+  // views the data holds (IP, metal factor, ...) are added now, whatever
+  // wrote the file.
+  ensure_model_nodes();
   request_update(true, false);
 }
 

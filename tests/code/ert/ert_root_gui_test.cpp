@@ -398,6 +398,27 @@ TEST_F(ErtRoot, ModelViewsFollowTheMeshValues) {
   EXPECT_EQ(root->find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_Model)).count, 3u);
 }
 
+// Opened from a data file alone (as the solver saves it, no scene document),
+// the project shows the model views its values hold.
+TEST_F(ErtRoot, ModelViewsOfTheDataComeWithTheProject) {
+  struct Case {
+    const char* name;
+    bool ip_varies;
+    uint64_t models;
+  } cases[] = {{"varying IP", true, 3}, {"constant IP", false, 1}};
+  for (const Case& c : cases) {
+    ErtDataset data;
+    fill_survey(data, dir.file(std::string(c.name) + ".data"));
+    data.mesh.chargeability.fill(0.0);
+    if (c.ip_varies) data.mesh.chargeability.data[3] = 0.2;
+    dv_GUIPanel_ErtRoot* root = make_root(&data);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->find_model_node(kModelIp, 0), c.ip_varies) << c.name;
+    EXPECT_EQ(root->find_model_node(kModelMetalFactor, 0), c.ip_varies) << c.name;
+    EXPECT_EQ(root->find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_Model)).count, c.models) << c.name;
+  }
+}
+
 // The project-root base builds the standing panel and the Grid child; the
 // root keeps its own children after it and lends the base its data's path.
 TEST_F(ErtRoot, GridChildAndProjectPathComeFromTheBase) {

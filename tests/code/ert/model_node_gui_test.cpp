@@ -113,9 +113,13 @@ class ModelNode : public ErtScene {
 TEST_F(ModelNode, ResistivityViewStartsHiddenWithItsChildrenAndFillsFromTheMesh) {
   root = make_root(data);
   ASSERT_NE(root, nullptr);
-  // Created with the project: only the resistivity view.
+  // Created with the project: the resistivity view first, then the views
+  // its mesh values hold (a varying IP, so metal factor too, and its entity).
   const std::vector<dv_GUIPanel_ER_Model*> models = nodes_below<dv_GUIPanel_ER_Model>(root);
-  ASSERT_EQ(models.size(), 1u);
+  ASSERT_EQ(models.size(), 4u);
+  EXPECT_EQ(models[1]->model_key.kind, kModelIp);
+  EXPECT_EQ(models[2]->model_key.kind, kModelMetalFactor);
+  EXPECT_EQ(models[3]->model_key.kind, kModelEntity);
   dv_GUIPanel_ER_Model* model = models[0];
   EXPECT_EQ(model->model_key.kind, kModelResistivity);
   EXPECT_EQ(name_of(model), u"Resistivity Model");
@@ -304,9 +308,10 @@ TEST_F(ModelNode, SceneDocumentRestoresEveryModelViewAndRenamedEntities) {
   // entity "top_layer", and the views, the entity's still named "top layer".
   root = make_root(data);
   ASSERT_NE(root, nullptr);
-  ASSERT_EQ(nodes_below<dv_GUIPanel_ER_Model>(root).size(), 1u);
+  ASSERT_EQ(nodes_below<dv_GUIPanel_ER_Model>(root).size(), 4u);
   ASSERT_TRUE(load_subtree_from_file(root, document));
   update(root);
+  EXPECT_EQ(nodes_below<dv_GUIPanel_ER_Model>(root).size(), 4u);  // restored into the views, none twice
   dv_GUIPanel_ER_Model* ip = model_of_kind(root, kModelIp);
   ASSERT_NE(ip, nullptr);
   EXPECT_TRUE(ip->visible_widget->get_value());
