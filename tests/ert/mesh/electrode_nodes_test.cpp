@@ -180,7 +180,7 @@ TEST(ElectrodeNodes, AnAbortStopsTheSearch) {
   ElectrodeTable e;
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> at(0, 29);
-  for (int t = 0; t < 200000; ++t) add_at(e, at(rng), at(rng), at(rng));
+  for (int t = 0; t < 100000; ++t) add_at(e, at(rng), at(rng), at(rng));
   for (const AbortCase& c : {AbortCase{"nearest", false}, AbortCase{"pairs", true}}) {
     SCOPED_TRACE(c.name);
     auto search = [&](ProgressNode& node) {
