@@ -1,9 +1,13 @@
 #pragma once
-// The edit tools that a right click on an ERT node opens. Each tool's own
-// code registers its opener with the program's tool registry at start-up,
-// and start-up refuses to run while one is missing. The node's tool slot
-// on the root keeps one tool of a kind per project.
+// The tools, windows and actions the ERT project's nodes reach through the
+// program's tool registry: the edit tools that a right click on an ERT node
+// opens, the processing windows and the data import's entries. The code
+// that owns each registers it at start-up, and start-up refuses to run
+// while one is missing. The node's tool slot on the root keeps one tool of
+// a kind per project.
 #include "code/wxvtkpanel/program_services.h"
+#include "generated/i18n/catalog/data_kinds_and_project_actions.h"
+#include "generated/i18n/catalog/rototranslation_and_sorting.h"
 
 class dv_GUIPanel;
 class dv_GUIPanel_ErtRoot;
@@ -22,3 +26,36 @@ inline constexpr ToolKey<ErtToolOpener> kErtModelTool{"ERT model tool",
 // node's scene; nothing when node belongs to no ERT project or no tool was
 // registered under key.
 void open_ert_tool(ToolKey<ErtToolOpener> key, dv_GUIPanel* node);
+
+// The processing windows of the project's Run menu.
+enum class ProcessingStep : int {
+  sequence_generation,
+  multisource_sequence_generation,
+  mesh_generation,
+  inversion,
+  forward_model,
+  sensitivity,
+};
+
+// Opens the processing window of a step on the root's processing slot,
+// titled with the step's menu text (the processing windows register it).
+using ProcessingWindowOpener = void(dv_GUIPanel_ErtRoot* root, ProcessingStep step);
+inline constexpr ToolKey<ProcessingWindowOpener> kProcessingWindow{
+    "ERT processing window", {.caller = "ERT project menu: the run entries"}};
+
+// The data-import entries of the project's menu, the rotation back after a
+// mesh and the project's summary, registered by the data import's code
+// (register_ert_root_tools).
+using ErtRootAction = void(dv_GUIPanel_ErtRoot* root);
+inline constexpr ToolKey<ErtRootAction> kAppendElectrodesAndData{
+    "ERT append electrodes and data", {.caller = "ERT project menu", .label = &msg_append_electrodes_and_data}};
+inline constexpr ToolKey<ErtRootAction> kAppendConfiguration{
+    "ERT append configuration", {.caller = "ERT project menu", .label = &msg_append_configuration}};
+// Opens the rototranslation dialog with the angle proposed (degrees).
+inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot* root, double angle)> kRototranslationDialog{
+    "ERT rototranslation",
+    {.caller = "ERT project menu and mesh generation", .label = &msg_ert_data_rototranslation}};
+inline constexpr ToolKey<ErtRootAction> kShowProjectInfo{
+    "ERT project info", {.caller = "ERT project menu", .label = &msg_show_project_info}};
+inline constexpr ToolKey<ErtRootAction> kShowDataSummary{"ERT data summary",
+                                                        {.caller = "model tool: the summary after an import"}};

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "code/ert/run_options.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 #include "ert/model/electrode_table.h"
@@ -36,15 +37,6 @@ using PathExistsTest = bool (*)(const WString& path) noexcept;
 // are taken or memory runs out.
 WString free_run_folder(const WString& output_folder, std::time_t time, uint64_t mode,
                         PathExistsTest exists) noexcept;
-
-// The options a sensitivity run reads from "info.json".
-struct SensitivityOptions {
-  Int64Array quad_ids;  // unsigned; a single 0 means every quadrupole
-  bool absolute = false;
-  bool use_k = true;
-  bool ignore_skip = false;
-  bool save_potentials = false;
-};
 
 // "info.json": the five members in order, CR LF line ends, no line end after
 // the closing brace.

@@ -2,10 +2,8 @@
 
 #include <utility>
 
+#include "code/ert/ert_tool_openers.h"
 #include "code/wxvtkpanel/recent_files.h"
-#include "code/ert/data_checks/ui/run_checks.h"
-#include "code/ert/data_in/ui/ert_data_dialogs.h"
-#include "code/ert/model_tool/ui/model_edit_tool.h"
 #include "code/ert/project_data_file.h"
 #include "code/ert/project_log.h"
 #include "code/i18n/message_catalog.h"
@@ -307,16 +305,6 @@ void dv_GUIPanel_ErtRoot::ensure_model_nodes() {
 
 void ensure_model_nodes(BoxGUI* node) {
   if (dv_GUIPanel_ErtRoot* root = find_ert_root(node)) root->ensure_model_nodes();
-}
-
-void register_ert_root_tools(ToolRegistry& tools) {
-  using Summary = void (*)(dv_GUIPanel_ErtRoot*);
-  tools.add(kShowDataSummary, std::function<ErtRootAction>(static_cast<Summary>(&show_data_summary)));
-  tools.add(kAppendElectrodesAndData,
-            std::function<ErtRootAction>(&dv_GUIPanel_ErtRoot::on_append_electrodes_and_data));
-  tools.add(kAppendConfiguration, std::function<ErtRootAction>(&dv_GUIPanel_ErtRoot::on_append_configuration));
-  tools.add(kRototranslationDialog, std::function<void(dv_GUIPanel_ErtRoot*, double)>(&log_rototranslation));
-  tools.add(kShowProjectInfo, std::function<ErtRootAction>(static_cast<Summary>(&show_data_summary)));
 }
 
 void register_ert_root_node(NodeTypeRegistry& node_types) {

@@ -13,7 +13,7 @@
 
 #include "code/ert/ert_node_creators.h"
 #include "code/ert/ert_project_data.h"
-#include "code/ert/run/run_options.h"
+#include "code/ert/run_options.h"
 #include "code/ert/ui/topography_nodes.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
@@ -58,11 +58,6 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLa
   uint32_t topography_stamp() override { return data.topography_stamp; }
 
   void update_foreground_box();
-
-  // "Append Electrodes and Data" and "Append Configuration" of the root's
-  // menu (code/ert/data_in/ert_data_dialogs.cpp).
-  static void on_append_electrodes_and_data(dv_GUIPanel_ErtRoot* root);
-  static void on_append_configuration(dv_GUIPanel_ErtRoot* root);
 
   // A model view (kind of ert_project_data.h; index for entity views) below
   // this root.
@@ -156,7 +151,3 @@ void ensure_model_nodes(BoxGUI* node);
 
 // Registers the class for node type 42.
 void register_ert_root_node(NodeTypeRegistry& node_types);
-// Registers what the root's menu, the run checks and the model tool call in
-// the data-import code: the two append entries, the rototranslation dialog,
-// the project information and the data summary.
-void register_ert_root_tools(ToolRegistry& tools);

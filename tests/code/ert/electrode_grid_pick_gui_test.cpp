@@ -12,6 +12,7 @@
 #include <vtkInteractorObserver.h>
 #include <vtkRenderWindowInteractor.h>
 
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/ert/ui/electrode_node.h"
 #include "code/ert/electrode_point_grid.h"
 #include "code/ert/electrode_table_edits.h"

@@ -22,6 +22,7 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/ert/ui/electrode_group_editor.h"
 #include "code/ert/ui/electrode_node.h"
 #include "code/ert/ui/electrode_table_tool.h"

@@ -23,6 +23,7 @@
 #include <vtkRenderer.h>
 #include <vtkStructuredGrid.h>
 
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/ui/ert_root_node.h"

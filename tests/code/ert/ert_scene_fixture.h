@@ -15,6 +15,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/ert/ert_dataset.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"

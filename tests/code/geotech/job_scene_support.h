@@ -6,6 +6,7 @@
 
 #include <wx/frame.h>
 
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/ert/ui/ert_nodes.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/geotech/ui/core_sample_node.h"

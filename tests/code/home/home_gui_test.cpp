@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/app/ui/my_app.h"
 #include "code/wxvtkpanel/recent_files.h"

@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 
 #include "code/ert/data_in/data_append.h"
+#include "code/ert/ert_tool_openers.h"
 #include "code/ert/data_in/data_in_texts.h"
 #include "code/ert/data_in/data_summary.h"
 #include "code/ert/data_in/ert_data_loading.h"
@@ -267,7 +268,7 @@ void warn_if_root_transformed(BoxGUI* root) {
 
 // ---- the root's append commands ----
 
-void dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(dv_GUIPanel_ErtRoot* root) {
+void append_electrodes_and_data(dv_GUIPanel_ErtRoot* root) {
   if (root == nullptr) return;
   wxArrayString chosen;
   if (!ask_paths(dialog_service(*root), root, msg_choose_the_file_name, kAppendWildcard,
@@ -295,7 +296,7 @@ void dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(dv_GUIPanel_ErtRoot* roo
   root->request_update(true, false);
 }
 
-void dv_GUIPanel_ErtRoot::on_append_configuration(dv_GUIPanel_ErtRoot* root) {
+void append_configuration(dv_GUIPanel_ErtRoot* root) {
   if (root == nullptr) return;
   wxArrayString chosen;
   if (!ask_paths(dialog_service(*root), root, msg_choose_the_data_file_name, kConfigurationWildcard,
@@ -344,4 +345,13 @@ void run_multi_transmitter_merge(DialogService& dialogs, wxWindow* parent, uint6
   // A failed write reports itself ("Error: Can not save the file ").
   save_configuration(progress, normalize_path(from_wx_string(out[0])), false, settings,
                      merge.electrodes, merge.quadrupoles, topography, mesh);
+}
+
+void register_ert_root_tools(ToolRegistry& tools) {
+  using Summary = void (*)(dv_GUIPanel_ErtRoot*);
+  tools.add(kShowDataSummary, std::function<ErtRootAction>(static_cast<Summary>(&show_data_summary)));
+  tools.add(kAppendElectrodesAndData, std::function<ErtRootAction>(&append_electrodes_and_data));
+  tools.add(kAppendConfiguration, std::function<ErtRootAction>(&append_configuration));
+  tools.add(kRototranslationDialog, std::function<void(dv_GUIPanel_ErtRoot*, double)>(&log_rototranslation));
+  tools.add(kShowProjectInfo, std::function<ErtRootAction>(static_cast<Summary>(&show_data_summary)));
 }

@@ -2,9 +2,7 @@
 // The windows of bringing ERT data into a project: the file summary box,
 // the rototranslation dialogs and what they move in the scene, the offer of
 // local coordinates, the z-surface warning, the two append commands of the
-// ERT root (dv_GUIPanel_ErtRoot::on_append_electrodes_and_data and
-// ::on_append_configuration, declared with the root) and the "Multi TX
-// converter" merge. Every modal window goes through the dialog service; the
+// ERT root's menu and the "Multi TX converter" merge. Every modal window goes through the dialog service; the
 // arithmetic lives in the toolkit-free files beside this one.
 #include <cstdint>
 
@@ -31,6 +29,15 @@ void show_data_summary(DialogService& dialogs, const RunSettings& settings, cons
                        bool with_inversion_settings);
 // The same for a root's project, without the inversion settings.
 void show_data_summary(dv_GUIPanel_ErtRoot* root);
+
+// "Append Electrodes and Data" and "Append Configuration" of the root's menu.
+void append_electrodes_and_data(dv_GUIPanel_ErtRoot* root);
+void append_configuration(dv_GUIPanel_ErtRoot* root);
+
+// Registers what the root's menu, the run checks and the model tool call in
+// the data-import code (ert_tool_openers.h): the two append entries, the
+// rototranslation dialog, the project information and the data summary.
+void register_ert_root_tools(ToolRegistry& tools);
 
 // Asks for (or, silent, takes) a rototranslation and applies it to the data
 // and to the scene nodes on them below parent. angle, x, y, z: in, the

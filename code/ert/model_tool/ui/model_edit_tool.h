@@ -33,14 +33,13 @@ enum class ModelToolButton : int {
 // program's tool registry at start-up. The 2D report: whether it can show
 // the project (its electrodes on one regular line) and showing it modally
 // for kind 0 (resistivity) or 1 (IP); without both the "2D Report" button
-// is never offered. The project's data summary, shown after an import when
-// registered.
+// is never offered. (The project's data summary after an import is
+// kShowDataSummary of code/ert/ert_tool_openers.h.)
 inline constexpr ToolKey<bool(dv_GUIPanel_ErtRoot* root)> kReport2dOffered{
     "ERT 2D report offered", {.caller = "model tool: \"2D Report\" offered"}};
 inline constexpr ToolKey<void(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind)> kShowReport2d{
     "ERT 2D report", {.caller = "model tool", .label = &msg_2d_report, .art = "wxART_LIST_VIEW"}};
-inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot* root)> kShowDataSummary{
-    "ERT data summary", {.caller = "model tool: the summary after an import"}};
+
 
 class wxErtModelEditTool : public wxErtEditTool_ {
  public:

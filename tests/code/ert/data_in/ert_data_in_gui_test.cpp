@@ -148,7 +148,7 @@ TEST_F(ErtDataIn, AppendUnderApplyToAllMovesEveryBigFileToTheFirstOrigin) {
   dialogs.answer(wxID_OK, [](wxDialog& d) { tick(static_cast<wxInputDialog&>(d), 0); });  // "Apply to All"
   dialogs.answer(wxID_OK);  // the proposal as it stands
   dialogs.answer(wxID_OK);  // the summary
-  dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(root);
+  append_electrodes_and_data(root);
   ASSERT_EQ(dialogs.asked.size(), 4u);
   EXPECT_EQ(dialogs.unexpected, 0);
   EXPECT_EQ(dialogs.asked[1].title, "Message");
@@ -180,7 +180,7 @@ TEST_F(ErtDataIn, RefusedOfferKeepsTheFileWhereItIsAndAskingGoesOnPerFile) {
   dialogs.answer(wxID_OK);      // the second: asked again, accepted
   dialogs.answer(wxID_CANCEL);  // but its main dialog cancelled
   dialogs.answer(wxID_OK);      // summary
-  dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(root);
+  append_electrodes_and_data(root);
   EXPECT_EQ(dialogs.asked.size(), 5u);
   EXPECT_EQ(root->data.electrodes.x.data[4], 500010);
   EXPECT_EQ(root->data.electrodes.x.data[8], 600000);
@@ -197,7 +197,7 @@ TEST_F(ErtDataIn, FailedReadStopsWithoutSummaryButStillRefreshesTheRoot) {
   const std::string c = write_line_file(dir, "c.data", 200, 0);
   ScriptedDialogs dialogs(services);
   dialogs.answer_files({a, bad, c});
-  dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(root);
+  append_electrodes_and_data(root);
   for (const AskedDialog& asked : dialogs.asked) EXPECT_EQ(asked.message.Find("File Summary"), wxNOT_FOUND);
   EXPECT_EQ(root->data.electrodes.count, 8u);
   EXPECT_TRUE(root->busy != 0 || root->update_timer.IsRunning());
@@ -210,9 +210,9 @@ TEST_F(ErtDataIn, CancelledFileDialogChangesNothing) {
   const uint32_t stamp = root->data.electrode_stamp;
   ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_CANCEL);
-  dv_GUIPanel_ErtRoot::on_append_electrodes_and_data(root);
+  append_electrodes_and_data(root);
   dialogs.answer(wxID_CANCEL);
-  dv_GUIPanel_ErtRoot::on_append_configuration(root);
+  append_configuration(root);
   EXPECT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(root->data.electrode_stamp, stamp);
   EXPECT_EQ(root->data.electrodes.count, 4u);
@@ -286,7 +286,7 @@ TEST_F(ErtDataIn, AppendConfigurationTakesOnlyTheSettings) {
   }
   ScriptedDialogs dialogs(services);
   dialogs.answer_file(path);
-  dv_GUIPanel_ErtRoot::on_append_configuration(root);
+  append_configuration(root);
   EXPECT_EQ(root->data.settings.max_num_iterations_rho.value, 3);
   EXPECT_EQ(root->data.electrodes.count, 4u);
 }

@@ -20,6 +20,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/ert/ui/electrode_node.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/ert_tool_openers.h"

@@ -26,6 +26,7 @@
 #include <vtkTable.h>
 #include <vtkWindowToImageFilter.h>
 
+#include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/run/ui/convergence_charts.h"
 #include "code/ert/run/ui/progress_dialog.h"
