@@ -2,11 +2,11 @@
 // What the Graphic Objects folder (node type 38) decides without a window:
 // which node a saved child record makes, and which reader an imported
 // point or geometry file goes to.
+#include "code/objects/point_cloud/point_cloud_data.h"
 #include "core/json.h"
 #include "core/wstring.h"
 
 inline constexpr int kGraphicObjectsNodeType = 38;
-inline constexpr int kPointCloudNodeType = 12;
 inline constexpr int kImageNodeType = 26;
 inline constexpr int kMapImageNodeType = 27;
 inline constexpr int kDxfNodeType = 30;

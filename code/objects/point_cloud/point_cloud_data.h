@@ -13,6 +13,9 @@
 #include "core/matrix.h"
 #include "core/wstring.h"
 
+// The point cloud node's type number.
+inline constexpr int kPointCloudNodeType = 12;
+
 using ColourMatrix = BasicMatrix<uint64_t>;
 
 struct PointCloudData {

@@ -52,16 +52,6 @@ constexpr RecordTable<dvp_Shape, dv_Tool> kShapeRecord{scene_key_basicshapes, kS
 
 }  // namespace
 
-wxSizer* place_graphic_node_head(dv_GUIPanel* node, dvt_Btn_CentreThis& centre_button) {
-  wxSizer* row = get_current_sizer(node);
-  if (node->visible_widget != nullptr) attach_tool(node->visible_widget, node, row);
-  centre_button.node = node;
-  attach_tool(&centre_button, node, row);
-  if (node->name_widget != nullptr) attach_tool(node->name_widget, node, row);
-  next_sizer_row(row);
-  return row;
-}
-
 // ---- what every shape shares ----
 
 dvp_Shape::dvp_Shape(wxWindow* parent_window, const char16_t* type) : dv_GUIPanel(parent_window), type_text(key(type)) {

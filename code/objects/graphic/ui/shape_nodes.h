@@ -28,10 +28,6 @@ class vtkFollower;
 class vtkPolyDataMapper;
 class vtkVectorText;
 
-// The first row of a graphic object's panel: visibility, the centre-this
-// button (aimed at node) and the name.
-wxSizer* place_graphic_node_head(dv_GUIPanel* node, dvt_Btn_CentreThis& centre_button);
-
 class dvp_Shape : public dv_GUIPanel {
  public:
   dvp_Shape(wxWindow* parent_window, const char16_t* type_text);

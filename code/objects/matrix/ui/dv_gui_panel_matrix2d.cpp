@@ -6,11 +6,9 @@
 #include <vtkStructuredGrid.h>
 
 #include "code/i18n/catalogue_text.h"
-#include "code/objects/object_node_creators.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/matrix/ui/matrix3d_sec_matrix.h"
 #include "code/objects/matrix/ui/matrix_contour.h"
-#include "code/objects/point_sets/ui/point_set_nodes.h"
 #include "code/wxvtkpanel/ui/dv_tool.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
@@ -137,7 +135,7 @@ void dvp_Matrix2D_Matrix::destroy_view() {
 
 // ---- registration ----
 
-void register_matrix_point_nodes(NodeTypeRegistry& node_types) {
+void register_matrix2d_nodes(NodeTypeRegistry& node_types) {
   node_types.add(kMatrix2DNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_Matrix2D(p); });
   node_types.add(kMatrix2DViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix2D_Matrix(p); });
   node_types.add(kMatrix2DContourNodeType,
@@ -145,6 +143,4 @@ void register_matrix_point_nodes(NodeTypeRegistry& node_types) {
   node_types.add(kSectionContourNodeType,
                  [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix_Contour<dvp_Matrix3D_Section>(p); });
   node_types.add(kSectionMatrixNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Matrix3D_SecMatrix(p); });
-  register_point_set_nodes(node_types);
-  node_types.add_creators(kMatrixPointCreators);
 }

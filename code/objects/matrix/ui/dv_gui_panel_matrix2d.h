@@ -68,6 +68,6 @@ class dvp_Matrix2D_Matrix : public dv_GUIPanel {
   vtkSmartPointer<vtkActor> actor;
 };
 
-// Registers the 2D matrix, contour, section-matrix and point-set nodes
-// (types 6 to 11, 13 to 15, 21 and 22) with the node-type registry.
-void register_matrix_point_nodes(NodeTypeRegistry& node_types);
+// Registers the 2D matrix, contour and section-matrix nodes (types 13 to
+// 15, 21 and 22) with the node-type registry.
+void register_matrix2d_nodes(NodeTypeRegistry& node_types);

@@ -27,7 +27,9 @@
 #include <vtkXYPlotActor.h>
 
 #include "code/i18n/catalogue_text.h"
+#include "code/objects/matrix/ui/dv_gui_panel_matrix2d.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/objects/object_node_creators.h"
 #include "code/wxvtkpanel/ui/dv_tool.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
@@ -496,4 +498,10 @@ void register_point_set_nodes(NodeTypeRegistry& node_types) {
   node_types.add(kLineViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Line(p); });
   node_types.add(kSurfaceViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Surf(p); });
   node_types.add(kSphereViewNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dvp_Points3D_Sphere(p); });
+}
+
+void register_matrix_point_nodes(NodeTypeRegistry& node_types) {
+  register_matrix2d_nodes(node_types);
+  register_point_set_nodes(node_types);
+  node_types.add_creators(kMatrixPointCreators);
 }

@@ -192,3 +192,6 @@ class dvp_Points3D_Sphere : public dvp_Points3D_Point {
 
 // Registers node types 6 to 11 with the node-type registry.
 void register_point_set_nodes(NodeTypeRegistry& node_types);
+// The 2D matrix nodes (register_matrix2d_nodes) and the point-set nodes
+// (types 6 to 11, 13 to 15, 21 and 22), with who creates them.
+void register_matrix_point_nodes(NodeTypeRegistry& node_types);
