@@ -3,7 +3,9 @@
 // and of folders below it only. An include that runs up the order ties a
 // lower folder to a higher one, and two such ties make a cycle that no
 // library boundary can follow: any upward include fails, and the folder
-// graph the includes draw has no cycle.
+// graph the includes draw has no cycle. A folder that lists its subfolders
+// in a subfolder_order.txt (code/ert, code/objects) is held to that order
+// the same way inside it; its own files and its ui/ stand below them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,10 +111,60 @@ std::string place_name(int level) {
 using Include = std::pair<std::string, std::string>;  // file, header
 using FolderGraph = std::map<int, std::set<int>>;      // place -> places it includes
 
+// A folder's declared subfolder order: each listed subfolder's place (1 up,
+// bottom first); the folder's own files and its ui/ stand at 0.
+struct SubfolderOrder {
+  std::string folder;  // "code/ert/"
+  std::map<std::string, int> places;
+};
+constexpr const char* kSubfolderOrderFile = "subfolder_order.txt";
+
+// The folders of the order under root that list their subfolders.
+std::vector<SubfolderOrder> read_subfolder_orders(const fs::path& root) {
+  std::vector<SubfolderOrder> orders;
+  for (const FolderPlace& place : order()) {
+    std::ifstream in(root / place.prefix / kSubfolderOrderFile);
+    if (!in) continue;
+    SubfolderOrder sub{place.prefix, {}};
+    std::string line;
+    int level = 0;
+    while (std::getline(in, line)) {
+      const std::string::size_type first = line.find_first_not_of(" \t\r");
+      if (first == std::string::npos || line[first] == '#') continue;
+      sub.places[line.substr(first, line.find_last_not_of(" \t\r") - first + 1)] = ++level;
+    }
+    orders.push_back(sub);
+  }
+  return orders;
+}
+
+// The subfolder of path inside its folder: "" for the folder's own files and
+// its ui/.
+std::string subfolder_of(const SubfolderOrder& sub, const std::string& path) {
+  const std::string inside = path.substr(sub.folder.size());
+  const std::string::size_type slash = inside.find('/');
+  if (slash == std::string::npos) return "";
+  const std::string first = inside.substr(0, slash);
+  return first == "ui" ? "" : first;
+}
+
+constexpr int kNoSubfolderPlace = -1;
+int subfolder_level(const SubfolderOrder& sub, const std::string& path) {
+  const std::string name = subfolder_of(sub, path);
+  if (name.empty()) return 0;
+  const auto it = sub.places.find(name);
+  return it != sub.places.end() ? it->second : kNoSubfolderPlace;
+}
+
 struct Scan {
   std::set<Include> upward;
   std::set<std::string> without_place;  // files and headers outside the order
   FolderGraph folders;                  // includes between different places
+  // Inside the folders that list their subfolders: includes up that order,
+  // files in no listed subfolder, and the includes between subfolders.
+  std::set<Include> subfolder_upward;
+  std::set<std::string> without_subfolder_place;
+  std::map<std::string, FolderGraph> subfolders;
 };
 
 // The groups of places that include each other around a cycle (strongly
@@ -165,8 +217,25 @@ std::vector<std::vector<int>> folder_cycles(const FolderGraph& graph) {
   return cycles;
 }
 
+// Within one folder: an include up its subfolder order, if it lists one.
+void scan_subfolders(const std::vector<SubfolderOrder>& orders, const std::string& file, const std::string& header,
+                     Scan& scan) {
+  for (const SubfolderOrder& sub : orders) {
+    if (file.rfind(sub.folder, 0) != 0 || header.rfind(sub.folder, 0) != 0) continue;
+    const int from = subfolder_level(sub, file);
+    const int to = subfolder_level(sub, header);
+    if (from == kNoSubfolderPlace) scan.without_subfolder_place.insert(file);
+    if (to == kNoSubfolderPlace) scan.without_subfolder_place.insert(header);
+    if (from == kNoSubfolderPlace || to == kNoSubfolderPlace || from == to) return;
+    scan.subfolders[sub.folder][from].insert(to);
+    if (to > from) scan.subfolder_upward.insert({file, header});
+    return;
+  }
+}
+
 Scan scan_tree(const fs::path& root) {
   Scan scan;
+  const std::vector<SubfolderOrder> subfolder_orders = read_subfolder_orders(root);
   for (const char* folder : kScannedFolders) {
     if (!fs::exists(root / folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -185,7 +254,11 @@ Scan scan_tree(const fs::path& root) {
           scan.without_place.insert(header);
           continue;
         }
-        if (file_level == kNoPlace || header_level == file_level) continue;
+        if (file_level == kNoPlace) continue;
+        if (header_level == file_level) {
+          scan_subfolders(subfolder_orders, file, header, scan);
+          continue;
+        }
         scan.folders[file_level].insert(header_level);
         if (header_level > file_level) scan.upward.insert({file, header});
       }
@@ -260,6 +333,43 @@ TEST(FolderOrder, ScanFindsIncludesRunningUp) {
   EXPECT_EQ(folder_cycles(scan.folders), (std::vector<std::vector<int>>{{3, 13}}));
 }
 
+// The subfolder check on scratch copies of a folder that lists its
+// subfolders: an include up the list fails, one down it or within a
+// subfolder does not, the folder's own files and ui/ stand below every
+// subfolder, and a subfolder the list misses has no place.
+TEST(FolderOrder, ScanFindsIncludesRunningUpTheSubfolderOrder) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* header;
+    bool upward;
+    bool without_place;
+  };
+  const Case cases[] = {
+      {"down the list", "code/ert/run/ui/run_driver.cpp", "code/ert/data_in/x.h", false, false},
+      {"up the list", "code/ert/data_in/x.cpp", "code/ert/run/ui/run_driver.h", true, false},
+      {"the root's node including a tool", "code/ert/ui/ert_root_node.cpp", "code/ert/run/ui/run_driver.h", true,
+       false},
+      {"the root's own header including a tool", "code/ert/ert_tool_openers.h", "code/ert/data_in/x.h", true,
+       false},
+      {"a tool including the root", "code/ert/data_in/ui/y.cpp", "code/ert/ui/ert_root_node.h", false, false},
+      {"within a subfolder", "code/ert/data_in/ui/y.cpp", "code/ert/data_in/x.h", false, false},
+      {"a subfolder the list misses", "code/ert/unlisted/z.cpp", "code/ert/ui/ert_root_node.h", false, true},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    const fs::path root = dir.path();
+    fs::create_directories((root / c.file).parent_path());
+    testsupport::write_file_bytes((root / "code/ert" / kSubfolderOrderFile).string(),
+                                  "# bottom to top\ndata_in\nrun\n");
+    testsupport::write_file_bytes((root / c.file).string(), std::string("#include \"") + c.header + "\"\n");
+    const Scan scan = scan_tree(root);
+    EXPECT_EQ(scan.subfolder_upward.size(), c.upward ? 1u : 0u) << c.what;
+    EXPECT_EQ(scan.without_subfolder_place.count(c.file), c.without_place ? 1u : 0u) << c.what;
+    EXPECT_TRUE(scan.upward.empty()) << c.what << ": one folder, no include up the folder order";
+  }
+}
+
 TEST(FolderOrder, FindsEveryCycleOfFolders) {
   struct Case {
     const char* what;
@@ -304,6 +414,34 @@ TEST(FolderOrder, NoIncludeRunsUpTheOrder) {
   EXPECT_TRUE(scan.upward.empty()) << "includes that run up the folder order (move the included piece down, or "
                                       "pass what is needed from above through the program's services):\n"
                                    << listing(scan.upward);
+}
+
+// Every subfolder of a folder that lists them stands in its list, and no
+// include runs up it: the subfolders include each other in no cycle.
+TEST(FolderOrder, ListsEverySubfolderOfTheOrderedFolders) {
+  const std::vector<SubfolderOrder> orders = read_subfolder_orders(source_root());
+  std::set<std::string> folders;
+  for (const SubfolderOrder& sub : orders) folders.insert(sub.folder);
+  EXPECT_EQ(folders, (std::set<std::string>{"code/ert/", "code/objects/"}));
+  for (const SubfolderOrder& sub : orders) {
+    for (const auto& entry : fs::directory_iterator(source_root() / sub.folder)) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_directory() || name == "ui") continue;
+      EXPECT_EQ(sub.places.count(name), 1u) << sub.folder << name << " is missing from its " << kSubfolderOrderFile;
+    }
+  }
+}
+
+TEST(FolderOrder, NoIncludeRunsUpASubfolderOrder) {
+  const Scan scan = scan_tree(source_root());
+  EXPECT_TRUE(scan.without_subfolder_place.empty());
+  EXPECT_TRUE(scan.subfolder_upward.empty())
+      << "includes that run up a subfolder order (move the piece down, or reach the tool above through the "
+         "program's tool registry):\n"
+      << listing(scan.subfolder_upward);
+  for (const auto& [folder, graph] : scan.subfolders) {
+    EXPECT_TRUE(folder_cycles(graph).empty()) << folder << ": subfolders that include each other";
+  }
 }
 
 TEST(FolderOrder, FoldersIncludeEachOtherInNoCycle) {
