@@ -20,12 +20,14 @@ bool folder_file_names(const WString& folder, const char* extension, WStringArra
   if (dir == nullptr) return false;
   std::vector<std::string> found;
   const std::string ext = extension;
-  while (dirent* entry = readdir(dir)) {
+  // The 64-bit forms: in the 32-bit build the plain ones skip (or end at)
+  // entries whose inode numbers need more than 32 bits.
+  while (dirent64* entry = readdir64(dir)) {
     const std::string file = entry->d_name;
     if (file.size() < ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0) continue;
-    struct stat st;
+    struct stat64 st;
     const std::string full = base + (base.back() == '/' ? "" : "/") + file;
-    if (stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    if (stat64(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
     found.push_back(file.substr(0, file.size() - ext.size()));
   }
   closedir(dir);
