@@ -25,8 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// tests/data/ is two folders below the root.
-fs::path source_root() { return (fs::path(testsupport::data_path("")) / ".." / "..").lexically_normal(); }
+using testsupport::source_root;
 
 struct FolderPlace {
   std::string prefix;

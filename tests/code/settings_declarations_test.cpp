@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path source_root() { return (fs::path(testsupport::data_path("")) / ".." / "..").lexically_normal(); }
+using testsupport::source_root;
 
 struct Source {
   std::string path;  // from the root

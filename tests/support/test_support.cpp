@@ -43,6 +43,10 @@ std::string data_path(const std::string& relative) {
   return std::string(BRELITH_TEST_DATA_DIR) + "/" + relative;
 }
 
+std::filesystem::path source_root() {
+  return (std::filesystem::path(BRELITH_TEST_DATA_DIR) / ".." / "..").lexically_normal();
+}
+
 std::string bin_path(const std::string& name) {
   return std::string(BRELITH_BIN_DIR) + "/" + name;
 }

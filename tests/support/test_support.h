@@ -23,6 +23,8 @@ std::string read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::string& bytes);
 // Path of a fixture under tests/data.
 std::string data_path(const std::string& relative);
+// The checkout's root (tests/ is one folder below it).
+std::filesystem::path source_root();
 // Path of a program of this build (its bin/ folder).
 std::string bin_path(const std::string& name);
 
