@@ -179,13 +179,18 @@ ImportSeparator guess_separator(const WStringArray& lines) {
 }
 
 bool DelimitedTextImport::open_file(WString path) {
+  ProgressNode progress;
+  return open_file(progress, std::move(path));
+}
+
+bool DelimitedTextImport::open_file(ProgressNode& progress, WString path) {
   lines.release();
   file_path.release();
   file_lines = 0;
   file_separators = SeparatorCounts();
   uint64_t count = 0;
   SeparatorCounts counts;
-  const bool read = for_each_text_line(copy_wstring(path), LineEnds::kLf, [&](std::u16string_view line) noexcept {
+  const bool read = for_each_text_line(progress, copy_wstring(path), LineEnds::kLf, [&](std::u16string_view line) noexcept {
     ++count;
     counts.add(line);
     return true;

@@ -50,7 +50,9 @@ class DelimitedTextImport {
   // The lines come from `lines` unless a file was opened: then every parse
   // reads the file again, line by line, and no line is kept. One pass here
   // counts the lines and the separator characters. false when the file
-  // cannot be read (no lines then).
+  // cannot be read or progress (its steps the file's bytes) is aborted (no
+  // lines then).
+  bool open_file(ProgressNode& progress, WString path);
   bool open_file(WString path);
   uint64_t line_count() const { return file_path.is_empty_text() ? lines.count : file_lines; }
   ImportSeparator separator_guess() const;

@@ -69,14 +69,20 @@ void wxImportFileData::set_column_names(WStringArray names) { table.requested_na
 
 int wxImportFileData::ShowModal() {
   if (!built_) build_dialog();
+  if (opening_cancelled_) return wxID_CANCEL;
   return wxDialog::ShowModal();
 }
 
-void wxImportFileData::build_dialog() {
-  if (built_) return;
+bool wxImportFileData::build_dialog() {
+  if (built_) return !opening_cancelled_;
   built_ = true;
   // Only the counts are kept: each parse reads the file's lines again.
-  if (!table.open_file(copy_wstring(source_path))) show_message(dialogs_, tr(msg_error_can_not_load_the_file));
+  const JobEnd opened = run_with_progress(dialogs_, GetParent(), source_bytes(), [&](ProgressNode& progress) {
+    return table.open_file(progress, copy_wstring(source_path));
+  });
+  opening_cancelled_ = opened == JobEnd::kCancelled;
+  if (opening_cancelled_) return false;
+  if (opened == JobEnd::kFailed) show_message(dialogs_, tr(msg_error_can_not_load_the_file));
 
   auto* panel = new wxPanel(this, wxID_ANY);
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -104,6 +110,12 @@ void wxImportFileData::build_dialog() {
   Layout();
   Fit();
   CentreOnParent();
+  return true;
+}
+
+uint64_t wxImportFileData::source_bytes() const {
+  const int64_t bytes = file_length(source_path);
+  return bytes > 0 ? static_cast<uint64_t>(bytes) : 0;
 }
 
 void wxImportFileData::build_separator_group(wxWindow* panel, wxSizer* row) {
@@ -293,12 +305,10 @@ void wxImportFileData::on_cancel(wxCommandEvent&) { end_dialog(*this, wxID_CANCE
 
 bool wxImportFileData::read_column_values(uint64_t count, DynArray<DoubleArray>& values) {
   const ImportOptions options = read_options();
-  const int64_t bytes = file_length(source_path);
   DynArray<DoubleArray> read;
-  const JobEnd end = run_with_progress(dialogs_, GetParent(), bytes > 0 ? static_cast<uint64_t>(bytes) : 0,
-                                       [&](ProgressNode& progress) {
-                                         return table.read_column_values(progress, options, count, read);
-                                       });
+  const JobEnd end = run_with_progress(dialogs_, GetParent(), source_bytes(), [&](ProgressNode& progress) {
+    return table.read_column_values(progress, options, count, read);
+  });
   if (end == JobEnd::kFailed) show_message(dialogs_, tr(msg_error_memory));
   if (end != JobEnd::kDone) return false;
   values = std::move(read);

@@ -1,10 +1,12 @@
 #pragma once
 // wxImportFileData: the modal dialog that reads a column table out of a
-// delimited text file. It loads the file's lines once, guesses the
-// separator, and re-parses a preview of at most 100 rows on every option
-// change; OK runs the final parse of the whole line range, after which the
-// caller takes the columns (column_values, column_texts) and destroys the
-// dialog.
+// delimited text file. It counts the file's lines and guesses the
+// separator in one pass, and re-reads a preview of at most 100 rows on
+// every option change (no line is kept); OK runs the final parse of the
+// whole line range, after which the caller takes the columns
+// (column_values, column_texts) and destroys the dialog. Callers that take
+// numbers only skip the final parse and read the columns streaming
+// (set_numbers_only, read_column_values).
 //
 //   wxImportFileData dialog(parent, dialogs, path);
 //   dialog.set_column_names(names);            // optional: "X", "Y", "Z"
@@ -32,8 +34,11 @@ class wxImportFileData : public wxDialog {
   wxImportFileData(wxWindow* parent, DialogService& dialogs, WString path);
 
   void set_column_names(WStringArray names);
-  // Loads the file and builds the controls and the first preview.
-  void build_dialog();
+  // Counts the file's lines (off the window's thread behind a progress bar
+  // with Cancel for a big file, run_with_progress) and builds the controls
+  // and the first preview. false when the user cancelled the count: nothing
+  // is built and ShowModal gives wxID_CANCEL at once.
+  bool build_dialog();
   // Builds when not built yet, then the toolkit's modal loop.
   int ShowModal() override;
 
@@ -85,6 +90,7 @@ class wxImportFileData : public wxDialog {
 
  private:
   ImportOptions read_options() const;
+  uint64_t source_bytes() const;
   void build_separator_group(wxWindow* panel, wxSizer* row);
   void build_line_group(wxWindow* panel, wxSizer* row);
   void build_post_processing_rows(wxWindow* panel, wxSizer*& row);
@@ -100,4 +106,5 @@ class wxImportFileData : public wxDialog {
   DialogService& dialogs_;
   bool built_ = false;
   bool numbers_only_ = false;
+  bool opening_cancelled_ = false;
 };

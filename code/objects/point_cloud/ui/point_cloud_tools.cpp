@@ -77,8 +77,7 @@ bool import_point_cloud(DialogService& dialogs, const WString& path, PointCloudC
     }
     dialog.set_column_names(std::move(names));
     dialog.set_numbers_only();
-    dialog.build_dialog();
-    if (dialogs.show_modal(dialog) != wxID_OK) return false;
+    if (!dialog.build_dialog() || dialogs.show_modal(dialog) != wxID_OK) return false;
     if (layout == nullptr) return true;
     // Cancelled while reading: false, the outputs as they were.
     if (!dialog.read_column_values(static_cast<uint64_t>(layout->column_count), columns)) return false;

@@ -441,9 +441,17 @@ TEST_F(GraphicObjects, BigImportsReadBehindAProgressDialogAndCancelLeavesTheScen
   for (int i = 0; i < lines; ++i) drawing += "0\nLINE\n62\n1\n10\n" + std::to_string(i) + "\n11\n1\n";
   testsupport::write_file_bytes(dir.file("big.dxf"), "0\nSECTION\n2\nENTITIES\n" + drawing + "0\nENDSEC\n0\nEOF\n");
   const size_t children = folder->children.count;
+  // The point file is counted, then read: each behind its progress dialog.
+  dialogs.answer_file(wxString::FromUTF8(dir.file("big.xyz")));
+  dialogs.answer(wxID_OK, choose(4));  // "XYZ V"
+  dialogs.answer(wxID_CANCEL);
+  folder->import_points_or_geometry();
+  EXPECT_EQ(dialogs.asked.back().title, catalogue(msg_wait));
+  EXPECT_EQ(folder->children.count, children);
   for (int answer : {wxID_CANCEL, wxID_OK}) {
     dialogs.answer_file(wxString::FromUTF8(dir.file("big.xyz")));
-    dialogs.answer(wxID_OK, choose(4));  // "XYZ V"
+    dialogs.answer(wxID_OK, choose(4));
+    dialogs.answer(wxID_OK);
     dialogs.answer(wxID_OK, accept_columns);
     dialogs.answer(answer);
     folder->import_points_or_geometry();
