@@ -1,9 +1,12 @@
-// Reading a 50 MB DXF drawing (about 500k LINE and LWPOLYLINE entities on
-// 20 layers) into pieces, against reading the same file as plain lines in
-// the same run. Reports the best of three reads, the MB/s and the peak heap
-// memory of each (every operator new of the process is counted here).
+// Reading a DXF drawing (LINE and LWPOLYLINE entities on 20 layers) into
+// pieces, line by line as the reader does, against reading all its lines
+// into memory first and the pieces from them (what the reader did before).
+// Reports the best time, the MB/s and the peak heap of each (every
+// operator new of the process is counted here), and that peak over the
+// bytes the pieces keep.
 //
-//   bench_dxf_read [MEGABYTES]
+//   bench_dxf_read          2 MB (the smoke size, CI)
+//   bench_dxf_read --full   200 MB
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +14,12 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "code/objects/dxf/dxf_reader.h"
+#include "bench/full_size_flag.h"
+#include "bench/step_timing.h"
 #include "core/text_file.h"
 #include "heap_counter.h"
 
@@ -96,10 +102,19 @@ uint64_t make_file(const std::string& path, uint64_t bytes, uint64_t& entities) 
   return written;
 }
 
+// The bytes the pieces keep: each piece and its points and text.
+uint64_t kept_bytes(const DxfPieceList& pieces) {
+  uint64_t bytes = pieces.capacity() * sizeof(DxfPiece);
+  for (const DxfPiece& p : pieces) bytes += p.points.capacity() * sizeof(DxfPoint) + p.text.capacity();
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 50;
+  std::vector<char*> rest;
+  const uint64_t megabytes = take_full_size_flag(argc, argv, rest) ? 200 : 2;
+  const int runs = megabytes > 50 ? 1 : kRuns;
   std::string tmpl = (std::filesystem::temp_directory_path() / "bench_dxf_XXXXXX").string();
   if (mkdtemp(tmpl.data()) == nullptr) return 1;
   const std::string path = tmpl + "/drawing.dxf";
@@ -110,23 +125,34 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(entities), kLayers);
 
   const WString wpath = wstring_from_narrow(path.c_str());
-  uint64_t line_count = 0, piece_count = 0;
-  const heap::Figures lines = heap::measure(kRuns, [&] {
-    WStringArray l;
-    if (!read_text_file_lines(l, copy_wstring(wpath))) std::exit(1);
-    line_count = l.count;
-  });
-  const heap::Figures dxf = heap::measure(kRuns, [&] {
+  uint64_t piece_count = 0, kept = 0, point_bytes = 0;
+  const heap::Figures streamed = heap::measure(runs, [&] {
     DxfPieceList pieces;
     if (!read_dxf(wpath, pieces)) std::exit(1);
     piece_count = pieces.size();
+    kept = kept_bytes(pieces);
+    point_bytes = 0;
+    for (const DxfPiece& p : pieces) point_bytes += p.points.size() * sizeof(DxfPoint);
   });
-  std::printf("%-22s %10s %10s %14s %12s\n", "", "best s", "MB/s", "peak heap MB", "items");
-  std::printf("%-22s %10.3f %10.1f %14ld %12llu lines\n", "read_text_file_lines", lines.best_seconds,
-              mb / lines.best_seconds, lines.peak_mb, static_cast<unsigned long long>(line_count));
-  std::printf("%-22s %10.3f %10.1f %14ld %12llu pieces\n", "read_dxf", dxf.best_seconds, mb / dxf.best_seconds,
-              dxf.peak_mb, static_cast<unsigned long long>(piece_count));
-  std::printf("read_dxf / lines: %.2fx the time\n", dxf.best_seconds / lines.best_seconds);
+  const long streamed_rss = peak_resident_mb();
+  const heap::Figures in_memory = heap::measure(runs, [&] {
+    WStringArray lines;
+    DxfPieceList pieces;
+    if (!read_text_file_lines(lines, copy_wstring(wpath)) || !read_dxf_lines(std::move(lines), pieces)) std::exit(1);
+  });
+  std::printf("%llu pieces keeping %.1f MB (%.1f MB of them point coordinates)\n",
+              static_cast<unsigned long long>(piece_count), static_cast<double>(kept) / 1e6,
+              static_cast<double>(point_bytes) / 1e6);
+  std::printf("%-26s %10s %10s %14s %12s %10s\n", "", "best s", "MB/s", "peak heap MB", "x kept", "peak RSS");
+  const auto row = [&](const char* what, const heap::Figures& f, long rss) {
+    std::printf("%-26s %10.3f %10.1f %14ld %12.2f %10ld\n", what, f.best_seconds, mb / f.best_seconds, f.peak_mb,
+                static_cast<double>(f.peak_mb) * (1 << 20) / static_cast<double>(kept), rss);
+  };
+  row("read_dxf (line by line)", streamed, streamed_rss);
+  row("all lines, then pieces", in_memory, peak_resident_mb());
+  std::printf("line by line / all lines: %.2fx the time, %.2fx the peak\n",
+              streamed.best_seconds / in_memory.best_seconds,
+              static_cast<double>(streamed.peak_mb) / static_cast<double>(in_memory.peak_mb > 0 ? in_memory.peak_mb : 1));
   std::filesystem::remove_all(tmpl);
   return 0;
 }
