@@ -3,7 +3,7 @@
 // into memory first and the pieces from them (what the reader did before).
 // Reports the best time, the MB/s and the peak heap of each (every
 // operator new of the process is counted here), and that peak over the
-// bytes the pieces keep.
+// bytes the pieces keep and over the bytes of their point coordinates.
 //
 //   bench_dxf_read          2 MB (the smoke size, CI)
 //   bench_dxf_read --full   200 MB
@@ -105,7 +105,10 @@ uint64_t make_file(const std::string& path, uint64_t bytes, uint64_t& entities) 
 // The bytes the pieces keep: each piece and its points and text.
 uint64_t kept_bytes(const DxfPieceList& pieces) {
   uint64_t bytes = pieces.capacity() * sizeof(DxfPiece);
-  for (const DxfPiece& p : pieces) bytes += p.points.capacity() * sizeof(DxfPoint) + p.text.capacity();
+  for (const DxfPiece& p : pieces) {
+    bytes += p.points.capacity() * sizeof(DxfPoint);
+    if (p.label != nullptr) bytes += sizeof(DxfLabel) + p.label->text.capacity();
+  }
   return bytes;
 }
 
@@ -143,10 +146,12 @@ int main(int argc, char** argv) {
   std::printf("%llu pieces keeping %.1f MB (%.1f MB of them point coordinates)\n",
               static_cast<unsigned long long>(piece_count), static_cast<double>(kept) / 1e6,
               static_cast<double>(point_bytes) / 1e6);
-  std::printf("%-26s %10s %10s %14s %12s %10s\n", "", "best s", "MB/s", "peak heap MB", "x kept", "peak RSS");
+  std::printf("%-26s %10s %10s %14s %8s %10s %10s\n", "", "best s", "MB/s", "peak heap MB", "x kept", "x points",
+              "peak RSS");
   const auto row = [&](const char* what, const heap::Figures& f, long rss) {
-    std::printf("%-26s %10.3f %10.1f %14ld %12.2f %10ld\n", what, f.best_seconds, mb / f.best_seconds, f.peak_mb,
-                static_cast<double>(f.peak_mb) * (1 << 20) / static_cast<double>(kept), rss);
+    const double peak = static_cast<double>(f.peak_mb) * (1 << 20);
+    std::printf("%-26s %10.3f %10.1f %14ld %8.2f %10.2f %10ld\n", what, f.best_seconds, mb / f.best_seconds, f.peak_mb,
+                peak / static_cast<double>(kept), peak / static_cast<double>(point_bytes), rss);
   };
   row("read_dxf (line by line)", streamed, streamed_rss);
   row("all lines, then pieces", in_memory, peak_resident_mb());

@@ -1,7 +1,8 @@
 // DXF drawings: any bytes must read without a crash or a sanitizer report,
 // and every piece must be well formed (a vertex piece one point, a text
-// piece none, curves and lines at least one), and the same drawing whether
-// the file is read line by line or from its lines in memory.
+// piece no point but its label, curves and lines at least one), and the
+// drawing must be the same whether the file is read line by line or from
+// its lines in memory.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +31,18 @@ const std::string& input_path() {
 bool same_pieces(const DxfPieceList& a, const DxfPieceList& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].kind != b[i].kind || !(a[i].colour == b[i].colour) || a[i].text != b[i].text) return false;
+    if (a[i].kind != b[i].kind || !(a[i].colour == b[i].colour)) return false;
+    if ((a[i].label == nullptr) != (b[i].label == nullptr)) return false;
     if (a[i].points.size() != b[i].points.size()) return false;
     if (!a[i].points.empty() &&
         std::memcmp(a[i].points.data(), b[i].points.data(), a[i].points.size() * sizeof(DxfPoint)) != 0) {
       return false;
     }
-    if (std::memcmp(a[i].placement.m, b[i].placement.m, sizeof a[i].placement.m) != 0) return false;
+    if (a[i].label != nullptr && (a[i].label->text != b[i].label->text ||
+                                  std::memcmp(a[i].label->placement.m, b[i].label->placement.m,
+                                              sizeof a[i].label->placement.m) != 0)) {
+      return false;
+    }
   }
   return true;
 }
@@ -63,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (p.points.size() != 1) std::abort();
         break;
       case DxfCellKind::text:
-        if (!p.points.empty()) std::abort();
+        if (!p.points.empty() || p.label == nullptr) std::abort();
         break;
       case DxfCellKind::polyline:
         if (p.points.empty()) std::abort();

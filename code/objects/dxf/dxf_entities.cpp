@@ -333,19 +333,22 @@ void classEntityText::build_polydata() {
   const int64_t c = resolved_colour();
   if (c < 0 || text_.empty()) return;
   const std::u16string cleaned = clean_mtext(std::move(text_));
-  DxfPiece piece;
-  piece.kind = DxfCellKind::text;
-  piece.colour = aci_colour(c);
+  auto label = std::make_shared<DxfLabel>();
   // The vector font knows 8-bit characters only; others become '?'.
-  piece.text.reserve(cleaned.size());
-  for (char16_t ch : cleaned) piece.text.push_back(ch < 256 ? static_cast<char>(ch) : '?');
+  label->text.reserve(cleaned.size());
+  for (char16_t ch : cleaned) label->text.push_back(ch < 256 ? static_cast<char>(ch) : '?');
   // Translate after Scale: the glyphs are scaled by the height about their
   // origin, which then lands on the insertion point.
   const double h = height_;
-  piece.placement.m[0][0] = piece.placement.m[1][1] = piece.placement.m[2][2] = h;
-  piece.placement.m[0][3] = insertion_.x;
-  piece.placement.m[1][3] = insertion_.y;
-  piece.placement.m[2][3] = insertion_.z;
+  DxfTransform& placement = label->placement;
+  placement.m[0][0] = placement.m[1][1] = placement.m[2][2] = h;
+  placement.m[0][3] = insertion_.x;
+  placement.m[1][3] = insertion_.y;
+  placement.m[2][3] = insertion_.z;
+  DxfPiece piece;
+  piece.kind = DxfCellKind::text;
+  piece.colour = aci_colour(c);
+  piece.label = std::move(label);
   append_piece(std::move(piece));
 }
 
@@ -407,7 +410,9 @@ void classEntityBlock::build_polydata() {
   for (const DxfPiece& source : block->pieces) {
     DxfPiece piece = source;
     for (DxfPoint& p : piece.points) p = t.apply(p);
-    if (piece.kind == DxfCellKind::text) piece.placement = t.after(source.placement);
+    if (source.label != nullptr) {
+      piece.label = std::make_shared<const DxfLabel>(DxfLabel{source.label->text, t.after(source.label->placement)});
+    }
     append_piece(std::move(piece));
   }
 }

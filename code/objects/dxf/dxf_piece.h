@@ -2,11 +2,13 @@
 // DxfPiece: one coloured piece of a DXF drawing, as the reader produces it
 // and the drawing node shows it. A geometry piece is its points in drawing
 // units and ONE cell over all of them, in order (a vertex cell, an open
-// polyline or a filled polygon). A text piece holds the cleaned 8-bit text
-// and the affine map that places the glyphs of a vector font (glyph units,
-// origin at the text's insertion point) in the drawing; the node turns it
-// into glyph polygons. Every cell of a piece takes the piece's colour.
+// polyline or a filled polygon). A text piece holds a label: the cleaned
+// 8-bit text and the affine map that places the glyphs of a vector font
+// (glyph units, origin at the text's insertion point) in the drawing; the
+// node turns it into glyph polygons. Every cell of a piece takes the
+// piece's colour.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,12 +51,18 @@ struct DxfTransform {
   }
 };
 
+struct DxfLabel {
+  std::string text;        // CR LF separate lines
+  DxfTransform placement;  // glyph space -> drawing
+};
+
 struct DxfPiece {
   DxfCellKind kind = DxfCellKind::polyline;
   std::vector<DxfPoint> points;  // geometry pieces; empty for text
   DxfRgb colour;
-  std::string text;              // text pieces: CR LF separate lines
-  DxfTransform placement;        // text pieces: glyph space -> drawing
+  // Text pieces only, held apart (and never changed once made): a drawing
+  // of millions of lines keeps little more than their points.
+  std::shared_ptr<const DxfLabel> label;
 };
 
 // The drawing (or a block's content) in the order the entities completed.

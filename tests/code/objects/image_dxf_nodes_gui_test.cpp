@@ -531,12 +531,13 @@ std::string red_and_green_lines() {
 }
 
 TEST(DxfPieces, EveryKindBecomesOneColouredCellTextsBecomePlacedGlyphs) {
-  DxfPiece line{DxfCellKind::polyline, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {255, 0, 0}, {}, {}};
-  DxfPiece point{DxfCellKind::vertex, {{2, 3, 4}}, {0, 255, 0}, {}, {}};
-  DxfPiece fill{DxfCellKind::polygon, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 255}, {}, {}};
-  DxfPiece text{DxfCellKind::text, {}, {10, 20, 30}, "AB\r\nC", {}};
-  text.placement.m[0][0] = text.placement.m[1][1] = 2;  // twice the glyph size
-  text.placement.m[0][3] = 100;
+  DxfPiece line{DxfCellKind::polyline, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {255, 0, 0}, {}};
+  DxfPiece point{DxfCellKind::vertex, {{2, 3, 4}}, {0, 255, 0}, {}};
+  DxfPiece fill{DxfCellKind::polygon, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 255}, {}};
+  DxfLabel label{"AB\r\nC", {}};
+  label.placement.m[0][0] = label.placement.m[1][1] = 2;  // twice the glyph size
+  label.placement.m[0][3] = 100;
+  DxfPiece text{DxfCellKind::text, {}, {10, 20, 30}, std::make_shared<const DxfLabel>(label)};
   struct Case {
     const DxfPiece* piece;
     vtkIdType lines, verts, polys;

@@ -55,7 +55,8 @@ void colour_cells(vtkPolyData* data, const DxfRgb& rgb) {
 vtkSmartPointer<vtkPolyData> text_poly_data(const DxfPiece& piece) {
   // The vector font breaks lines at LF; the drawing's texts use CR LF.
   std::string text;
-  for (char c : piece.text) {
+  const DxfLabel label = piece.label != nullptr ? *piece.label : DxfLabel();
+  for (char c : label.text) {
     if (c != '\r') text.push_back(c);
   }
   auto glyphs = vtkSmartPointer<vtkVectorText>::New();
@@ -68,7 +69,7 @@ vtkSmartPointer<vtkPolyData> text_poly_data(const DxfPiece& piece) {
     for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
       double p[3];
       points->GetPoint(i, p);
-      const DxfPoint placed = piece.placement.apply({p[0], p[1], p[2]});
+      const DxfPoint placed = label.placement.apply({p[0], p[1], p[2]});
       points->SetPoint(i, placed.x, placed.y, placed.z);
     }
   }

@@ -151,11 +151,12 @@ TEST(DxfReader, TextIsUpperCasedCleanedAndPlacedByHeight) {
     const DxfPiece& p = pieces[0];
     EXPECT_EQ(p.kind, DxfCellKind::text);
     EXPECT_EQ(p.colour, kRed);
-    EXPECT_EQ(p.text, c.text);
+    ASSERT_NE(p.label, nullptr);
+    EXPECT_EQ(p.label->text, c.text);
     EXPECT_TRUE(p.points.empty());
     // A glyph point (1, 1, 0) is scaled by the height, then moved to the
     // insertion point.
-    expect_point(p.placement.apply({1, 1, 0}), {c.at.x + c.height, c.at.y + c.height, c.at.z}, c.text);
+    expect_point(p.label->placement.apply({1, 1, 0}), {c.at.x + c.height, c.at.y + c.height, c.at.z}, c.text);
   }
 }
 
@@ -181,9 +182,10 @@ TEST(DxfReader, InsertedTextComposesTheBlockTransformWithItsPlacement) {
   const DxfPieceList pieces = read_drawing(
       usual_layers() + blocks + entities(pairs({{"0", "INSERT"}, {"2", "T"}, {"10", "5"}, {"20", "5"}, {"50", "90"}})));
   ASSERT_EQ(pieces.size(), 1u);
-  EXPECT_EQ(pieces[0].text, "X");
+  ASSERT_NE(pieces[0].label, nullptr);
+  EXPECT_EQ(pieces[0].label->text, "X");
   // Glyph (1, 0, 0) -> text (3, 0, 0) -> block offset (2, 0, 0) -> rotated (0, 2, 0) -> (5, 7, 0).
-  expect_point(pieces[0].placement.apply({1, 0, 0}), {5, 7, 0}, "glyph");
+  expect_point(pieces[0].label->placement.apply({1, 0, 0}), {5, 7, 0}, "glyph");
 }
 
 // An entity completes when the next one of its kind starts or at the end,
