@@ -636,10 +636,7 @@ bool renumber_by_conversion(ProgressNode& progress, QuadrupoleTable& working, Qu
     }
     if (!complete || quadrupole_repeats_electrode(row)) continue;
     if (import_level <= 2) row.current = row.voltage = row.ip_voltage = row.std_voltage = row.std_ip_voltage = 0;
-    row.calc_voltage = -1.0;
-    row.calc_ip_voltage = -1.0;
-    row.calc_voltage_weight = 0;
-    row.calc_ip_weight = 0;
+    clear_calculated_values(row);
     set_quadrupole(grown, stored++, row);
   }
   truncate_quadrupoles(grown, stored);

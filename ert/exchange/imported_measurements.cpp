@@ -218,8 +218,7 @@ bool add_measurement(ImportReadState& state, MeasurementValues values, double de
     q.ip_voltage = ip_from(vv, m, scale);
     q.std_ip_voltage = ip_from(vv, std::fabs(m) * dev_m / 100, scale);
   }
-  q.calc_voltage = -1;
-  q.calc_ip_voltage = -1;
+  clear_calculated_values(q);
   if (quadrupole_repeats_electrode(q)) return true;
   if (!state.quadrupole_rows.push(q)) {
     roll_back_electrodes(state, mark);

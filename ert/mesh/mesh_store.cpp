@@ -319,22 +319,13 @@ Import import_quadrupole(const WStringMatrix& rows, uint64_t r, ElectrodeTable& 
       return Import::ok;
     }
   }
-  QuadrupoleRow row;
+  QuadrupoleRow row = unmeasured_quadrupole();
   row.id = running_id;
   row.a = abmn[0];
   row.b = abmn[1];
   row.m = abmn[2];
   row.n = abmn[3];
   row.k = geometric_factor(electrodes, row.a, row.b, row.m, row.n);
-  row.current = 0;
-  row.voltage = -1;
-  row.ip_voltage = -1;
-  row.std_voltage = 0;
-  row.std_ip_voltage = 0;
-  row.calc_voltage = -1;
-  row.calc_ip_voltage = -1;
-  row.calc_voltage_weight = 0;
-  row.calc_ip_weight = 0;
   // A row naming one electrode twice is accepted but not kept.
   if (!quadrupole_repeats_electrode(row) && !set_quadrupole(q, pos++, row)) return Import::failed;
   ++running_id;

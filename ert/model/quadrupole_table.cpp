@@ -92,6 +92,22 @@ bool QuadrupoleTable::copy_from(const QuadrupoleTable& source) noexcept {
   return ok;
 }
 
+void clear_calculated_values(QuadrupoleRow& row) noexcept {
+  row.calc_voltage = -1;
+  row.calc_ip_voltage = -1;
+  row.calc_voltage_weight = 0;
+  row.calc_ip_weight = 0;
+}
+
+QuadrupoleRow unmeasured_quadrupole() noexcept {
+  QuadrupoleRow row;
+  row.k = -1;
+  row.voltage = -1;
+  row.ip_voltage = -1;
+  clear_calculated_values(row);
+  return row;
+}
+
 bool quadrupole_repeats_electrode(const QuadrupoleRow& row) noexcept {
   const int64_t e[4] = {row.a, row.b, row.m, row.n};
   for (int i = 0; i < 4; ++i) {

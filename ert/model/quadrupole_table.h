@@ -84,6 +84,13 @@ struct QuadrupoleRow {
   double calc_ip_weight = 0;
 };
 
+// The row's calculated values are not computed yet: calculated V and
+// calculated IP -1 (unset), their weights 0.
+void clear_calculated_values(QuadrupoleRow& row) noexcept;
+// A quadrupole that carries no measurement: K, V, IP, calculated V and
+// calculated IP -1 (unset), the other values 0.
+QuadrupoleRow unmeasured_quadrupole() noexcept;
+
 // true when the row names one electrode twice (two -1 are no repetition).
 bool quadrupole_repeats_electrode(const QuadrupoleRow& row) noexcept;
 

@@ -303,16 +303,6 @@ bool read_project_csv(ProgressNode& node, const WString& path, RunSettings&, Ele
   return complete_progress(node);
 }
 
-QuadrupoleRow unmeasured_quadrupole() noexcept {
-  QuadrupoleRow row;
-  row.k = -1;
-  row.voltage = -1;
-  row.ip_voltage = -1;
-  row.calc_voltage = -1;
-  row.calc_ip_voltage = -1;
-  return row;
-}
-
 bool add_quadrupole_rows(QuadrupoleTable& table, const GrowBuffer<QuadrupoleRow>& rows) noexcept {
   uint64_t kept = 0;
   for (uint64_t i = 0; i < rows.used; ++i) kept += quadrupole_repeats_electrode(rows.storage.data[i]) ? 0 : 1;

@@ -55,7 +55,3 @@ void clear_survey_records(ElectrodeTable& electrodes, QuadrupoleTable& quadrupol
 // an empty table is filled in one pass. false with "Error: Memory" reported
 // when memory runs short.
 bool add_quadrupole_rows(QuadrupoleTable& table, const GrowBuffer<QuadrupoleRow>& rows) noexcept;
-
-// A quadrupole of a survey file, which carries no measurement: K, V, IP,
-// calculated V and calculated IP -1 (unset), the other values 0.
-QuadrupoleRow unmeasured_quadrupole() noexcept;

@@ -50,23 +50,12 @@ struct Member {
 };
 
 QuadrupoleRow empty_row(int64_t id, const Member& q) noexcept {
-  QuadrupoleRow row;
+  QuadrupoleRow row = unmeasured_quadrupole();
   row.id = id;
   row.a = q.a;
   row.b = q.b;
   row.m = q.m;
   row.n = q.n;
-  row.k = -1;
-  row.skip = 0;
-  row.current = 0;
-  row.voltage = -1;
-  row.ip_voltage = -1;
-  row.std_voltage = 0;
-  row.std_ip_voltage = 0;
-  row.calc_voltage = -1;
-  row.calc_ip_voltage = -1;
-  row.calc_voltage_weight = 0;
-  row.calc_ip_weight = 0;
   return row;
 }
 
