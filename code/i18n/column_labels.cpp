@@ -1,5 +1,6 @@
 #include "code/i18n/column_labels.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "code/i18n/message_catalog.h"
@@ -8,7 +9,8 @@
 
 namespace {
 
-// The catalogue entries of the 34 quadrupole columns, in column order.
+// The catalogue entries of the 34 quadrupole columns, in column order: the
+// one list of their labels, whatever order a panel shows them in.
 const MessageEntry* const kColumnEntries[] = {
     &msg_v_i_ohm,
     &msg_app_res_ohm_m,
@@ -47,6 +49,11 @@ const MessageEntry* const kColumnEntries[] = {
 };
 
 }  // namespace
+
+WString column_label(uint32_t column) noexcept {
+  if (column >= std::size(kColumnEntries)) return WString();
+  return wstring_from_utf16(tr(*kColumnEntries[column]));
+}
 
 WString translated_column_label(const char16_t* english) noexcept {
   if (english == nullptr) return WString();

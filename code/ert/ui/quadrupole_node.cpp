@@ -31,6 +31,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/record_fields.h"
+#include "ert/editing/quadrupole_columns.h"
 #include "ert/model/data_columns.h"
 #include "generated/i18n/catalog/display_modes_of_data_objects.h"
 #include "generated/i18n/catalog/labels_and_colour_scale.h"
@@ -46,31 +47,14 @@ constexpr char kRoundedArrayName[] = "Scalar_Extra";
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
-const MessageEntry* const kQuantities[kQuadrupoleQuantityCount] = {
-    &msg_k_m,
-    &msg_v_mv,
-    &msg_v_i_ohm,
-    &msg_app_res_ohm_m,
-    &msg_ip_mv_v,
-    &msg_i_ma,
-    &msg_stddev_v_mv,
-    &msg_stddev_v_i_ohm,
-    &msg_stddev_v_perc,
-    &msg_stddev_v_i_perc,
-    &msg_stddev_ip_mv_v,
-    &msg_stddev_ip_perc,
-    &msg_calc_v_mv,
-    &msg_calc_v_i_ohm,
-    &msg_calc_app_res_ohm_m,
-    &msg_calc_ip_mv_v,
-    &msg_calc_stddev_v_mv,
-    &msg_calc_stddev_v_i_ohm,
-    &msg_calc_stddev_v_perc,
-    &msg_calc_stddev_v_i_perc,
-    &msg_calc_stddev_ip_mv_v,
-    &msg_calc_stddev_ip_perc,
-    &msg_dist_tx_rx_m,
-    &msg_distance_factor_n,
+// The columns the "Measurement Type" list offers, in its order.
+using Q = QuadQuantity;
+constexpr Q kQuantities[kQuadrupoleQuantityCount] = {
+    Q::kK, Q::kV, Q::kRes, Q::kAppRes, Q::kIp, Q::kI,
+    Q::kStdV, Q::kStdRes, Q::kStdVPerc, Q::kStdResPerc, Q::kStdIp, Q::kStdIpPerc,
+    Q::kCalcV, Q::kCalcRes, Q::kCalcAppRes, Q::kCalcIp,
+    Q::kCalcStdV, Q::kCalcStdRes, Q::kCalcStdVPerc, Q::kCalcStdResPerc, Q::kCalcStdIp, Q::kCalcStdIpPerc,
+    Q::kDistTxRx, Q::kDistanceFactor,
 };
 
 vtkSmartPointer<vtkPolyVertex> vertex_of(const Int64Array& ids) {
@@ -112,7 +96,7 @@ dv_GUIPanel_ER_Quad::dv_GUIPanel_ER_Quad(wxWindow* parent_window) : dv_GUIPanel_
 
 void dv_GUIPanel_ER_Quad::define_properties() {
   WStringArray items;
-  for (const MessageEntry* entry : kQuantities) items.push_back_copy(key(tr(*entry)));
+  for (Q q : kQuantities) items.push_back_copy(column_label(column_of(q)));
   quantity.setup(key(tr(msg_measurement_type)), std::move(items), 0, false);
   show_skipped.setup(key(tr(msg_show_skipped_data)), false);
 }

@@ -6,6 +6,7 @@
 
 #include "code/i18n/column_labels.h"
 #include "code/i18n/message_catalog.h"
+#include "ert/editing/quadrupole_columns.h"
 #include "ert/model/data_columns.h"
 #include "ert/model/run_settings.h"
 #include "ert/model/derived_data.h"
@@ -59,6 +60,14 @@ TEST_F(ColumnLookup, LabelInAnyLanguageFindsTheSameColumn) {
               std::vector<double>(7, 0.0))
         << c.language;
   }
+}
+
+// The catalogue's column labels and the library's English labels are two
+// lists in column order: every column's English label must be the same in both.
+TEST_F(ColumnLookup, CatalogueLabelsStandInTheLibrarysColumnOrder) {
+  for (uint32_t c = 0; c < kColumnCount; ++c)
+    EXPECT_EQ(column_label(c).view(), std::u16string_view(quadrupole_column_english_label(c))) << c;
+  EXPECT_TRUE(column_label(kColumnCount).is_empty());
 }
 
 }  // namespace
