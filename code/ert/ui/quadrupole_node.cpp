@@ -143,8 +143,6 @@ void dv_GUIPanel_ER_Quad::build_pipeline() {
   highlight_data = vtkSmartPointer<vtkPolyData>::New();
   highlight_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
   highlight_actor = vtkSmartPointer<vtkActor>::New();
-  mapper_collection->AddItem(mapper);
-  mapper_collection->AddItem(highlight_mapper);
 
   points->InsertNextPoint(0, 0, 0);
   scalars->InsertNextValue(0);
@@ -157,8 +155,7 @@ void dv_GUIPanel_ER_Quad::build_pipeline() {
   data->GetPointData()->SetScalars(scalars);
   data->GetPointData()->AddArray(rounded);
   for (vtkPolyDataMapper* m : {mapper.Get(), highlight_mapper.Get()}) {
-    m->SetLookupTable(get_lookup_table());
-    m->SetScalarRange(range_min, range_max);
+    colour_mapper(m);
     m->UseLookupTableScalarRangeOff();
   }
   mapper->SetInputData(data);

@@ -56,6 +56,12 @@ void fill_transfer_function(vtkColorTransferFunction* function, const TransferPo
   function->Build();
 }
 
+void dv_GUIPanel_Color::colour_mapper(vtkMapper* mapper) {
+  if (mapper_collection != nullptr && !mapper_collection->IsItemPresent(mapper)) mapper_collection->AddItem(mapper);
+  mapper->SetLookupTable(get_lookup_table());
+  mapper->SetScalarRange(range_min, range_max);
+}
+
 void dv_GUIPanel_Color::rebuild_transfer_function() {
   if (transfer_function == nullptr) return;
   TransferPoints points;

@@ -7,8 +7,9 @@
 // dv_GUIPanel_ColorWrapper is how other nodes reach a coloured node: the
 // colour scale draws its bar from it, contours and sections take its lookup
 // table and data sets. Coloured node classes call build_pipeline before
-// creating their mappers, add those mappers to mapper_collection and call
-// rebuild_transfer_function after any change of range, colours or options.
+// creating their mappers, hand each mapper that draws the node's values to
+// colour_mapper and call rebuild_transfer_function after any change of
+// range, colours or options.
 #include <cstdint>
 
 #include <vtkSmartPointer.h>
@@ -19,6 +20,7 @@
 
 class vtkColorTransferFunction;
 class vtkDataSet;
+class vtkMapper;
 class vtkMapperCollection;
 class vtkScalarsToColors;
 
@@ -54,6 +56,9 @@ class dv_GUIPanel_Color : public dv_GUIPanel_ColorWrapper {
   void build_pipeline() override;
   // The table as displayed (inversion, then the symmetric mirror).
   Int64Matrix effective_color_table() const;
+  // The mapper draws with the node's colours: it joins mapper_collection
+  // (once) and maps through the lookup table over (range_min, range_max).
+  void colour_mapper(vtkMapper* mapper);
   // Refills the transfer function and brings the mappers whose scalar range
   // differs to (range_min, range_max); nothing before build_pipeline.
   void rebuild_transfer_function();

@@ -100,12 +100,10 @@ void dvp_Matrix2D_Matrix::build_pipeline() {
   actor->SetMapper(mapper);
   auto* matrix = dynamic_cast<dv_GUIPanel_Matrix2D*>(find_tree_ancestor());
   if (matrix == nullptr) return;
-  if (matrix->mapper_collection != nullptr) matrix->mapper_collection->AddItem(mapper);
   if (matrix->grids.point_grid != nullptr) mapper->SetInputData(matrix->grids.point_grid);
   mapper->ScalarVisibilityOn();
   mapper->SetScalarModeToUsePointData();
-  mapper->SetLookupTable(matrix->get_lookup_table());
-  mapper->SetScalarRange(matrix->range_min, matrix->range_max);
+  matrix->colour_mapper(mapper);
 }
 
 void dvp_Matrix2D_Matrix::update_view() {

@@ -54,10 +54,8 @@ void dvp_Matrix3D_Contour::build_pipeline() {
   actor = vtkSmartPointer<vtkInteractionLODActor>::New();
   dv_GUIPanel_Matrix3D_Base* model = find_model_node(this);
   if (model == nullptr) return;
-  if (model->mapper_collection != nullptr) model->mapper_collection->AddItem(mapper);
   mapper->SetInputConnection(contour_filter->GetOutputPort());
-  mapper->SetLookupTable(model->get_lookup_table());
-  mapper->SetScalarRange(model->range_min, model->range_max);
+  model->colour_mapper(mapper);
   actor->SetMapper(mapper);
 }
 

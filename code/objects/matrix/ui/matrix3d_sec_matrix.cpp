@@ -46,10 +46,8 @@ void dvp_Matrix3D_SecMatrix::build_pipeline() {
   dvp_Matrix3D_Section* s = section();
   dv_GUIPanel_Matrix3D_Base* model = find_model_node(s);
   if (s == nullptr || model == nullptr) return;
-  if (model->mapper_collection != nullptr) model->mapper_collection->AddItem(mapper);
   if (s->plane_cutter != nullptr) mapper->SetInputConnection(s->plane_cutter->GetOutputPort());
-  mapper->SetLookupTable(model->get_lookup_table());
-  mapper->SetScalarRange(model->range_min, model->range_max);
+  model->colour_mapper(mapper);
 }
 
 void dvp_Matrix3D_SecMatrix::update_view() {

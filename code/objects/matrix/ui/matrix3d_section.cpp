@@ -413,13 +413,6 @@ void dvp_Matrix3D_Section::build_pipeline() {
     line_actors[k] = vtkSmartPointer<vtkActor>::New();
     axis_actors[k] = vtkSmartPointer<vtkAxisActor2D>::New();
   }
-  if (vtkMapperCollection* mappers = model->mapper_collection) {
-    mappers->AddItem(line_mappers[0]);
-    mappers->AddItem(line_mappers[1]);
-    mappers->AddItem(band_mapper);
-    mappers->AddItem(fill_mapper);
-  }
-  vtkScalarsToColors* lut = model->get_lookup_table();
   plane->SetOrigin(0, 0, 0);
   plane->SetNormal(0, 0, 1);
   plane_cutter->SetCutFunction(plane);
@@ -434,8 +427,7 @@ void dvp_Matrix3D_Section::build_pipeline() {
     line_mappers[k]->SetInputConnection(offset_filters[k]->GetOutputPort());
     line_mappers[k]->ScalarVisibilityOn();
     line_mappers[k]->SetScalarModeToUsePointData();
-    line_mappers[k]->SetLookupTable(lut);
-    line_mappers[k]->SetScalarRange(model->range_min, model->range_max);
+    model->colour_mapper(line_mappers[k]);
     line_actors[k]->SetMapper(line_mappers[k]);
     line_actors[k]->GetProperty()->SetLineWidth(kLineWidth);
   }
@@ -455,8 +447,7 @@ void dvp_Matrix3D_Section::build_pipeline() {
   band_mapper->SetInputConnection(banded_filter->GetOutputPort());
   band_mapper->ScalarVisibilityOn();
   band_mapper->SetScalarModeToUseCellData();
-  band_mapper->SetLookupTable(lut);
-  band_mapper->SetScalarRange(model->range_min, model->range_max);
+  model->colour_mapper(band_mapper);
   band_actor->SetMapper(band_mapper);
   label_mapper->SetInputConnection(label_transform_filter->GetOutputPort());
   label_mapper->SetLabelFormat(to_wx_string(wstring_from_utf16(kStartFormat)).utf8_str());
@@ -467,8 +458,7 @@ void dvp_Matrix3D_Section::build_pipeline() {
   text->ShadowOff();
   label_actor->SetMapper(label_mapper);
   fill_mapper->SetInputConnection(subdivision->GetOutputPort());
-  fill_mapper->SetLookupTable(lut);
-  fill_mapper->SetScalarRange(model->range_min, model->range_max);
+  model->colour_mapper(fill_mapper);
   fill_actor->SetMapper(fill_mapper);
   // A cut shows the colours of its colour scale from either side and at any
   // slant: the view's light would darken them as the plane turns from it.

@@ -75,7 +75,6 @@ void dvp_Matrix3D_Matrix::build_pipeline() {
   actor = vtkSmartPointer<vtkActor>::New();
   dv_GUIPanel_Matrix3D_Base* model = find_model_node(this);
   if (model == nullptr) return;
-  if (model->mapper_collection != nullptr) model->mapper_collection->AddItem(mapper);
   vtkDataSet* output = model->get_model_output();
   if (output != nullptr) {
     threshold->SetInputData(output);
@@ -86,8 +85,7 @@ void dvp_Matrix3D_Matrix::build_pipeline() {
   upper_clipper->InsideOutOn();
   mapper->ScalarVisibilityOn();
   mapper->SetScalarModeToUseCellData();
-  mapper->SetLookupTable(model->get_lookup_table());
-  mapper->SetScalarRange(model->range_min, model->range_max);
+  model->colour_mapper(mapper);
   actor->SetMapper(mapper);
 }
 

@@ -191,10 +191,8 @@ void dvp_PointCloud::take_value_range() {
 void dvp_PointCloud::set_up_value_colouring() {
   if (point_mapper == nullptr) return;
   for (vtkPolyDataMapper* mapper : {point_mapper.GetPointer(), surface_mapper.GetPointer()}) {
-    if (mapper_collection != nullptr && !mapper_collection->IsItemPresent(mapper)) mapper_collection->AddItem(mapper);
     mapper->SetColorModeToMapScalars();
-    mapper->SetLookupTable(get_lookup_table());
-    mapper->SetScalarRange(range_min, range_max);
+    colour_mapper(mapper);
   }
   take_value_range();
   ensure_color_scale(this);

@@ -255,10 +255,7 @@ vtkSmartPointer<vtkPolyData> view_polydata(dv_GUIPanel_Point3D* set, bool as_lin
 
 // The mapper joins the point set's colour source and maps its scalars.
 void colour_by_point_set(dv_GUIPanel_Point3D* set, vtkMapper* mapper) {
-  if (set == nullptr) return;
-  if (set->mapper_collection != nullptr) set->mapper_collection->AddItem(mapper);
-  mapper->SetLookupTable(set->get_lookup_table());
-  mapper->SetScalarRange(set->range_min, set->range_max);
+  if (set != nullptr) set->colour_mapper(mapper);
 }
 
 void place_view_common(dv_GUIPanel& node, Point3DView& view, wxSizer*& row) {
