@@ -84,13 +84,13 @@ bool load_layers(dv_GUIPanel_CoreSample& node, const WString&, JsonValue& record
 
 using CoreField = RecordField<dv_GUIPanel_CoreSample, dv_Tool>;
 constexpr CoreField kCoreFields[] = {
-    CoreField::member<&dv_GUIPanel_CoreSample::name_widget>(u"name"),
-    CoreField::member<&dv_GUIPanel_CoreSample::visible_widget>(u"visible"),
-    CoreField::member<&dv_GUIPanel_CoreSample::transparency>(u"transparency"),
-    CoreField::member<&dv_GUIPanel_CoreSample::core_size>(u"size"),
-    CoreField::member<&dv_GUIPanel_CoreSample::transform_widget>(u"rototranslation"),
-    CoreField::member<&dv_GUIPanel_CoreSample::label_colour>(u"labelcolor"),
-    CoreField::member<&dv_GUIPanel_CoreSample::label_size>(u"labelsize"),
+    CoreField::member<&dv_GUIPanel_CoreSample::name_widget>(scene_key_name),
+    CoreField::member<&dv_GUIPanel_CoreSample::visible_widget>(scene_key_visible),
+    CoreField::member<&dv_GUIPanel_CoreSample::transparency>(scene_key_transparency),
+    CoreField::member<&dv_GUIPanel_CoreSample::core_size>(scene_key_size),
+    CoreField::member<&dv_GUIPanel_CoreSample::transform_widget>(scene_key_rototranslation),
+    CoreField::member<&dv_GUIPanel_CoreSample::label_colour>(scene_key_labelcolor),
+    CoreField::member<&dv_GUIPanel_CoreSample::label_size>(scene_key_labelsize),
     CoreField::value(nullptr, save_layers, load_layers)
 };
 constexpr RecordTable<dv_GUIPanel_CoreSample, dv_Tool> kCoreRecord{scene_key_coresample, kCoreFields};

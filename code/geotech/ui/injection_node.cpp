@@ -56,14 +56,14 @@ bool load_points(dv_GUIPanel_Inj& node, const WString&, JsonValue& record, const
 
 using InjectionField = RecordField<dv_GUIPanel_Inj, dv_Tool>;
 constexpr InjectionField kInjectionFields[] = {
-    InjectionField::member<&dv_GUIPanel_Inj::name_widget>(u"name"),
-    InjectionField::member<&dv_GUIPanel_Inj::visible_widget>(u"visible"),
-    InjectionField::member<&dv_GUIPanel_Inj::transparency>(u"transparency"),
-    InjectionField::member<&dv_GUIPanel_Inj::colour>(u"color"),
-    InjectionField::member<&dv_GUIPanel_Inj::meters_per_kg>(u"size"),
-    InjectionField::member<&dv_GUIPanel_Inj::label_visible>(u"labelvisible"),
-    InjectionField::member<&dv_GUIPanel_Inj::label_size>(u"labelsize"),
-    InjectionField::member<&dv_GUIPanel_Inj::transform_widget>(u"rototranslation"),
+    InjectionField::member<&dv_GUIPanel_Inj::name_widget>(scene_key_name),
+    InjectionField::member<&dv_GUIPanel_Inj::visible_widget>(scene_key_visible),
+    InjectionField::member<&dv_GUIPanel_Inj::transparency>(scene_key_transparency),
+    InjectionField::member<&dv_GUIPanel_Inj::colour>(scene_key_color),
+    InjectionField::member<&dv_GUIPanel_Inj::meters_per_kg>(scene_key_size),
+    InjectionField::member<&dv_GUIPanel_Inj::label_visible>(scene_key_labelvisible),
+    InjectionField::member<&dv_GUIPanel_Inj::label_size>(scene_key_labelsize),
+    InjectionField::member<&dv_GUIPanel_Inj::transform_widget>(scene_key_rototranslation),
     InjectionField::value(nullptr, save_points, load_points)
 };
 constexpr RecordTable<dv_GUIPanel_Inj, dv_Tool> kInjectionRecord{scene_key_pradel_injections, kInjectionFields};

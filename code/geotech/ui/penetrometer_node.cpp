@@ -56,26 +56,26 @@ bool load_layers(dv_GUIPanel_DPM& node, const WString&, JsonValue& record, const
 
 using PenetrometerField = RecordField<dv_GUIPanel_DPM, dv_Tool>;
 constexpr PenetrometerField kPenetrometerFields[] = {
-    PenetrometerField::member<&dv_GUIPanel_DPM::name_widget>(u"name"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::visible_widget>(u"visible"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::transparency>(u"transparency"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::colour>(u"color"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::transform_widget>(u"rototranslation"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::marker_visible>(u"markervisible"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::marker_size>(u"markersize"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_visible>(u"histvisible"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_size>(u"histsize"),
+    PenetrometerField::member<&dv_GUIPanel_DPM::name_widget>(scene_key_name),
+    PenetrometerField::member<&dv_GUIPanel_DPM::visible_widget>(scene_key_visible),
+    PenetrometerField::member<&dv_GUIPanel_DPM::transparency>(scene_key_transparency),
+    PenetrometerField::member<&dv_GUIPanel_DPM::colour>(scene_key_color),
+    PenetrometerField::member<&dv_GUIPanel_DPM::transform_widget>(scene_key_rototranslation),
+    PenetrometerField::member<&dv_GUIPanel_DPM::marker_visible>(scene_key_markervisible),
+    PenetrometerField::member<&dv_GUIPanel_DPM::marker_size>(scene_key_markersize),
+    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_visible>(scene_key_histvisible),
+    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_size>(scene_key_histsize),
     PenetrometerField::value(nullptr, save_layers, load_layers),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_id>(u"pradel_id"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_remota>(u"pradel_remota"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_tipo>(u"pradel_tipo"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_numprova>(u"pradel_numprova"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotafond>(u"pradel_quotafond"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotavolsign>(u"pradel_quotavolsign"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_seq_int>(u"pradel_seq_int"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_accettato>(u"pradel_accettato"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_dausare>(u"pradel_dausare"),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_motivoarresto>(u"pradel_motivoarresto")
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_id>(scene_key_pradel_id),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_remota>(scene_key_pradel_remota),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_tipo>(scene_key_pradel_tipo),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_numprova>(scene_key_pradel_numprova),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotafond>(scene_key_pradel_quotafond),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotavolsign>(scene_key_pradel_quotavolsign),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_seq_int>(scene_key_pradel_seq_int),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_accettato>(scene_key_pradel_accettato),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_dausare>(scene_key_pradel_dausare),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_motivoarresto>(scene_key_pradel_motivoarresto)
 };
 constexpr RecordTable<dv_GUIPanel_DPM, dv_Tool> kPenetrometerRecord{scene_key_dpm, kPenetrometerFields};
 
