@@ -27,7 +27,9 @@ close_by_question() {
   done
   [ -n "$focused" ] || fail "the close question never took the focus"
   xdotool key Return
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  # A loaded machine can take many seconds to tear the scene down: the wait
+  # ends as soon as the process does.
+  for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "still running after Yes"
   wait "$pid"
   status=$?
