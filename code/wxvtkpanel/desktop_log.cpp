@@ -105,6 +105,22 @@ WString desktop_log_file_name(const WString& folder, int year, int month, int da
   return joined({folder.view(), ascii(name)});
 }
 
+const WString& RunLog::start(const WString& data_folder) {
+  if (path_.is_empty_text()) path_ = desktop_log_file_path();
+  if (path_.is_empty_text() && !data_folder.is_empty_text()) {
+    path_ = next_desktop_log_path(data_folder);
+    set_log_file_path(copy_wstring(path_));
+  }
+  return path_;
+}
+
+void RunLog::end() {
+  if (path_.is_empty_text()) return;
+  if (desktop_log_file_path().equals(path_)) set_log_file_path(WString());
+  if (path_exists(path_)) remove_file(path_);
+  path_ = WString();
+}
+
 WString next_desktop_log_path(const WString& folder) {
   for (uint64_t n = 1;; ++n) {
     // The date is taken again for every try: a start around midnight moves on to the new day.

@@ -36,3 +36,19 @@ WString keyed_line(const WString& key, const WString& text);
 WString desktop_log_file_name(const WString& folder, int year, int month, int day, uint64_t n);
 // The first such path of today (n from 1) that does not exist yet.
 WString next_desktop_log_path(const WString& folder);
+
+// This run's log file, the one owner of it: start-up starts it (the log
+// file of desktop_log_file_path), the normal end of the program (the Home
+// node's) ends it, which removes the file; after a crash it stays for the
+// user. The program's services keep one.
+class RunLog {
+ public:
+  // The log file already in use, or a new one in data_folder's Log/ (none
+  // while data_folder is empty); its path ("" for none).
+  const WString& start(const WString& data_folder);
+  // Closes and removes the file started; nothing when none was.
+  void end();
+
+ private:
+  WString path_;
+};

@@ -16,6 +16,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/node_type_registry.h"
 #include "code/wxvtkpanel/tool_declaration.h"
 #include "core/json.h"
@@ -163,6 +164,8 @@ struct ProgramServices {
   // The node classes the scene tree builds nodes of.
   NodeTypeRegistry node_types;
   SessionMemory session;
+  // This run's log file.
+  RunLog run_log;
   ClockSource clock;
   // The processor count the parallel runs size their threads from.
   std::function<int()> processor_count;

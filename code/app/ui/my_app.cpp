@@ -169,7 +169,7 @@ bool MyApp::OnInit() {
   ProgramSettings& settings = services_.settings;
   for (int i = 1; i < argc; ++i) settings.arguments.append(from_wx_string(argv[i]));
   find_program_paths(settings.paths);
-  set_log_file_path(next_desktop_log_path(settings.paths.data_folder));
+  services_.run_log.start(settings.paths.data_folder);
   install_desktop_report_sink(dialogs_);
   load_settings_at_start(settings.document, settings.paths.settings_file);
   current_language = language_from_settings(settings.document);

@@ -146,10 +146,7 @@ dv_GUIPanel_Root::dv_GUIPanel_Root(wxWindow* parent_window)
 dv_GUIPanel_Root::~dv_GUIPanel_Root() {
   log_timer.Stop();
   // The log of a run stays only when the program did not end normally.
-  if (!log_path.is_empty_text() && path_exists(log_path)) {
-    if (desktop_log_file_path().equals(log_path)) set_log_file_path(WString());
-    remove_file(log_path);
-  }
+  if (run_log != nullptr) run_log->end();
 }
 
 void dv_GUIPanel_Root::define_properties() {
@@ -253,12 +250,8 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
   next_sizer_row(row);
 
   // The run log: the program's log file since start-up, or a new one.
-  log_path = desktop_log_file_path();
-  const WString& data_folder = program_services(*this).settings.paths.data_folder;
-  if (log_path.is_empty_text() && !data_folder.is_empty_text()) {
-    log_path = next_desktop_log_path(data_folder);
-    set_log_file_path(copy_wstring(log_path));
-  }
+  run_log = &program_services(*this).run_log;
+  log_path = copy_wstring(run_log->start(program_services(*this).settings.paths.data_folder));
   log_view = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, kLogViewHeight),
                             wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
   row->Add(log_view, wxSizerFlags(1).Expand().Border(wxLEFT | wxTOP, 5));

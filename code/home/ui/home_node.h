@@ -79,6 +79,8 @@ class dv_GUIPanel_Root : public dv_GUIPanel {
   dvt_Group updates_group;
   dvt_Check auto_update_check;
   dvt_Combo language_list;
+  // The run's log (the services' own), ended with this node; its path.
+  RunLog* run_log = nullptr;
   WString log_path;
   int64_t log_size = -1;
   wxTextCtrl* log_view = nullptr;

@@ -50,6 +50,27 @@ TEST_F(DesktopLog, EachStartTakesTheNextFreeNumber) {
   EXPECT_TRUE(std::regex_match(second, std::regex(".*/Log/[0-9]{8}_2\\.log"))) << second;
 }
 
+// The run's log: started once (a second start, the Home node's, takes the
+// same file), its lines on disk, and removed with its path unset at the end.
+TEST_F(DesktopLog, TheRunLogStartsOnceAndItsEndRemovesIt) {
+  const WString folder = w8(dir.path().string() + "/");
+  RunLog run_log;
+  EXPECT_TRUE(run_log.start(WString()).is_empty_text()) << "no folder, no log";
+  const std::string path = narrow(run_log.start(folder));
+  EXPECT_TRUE(std::regex_match(path, std::regex(".*/Log/[0-9]{8}_1\\.log"))) << path;
+  EXPECT_EQ(narrow(desktop_log_file_path()), path);
+  EXPECT_EQ(narrow(run_log.start(folder)), path);
+  log_message(u"a line");
+  EXPECT_TRUE(std::filesystem::exists(path));
+  run_log.end();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(desktop_log_file_path().is_empty_text());
+  // A log file already in use is the one a start takes.
+  const std::string in_use = dir.file("Log/20250307_1.log");
+  set_log_file_path(w8(in_use));
+  EXPECT_EQ(narrow(run_log.start(folder)), in_use);
+}
+
 TEST_F(DesktopLog, NothingReachesDiskBeforeThePathIsSet) {
   log_message(u"early");
   log_error(u"early");
