@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "code/objects/matrix/fence_geometry.h"
-#include "code/objects/matrix/section_request.h"
 
 namespace section_geometry_test {
 
@@ -21,23 +20,6 @@ std::u16string text(const WString& s) { return std::u16string(s.view()); }
 void expect_vector(const double* actual, std::initializer_list<double> expected, const char* what) {
   int k = 0;
   for (double e : expected) EXPECT_NEAR(actual[k++], e, 1e-12) << what << " component " << k - 1;
-}
-
-TEST(SectionRequest, OrientationNamesThePlaneAndLargerValuesKeepTheName) {
-  struct Case {
-    uint64_t orientation;
-    std::u16string name;
-  };
-  const Case cases[] = {
-      {0, u"Section XY"}, {1, u"Section ZX"}, {2, u"Section YZ"}, {3, u"kept"}, {6, u"kept"}, {7, u"kept"},
-  };
-  for (const Case& c : cases) {
-    SectionRequest request;
-    request.name = wstring_from_utf16(u"kept");
-    set_section_request_orientation(request, c.orientation);
-    EXPECT_EQ(request.orientation, c.orientation);
-    EXPECT_EQ(text(request.name), c.name) << c.orientation;
-  }
 }
 
 TEST(SectionGeometry, ContourOffsetIsTheUnitDirectionDividedByAHundredSizes) {

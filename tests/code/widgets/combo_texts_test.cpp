@@ -5,7 +5,7 @@
 
 #include "code/widgets/combo_texts.h"
 
-namespace widget_logic_test {
+namespace combo_texts_test {
 
 namespace {
 
@@ -39,4 +39,4 @@ TEST(ComboTexts, ClosestItemByEditDistance) {
 
 }  // namespace
 
-}  // namespace widget_logic_test
+}  // namespace combo_texts_test
