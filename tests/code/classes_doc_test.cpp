@@ -215,11 +215,12 @@ TEST(ClassesDoc, ListsEveryClassOfTheHeaders) {
     testsupport::write_file_bytes(doc.string(), made);
     GTEST_SKIP() << "wrote " << doc;
   }
-  EXPECT_EQ(committed, made) << "classes the document lacks:\n"
-                             << rows_missing(made, committed) << "rows without such a class:\n"
-                             << rows_missing(committed, made)
-                             << "(BRELITH_DOCS_UPDATE=1 build/native/bin/code_tests --gtest_filter='ClassesDoc.*' "
-                                "writes the document again)";
+  // The rows that differ, not the whole document twice.
+  EXPECT_TRUE(committed == made) << "classes the document lacks:\n"
+                                 << rows_missing(made, committed) << "rows without such a class:\n"
+                                 << rows_missing(committed, made) << "(else the rows stand in another order)\n"
+                                 << "BRELITH_DOCS_UPDATE=1 build/native/bin/code_tests --gtest_filter='ClassesDoc.*' "
+                                    "writes the document again";
 }
 
 }  // namespace
