@@ -110,15 +110,15 @@ uint64_t random_tag() {
   return tag;
 }
 
-WString tagged_temporary(const WString& path, uint64_t tag) {
-  char16_t text[1 + kTagDigits + 4];
+WString tagged_temporary(const WString& path, uint64_t tag, const char* ending) {
+  char16_t text[1 + kTagDigits];
   text[0] = u'.';
   for (size_t i = 0; i < kTagDigits; ++i) text[1 + i] = u"0123456789abcdef"[(tag >> (4 * (kTagDigits - 1 - i))) & 0xF];
-  std::memcpy(text + 1 + kTagDigits, u".tmp", 4 * sizeof(char16_t));
-  return concat_wstring(copy_wstring(path), wstring_from_utf16(std::u16string_view(text, std::size(text))));
+  return concat_wstring(concat_wstring(copy_wstring(path), wstring_from_utf16(std::u16string_view(text, std::size(text)))),
+                        wstring_from_narrow(ending));
 }
 
-// A name without its ".tmp" that ends in "." and 16 hex digits.
+// A name without its ending that ends in "." and 16 hex digits.
 bool is_tagged_name(std::u16string_view name) {
   if (name.size() <= kTagDigits + 1 || name[name.size() - kTagDigits - 1] != u'.') return false;
   return std::all_of(name.end() - kTagDigits, name.end(),
@@ -133,17 +133,18 @@ void remove_if_stale(const WString& path, std::time_t now) {
   if (now - st.st_mtime > kStaleTemporarySeconds) unlink(utf8.data);
 }
 
-// Crash leftovers: the target's own temporary and every tagged one of the folder.
-void remove_stale_temporaries(const WString& path) {
+// Crash leftovers: the target's own temporary and every tagged one of the
+// folder with the same ending.
+void remove_stale_temporaries(const WString& path, const char* ending) {
   const std::time_t now = std::time(nullptr);
-  remove_if_stale(concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp")), now);
+  remove_if_stale(concat_wstring(copy_wstring(path), wstring_from_narrow(ending)), now);
   const WString folder = file_folder(path);
   WStringArray names;
-  if (!folder_file_names(folder, ".tmp", names)) return;
+  if (!folder_file_names(folder, ending, names)) return;
   for (uint64_t i = 0; i < names.count; ++i) {
     if (!is_tagged_name(names.data[i].view())) continue;
     WString full = concat_wstring(copy_wstring(folder), copy_wstring(names.data[i]));
-    remove_if_stale(concat_wstring(std::move(full), wstring_from_narrow(".tmp")), now);
+    remove_if_stale(concat_wstring(std::move(full), wstring_from_narrow(ending)), now);
   }
 }
 
@@ -166,7 +167,9 @@ bool names_regular_file(const WString& path) {
 
 }  // namespace
 
-bool TextFile::open_replacing(const WString& path) noexcept {
+bool TextFile::open_replacing(const WString& path) noexcept { return open_replacing(path, ".tmp"); }
+
+bool TextFile::open_replacing(const WString& path, const char* ending) noexcept {
   close();
   CharArray utf8;
   if (path.is_empty_text() || !path_to_utf8(path, utf8)) return false;
@@ -177,14 +180,14 @@ bool TextFile::open_replacing(const WString& path) noexcept {
     return S_ISCHR(st.st_mode) && open_write(path);
   }
   if (!create_directory_path(path)) return false;
-  remove_stale_temporaries(path);
-  WString temp = concat_wstring(copy_wstring(path), wstring_from_narrow(".tmp"));
+  remove_stale_temporaries(path, ending);
+  WString temp = concat_wstring(copy_wstring(path), wstring_from_narrow(ending));
   int fd = create_exclusive(temp);
   // Another writer's file holds the plain name: this writer takes a name of
   // its own. Anything else in the way (a folder) means the place is unusable.
   for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < kTemporaryAttempts; ++attempt) {
     if (attempt == 0 && !names_regular_file(temp)) break;
-    temp = tagged_temporary(path, random_tag());
+    temp = tagged_temporary(path, random_tag(), ending);
     fd = create_exclusive(temp);
   }
   if (fd < 0) return false;

@@ -56,6 +56,10 @@ struct TextFile {
   // leftovers) are removed first. A device at path is opened and written
   // directly; a pipe, a socket or a folder at path is refused.
   bool open_replacing(const WString& path) noexcept;
+  // The same with another ending than ".tmp" (with its dot; a writer whose
+  // staging name others know, or a toolkit writer that adds an extension of
+  // its own): path + ending, else path + "." + 16 hex digits + ending.
+  bool open_replacing(const WString& path, const char* ending) noexcept;
   // Finishes a file opened with open_replacing: every byte reaches the disk,
   // then the temporary file takes the target's name in one step, only if its
   // name still leads to this writer's file. true only when all of it

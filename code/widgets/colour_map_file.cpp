@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "core/ascii_text.h"
@@ -150,26 +151,38 @@ WString lut_file_text(const Int64Matrix& points) noexcept {
   return format_matrix(values);
 }
 
+namespace {
+
+// The bytes of the map file as they are now, under backup (replaced whole).
+// A map replaced meanwhile by another save is read whole all the same: the
+// open file keeps its bytes.
+bool keep_backup(const WString& map, const WString& backup) noexcept {
+  TextFile from;
+  if (!from.open_read(map)) return !path_exists(map);
+  return write_file_replacing(backup, [&](TextFile& to) {
+    unsigned char block[4096];
+    for (;;) {
+      const uint64_t got = from.read_bytes(block, sizeof block);
+      if (got == 0) return std::ferror(from.file) == 0;
+      if (!to.write_raw(block, got)) return false;
+    }
+  });
+}
+
+}  // namespace
+
 bool write_lut_file(const WString& folder, const WString& name, const Int64Matrix& points) noexcept {
   const WString target = folder_file(folder, name, kColorMapExtension);
   const WString backup = folder_file(folder, name, kColorMapBackupExtension);
-  const WString fresh = folder_file(folder, name, u".lut.new");
-  // The new map is whole on disk before the old one moves aside.
-  if (!write_text_file(lut_file_text(points), copy_wstring(fresh))) return false;
-  const bool had_map = path_exists(target);
-  if (had_map) {
-    if (path_exists(backup)) remove_file(backup);
-    if (!rename_file(target, backup)) {
-      remove_file(fresh);
-      return false;
-    }
-  }
-  if (!rename_file(fresh, target)) {
-    if (had_map) rename_file(backup, target);
-    remove_file(fresh);
-    return false;
-  }
-  return true;
+  // Staged as ".lut.new", or under a tagged name of this save's own while
+  // another save holds that one; it takes the map's name only when whole
+  // and still this save's, so of two saves the last one wins and the map's
+  // name always leads to a whole map.
+  TextFile fresh;
+  if (!fresh.open_replacing(target, ".new") || !fresh.write_text(lut_file_text(points))) return false;
+  // The version replaced stays as ".bak" (a copy: the map never goes missing).
+  if (!keep_backup(target, backup)) return false;
+  return fresh.commit();
 }
 
 Int64Matrix lut_to_color_table(const Int64Matrix& points) noexcept {

@@ -2,8 +2,11 @@
 // backup of the previous version, interpolation and the program's list.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "code/widgets/colour_map_file.h"
 #include "code/widgets/colour_map_points.h"
@@ -160,6 +163,57 @@ TEST(ColourMapFile, FailedWriteKeepsTheOldMap) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("sea.bak")));
   // A missing folder is created by nobody: the write fails, nothing appears.
   EXPECT_FALSE(write_lut_file(w8("/proc/no_such_folder/"), w8("sea"), default_color_map()));
+}
+
+// A map of 256 points that only writer w's round r writes.
+Int64Matrix writer_map(int64_t w, int64_t r) {
+  Int64Matrix m;
+  EXPECT_TRUE(m.resize(kColorMapMaxPoints, 4));
+  for (uint64_t i = 0; i < m.rows; ++i) {
+    m.at(i, 0) = static_cast<int64_t>(i);
+    m.at(i, 1) = w;
+    m.at(i, 2) = r;
+    m.at(i, 3) = static_cast<int64_t>(i);
+  }
+  return m;
+}
+
+// Two programs saving one map at once: each save reports true, and the map
+// and its backup are always one save's whole text, never missing.
+TEST(ColourMapFile, TwoWritersOfOneMapEachGetATrueResult) {
+  TempDir dir;
+  const WString folder = w8(folder_of(dir));
+  constexpr int kRounds = 60;
+  std::set<std::string> whole;
+  for (int w = 0; w < 2; ++w) {
+    for (int r = 0; r < kRounds; ++r) whole.insert(widetext::narrow(lut_file_text(writer_map(w, r))));
+  }
+  ASSERT_TRUE(write_lut_file(folder, w8("sea"), writer_map(0, 0)));
+  ASSERT_TRUE(write_lut_file(folder, w8("sea"), writer_map(1, 0)));
+  std::atomic<int> running{2};
+  int failed[2] = {};
+  std::thread writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = std::thread([&, w] {
+      for (int r = 0; r < kRounds; ++r) failed[w] += write_lut_file(folder, w8("sea"), writer_map(w, r)) ? 0 : 1;
+      --running;
+    });
+  }
+  int bad_reads = 0;
+  while (running > 0) {
+    for (const char* name : {"sea.lut", "sea.bak"}) bad_reads += whole.count(testsupport::read_file_bytes(dir.file(name))) ? 0 : 1;
+  }
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(failed[0], 0);
+  EXPECT_EQ(failed[1], 0);
+  EXPECT_EQ(bad_reads, 0);
+  const std::string last = testsupport::read_file_bytes(dir.file("sea.lut"));
+  EXPECT_TRUE(last == widetext::narrow(lut_file_text(writer_map(0, kRounds - 1))) ||
+              last == widetext::narrow(lut_file_text(writer_map(1, kRounds - 1))));
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "sea.lut" || name == "sea.bak") << name << " left behind";
+  }
 }
 
 TEST(ColourMapInterpolation, TablesFromControlPoints) {
