@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <utility>
 
 #include "core/ascii_text.h"
+#include "core/utf8_text.h"
 
 namespace {
 
@@ -44,6 +47,22 @@ WString normalize_path(const WString& path) noexcept {
 bool is_relative_path(const WString& path) noexcept {
   const std::u16string_view v = path.view();
   return v.empty() || v.front() != kPathSeparator;
+}
+
+WString absolute_path(const WString& path, const WString& folder) noexcept {
+  if (!is_relative_path(path) || path.view().empty()) return copy_wstring(path);
+  std::u16string_view rest = path.view();
+  while (rest.substr(0, 2) == u"./") rest.remove_prefix(2);
+  std::u16string joined(folder.view());
+  if (!ends_with_separator(joined)) joined += kPathSeparator;
+  joined += rest;
+  return text_of(joined);
+}
+
+WString working_folder() noexcept {
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return WString();
+  return wstring_from_utf8(buffer);
 }
 
 bool create_directory_path(const WString& path) noexcept {

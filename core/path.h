@@ -19,6 +19,13 @@ WString normalize_path(const WString& path) noexcept;
 
 // false only for a path that starts with '/'.
 bool is_relative_path(const WString& path) noexcept;
+// The path as the working folder folder (absolute) makes it: an absolute or
+// empty path as it is, a relative one after folder ('/' added when
+// missing), its leading "./" parts dropped. The path is kept as the user
+// gave it otherwise: ".." parts and links stay.
+WString absolute_path(const WString& path, const WString& folder) noexcept;
+// The process's working folder; empty when the system cannot tell.
+WString working_folder() noexcept;
 
 // Creates the missing folders of a file path, one level at a time; the part
 // after the last '/' is the file name and is never created. An existing

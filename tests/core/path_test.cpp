@@ -45,6 +45,22 @@ TEST(IsRelativePath, OnlyALeadingSlashIsAbsolute) {
   for (const auto& c : cases) EXPECT_EQ(is_relative_path(W(c.path)), c.relative) << narrow(c.path);
 }
 
+TEST(AbsolutePath, RelativePathsStartInTheFolderGiven) {
+  struct Case {
+    std::u16string path, folder, out;
+  };
+  const Case cases[] = {
+      {u"start/line.data", u"/home/u", u"/home/u/start/line.data"},
+      {u"line.data", u"/home/u/", u"/home/u/line.data"},
+      {u"./././line.data", u"/home/u", u"/home/u/line.data"},
+      {u"../line.data", u"/home/u", u"/home/u/../line.data"},
+      {u"/data/line.data", u"/home/u", u"/data/line.data"},
+      {u"", u"/home/u", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(absolute_path(W(c.path), W(c.folder)).view(), c.out) << narrow(c.path);
+  EXPECT_EQ(narrow(working_folder().view()), std::filesystem::current_path().string());
+}
+
 TEST(PathParts, FolderTailNameAndExtension) {
   struct Case {
     std::u16string path, folder, tail, name, extension;

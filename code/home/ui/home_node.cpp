@@ -296,7 +296,9 @@ void dv_GUIPanel_Root::update_view() {
     WString path;
     if (command_line_data_file(command_line_arguments(state, program_services(*this).settings), path)) {
       wxBusyInfo notice(wx_text(msg_please_wait_working));
-      open_ert_data_file(path, false);
+      // Read against the folder the program was started in: the project
+      // and the recent list keep a path that works from any other.
+      open_ert_data_file(absolute_path(path, working_folder()), false);
     }
   }
   if (!start_page_shown) {

@@ -161,6 +161,17 @@ class HomeScene : public SceneTest {
     pump_events(20);
     return find_in<wxRootListTool>(shown_frame_titled("Action Tool"));
   }
+  // The first entry of the Action Tool's "Recent Files", the load's summary
+  // answered OK.
+  void open_first_recent_file(ScriptedDialogs& dialogs) {
+    wxRootListTool* tool = open_action_tool();
+    ASSERT_NE(tool, nullptr);
+    wxMenu menu;
+    ASSERT_TRUE(tool->build_recent_menu(menu));
+    dialogs.answer(wxID_OK);  // the file summary
+    tool->open_recent_item(tool->recent_ids[0]);
+    pump_events(50);
+  }
 
   testsupport::TempDir dir;
   // The scene's Home node as its own type.
@@ -370,6 +381,48 @@ TEST_F(HomeScene, TheCommandLineOpensItsFileOnceAndThenTheActionTool) {
   home->schedule_own_update();
   ASSERT_TRUE(wait_for_update(home));
   EXPECT_EQ(ert_roots(home).size(), 1u);
+}
+
+// The working folder of a test, given back at the end.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Started in one folder with a path relative to it, the program keeps the
+// project's whole path: "Recent Files" opens it from any other folder.
+TEST_F(HomeScene, ARelativeCommandLinePathOpensAgainFromAnotherFolder) {
+  const std::string started_in = dir.file("survey");
+  write_survey(started_in + "/start/line.data");
+  std::filesystem::create_directories(dir.file("elsewhere"));
+  InFolder back_home(dir.path());
+  {
+    InFolder start(started_in);
+    HomeStartState& state = services.session.at(kHomeStartState);
+    state.arguments.append(text("SORVANE"));
+    state.arguments.append(text("./start/line.data"));
+    open_scene();
+  }
+  ASSERT_EQ(ert_roots(home).size(), 1u);
+  const std::string whole = std::filesystem::canonical(started_in).string() + "/start/line.data";
+  const WStringArray recent = read_setting(services.settings.document, setting_recent_ert);
+  ASSERT_EQ(recent.count, 1u);
+  EXPECT_EQ(recent.data[0].view(), text(whole).view());
+  EXPECT_EQ(ert_roots(home)[0]->data.source_path.view(), text(whole).view());
+
+  InFolder elsewhere(dir.file("elsewhere"));
+  ScriptedDialogs dialogs(services);
+  open_first_recent_file(dialogs);
+  ASSERT_EQ(ert_roots(home).size(), 2u);
+  EXPECT_EQ(ert_roots(home)[1]->data.quadrupoles.count, 2u);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.unexpected, 0);
 }
 
 TEST_F(HomeScene, OpeningDataFilesByExtension) {
