@@ -12,8 +12,8 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 
 class CancellingDialogs : public DialogService {
- public:
-  int show_modal(wxDialog&) override { return wxID_CANCEL; }
+ protected:
+  int run_modal(wxDialog&) override { return wxID_CANCEL; }
 };
 
 struct BenchServices : ProgramServices {

@@ -33,8 +33,11 @@ wxArrayString ScriptedDialogs::chosen_paths(wxFileDialog&) {
 
 wxString ScriptedDialogs::chosen_folder(wxDirDialog&) { return chosen_path_; }
 
-int ScriptedDialogs::show_modal(wxDialog& dialog) {
+int ScriptedDialogs::run_modal(wxDialog& dialog) {
   AskedDialog a;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (is_busy_notice(*window, dialog)) ++a.busy_notices_shown;
+  }
   a.class_name = dialog.GetClassInfo() ? wxString(dialog.GetClassInfo()->GetClassName()) : wxString();
   a.title = dialog.GetTitle();
   if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog)) {

@@ -24,6 +24,8 @@ struct AskedDialog {
   long style = 0;       // message box style bits
   // The button labels of a message box (empty for other dialogs).
   wxString ok_label, cancel_label, yes_label, no_label;
+  // Busy notices shown while it was asked (is_busy_notice).
+  int busy_notices_shown = 0;
 };
 
 class ScriptedDialogs : public DialogService {
@@ -48,7 +50,6 @@ class ScriptedDialogs : public DialogService {
   // Queues the answer to a file dialog of several files: OK with these paths.
   void answer_files(const std::vector<wxString>& paths, Driver drive = {});
 
-  int show_modal(wxDialog& dialog) override;
   wxString chosen_path(wxFileDialog& dialog) override;
   wxArrayString chosen_paths(wxFileDialog& dialog) override;
   wxString chosen_folder(wxDirDialog& dialog) override;
@@ -56,6 +57,9 @@ class ScriptedDialogs : public DialogService {
   std::vector<AskedDialog> asked;
   // Dialogs that came when no answer was queued (answered wxID_CANCEL).
   int unexpected = 0;
+
+ protected:
+  int run_modal(wxDialog& dialog) override;
 
  private:
   struct Answer {

@@ -4,6 +4,10 @@
 #include <wx/filedlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
+#include <vector>
 
 namespace {
 
@@ -57,7 +61,28 @@ int show_titled_message_box(wxMessageDialog& box) {
 
 }  // namespace
 
-int ToolkitDialogService::show_modal(wxDialog& dialog) {
+bool is_busy_notice(const wxWindow& window, const wxWindow& dialog) {
+  if (&window == &dialog || !window.IsTopLevel() || !window.IsShown()) return false;
+  if (!window.HasFlag(wxSTAY_ON_TOP) || window.HasFlag(wxCAPTION)) return false;
+  for (const wxWindow* up = dialog.GetParent(); up != nullptr; up = up->GetParent())
+    if (up == &window) return false;
+  return true;
+}
+
+int DialogService::show_modal(wxDialog& dialog) {
+  std::vector<wxWeakRef<wxWindow>> hidden;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (is_busy_notice(*window, dialog)) hidden.emplace_back(window);
+  }
+  for (wxWindow* window : hidden) window->Hide();
+  const int code = run_modal(dialog);
+  for (wxWindow* window : hidden) {
+    if (window != nullptr) window->Show();
+  }
+  return code;
+}
+
+int ToolkitDialogService::run_modal(wxDialog& dialog) {
   if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog)) return show_titled_message_box(*box);
   return dialog.ShowModal();
 }

@@ -16,20 +16,31 @@ class DialogService {
   virtual ~DialogService() = default;
   // Shows the built dialog modally (or answers for it) and returns the
   // toolkit's end code (wxID_OK, wxID_CANCEL, wxID_YES, wxID_NO, ...).
-  virtual int show_modal(wxDialog& dialog) = 0;
+  // While it is up the busy notices are hidden: they stay above every
+  // window and would cover its buttons. They come back afterwards.
+  int show_modal(wxDialog& dialog);
   // The path chosen in a file dialog that this service closed with wxID_OK.
   virtual wxString chosen_path(wxFileDialog& dialog);
   // The paths chosen in a file dialog of several files closed with wxID_OK.
   virtual wxArrayString chosen_paths(wxFileDialog& dialog);
   // The folder chosen in a folder dialog that this service closed with wxID_OK.
   virtual wxString chosen_folder(wxDirDialog& dialog);
+
+ protected:
+  // The service's own showing of (or answer for) the dialog.
+  virtual int run_modal(wxDialog& dialog) = 0;
 };
 
 // The toolkit service: wxDialog::ShowModal.
 class ToolkitDialogService : public DialogService {
- public:
-  int show_modal(wxDialog& dialog) override;
+ protected:
+  int run_modal(wxDialog& dialog) override;
 };
+
+// A busy notice ("Please wait, working..."), or another window that stays
+// above all others without a caption (the splash): shown, not in the
+// dialog's parent chain.
+bool is_busy_notice(const wxWindow& window, const wxWindow& dialog);
 
 // Ends a dialog with code: its modal loop when it runs one; a dialog that an
 // installed service answers without a loop keeps the code and hides.

@@ -425,6 +425,19 @@ TEST_F(HomeScene, ARelativeCommandLinePathOpensAgainFromAnotherFolder) {
   EXPECT_EQ(dialogs.unexpected, 0);
 }
 
+// A load shows its summary while the busy notice is up: the notice makes
+// way for it, and the summary is asked with no notice over it.
+TEST_F(HomeScene, NoBusyNoticeCoversTheSummaryOfALoad) {
+  const std::string path = dir.file("busy/line.data");
+  write_survey(path);
+  open_scene();
+  add_recent_file(services.settings.document, setting_recent_ert, text(path));
+  ScriptedDialogs dialogs(services);
+  open_first_recent_file(dialogs);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].busy_notices_shown, 0);
+}
+
 TEST_F(HomeScene, OpeningDataFilesByExtension) {
   const std::string project = dir.file("p/line.data");
   write_survey(project);
