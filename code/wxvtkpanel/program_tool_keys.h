@@ -10,10 +10,13 @@
 class wxWindow;
 
 // The update check; silent: the daily check of the main window's first tick.
-inline constexpr ToolKey<void(bool silent)> kUpdateCheckTool{
+// caller: a window inside the main window (the restart asks over it and
+// closes it).
+inline constexpr ToolKey<void(wxWindow* caller, bool silent)> kUpdateCheckTool{
     "update check", {.caller = "main window: the daily check of the first tick; Home: \"Check for updates\""}};
-// The language change with its question, settings save and restart.
-inline constexpr ToolKey<void(unsigned language_index)> kLanguageChangeTool{
+// The language change with its question, settings save and restart of the
+// main window that holds caller.
+inline constexpr ToolKey<void(wxWindow* caller, unsigned language_index)> kLanguageChangeTool{
     "language change", {.caller = "Home settings page: the language \"Apply\""}};
 // "Batch Processing" and "Data Converter", each modal on parent.
 inline constexpr ToolKey<void(wxWindow* parent)> kBatchProcessingWindow{

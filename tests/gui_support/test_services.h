@@ -18,7 +18,8 @@ struct TestServices : ProgramServices {
     dialogs = &unexpected_dialogs;
     clock = [] { return std::time_t{1700000000}; };
     processor_count = [] { return 1; };
-    tools.add(kUpdateCheckTool, std::function<void(bool)>([this](bool silent) { update_checks += silent ? 1 : 100; }));
+    tools.add(kUpdateCheckTool, std::function<void(wxWindow*, bool)>(
+                                    [this](wxWindow*, bool silent) { update_checks += silent ? 1 : 100; }));
     tools.add(kShowNodePanel, std::function<void(wxWindow*)>(&show_in_main_window));
     // Nothing is started: a restart counts and fails unless a test says so.
     start_program = [this](const WString&) {

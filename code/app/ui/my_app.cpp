@@ -42,7 +42,9 @@
 #include "code/geotech/ui/pradel_tools.h"
 #include "code/home/ui/home_node.h"
 #include "code/i18n/message_catalog.h"
+#include "code/i18n/type_tags.h"
 #include "code/app/ui/tormedaframe.h"
+#include "code/view3d/ui/project_root.h"
 #include "code/view3d/ui/view_nodes.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/objects/dxf/ui/dvp_dxf.h"
@@ -56,6 +58,8 @@
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/wxvtkpanel/ui/desktop_report_sink.h"
 #include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
@@ -110,8 +114,10 @@ void register_program_parts(NodeTypeRegistry& node_types) {
 
 void register_program_windows(ProgramServices& services) {
   register_update_check(services);
-  services.tools.add(kLanguageChangeTool,
-                     std::function<void(unsigned)>([&services](unsigned index) { set_language(services, index); }));
+  services.tools.add(kLanguageChangeTool, std::function<void(wxWindow*, unsigned)>(
+                                             [&services](wxWindow* caller, unsigned index) {
+                                               set_language(services, caller, index);
+                                             }));
   services.tools.add(kBatchProcessingWindow, std::function<void(wxWindow*)>([&services](wxWindow* parent) {
                        open_batch_processing(*services.dialogs, parent, services.settings.document,
                                              services.processor_count());
@@ -203,25 +209,45 @@ int MyApp::OnExit() {
   return 1;
 }
 
-bool save_and_start_program_again(ProgramServices& services) {
+bool open_projects_saved_for_restart(ProgramServices& services, TormedaFrame* main) {
+  if (main == nullptr) return true;
+  wxMyTreeCtrl* tree = main->scene_tree();
+  dv_GUIPanel* home = tree_item_node(tree, tree->GetRootItem());
+  if (home == nullptr) return true;
+  const DynArray<BoxGUI*> roots = home->find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_RootCommon));
+  for (uint64_t i = 0; i < roots.count; ++i) {
+    auto* project = dynamic_cast<dv_GUIPanel_RootTemplate*>(roots.data[i]);
+    if (project == nullptr || !project->changed_since_saved()) continue;
+    const WString question =
+        concat_wstring(wstring_from_utf16(tr(msg_project_changed_save_it_and_restart)), project->project_path);
+    if (show_message_box(*services.dialogs, question.view(), u"Message", wxYES_NO | wxICON_QUESTION) != wxYES)
+      return false;
+    if (!project->save_data_file(copy_wstring(project->project_path))) return false;
+  }
+  return true;
+}
+
+bool save_and_start_program_again(ProgramServices& services, TormedaFrame* main) {
   ProgramSettings& settings = services.settings;
   // The new instance reads the settings file as it starts, possibly before
   // this one has closed: the layout goes into the file first.
-  if (auto* main = dynamic_cast<TormedaFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr)) main->store_layout();
+  if (main != nullptr) main->store_layout();
   save_settings(settings);
   return services.start_program && services.start_program(settings.paths.executable);
 }
 
-void set_language(ProgramServices& services, unsigned index) {
+void set_language(ProgramServices& services, wxWindow* caller, unsigned index) {
   ProgramSettings& settings = services.settings;
   if (index >= kLanguageCount || index == current_language) return;
   if (show_message_box(*services.dialogs, tr(msg_to_apply_the_new_setting_the_application), u"Message", wxYES_NO) !=
       wxYES)
     return;
+  TormedaFrame* main = main_window_of(caller);
+  if (!open_projects_saved_for_restart(services, main)) return;
   current_language = index;
   store_language(settings.document, index);
-  if (!save_and_start_program_again(services))
+  if (!save_and_start_program_again(services, main))
     show_message_box(*services.dialogs, tr(msg_unable_to_restart), u"Message", wxOK);
   settings.close_confirmation = false;
-  if (wxTheApp && wxTheApp->GetTopWindow()) wxTheApp->GetTopWindow()->Close(false);
+  if (wxWindow* top = caller != nullptr ? wxGetTopLevelParent(caller) : nullptr) top->Close(false);
 }

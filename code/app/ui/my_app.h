@@ -8,6 +8,8 @@
 #include "code/wxvtkpanel/program_services.h"
 #include "core/wstring.h"
 
+class TormedaFrame;
+
 class MyApp : public wxApp {
  public:
   bool OnInit() override;
@@ -49,13 +51,24 @@ void find_program_paths(ProgramPaths& paths);
 // it fails).
 bool save_settings(const ProgramSettings& settings);
 
-// The restart's start: the main window's layout and the settings are saved,
-// then the program starts again through services.start_program; true when
-// it started.
-bool save_and_start_program_again(ProgramServices& services);
+// Before a restart the program starts itself: each project under main's
+// Home node that changed since it was loaded or saved is offered for saving
+// (its file dialog starts at the project's path). true when the restart may
+// go on: nothing changed, or each changed project was saved. An answer No,
+// a cancelled or failed save: false, and the program keeps running with
+// the projects as they are. true without a main window.
+bool open_projects_saved_for_restart(ProgramServices& services, TormedaFrame* main);
 
-// The language change: asks, stores the new code, saves, starts the program
-// again and closes the main window without the close question (also when
-// the restart fails, after "Unable to restart!"). Nothing for index 6 or
-// more or the current index. The questions go through services' dialogs.
-void set_language(ProgramServices& services, unsigned index);
+// The restart's start: main's layout (when given) and the settings are
+// saved, then the program starts again through services.start_program;
+// true when it started.
+bool save_and_start_program_again(ProgramServices& services, TormedaFrame* main);
+
+// The language change from a window inside the main window (caller): asks,
+// offers to save the changed projects (open_projects_saved_for_restart),
+// stores the new code, saves, starts the program again and closes caller's
+// top window without the close question (also when the restart fails,
+// after "Unable to restart!"). Nothing for index 6 or more or the current
+// index; a No to either question changes nothing. The questions go through
+// services' dialogs.
+void set_language(ProgramServices& services, wxWindow* caller, unsigned index);

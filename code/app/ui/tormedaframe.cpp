@@ -205,8 +205,12 @@ void TormedaFrame::bind_tree_events() {
   });
 }
 
+TormedaFrame* main_window_of(wxWindow* window) {
+  return window != nullptr ? dynamic_cast<TormedaFrame*>(wxGetTopLevelParent(window)) : nullptr;
+}
+
 void show_in_main_window(wxWindow* panel) {
-  if (auto* main = dynamic_cast<TormedaFrame*>(wxGetTopLevelParent(panel))) main->show_node_panel(panel, WString());
+  if (TormedaFrame* main = main_window_of(panel)) main->show_node_panel(panel, WString());
 }
 
 void TormedaFrame::show_node_panel(wxWindow* panel, const WString& title) {
@@ -264,7 +268,7 @@ void TormedaFrame::toggle_full_screen() {
 void TormedaFrame::on_timer(wxTimerEvent&) {
   if (first_tick_done) return;
   first_tick_done = true;
-  if (update_check_due(services_.settings.document, today_text())) services_.tools.at(kUpdateCheckTool)(true);
+  if (update_check_due(services_.settings.document, today_text())) services_.tools.at(kUpdateCheckTool)(this, true);
 }
 
 void TormedaFrame::on_memory_timer(wxTimerEvent&) {

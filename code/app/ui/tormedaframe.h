@@ -35,7 +35,11 @@ class vtkMyInteractorStyleTrackballCamera;
 class wxVTKRenderWindowInteractor;
 class wxMyTreeCtrl;
 class wxCheckTreeCtrlEvent;
+class TormedaFrame;
 
+// The main window that holds window (window itself when it is one); null
+// for a window outside every main window.
+TormedaFrame* main_window_of(wxWindow* window);
 // What kShowNodePanel calls: the panel shown by the main window it is in.
 void show_in_main_window(wxWindow* panel);
 

@@ -17,6 +17,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -145,6 +146,7 @@ bool prepare_update_folder(const WString& folder) {
 }
 
 void restart_and_close(DialogService& dialogs, const UpdateCheck& check) {
+  if (check.keep_running && check.keep_running()) return;
   const WString& executable = check.settings.paths.executable;
   const bool started = check.restart ? check.restart(executable) : start_program_again(executable);
   if (!started) show_message(dialogs, tr(msg_unable_to_restart));
@@ -160,9 +162,17 @@ void restart_and_close(DialogService& dialogs, const UpdateCheck& check) {
 
 void register_update_check(ProgramServices& services) {
   services.tools.add(
-      kUpdateCheckTool, std::function<void(bool)>([&services](bool silent) {
-        const auto restart = [&services](const WString&) { return save_and_start_program_again(services); };
-        check_for_updates(*services.dialogs, UpdateCheck{services.settings, update_public_key(), restart, {}}, silent);
+      kUpdateCheckTool, std::function<void(wxWindow*, bool)>([&services](wxWindow* caller, bool silent) {
+        const wxWeakRef<TormedaFrame> main = main_window_of(caller);
+        UpdateCheck check{services.settings, update_public_key(), {}, {}, {}};
+        check.restart = [&services, main](const WString&) { return save_and_start_program_again(services, main); };
+        if (main) {
+          check.close_program = [main] {
+            if (main) main->Close(false);
+          };
+        }
+        check.keep_running = [&services, main] { return !open_projects_saved_for_restart(services, main); };
+        check_for_updates(*services.dialogs, check, silent);
       }));
 }
 

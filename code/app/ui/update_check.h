@@ -25,13 +25,16 @@ struct ProgramSettings;
 // What an update check works with: the program's settings (the nightly
 // channel with beta features; the close question turned off before the
 // restart), the key the manifests are signed with, how the program starts
-// again (empty: start_program_again) and how it closes (empty: the top
-// window's Close).
+// again (empty: start_program_again), how it closes (empty: the top
+// window's Close) and whether it keeps running instead, asked just before
+// the restart (true: no restart; the installed update waits for the next
+// start. Empty: it never does).
 struct UpdateCheck {
   ProgramSettings& settings;
   const unsigned char* public_key = update_public_key();
   std::function<bool(const WString& executable)> restart;
   std::function<void()> close_program;
+  std::function<bool()> keep_running;
 };
 
 // Every question and report goes through dialogs.
@@ -48,5 +51,6 @@ bool is_internet_available(const WString& server);
 bool ExtractZipFiles(const wxString& archive, const wxString& folder);
 
 // The update check of the main window's daily tick and of the Home node's
-// button: check_for_updates with the program's settings.
+// button: check_for_updates with the program's settings; the restart first
+// offers to save the main window's changed projects.
 void register_update_check(ProgramServices& services);

@@ -115,6 +115,8 @@ dv_GUIPanel_ErtRoot::dv_GUIPanel_ErtRoot(wxWindow* parent_window) : dv_GUIPanel_
   removed_percent.setup(key(u"% di misure rimosse"), 0);
   reason_removed_percent.setup(key(u"Motivo % misure rimosse"), WString());
   gradient_verified.setup(key(u"Gradiente verificato"), false);
+  // An empty project has nothing to lose.
+  mark_saved();
 }
 
 dv_GUIPanel_ErtRoot::~dv_GUIPanel_ErtRoot() = default;
@@ -147,6 +149,7 @@ bool dv_GUIPanel_ErtRoot::load_record(WString record_key, JsonValue& record, con
     install_read_dataset(data, read, data_path);
     adopt_source_path();
     ensure_topography_nodes();
+    mark_saved();
     request_update(true, false);
   }
   return true;
@@ -171,6 +174,7 @@ void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
   // views the data holds (IP, metal factor, ...) are added now, whatever
   // wrote the file.
   ensure_model_nodes();
+  mark_saved();
   request_update(true, false);
 }
 
@@ -202,6 +206,10 @@ void dv_GUIPanel_ErtRoot::update_view() {
   refresh_quad_derived_values(data, program_services(*this).processor_count);
   update_foreground_box();
   dv_GUIPanel_RootTemplate::update_view();
+}
+
+uint32_t dv_GUIPanel_ErtRoot::saved_parts_stamp() const {
+  return newest_stamp({data.electrode_stamp, data.quadrupole_stamp, data.topography_stamp, data.mesh_stamp});
 }
 
 void dv_GUIPanel_ErtRoot::update_foreground_box() { data.foreground = find_foreground_box(data.mesh); }

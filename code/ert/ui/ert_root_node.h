@@ -53,6 +53,8 @@ class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLa
   void get_grid_point(uint64_t index, double& x, double& y, double& z) override;
   // The grid is the mesh's: rebuilt when the mesh is newer than it.
   uint32_t grid_data_stamp() const override { return data.mesh_stamp; }
+  // The project file keeps the electrodes, measurements, topography and mesh.
+  uint32_t saved_parts_stamp() const override;
   // The topography layer table the topography nodes show.
   SurfaceSet& topography_layers() override { return data.topography; }
   uint32_t topography_stamp() override { return data.topography_stamp; }

@@ -235,7 +235,7 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
     static_line(box, r, wxString("Version ") + wx_plain(program_version));
     auto* check = new wxButton(box, wxID_ANY, wx_text(msg_check_for_updates), wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "button");
-    check->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { program_services(*this).tools.at(kUpdateCheckTool)(false); });
+    check->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { program_services(*this).tools.at(kUpdateCheckTool)(this, false); });
     r->Add(check, expand_layout());
     attach_tool_to_window(&auto_update_check, box, r);
   }
@@ -244,7 +244,7 @@ void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
   auto* apply = new wxButton(page, wxID_ANY, wx_text(msg_apply), wxDefaultPosition, wxDefaultSize, 0,
                              wxDefaultValidator, "button");
   apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    program_services(*this).tools.at(kLanguageChangeTool)(static_cast<unsigned>(language_list.selection));
+    program_services(*this).tools.at(kLanguageChangeTool)(this, static_cast<unsigned>(language_list.selection));
   });
   row->Add(apply, expand_layout());
   next_sizer_row(row);
@@ -392,6 +392,8 @@ dv_GUIPanel_ErtRoot* dv_GUIPanel_Root::open_ert_data_file(const WString& path, b
   take_change_stamp(project.topography_stamp);
   take_change_stamp(project.mesh_stamp);
   if (log_lines.count > 0) append_project_log(root, std::move(log_lines));
+  // As read (and placed as the user chose): the file holds it all.
+  root->mark_saved();
   root->request_update(true, false);
   if (summary) {
     show_data_summary(dialog_service(*this), data.settings, data.electrodes, data.quadrupoles, data.topography,

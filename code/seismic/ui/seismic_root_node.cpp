@@ -53,7 +53,15 @@ wxButton* add_button(wxWindow* panel, wxSizer* row, const wxString& label) {
 
 }  // namespace
 
-dv_GUIPanel_SeismicRoot::dv_GUIPanel_SeismicRoot(wxWindow* parent_window) : dv_GUIPanel_RootTemplate(parent_window) {}
+dv_GUIPanel_SeismicRoot::dv_GUIPanel_SeismicRoot(wxWindow* parent_window) : dv_GUIPanel_RootTemplate(parent_window) {
+  // An empty project has nothing to lose.
+  mark_saved();
+}
+
+uint32_t dv_GUIPanel_SeismicRoot::saved_parts_stamp() const {
+  return newest_stamp({settings_stamp, sources_stamp, receivers_stamp, seismograms_stamp, arrival_time_stamp,
+                       topography_change_stamp, model_stamp});
+}
 
 dv_GUIPanel_SeismicRoot::~dv_GUIPanel_SeismicRoot() = default;
 
@@ -89,6 +97,7 @@ void dv_GUIPanel_SeismicRoot::set_source_data(void* data) {
   take_change_stamp(topography_change_stamp);
   model.assign(project.grid);
   take_change_stamp(model_stamp);
+  mark_saved();
   request_update(true, false);
 }
 

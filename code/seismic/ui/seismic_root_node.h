@@ -38,6 +38,8 @@ class dv_GUIPanel_SeismicRoot : public dv_GUIPanel_RootTemplate, public Topograp
   uint64_t get_grid_point_index(uint64_t i, uint64_t j, uint64_t k) override;
   void get_grid_point(uint64_t index, double& x, double& y, double& z) override;
   uint32_t grid_data_stamp() const override { return model_stamp; }
+  // The project file keeps every part.
+  uint32_t saved_parts_stamp() const override;
 
   SurfaceSet& topography_layers() override { return topography; }
   uint32_t topography_stamp() override { return topography_change_stamp; }

@@ -142,14 +142,16 @@ void dv_GUIPanel_RootTemplate::choose_output_folder() {
   request_update(true, false);
 }
 
-void dv_GUIPanel_RootTemplate::save_data_file(WString path) {
+bool dv_GUIPanel_RootTemplate::save_data_file(WString path) {
   wxFileDialog dialog(this, to_wx_string(std::u16string_view(tr(msg_choose_the_data_file_name))), wxEmptyString,
                       wxEmptyString, kDataWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                       wxDefaultSize, "filedlg");
   if (!path.is_empty_text()) dialog.SetPath(to_wx_string(std::move(path)));
   DialogService& dialogs = dialog_service(*this);
-  if (dialogs.show_modal(dialog) != wxID_OK) return;
+  if (dialogs.show_modal(dialog) != wxID_OK) return false;
   const WString chosen = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
   wxBusyInfo notice(to_wx_string(std::u16string_view(tr(msg_please_wait_working))));
-  save_project_file(copy_wstring(chosen));
+  if (!save_project_file(copy_wstring(chosen))) return false;
+  mark_saved();
+  return true;
 }

@@ -6,6 +6,8 @@
 // (visibility, centre button, name, placement) and a point grid of the
 // project's model cells, shown by a Grid child node (created hidden) and
 // rebuilt whenever the project's change stamp is newer than the grid's.
+// It knows whether the project changed since it was loaded or saved: the
+// project classes give the newest stamp of what their file keeps.
 //
 // Project classes give the grid size and points; a size whose point count
 // overflows, or whose points cannot be allocated, gives an empty grid.
@@ -15,6 +17,7 @@
 
 #include "code/widgets/ui/dvt_static.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
+#include "core/change_stamp.h"
 
 class vtkPoints;
 class vtkStructuredGrid;
@@ -33,6 +36,14 @@ class dv_GUIPanel_RootTemplate : public dv_GUIPanel {
   // The stamp of the data the grid is built from; projects that keep a
   // model stamp of their own return it.
   virtual uint32_t grid_data_stamp() const { return change_stamp; }
+  // The newest stamp of the parts the project file keeps; the base keeps
+  // none.
+  virtual uint32_t saved_parts_stamp() const { return saved_stamp; }
+  // true when those parts changed after the project was loaded or saved.
+  bool changed_since_saved() const { return stamp_is_newer(saved_parts_stamp(), saved_stamp); }
+  // The project as it is now is the one its file holds (after a load or a
+  // save).
+  void mark_saved() { take_change_stamp(saved_stamp); }
 
   void update_view() override;
   void build_panel() override;
@@ -47,8 +58,8 @@ class dv_GUIPanel_RootTemplate : public dv_GUIPanel {
   // chosen folder under its old name.
   void choose_output_folder();
   // Save as: the file dialog (starting at path when given), then the
-  // project's writer under a busy notice.
-  void save_data_file(WString path);
+  // project's writer under a busy notice; true when the project was saved.
+  bool save_data_file(WString path);
 
   WString project_path;
   wxTextCtrl* folder_text = nullptr;  // shown by project classes that have one
@@ -57,6 +68,7 @@ class dv_GUIPanel_RootTemplate : public dv_GUIPanel {
   vtkSmartPointer<vtkStructuredGrid> grid;
   uint32_t grid_stamp = 0;
   dvt_Btn_CentreThis centre_button;
+  uint32_t saved_stamp = new_change_stamp();
 
  private:
   void build_grid();

@@ -170,8 +170,8 @@ class LanguageChange : public MainWindow {
 
 TEST_F(LanguageChange, SameOrUnknownIndexAsksNothing) {
   ScriptedDialogs dialogs(services);
-  set_language(services, 0);
-  set_language(services, 6);
+  set_language(services, top, 0);
+  set_language(services, top, 6);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(close_requests, 0);
 }
@@ -179,7 +179,7 @@ TEST_F(LanguageChange, SameOrUnknownIndexAsksNothing) {
 TEST_F(LanguageChange, NoLeavesEverythingAsItWas) {
   ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_NO);
-  set_language(services, 1);
+  set_language(services, top, 1);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message,
             "To apply the new setting the application needs to be restarted.\r\nDo you want to continue?");
@@ -193,7 +193,7 @@ TEST_F(LanguageChange, FailingRestartSaysSoAndStillClosesWithTheNewCode) {
   ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_YES);
   dialogs.answer(wxID_OK);
-  set_language(services, 1);
+  set_language(services, top, 1);
   ASSERT_EQ(dialogs.asked.size(), 2u);
   // Already in the new language.
   EXPECT_EQ(dialogs.asked[1].message, "Impossibile Riavviare!");
@@ -286,7 +286,7 @@ TEST_F(MainWindow, TheRestartedProgramReadsTheLayoutTheOldWindowHad) {
     return true;
   };
   wxWeakRef<wxWindow> open = frame;
-  set_language(services, 1);
+  set_language(services, frame, 1);
   ASSERT_TRUE(read);
   EXPECT_EQ(language_from_settings(read_at_start), 1u);
   int stored[4];

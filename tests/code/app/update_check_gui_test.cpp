@@ -99,7 +99,8 @@ class UpdateCheck : public ::testing::Test {
                         for (char16_t c : exe.view()) restarted.push_back(static_cast<char>(c));
                         return true;
                       },
-                      [] { ++closes; }};
+                      [] { ++closes; },
+                      {}};
 };
 
 TEST_F(UpdateCheck, ANewerVersionInstallsWithBackupsAndAsksForTheRestart) {
@@ -126,6 +127,26 @@ TEST_F(UpdateCheck, ANewerVersionInstallsWithBackupsAndAsksForTheRestart) {
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(settings.close_confirmation);
   EXPECT_EQ(stored_last_check(), today());
+}
+
+// Unsaved work the user keeps (the question before the restart answered
+// No): the update stays installed for the next start, the program runs on.
+TEST_F(UpdateCheck, KeptWorkLeavesTheProgramRunningWithTheUpdateInstalled) {
+  publish("", "3.0.1", ziptest::stored_zip({{"Tormeda", "program 3.0.1"}}));
+  TestHttpServer server(files());
+  serve(server);
+  int asked_to_keep = 0;
+  check.keep_running = [&] { return ++asked_to_keep > 0; };
+  ScriptedDialogs dialogs;
+  dialogs.answer(wxID_YES);
+  dialogs.answer(wxID_OK);
+  check_for_updates(dialogs, check, true);
+  EXPECT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(asked_to_keep, 1);
+  EXPECT_EQ(read_file_bytes(program_folder() + "Tormeda"), "program 3.0.1");
+  EXPECT_EQ(restarts, 0);
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(settings.close_confirmation);
 }
 
 TEST_F(UpdateCheck, EqualOrDeclinedVersionsChangeNothingButTheDate) {
@@ -339,12 +360,12 @@ TEST_F(UpdateCheck, ManifestsThatFailTheirChecksOfferNothing) {
 TEST_F(UpdateCheck, TheMainWindowsDailyCheckRunsTheUpdateCheck) {
   ProgramServices composed;
   register_update_check(composed);
-  const std::function<void(bool)>* entry = composed.tools.find(kUpdateCheckTool);
+  const std::function<void(wxWindow*, bool)>* entry = composed.tools.find(kUpdateCheckTool);
   ASSERT_NE(entry, nullptr);
   // The settings name no server: the interactive check says so.
   ScriptedDialogs dialogs(composed);
   dialogs.answer(wxID_OK);
-  (*entry)(false);
+  (*entry)(nullptr, false);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, "No update server is configured.");
 }

@@ -97,7 +97,7 @@ class ViewAfterRestartQuestion : public ::testing::Test {
   void answer_no_to_the_restart_question() {
     ScriptedDialogs dialogs(services);
     dialogs.answer(wxID_NO);
-    set_language(services, 1);
+    set_language(services, frame, 1);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(current_language, 0u);
   }

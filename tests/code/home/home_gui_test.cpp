@@ -15,6 +15,7 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/wxvtkpanel/app_settings.h"
@@ -436,6 +437,82 @@ TEST_F(HomeScene, NoBusyNoticeCoversTheSummaryOfALoad) {
   open_first_recent_file(dialogs);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].busy_notices_shown, 0);
+}
+
+// The language change over an open project: an unchanged project restarts
+// at once; a changed one is offered for saving first, and a No or a
+// cancelled save keeps the program running with the project.
+TEST_F(HomeScene, ALanguageChangeOffersToSaveAChangedProjectAndNoKeepsIt) {
+  const std::string path = dir.file("lang/line.data");
+  const std::string saved = dir.file("lang/saved.data");
+  write_survey(path);
+  services.settings.paths.settings_file = text(dir.file("Tormeda.json"));
+  services.program_starts = true;
+  const struct Case {
+    const char* name;
+    bool changed;
+    std::vector<int> answers;  // restart question, then the project's
+    bool save_chosen;          // the file dialog: saved.data, else cancelled
+    bool restarts;
+  } cases[] = {
+      {"unchanged", false, {wxID_YES}, false, true},
+      {"changed, No", true, {wxID_YES, wxID_NO}, false, false},
+      {"changed, save cancelled", true, {wxID_YES, wxID_YES}, false, false},
+      {"changed, saved", true, {wxID_YES, wxID_YES}, true, true},
+  };
+  for (const Case& c : cases) {
+    close_scene();
+    std::filesystem::remove(saved);
+    services.programs_started = 0;
+    services.settings.close_confirmation = true;
+    HomeStartState& state = services.session.at(kHomeStartState);
+    state.pending_command_line = true;
+    state.arguments.release();
+    state.arguments.append(text("SORVANE"));
+    state.arguments.append(text(path));
+    open_scene();
+    ASSERT_EQ(ert_roots(home).size(), 1u) << c.name;
+    dv_GUIPanel_ErtRoot* root = ert_roots(home)[0];
+    EXPECT_FALSE(root->changed_since_saved()) << c.name;
+    // What every edit of the electrodes does.
+    if (c.changed) take_change_stamp(root->data.electrode_stamp);
+    wxWeakRef<wxWindow> open = frame;
+    {
+      ScriptedDialogs dialogs(services);
+      for (int answer : c.answers) dialogs.answer(answer);
+      if (c.save_chosen) {
+        dialogs.answer_file(wxString::FromUTF8(saved));
+      } else if (c.answers.size() > 1 && c.answers[1] == wxID_YES) {
+        dialogs.answer(wxID_CANCEL);
+      }
+      set_language(services, home, 1);
+      EXPECT_EQ(dialogs.unexpected, 0) << c.name;
+      ASSERT_GE(dialogs.asked.size(), c.answers.size()) << c.name;
+      if (c.changed) {
+        EXPECT_EQ(dialogs.asked[1].message.ToStdString(wxConvUTF8),
+                  "The project has changed since it was loaded or saved.\r\nSave it and restart? No: the program "
+                  "keeps running with the project open.\r\nProject: " + path)
+            << c.name;
+      }
+    }
+    EXPECT_EQ(services.programs_started, c.restarts ? 1 : 0) << c.name;
+    EXPECT_EQ(std::filesystem::exists(saved), c.save_chosen) << c.name;
+    if (c.restarts) {
+      EXPECT_EQ(current_language, 1u) << c.name;
+      pump_events_until([&] { return !open; });
+      EXPECT_FALSE(open) << c.name;
+      frame = nullptr;
+    } else {
+      pump_events(50);
+      EXPECT_TRUE(open) << c.name;
+      EXPECT_EQ(current_language, 0u) << c.name;
+      ASSERT_EQ(ert_roots(home).size(), 1u) << c.name;
+      EXPECT_EQ(ert_roots(home)[0], root) << c.name;
+      EXPECT_TRUE(root->changed_since_saved()) << c.name;
+      EXPECT_TRUE(services.settings.close_confirmation) << c.name;
+    }
+    current_language = 0;
+  }
 }
 
 TEST_F(HomeScene, OpeningDataFilesByExtension) {

@@ -71,12 +71,12 @@ TEST(CatalogTable, EveryEntryHasSixTextsAndNoMissingTranslation) {
 }
 
 TEST(CatalogTable, HoldsAllEntriesInDefinitionOrder) {
-  ASSERT_EQ(std::size(catalog_listing), 730u);
-  EXPECT_EQ(kCatalogEntryCount, 730);
+  ASSERT_EQ(std::size(catalog_listing), 731u);
+  EXPECT_EQ(kCatalogEntryCount, 731);
   EXPECT_EQ(catalog_listing[0].entry, &msg_language_names);
   EXPECT_EQ(catalog_listing[1].entry, &msg_language_codes);
-  EXPECT_EQ(catalog_listing[728].entry, &msg_xxx);
-  EXPECT_EQ(catalog_listing[729].entry, &msg_empty_inversion_label);
+  EXPECT_EQ(catalog_listing[729].entry, &msg_xxx);
+  EXPECT_EQ(catalog_listing[730].entry, &msg_empty_inversion_label);
   // Entries with the same English text stay separate constants.
   const struct {
     const char* english;
