@@ -18,29 +18,11 @@ namespace settings_declarations_test {
 
 namespace {
 
-namespace fs = std::filesystem;
 
-using testsupport::source_root;
-
-struct Source {
-  std::string path;  // from the root
-  std::string text;
-};
+using Source = testsupport::SourceFile;
 
 const std::vector<Source>& program_sources() {
-  static const std::vector<Source> sources = [] {
-    std::vector<Source> out;
-    const fs::path root = source_root();
-    for (const auto& entry : fs::recursive_directory_iterator(root / "code")) {
-      const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      out.push_back({fs::relative(entry.path(), root).generic_string(), text.str()});
-    }
-    return out;
-  }();
+  static const std::vector<Source> sources = testsupport::source_files("code");
   return sources;
 }
 

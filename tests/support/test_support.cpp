@@ -47,6 +47,18 @@ std::filesystem::path source_root() {
   return (std::filesystem::path(BRELITH_TEST_DATA_DIR) / ".." / "..").lexically_normal();
 }
 
+std::vector<SourceFile> source_files(const std::string& folder) {
+  std::vector<SourceFile> out;
+  const std::filesystem::path root = source_root();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    out.push_back({std::filesystem::relative(entry.path(), root).generic_string(),
+                   read_file_bytes(entry.path().string())});
+  }
+  return out;
+}
+
 std::string bin_path(const std::string& name) {
   return std::string(BRELITH_BIN_DIR) + "/" + name;
 }

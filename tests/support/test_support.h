@@ -2,6 +2,7 @@
 // Helpers shared by the test programs.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -25,6 +26,13 @@ void write_file_bytes(const std::string& path, const std::string& bytes);
 std::string data_path(const std::string& relative);
 // The checkout's root (tests/ is one folder below it).
 std::filesystem::path source_root();
+// The .h and .cpp files under folder (from the root), each with its path
+// from the root and its text, in no particular order.
+struct SourceFile {
+  std::string path;
+  std::string text;
+};
+std::vector<SourceFile> source_files(const std::string& folder);
 // Path of a program of this build (its bin/ folder).
 std::string bin_path(const std::string& name);
 
