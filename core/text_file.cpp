@@ -560,6 +560,82 @@ bool read_text_file_lines_until(WStringArray& lines, WString path, TextDecoding 
   return ok;
 }
 
+namespace {
+
+// Copies the open file from into to, every occurrence of the bytes name
+// written as replacement instead; true when all was read and written.
+bool copy_renaming(TextFile& from, TextFile& to, std::string_view name, std::string_view replacement) noexcept {
+  const size_t n = name.size();
+  char* block = alloc_array_uninit<char>(kReadBlock + n);
+  if (block == nullptr || n == 0) {
+    free_array(block);
+    return false;
+  }
+  size_t held = 0;
+  bool ok = true;
+  for (bool end = false; ok && !end;) {
+    const uint64_t got = from.read_bytes(block + held, kReadBlock);
+    end = got == 0;
+    held += static_cast<size_t>(got);
+    // A name may straddle the bytes not yet read: the last n - 1 wait.
+    const size_t safe = end ? held : (held >= n ? held - (n - 1) : 0);
+    const std::string_view bytes(block, held);
+    size_t pos = 0;
+    for (size_t found = bytes.find(name); ok && found != std::string_view::npos && found < safe;
+         found = bytes.find(name, pos)) {
+      ok = to.write_raw(block + pos, found - pos) && to.write_raw(replacement.data(), replacement.size());
+      pos = found + n;
+    }
+    const size_t written = std::max(pos, safe);
+    ok = ok && to.write_raw(block + pos, written - pos);
+    std::memmove(block, block + written, held - written);
+    held -= written;
+  }
+  free_array(block);
+  return ok && std::ferror(from.file) == 0;
+}
+
+// The file name of a path as the bytes a writer given the path puts in files.
+bool name_bytes(const WString& path, CharArray& bytes) noexcept {
+  return path_to_utf8(name_and_extension(path), bytes) && bytes.count > 1;
+}
+
+}  // namespace
+
+bool write_files_replacing_by_prefix(const WString& path, const char* const* extensions, size_t count,
+                                     PrefixWriter write, void* context) noexcept {
+  constexpr size_t kMostFiles = 4;
+  if (count == 0 || count > kMostFiles || path.is_empty_text()) return false;
+  const WString folder = file_folder(path);
+  if (!folder.is_empty_text() && !path_exists(folder)) return false;
+  // The staging prefix is this writer's own: its first file is a temporary
+  // of the replacing writer, created exclusively.
+  char ending[32];
+  if (std::snprintf(ending, sizeof ending, ".tmp%s", extensions[0]) >= static_cast<int>(sizeof ending)) return false;
+  TextFile staged;
+  if (!staged.open_replacing(concat_wstring(copy_wstring(path), wstring_from_narrow(extensions[0])), ending) ||
+      staged.temporary.is_empty_text()) {
+    return false;
+  }
+  const WString prefix = staged.temporary.left_part(staged.temporary.length() - std::strlen(extensions[0]));
+  CharArray staged_name, real_name;
+  bool ok = name_bytes(prefix, staged_name) && name_bytes(path, real_name) && write(context, prefix);
+  TextFile targets[kMostFiles];
+  for (size_t i = 0; ok && i < count; ++i) {
+    const WString ext = wstring_from_narrow(extensions[i]);
+    TextFile from;
+    ok = from.open_read(concat_wstring(copy_wstring(prefix), ext)) &&
+         targets[i].open_replacing(concat_wstring(copy_wstring(path), ext)) &&
+         copy_renaming(from, targets[i], std::string_view(staged_name.data, staged_name.count - 1),
+                       std::string_view(real_name.data, real_name.count - 1));
+  }
+  // Every file whole before the first one takes its name.
+  for (size_t i = 0; ok && i < count; ++i) ok = targets[i].commit();
+  staged.close();
+  for (size_t i = 1; i < count; ++i) remove_file(concat_wstring(copy_wstring(prefix), wstring_from_narrow(extensions[i])));
+  return ok;
+}
+
 bool write_text_file(WString text, WString path) noexcept {
   if (!create_directory_path(path)) return false;
   return write_file_replacing(path, [&](TextFile& f) { return write_chars(f.file, text.view(), kFileChunk); });

@@ -7,7 +7,9 @@
 //
 // A record belongs to one thread. The destructor closes an open stream.
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -230,6 +232,32 @@ bool write_file_replacing_by_name(const WString& path, Write&& write) noexcept {
   if (!f.open_replacing(path)) return false;
   if (!write(f.temporary.is_empty_text() ? path : f.temporary)) return false;
   return f.commit();
+}
+
+// The same for a writer that names its files itself from a prefix (a
+// toolkit's scene exporter): write(context, prefix) writes prefix + the
+// extension (with its dot) for each of the count extensions (at most 4),
+// and may put prefix's file name into them. It is given a staging prefix
+// of this writer's own beside path, path + extensions[0] + ".tmp" or
+// path + extensions[0] + "." + 16 hex digits + ".tmp", whose first file is
+// a temporary of open_replacing. Each file is then copied through the
+// replacing writer to path + its extension, the staging file name in its
+// bytes turned back into path's; none takes its name before all are whole,
+// and the staged files are removed. false when write returns false or a
+// file is missing; a missing folder is a failure.
+using PrefixWriter = bool (*)(void* context, const WString& prefix) noexcept;
+bool write_files_replacing_by_prefix(const WString& path, const char* const* extensions, size_t count,
+                                     PrefixWriter write, void* context) noexcept;
+
+// The same with any callable bool(const WString& prefix) that does not throw.
+template <class Write>
+bool write_files_replacing_by_prefix(const WString& path, std::initializer_list<const char*> extensions,
+                                     Write&& write) noexcept {
+  using W = std::remove_reference_t<Write>;
+  return write_files_replacing_by_prefix(
+      path, extensions.begin(), extensions.size(),
+      [](void* c, const WString& prefix) noexcept -> bool { return (*static_cast<W*>(c))(prefix); },
+      const_cast<std::remove_const_t<W>*>(&write));
 }
 
 // The text as UTF-16 little-endian units after the mark FF FE, written in

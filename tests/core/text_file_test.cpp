@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -671,6 +672,73 @@ TEST(TextFileOpenReplacing, OnlyTheWritersOwnTemporaryIsRenamed) {
   EXPECT_FALSE(f.commit());
   EXPECT_EQ(read_file_bytes(path), "old");
   EXPECT_EQ(read_file_bytes(temp), "someone else's");
+}
+
+// A scene exporter's way: files prefix + ".obj" and prefix + ".mtl", the
+// first naming the second, once more past the copy's first 64 KiB block.
+std::string scene_obj(const std::string& base, const std::string& body) {
+  std::string obj = "mtllib " + base + ".mtl\n" + body;
+  obj.resize(65536 - 5, 'v');
+  return obj + base + ".mtl\n";
+}
+
+bool export_scene(const WString& prefix, const std::string& body) {
+  write_file_bytes(narrow_ascii(prefix) + ".obj", scene_obj(narrow_ascii(name_and_extension(prefix)), body));
+  write_file_bytes(narrow_ascii(prefix) + ".mtl", "newmtl " + body);
+  return true;
+}
+
+std::set<std::string> folder_names(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+  return names;
+}
+
+// A writer that names its files from a prefix: the files appear whole under
+// their names with the names inside them as the writer would have put them,
+// or, on any failure, the files that were there stay and nothing is left.
+TEST(TextFileOpenReplacing, WriterByPrefixPutsAllItsFilesInPlaceOrNone) {
+  struct Case {
+    const char* name;
+    const char* in_the_way;  // a folder of that name
+    bool (*write)(const WString& prefix);
+    bool written;
+  } cases[] = {
+      {"whole", nullptr, [](const WString& p) { return export_scene(p, "b"); }, true},
+      {"writer fails", nullptr, [](const WString& p) { return export_scene(p, "b") && false; }, false},
+      {"a file missing",
+       nullptr,
+       [](const WString& p) {
+         write_file_bytes(narrow_ascii(p) + ".obj", "b");
+         return true;
+       },
+       false},
+      {"second target a folder", "s.obj.mtl", [](const WString& p) { return export_scene(p, "b"); }, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.file("s.obj");
+    write_file_bytes(path + ".obj", "old obj");
+    write_file_bytes(path + ".mtl", "old mtl");
+    if (c.in_the_way) std::filesystem::remove(dir.file(c.in_the_way)), std::filesystem::create_directory(dir.file(c.in_the_way));
+    std::set<std::string> before = folder_names(dir);
+    EXPECT_EQ(write_files_replacing_by_prefix(Wn(path), {".obj", ".mtl"}, c.write), c.written) << c.name;
+    EXPECT_EQ(folder_names(dir), before) << c.name;
+    if (c.written) {
+      // Staged under the plain temporary name, which the copy turns back.
+      std::string obj = scene_obj("s.obj.obj.tmp", "b");
+      for (size_t at; (at = obj.find("s.obj.obj.tmp")) != std::string::npos;) obj.replace(at, 13, "s.obj");
+      EXPECT_TRUE(read_file_bytes(path + ".obj") == obj);
+      EXPECT_EQ(read_file_bytes(path + ".mtl"), "newmtl b");
+    } else {
+      EXPECT_EQ(read_file_bytes(path + ".obj"), "old obj") << c.name;
+      if (!c.in_the_way) {
+        EXPECT_EQ(read_file_bytes(path + ".mtl"), "old mtl") << c.name;
+      }
+    }
+  }
+  EXPECT_FALSE(write_files_replacing_by_prefix(Wn("/proc/no_such_folder/s"), {".obj"},
+                                               [](const WString& p) { return export_scene(p, "b"); }));
 }
 
 }  // namespace

@@ -95,15 +95,6 @@ bool write_image(ViewWriter writer, const WString& path, vtkWindowToImageFilter*
   });
 }
 
-// The file a prefix exporter writes: the prefix, a dot and its format's
-// extension.
-bool prefix_file_written(const WString& path, const char16_t* extension) {
-  WString file;
-  if (!file.assign(path)) return false;
-  return path_exists(concat_wstring(concat_wstring(std::move(file), wstring_from_utf16(u".")),
-                                    wstring_from_utf16(extension)));
-}
-
 // A scene exporter writing the file named file (or, with prefix, the files
 // starting with it).
 template <class Exporter>
@@ -130,19 +121,38 @@ bool export_one_file(const WString& path, vtkRenderWindow* window) {
   });
 }
 
-bool write_scene(ViewWriter writer, const WString& path, const char* file, vtkRenderWindow* window) {
+// A prefix exporter's files, written under a staging prefix of this
+// export's own and put in place only when all are whole, so a failed export
+// leaves the files that were there and two exports never mix.
+template <class Write>
+bool write_by_prefix(const WString& path, std::initializer_list<const char*> extensions, Write&& write) {
+  return write_files_replacing_by_prefix(path, extensions, [&](const WString& prefix) noexcept {
+    CharArray file;
+    return path_to_utf8(prefix, file) && write(file.data);
+  });
+}
+
+template <class Exporter>
+bool export_by_prefix(const WString& path, std::initializer_list<const char*> extensions, vtkRenderWindow* window) {
+  return write_by_prefix(path, extensions, [&](const char* prefix) {
+    run_exporter<Exporter>(prefix, true, window);
+    return true;
+  });
+}
+
+bool write_scene(ViewWriter writer, const WString& path, vtkRenderWindow* window) {
   switch (writer) {
     case ViewWriter::kVrml: return export_one_file<vtkVRMLExporter>(path, window);
-    case ViewWriter::kObj: run_exporter<vtkOBJExporter>(file, true, window); return prefix_file_written(path, u"obj");
+    case ViewWriter::kObj: return export_by_prefix<vtkOBJExporter>(path, {".obj", ".mtl"}, window);
     case ViewWriter::kX3d: return export_one_file<vtkX3DExporter>(path, window);
     case ViewWriter::kPov: return export_one_file<vtkPOVExporter>(path, window);
     case ViewWriter::kIv: return export_one_file<vtkIVExporter>(path, window);
-    case ViewWriter::kRib: run_exporter<vtkRIBExporter>(file, true, window); return prefix_file_written(path, u"rib");
+    case ViewWriter::kRib: return export_by_prefix<vtkRIBExporter>(path, {".rib"}, window);
     default: break;
   }
   auto e = vtkSmartPointer<vtkGL2PSExporter>::New();
   if (e == nullptr) return false;
-  const char16_t* extension = u"svg";
+  const char* extension = ".svg";
   switch (writer) {
     case ViewWriter::kSvg:
       e->SetFileFormatToSVG();
@@ -150,18 +160,20 @@ bool write_scene(ViewWriter writer, const WString& path, const char* file, vtkRe
       e->DrawBackgroundOn();
       e->TextAsPathOn();
       break;
-    case ViewWriter::kEps: e->SetFileFormatToEPS(), extension = u"eps"; break;
-    case ViewWriter::kPs: e->SetFileFormatToPS(), extension = u"ps"; break;
-    case ViewWriter::kPdf: e->SetFileFormatToPDF(), extension = u"pdf"; break;
+    case ViewWriter::kEps: e->SetFileFormatToEPS(), extension = ".eps"; break;
+    case ViewWriter::kPs: e->SetFileFormatToPS(), extension = ".ps"; break;
+    case ViewWriter::kPdf: e->SetFileFormatToPDF(), extension = ".pdf"; break;
     default: return false;
   }
   // Uncompressed, so the file is the prefix and the format's extension.
   e->CompressOff();
   e->SilentOn();
-  e->SetFilePrefix(file);
   e->SetRenderWindow(window);
-  e->Write();
-  return prefix_file_written(path, extension);
+  return write_by_prefix(path, {extension}, [&](const char* prefix) {
+    e->SetFilePrefix(prefix);
+    e->Write();
+    return true;
+  });
 }
 
 }  // namespace
@@ -229,7 +241,7 @@ bool export_render_window(const ViewSettings& settings, const WString& path, vtk
   double world_values[6];
   const bool world = top_view_world_values(renderer, size, world_values);
   const bool written = is_image_writer(writer) ? write_image(writer, path, source)
-                                               : write_scene(writer, path, file.data, back.off_screen ? off_screen.Get() : view);
+                                               : write_scene(writer, path, back.off_screen ? off_screen.Get() : view);
   if (!written) return false;
   if (world && !world_file_extension(lower_file_extension(path).view()).empty())
     return write_world_file(path, world_values);

@@ -3,7 +3,9 @@
 // file of an exact top view, a transparent PNG that leaves the view its
 // renderers, and extensions without writer refused and reported.
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <wx/filedlg.h>
 
@@ -101,6 +103,50 @@ TEST_F(ViewExport, EveryExtensionProducesItsFile) {
   // The view keeps its one renderer after all of it.
   EXPECT_EQ(view->GetRenderWindow()->GetRenderers()->GetNumberOfItems(), 1);
   EXPECT_EQ(renderer->GetRenderWindow(), view->GetRenderWindow());
+}
+
+// The exporters that name their files from a prefix: their files appear
+// only whole, nothing else is left beside them, and an export that fails
+// (here the place of one file's temporary is taken by a folder) leaves the
+// files that were there as they were.
+TEST_F(ViewExport, PrefixExportsReplaceAllTheirFilesOrNone) {
+  const struct Case {
+    const char* ext;
+    std::vector<std::string> files;  // beside the chosen name
+  } cases[] = {{"obj", {".obj", ".mtl"}}, {"rib", {".rib"}}, {"svg", {".svg"}},
+               {"eps", {".eps"}},         {"ps", {".ps"}},   {"pdf", {".pdf"}}};
+  auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir.path())) found.insert(e.path().filename().string());
+    return found;
+  };
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    const std::string path = dir.file(std::string("view.") + c.ext);
+    std::set<std::string> user_files;
+    for (const std::string& f : c.files) {
+      testsupport::write_file_bytes(path + f, "old");
+      user_files.insert(fs::path(path + f).filename().string());
+    }
+    const std::string blocked = path + c.files.back() + ".tmp";
+    fs::create_directory(blocked);
+    EXPECT_FALSE(export_render_window(view_settings(services), wide(path), renderer)) << c.ext;
+    fs::remove(blocked);
+    EXPECT_EQ(names(), user_files) << c.ext;
+    for (const std::string& f : c.files) EXPECT_EQ(testsupport::read_file_bytes(path + f), "old") << c.ext << f;
+
+    ASSERT_TRUE(export_render_window(view_settings(services), wide(path), renderer)) << c.ext;
+    EXPECT_EQ(names(), user_files) << c.ext;
+    for (const std::string& f : c.files) EXPECT_GT(fs::file_size(path + f), 3u) << c.ext << f;
+    // The names inside are the files' own, as the exporters write them.
+    const std::string first = testsupport::read_file_bytes(path + c.files.front());
+    if (c.ext == std::string("obj")) {
+      EXPECT_NE(first.find("\nmtllib view.obj.mtl\n"), std::string::npos);
+    }
+    if (c.ext == std::string("rib")) {
+      EXPECT_NE(first.find("Display \"" + path + ".tif\""), std::string::npos);
+    }
+  }
 }
 
 TEST_F(ViewExport, CustomCaptureSizeAndTheWindowRestored) {
