@@ -100,13 +100,6 @@ void place_beside_main_window(wxTopLevelWindow* tool, wxWindow* node) {
 }
 
 
-// The command line without the program itself.
-WStringArray command_line_arguments(const HomeStartState& state, const ProgramSettings& settings) {
-  WStringArray out;
-  out.copy_construct(state.arguments_given ? state.arguments : settings.arguments);
-  return out;
-}
-
 // A file chooser through the dialog service; empty list on Cancel.
 wxArrayString choose_files(DialogService& dialogs, wxWindow* parent, const MessageEntry& title,
                            std::u16string_view filter, bool several) {
@@ -294,7 +287,7 @@ void dv_GUIPanel_Root::update_view() {
   if (state.pending_command_line) {
     state.pending_command_line = false;
     WString path;
-    if (command_line_data_file(command_line_arguments(state, program_services(*this).settings), path)) {
+    if (command_line_data_file(program_services(*this).settings.arguments, path)) {
       wxBusyInfo notice(wx_text(msg_please_wait_working));
       // Read against the folder the program was started in: the project
       // and the recent list keep a path that works from any other.

@@ -26,14 +26,11 @@ inline constexpr int kHomeNodeType = 0;
 inline constexpr int kLogViewerIntervalMs = 300;
 
 // Once per run (kept in the services' session memory): set at program
-// start, cleared by the Home node's first view update. arguments: the
-// command line without the program when given (tests set it; otherwise the
-// start-up arguments of the program's settings are read).
+// start, cleared by the Home node's first view update. The command line it
+// opens is the start-up arguments of the program's settings.
 struct HomeStartState {
   bool pending_command_line = true;
   bool pending_action_tool = true;
-  bool arguments_given = false;
-  WStringArray arguments;
 };
 inline constexpr SessionKey<HomeStartState> kHomeStartState{"home start"};
 

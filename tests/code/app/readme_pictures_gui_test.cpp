@@ -197,10 +197,8 @@ class ReadmePictures : public SceneTest {
   // The main window opened as "Tormeda SORVANE <project>" opens it; the
   // project's root.
   dv_GUIPanel_ErtRoot* open_from_command_line(const std::string& project) {
-    HomeStartState& state = services.session.at(kHomeStartState);
-    state.arguments_given = true;
-    state.arguments.append(w8("SORVANE"));
-    state.arguments.append(w8(project));
+    services.settings.arguments.append(w8("SORVANE"));
+    services.settings.arguments.append(w8(project));
     open_scene(SceneHome::kRegistered);
     if (HasFatalFailure()) return nullptr;
     frame->SetSize(1000, 640);

@@ -143,8 +143,7 @@ class HomeScene : public SceneTest {
     HomeStartState& state = services.session.at(kHomeStartState);
     state.pending_command_line = true;
     state.pending_action_tool = false;
-    state.arguments_given = true;
-    state.arguments.release();
+    services.settings.arguments.release();
   }
   void TearDown() override {
     close_scene();
@@ -328,10 +327,10 @@ TEST_F(HomeScene, TheActionToolLeavesTheViewInSightAndFitsTheScreen) {
     HomeStartState& state = services.session.at(kHomeStartState);
     state.pending_command_line = true;
     state.pending_action_tool = true;
-    state.arguments.release();
+    services.settings.arguments.release();
     if (with_project) {
-      state.arguments.append(text("sorvane"));
-      state.arguments.append(text(path));
+      services.settings.arguments.append(text("sorvane"));
+      services.settings.arguments.append(text(path));
     }
     open_scene();
     ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; }));
@@ -360,7 +359,6 @@ TEST_F(HomeScene, TheActionToolLeavesTheViewInSightAndFitsTheScreen) {
 TEST_F(HomeScene, TheStartUpArgumentsOfTheServicesOpenTheirFile) {
   const std::string path = dir.file("start/line.data");
   write_survey(path);
-  services.session.at(kHomeStartState).arguments_given = false;
   services.settings.arguments.append(text("sorvane"));
   services.settings.arguments.append(text(path));
   open_scene();
@@ -372,8 +370,8 @@ TEST_F(HomeScene, TheCommandLineOpensItsFileOnceAndThenTheActionTool) {
   const std::string path = dir.file("start/line.data");
   write_survey(path);
   HomeStartState& state = services.session.at(kHomeStartState);
-  state.arguments.append(text(" Sorvane "));
-  state.arguments.append(text(path));
+  services.settings.arguments.append(text(" Sorvane "));
+  services.settings.arguments.append(text(path));
   state.pending_action_tool = true;
   open_scene();
   ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; }));
@@ -405,9 +403,8 @@ TEST_F(HomeScene, ARelativeCommandLinePathOpensAgainFromAnotherFolder) {
   InFolder back_home(dir.path());
   {
     InFolder start(started_in);
-    HomeStartState& state = services.session.at(kHomeStartState);
-    state.arguments.append(text("SORVANE"));
-    state.arguments.append(text("./start/line.data"));
+    services.settings.arguments.append(text("SORVANE"));
+    services.settings.arguments.append(text("./start/line.data"));
     open_scene();
   }
   ASSERT_EQ(ert_roots(home).size(), 1u);
@@ -467,9 +464,9 @@ TEST_F(HomeScene, ALanguageChangeOffersToSaveAChangedProjectAndNoKeepsIt) {
     services.settings.close_confirmation = true;
     HomeStartState& state = services.session.at(kHomeStartState);
     state.pending_command_line = true;
-    state.arguments.release();
-    state.arguments.append(text("SORVANE"));
-    state.arguments.append(text(path));
+    services.settings.arguments.release();
+    services.settings.arguments.append(text("SORVANE"));
+    services.settings.arguments.append(text(path));
     open_scene();
     ASSERT_EQ(ert_roots(home).size(), 1u) << c.name;
     dv_GUIPanel_ErtRoot* root = ert_roots(home)[0];
