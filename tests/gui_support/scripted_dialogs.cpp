@@ -33,7 +33,9 @@ wxArrayString ScriptedDialogs::chosen_paths(wxFileDialog&) {
 
 wxString ScriptedDialogs::chosen_folder(wxDirDialog&) { return chosen_path_; }
 
-int ScriptedDialogs::run_modal(wxDialog& dialog) {
+namespace {
+
+AskedDialog described(wxDialog& dialog) {
   AskedDialog a;
   for (wxWindow* window : wxTopLevelWindows) {
     if (is_busy_notice(*window, dialog)) ++a.busy_notices_shown;
@@ -48,7 +50,18 @@ int ScriptedDialogs::run_modal(wxDialog& dialog) {
     a.yes_label = box->GetYesLabel();
     a.no_label = box->GetNoLabel();
   }
-  asked.push_back(a);
+  return a;
+}
+
+}  // namespace
+
+int ScriptedDialogs::run_working(wxDialog& dialog) {
+  ran.push_back(described(dialog));
+  return DialogService::run_working(dialog);
+}
+
+int ScriptedDialogs::run_modal(wxDialog& dialog) {
+  asked.push_back(described(dialog));
   if (answers_.empty()) {
     ++unexpected;
     return wxID_CANCEL;

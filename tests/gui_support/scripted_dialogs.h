@@ -1,7 +1,8 @@
 #pragma once
 // The scripted dialog service of the display tests: while one exists, every
 // modal window the program asks for is answered from a queue of prepared
-// answers instead of being shown, and recorded.
+// answers instead of being shown, and recorded; a dialog that ends by itself
+// (the solver's run) is recorded and runs.
 //
 //   ScriptedDialogs dialogs;
 //   dialogs.answer(wxID_YES);
@@ -55,11 +56,15 @@ class ScriptedDialogs : public DialogService {
   wxString chosen_folder(wxDirDialog& dialog) override;
 
   std::vector<AskedDialog> asked;
+  // Dialogs that ended by themselves, run for real (not in asked).
+  std::vector<AskedDialog> ran;
   // Dialogs that came when no answer was queued (answered wxID_CANCEL).
   int unexpected = 0;
 
  protected:
   int run_modal(wxDialog& dialog) override;
+  // Records the dialog in ran and runs it for real.
+  int run_working(wxDialog& dialog) override;
 
  private:
   struct Answer {

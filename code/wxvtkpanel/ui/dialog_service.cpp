@@ -69,18 +69,33 @@ bool is_busy_notice(const wxWindow& window, const wxWindow& dialog) {
   return true;
 }
 
-int DialogService::show_modal(wxDialog& dialog) {
+namespace {
+
+template <class Run>
+int with_busy_notices_hidden(wxDialog& dialog, Run run) {
   std::vector<wxWeakRef<wxWindow>> hidden;
   for (wxWindow* window : wxTopLevelWindows) {
     if (is_busy_notice(*window, dialog)) hidden.emplace_back(window);
   }
   for (wxWindow* window : hidden) window->Hide();
-  const int code = run_modal(dialog);
+  const int code = run();
   for (wxWindow* window : hidden) {
     if (window != nullptr) window->Show();
   }
   return code;
 }
+
+}  // namespace
+
+int DialogService::show_modal(wxDialog& dialog) {
+  return with_busy_notices_hidden(dialog, [&] { return run_modal(dialog); });
+}
+
+int DialogService::run_working_dialog(wxDialog& dialog) {
+  return with_busy_notices_hidden(dialog, [&] { return run_working(dialog); });
+}
+
+int DialogService::run_working(wxDialog& dialog) { return dialog.ShowModal(); }
 
 int ToolkitDialogService::run_modal(wxDialog& dialog) {
   if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog)) return show_titled_message_box(*box);

@@ -19,6 +19,9 @@ class DialogService {
   // While it is up the busy notices are hidden: they stay above every
   // window and would cover its buttons. They come back afterwards.
   int show_modal(wxDialog& dialog);
+  // Runs modally, as show_modal does, a dialog that ends by itself (the
+  // solver's run): nobody has to answer it, so every service shows it.
+  int run_working_dialog(wxDialog& dialog);
   // The path chosen in a file dialog that this service closed with wxID_OK.
   virtual wxString chosen_path(wxFileDialog& dialog);
   // The paths chosen in a file dialog of several files closed with wxID_OK.
@@ -29,6 +32,8 @@ class DialogService {
  protected:
   // The service's own showing of (or answer for) the dialog.
   virtual int run_modal(wxDialog& dialog) = 0;
+  // The service's own running of a dialog that ends by itself: ShowModal.
+  virtual int run_working(wxDialog& dialog);
 };
 
 // The toolkit service: wxDialog::ShowModal.

@@ -130,7 +130,7 @@ bool RunRequest::run_solver(DialogService& dialogs) {
     const bool started = dialog.start_process(solver_arguments(program, in_folder(folder, u"Script.txt")),
                                               in_folder(folder, u"Abort.txt"));
     // A batch run that cannot start has nobody to press "Close".
-    if (started || !close_when_finished) code = dialog.ShowModal();
+    if (started || !close_when_finished) code = dialogs.run_working_dialog(dialog);
   }
   if (code == wxID_CANCEL) return true;
 

@@ -260,6 +260,9 @@ TEST_F(RunDriver, ForwardModelWithAndWithoutMeshBringsCalculatedDataBack) {
     EXPECT_EQ(seen.status.rfind("Electrodes Done: ", 0), 0u) << seen.status;
     ASSERT_FALSE(dialogs.asked.empty());
     EXPECT_EQ(dialogs.asked.back().message.utf8_string().rfind("Process completed !\r\n[ ", 0), 0u);
+    // The run itself went through the dialog service, which let it run.
+    ASSERT_EQ(dialogs.ran.size(), 1u);
+    EXPECT_EQ(dialogs.ran[0].title, "Progress");
     const QuadrupoleTable& q = root->data.quadrupoles;
     EXPECT_EQ(q.voltage.data[0], v0);  // measured data stay
     for (uint64_t i = 0; i < q.count; ++i) EXPECT_NE(q.calc_voltage.data[i], -1.0) << i;
@@ -270,6 +273,7 @@ TEST_F(RunDriver, ForwardModelWithAndWithoutMeshBringsCalculatedDataBack) {
     EXPECT_EQ(root->data.electrode_stamp, before.electrodes);
     fs::remove_all(folder);
     dialogs.asked.clear();
+    dialogs.ran.clear();
   }
 }
 
