@@ -612,11 +612,16 @@ bool write_files_replacing_by_prefix(const WString& path, const char* const* ext
   // of the replacing writer, created exclusively.
   char ending[32];
   if (std::snprintf(ending, sizeof ending, ".tmp%s", extensions[0]) >= static_cast<int>(sizeof ending)) return false;
-  TextFile staged;
-  if (!staged.open_replacing(concat_wstring(copy_wstring(path), wstring_from_narrow(extensions[0])), ending) ||
-      staged.temporary.is_empty_text()) {
-    return false;
+  const WString first = concat_wstring(copy_wstring(path), wstring_from_narrow(extensions[0]));
+  // The other staged files a crash left (open_replacing removes the first).
+  for (size_t i = 1; i < count; ++i) {
+    char other[32];
+    if (std::snprintf(other, sizeof other, ".tmp%s", extensions[i]) < static_cast<int>(sizeof other)) {
+      remove_stale_temporaries(first, other);
+    }
   }
+  TextFile staged;
+  if (!staged.open_replacing(first, ending) || staged.temporary.is_empty_text()) return false;
   const WString prefix = staged.temporary.left_part(staged.temporary.length() - std::strlen(extensions[0]));
   CharArray staged_name, real_name;
   bool ok = name_bytes(prefix, staged_name) && name_bytes(path, real_name) && write(context, prefix);

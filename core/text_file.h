@@ -243,8 +243,9 @@ bool write_file_replacing_by_name(const WString& path, Write&& write) noexcept {
 // a temporary of open_replacing. Each file is then copied through the
 // replacing writer to path + its extension, the staging file name in its
 // bytes turned back into path's; none takes its name before all are whole,
-// and the staged files are removed. false when write returns false or a
-// file is missing; a missing folder is a failure.
+// and the staged files are removed (those of a crash once a day old, as
+// open_replacing's). false when write returns false or a file is missing;
+// a missing folder is a failure.
 using PrefixWriter = bool (*)(void* context, const WString& prefix) noexcept;
 bool write_files_replacing_by_prefix(const WString& path, const char* const* extensions, size_t count,
                                      PrefixWriter write, void* context) noexcept;

@@ -737,6 +737,18 @@ TEST(TextFileOpenReplacing, WriterByPrefixPutsAllItsFilesInPlaceOrNone) {
       }
     }
   }
+  // The staged files a crash left are removed by the next export into the
+  // folder once a day old, the first and the others alike.
+  TempDir dir;
+  const char* const left[] = {"s.obj.obj.tmp.obj", "s.obj.obj.tmp.mtl", "t.obj.obj.0123456789abcdef.tmp.mtl"};
+  for (const char* name : left) {
+    write_file_bytes(dir.file(name), "crash");
+    age_file(dir.file(name), std::chrono::hours(30));
+  }
+  write_file_bytes(dir.file("u.obj.obj.0123456789abcdef.tmp.mtl"), "running");
+  EXPECT_TRUE(write_files_replacing_by_prefix(Wn(dir.file("s.obj")), {".obj", ".mtl"},
+                                              [](const WString& p) { return export_scene(p, "b"); }));
+  EXPECT_EQ(folder_names(dir), (std::set<std::string>{"s.obj.obj", "s.obj.mtl", "u.obj.obj.0123456789abcdef.tmp.mtl"}));
   EXPECT_FALSE(write_files_replacing_by_prefix(Wn("/proc/no_such_folder/s"), {".obj"},
                                                [](const WString& p) { return export_scene(p, "b"); }));
 }
