@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "core/alloc.h"
@@ -165,6 +166,18 @@ bool names_regular_file(const WString& path) {
   return path_to_utf8(path, utf8) && lstat64(utf8.data, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The file a link at path leads to: the link stays a link and its file is
+// the one replaced. path itself when it is no link.
+WString file_behind_links(const WString& path, const CharArray& utf8) {
+  struct stat64 st {};
+  if (lstat64(utf8.data, &st) != 0 || !S_ISLNK(st.st_mode)) return copy_wstring(path);
+  char* real = realpath(utf8.data, nullptr);
+  if (real == nullptr) return copy_wstring(path);
+  WString resolved = wstring_from_utf8(real);
+  std::free(real);
+  return resolved.has_data() ? std::move(resolved) : copy_wstring(path);
+}
+
 }  // namespace
 
 bool TextFile::open_replacing(const WString& path) noexcept { return open_replacing(path, ".tmp"); }
@@ -180,14 +193,15 @@ bool TextFile::open_replacing(const WString& path, const char* ending) noexcept 
     return S_ISCHR(st.st_mode) && open_write(path);
   }
   if (!create_directory_path(path)) return false;
-  remove_stale_temporaries(path, ending);
-  WString temp = concat_wstring(copy_wstring(path), wstring_from_narrow(ending));
+  const WString replaced = file_behind_links(path, utf8);
+  remove_stale_temporaries(replaced, ending);
+  WString temp = concat_wstring(copy_wstring(replaced), wstring_from_narrow(ending));
   int fd = create_exclusive(temp);
   // Another writer's file holds the plain name: this writer takes a name of
   // its own. Anything else in the way (a folder) means the place is unusable.
   for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < kTemporaryAttempts; ++attempt) {
     if (attempt == 0 && !names_regular_file(temp)) break;
-    temp = tagged_temporary(path, random_tag(), ending);
+    temp = tagged_temporary(replaced, random_tag(), ending);
     fd = create_exclusive(temp);
   }
   if (fd < 0) return false;
@@ -201,7 +215,7 @@ bool TextFile::open_replacing(const WString& path, const char* ending) noexcept 
   is_open = 1;
   size = -1;
   temporary = std::move(temp);
-  target = copy_wstring(path);
+  target = copy_wstring(replaced);
   temporary_device = static_cast<uint64_t>(st.st_dev);
   temporary_inode = static_cast<uint64_t>(st.st_ino);
   return true;

@@ -56,7 +56,8 @@ struct TextFile {
   // writer holds that name; a folder in the way of path + ".tmp" is a
   // failure. Such temporaries of the folder older than a day (crash
   // leftovers) are removed first. A device at path is opened and written
-  // directly; a pipe, a socket or a folder at path is refused.
+  // directly; a pipe, a socket or a folder at path is refused. A link at
+  // path stays a link: the file it leads to is replaced.
   bool open_replacing(const WString& path) noexcept;
   // The same with another ending than ".tmp" (with its dot; a writer whose
   // staging name others know, or a toolkit writer that adds an extension of

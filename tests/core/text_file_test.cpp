@@ -753,6 +753,32 @@ TEST(TextFileOpenReplacing, WriterByPrefixPutsAllItsFilesInPlaceOrNone) {
                                                [](const WString& p) { return export_scene(p, "b"); }));
 }
 
+// A link at the target stays a link: the file it leads to takes the new
+// bytes, and no temporary is left in either folder.
+TEST(TextFileOpenReplacing, ALinkAtTheTargetStaysAndItsFileIsReplaced) {
+  TempDir dir;
+  const std::string real = dir.file("shared/project.data");
+  const std::string link = dir.file("mine/project.data");
+  std::filesystem::create_directories(dir.file("shared"));
+  std::filesystem::create_directories(dir.file("mine"));
+  write_file_bytes(real, "old");
+  std::filesystem::create_symlink("../shared/project.data", link);
+  ASSERT_TRUE(write_text_file(W(u"new"), Wn(link)));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_file_bytes(real), "new");
+  ASSERT_TRUE(write_file_replacing_by_name(Wn(link), [&](const WString& name) {
+    write_file_bytes(narrow_ascii(name), "by name");
+    return true;
+  }));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_file_bytes(real), "by name");
+  for (const char* folder : {"shared", "mine"}) {
+    for (const auto& e : std::filesystem::directory_iterator(dir.file(folder))) {
+      EXPECT_EQ(e.path().filename(), "project.data") << "left behind in " << folder;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace text_file_test
