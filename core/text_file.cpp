@@ -178,6 +178,16 @@ WString file_behind_links(const WString& path, const CharArray& utf8) {
   return resolved.has_data() ? std::move(resolved) : copy_wstring(path);
 }
 
+// The temporary takes the permissions of the file it replaces, so that a
+// private project stays private. Set ids are never copied onto this
+// writer's file; a filesystem that refuses keeps the default permissions.
+void keep_permissions(int fd, const WString& target) {
+  CharArray utf8;
+  struct stat64 st {};
+  if (!path_to_utf8(target, utf8) || stat64(utf8.data, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  (void)fchmod(fd, st.st_mode & 0777);
+}
+
 }  // namespace
 
 bool TextFile::open_replacing(const WString& path) noexcept { return open_replacing(path, ".tmp"); }
@@ -233,6 +243,7 @@ bool TextFile::commit() noexcept {
   // Taken out first: close() would otherwise discard the temporary file.
   const WString temp = std::exchange(temporary, WString());
   const WString to = std::exchange(target, WString());
+  keep_permissions(fileno(file), to);
   // A name that no longer leads to this writer's bytes (a cleanup took
   // them, another file took the name) is never put in the target's place.
   const bool ok = close_synced() && temporary_is_own(temp) && rename_file(temp, to);

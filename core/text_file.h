@@ -65,7 +65,8 @@ struct TextFile {
   bool open_replacing(const WString& path, const char* ending) noexcept;
   // Finishes a file opened with open_replacing: every byte reaches the disk,
   // then the temporary file takes the target's name in one step, only if its
-  // name still leads to this writer's file. true only when all of it
+  // name still leads to this writer's file; it takes the permissions of the
+  // file it replaces (without set-id bits). true only when all of it
   // succeeded; on failure the temporary file is removed. Of two writers of
   // one path the last to commit wins, and each result is true to what it
   // did. For any other stream the same as close() == 0.

@@ -779,6 +779,29 @@ TEST(TextFileOpenReplacing, ALinkAtTheTargetStaysAndItsFileIsReplaced) {
   }
 }
 
+// The replaced file keeps its permissions: a private project stays private,
+// a read-only one stays read-only (and is still written, as before).
+TEST(TextFileOpenReplacing, TheReplacedFileKeepsItsPermissions) {
+  TempDir dir;
+  const std::string path = dir.file("p.data");
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0444}}) {
+    std::filesystem::remove(path);
+    write_file_bytes(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(write_text_file(W(u"new"), Wn(path))) << std::oct << mode;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    ASSERT_TRUE(write_file_replacing_by_name(Wn(path), [&](const WString& name) {
+      write_file_bytes(narrow_ascii(name), "by name");
+      return true;
+    })) << std::oct << mode;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(read_file_bytes(path), "by name");
+  }
+}
+
 }  // namespace
 
 }  // namespace text_file_test
