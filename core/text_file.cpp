@@ -159,11 +159,13 @@ int create_exclusive(const WString& path) {
   return open(utf8.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-// true when the name is taken by a regular file (another writer's temporary).
-bool names_regular_file(const WString& path) {
+// true when the name is taken by something other than a regular file (a
+// folder, a link). A name gone again is no such thing: its writer has just
+// renamed its temporary away.
+bool names_other_than_file(const WString& path) {
   CharArray utf8;
   struct stat64 st {};
-  return path_to_utf8(path, utf8) && lstat64(utf8.data, &st) == 0 && S_ISREG(st.st_mode);
+  return !path_to_utf8(path, utf8) || (lstat64(utf8.data, &st) == 0 && !S_ISREG(st.st_mode));
 }
 
 // The file a link at path leads to: the link stays a link and its file is
@@ -210,7 +212,7 @@ bool TextFile::open_replacing(const WString& path, const char* ending) noexcept 
   // Another writer's file holds the plain name: this writer takes a name of
   // its own. Anything else in the way (a folder) means the place is unusable.
   for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < kTemporaryAttempts; ++attempt) {
-    if (attempt == 0 && !names_regular_file(temp)) break;
+    if (attempt == 0 && names_other_than_file(temp)) break;
     temp = tagged_temporary(replaced, random_tag(), ending);
     fd = create_exclusive(temp);
   }

@@ -581,6 +581,31 @@ TEST(TextFileOpenReplacing, TwoProcessesSavingOnePathEachGetATrueResult) {
   }
 }
 
+// Short saves of one path by several programs: a save that meets the
+// plain temporary name just as its holder renames it away still gets a
+// name of its own and a true result.
+TEST(TextFileOpenReplacing, ManyShortSavesOfOnePathEachGetATrueResult) {
+  TempDir dir;
+  const std::string path = dir.file("p.data");
+  constexpr int kWriters = 4, kRounds = 150;
+  pid_t children[kWriters] = {};
+  for (int w = 0; w < kWriters; ++w) {
+    children[w] = fork();
+    ASSERT_GE(children[w], 0);
+    if (children[w] == 0) {
+      int failed = 0;
+      for (int r = 0; r < kRounds; ++r) failed += write_text_file(Wn("w" + std::to_string(w)), Wn(path)) ? 0 : 1;
+      _exit(std::min(failed, 100));
+    }
+  }
+  for (int w = 0; w < kWriters; ++w) {
+    int status = 0;
+    ASSERT_EQ(waitpid(children[w], &status, 0), children[w]);
+    ASSERT_TRUE(WIFEXITED(status)) << w;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of writer " << w << " with a false result";
+  }
+}
+
 void age_file(const std::string& path, std::chrono::hours age) {
   std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
 }
