@@ -22,6 +22,12 @@ inline constexpr int kTopographyGroupParents[] = {50, 76};
 inline constexpr int kTopographyLayerTypes[] = {51, 52};  // one node per layer; "Add Layer"
 inline constexpr int kErtTopographyParent[] = {76};
 inline constexpr int kDrapedImageTypes[] = {28, 29};  // image, map image on a layer
+// What a saved scene's records make under a node, in the order its reader
+// matches them.
+inline constexpr int kErtMeshModelRecordTypes[] = {79};  // the model
+inline constexpr int kErtModelRecordTypes[] = {19, 20, 18, 23};  // section, fence, volume, isosurfaces
+inline constexpr int kTopographyLayerParents[] = {51, 52};
+inline constexpr int kTopographyLayerRecordTypes[] = {28, 29};  // draped image, map image
 
 inline constexpr NodeCreator kErtRootNodeCreators[] = {
     {NodeCreatorKind::kChildList, kErtRootParent, "ERT root's children", kErtChildNodeTypes},
@@ -34,4 +40,9 @@ inline constexpr NodeCreator kErtNodeCreators[] = {
     {NodeCreatorKind::kChildList, kErtMeshModelParent, "ERT Mesh and Model's children", kErtMeshModelChildTypes},
     {NodeCreatorKind::kChildList, kTopographyGroupParents, "Topography's layers", kTopographyLayerTypes},
     {NodeCreatorKind::kToolWindow, kErtTopographyParent, "topography tool", kDrapedImageTypes},
+    {NodeCreatorKind::kSceneRecord, kErtMeshModelParent, "ERT Mesh and Model's scene records",
+     kErtMeshModelRecordTypes},
+    {NodeCreatorKind::kSceneRecord, kErtModelParent, "ERT model's scene records", kErtModelRecordTypes},
+    {NodeCreatorKind::kSceneRecord, kTopographyLayerParents, "topography layer's scene records",
+     kTopographyLayerRecordTypes},
 };

@@ -9,8 +9,11 @@ inline constexpr int kJobNodeParent[] = {80};
 inline constexpr int kNextStageTypes[] = {38, 42};  // Graphic Objects, ERT project
 inline constexpr int kNextStageObjectsParent[] = {38};
 inline constexpr int kNextStageObjectTypes[] = {81, 82};  // injection, penetrometer test
+// What a saved job's records make under it: ERT project, Graphic Objects.
+inline constexpr int kJobRecordTypes[] = {42, 38};
 
 inline constexpr NodeCreator kJobNodeCreators[] = {
     {NodeCreatorKind::kToolWindow, kJobNodeParent, "job tool: Next", kNextStageTypes},
     {NodeCreatorKind::kToolWindow, kNextStageObjectsParent, "job tool: Next", kNextStageObjectTypes},
+    {NodeCreatorKind::kSceneRecord, kJobNodeParent, "job's scene records", kJobRecordTypes},
 };

@@ -11,6 +11,11 @@ inline constexpr int kGraphicObjectsParent[] = {38};
 inline constexpr int kInsertObjectTypes[] = {38, 26, 27, 30, 31, 32, 33, 34, 35, 36, 37, 5, 3, 83, 12};
 // Insert Object in an injection job: penetrometer test, injection.
 inline constexpr int kInsertInJobTypes[] = {82, 81};
+// What a saved folder's records make in it (graphic_objects_child_type):
+// folder, grid, axes, penetrometer test, core sample, injection, point
+// cloud, the shapes, images and drawing.
+inline constexpr int kGraphicObjectsRecordTypes[] = {38, 5, 3, 82, 83, 81, 12, 31, 32,
+                                                     33, 34, 35, 36, 37, 26, 27, 30};
 inline constexpr int kPointCloudParent[] = {12};
 inline constexpr int kPointCloudChildTypes[] = {39};  // the colour scale
 inline constexpr int kMatrix3DParent[] = {16};
@@ -31,6 +36,8 @@ inline constexpr NodeCreator kGraphicObjectCreators[] = {
     {NodeCreatorKind::kToolWindow, kGraphicObjectsParent, "Insert Object", kInsertObjectTypes},
     {NodeCreatorKind::kToolWindow, kGraphicObjectsParent, "Insert Object in a job", kInsertInJobTypes},
     {NodeCreatorKind::kChildList, kPointCloudParent, "point cloud's colour scale", kPointCloudChildTypes},
+    {NodeCreatorKind::kSceneRecord, kGraphicObjectsParent, "Graphic Objects' scene records",
+     kGraphicObjectsRecordTypes},
 };
 inline constexpr NodeCreator kModelViewCreators[] = {
     {NodeCreatorKind::kChildList, kMatrix3DParent, "3D matrix's children", kMatrix3DChildTypes},

@@ -1,8 +1,9 @@
 #pragma once
 // Who creates each node type: the main window at start-up, a parent node's
 // list of standing children, a node's menu entry or button, a tool window,
-// or a project loader. Each folder declares its creators in a table of
-// these records, its creating code takes the types from the same table, and
+// a project loader, or the parent's reader of a saved scene. Each folder
+// declares its creators in a table of these records, its creating code
+// takes the types from the same table, and
 // its register function adds the table to the node types
 // (NodeTypeRegistry::add_creators), so a test walks what the composed
 // program offers and finds the types nobody creates.
@@ -16,6 +17,9 @@ enum class NodeCreatorKind : uint8_t {
   kButton,      // a button of the parent's panel
   kToolWindow,  // a tool window the parent opens
   kLoader,      // a command that reads a file or makes a new project
+  // The parent's reader of a saved scene (create_child_from_record): it
+  // only remakes what a user once made, so it reaches no type by itself.
+  kSceneRecord,
 };
 
 struct NodeCreator {

@@ -4,6 +4,8 @@
 // user can reach. The walk starts at the main window and follows the
 // creators; a registered type it does not reach fails the test unless it is
 // in the list of types the program leaves without a caller, with the reason.
+// A saved scene's reader only remakes what a user once made: it reaches no
+// type by itself, and every type it makes must be reached another way.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -54,13 +56,15 @@ const WithoutCaller kWithoutCaller[] = {
 
 // The types a user reaches: the program's own, then what the creators of
 // reached types make, until nothing new is found. Each reached type keeps
-// the creator that reached it first.
-std::map<int, std::string> reachable_types(const std::vector<NodeCreator>& creators) {
+// the creator that reached it first. with_readers: what a saved scene can
+// hold, the scene readers' rows counted too.
+std::map<int, std::string> reachable_types(const std::vector<NodeCreator>& creators, bool with_readers = false) {
   std::map<int, std::string> reached;
   bool grew = true;
   while (grew) {
     grew = false;
     for (const NodeCreator& c : creators) {
+      if (c.kind == K::kSceneRecord && !with_readers) continue;
       bool offered = c.parent_types.empty();
       for (int parent : c.parent_types) offered = offered || reached.count(parent) != 0;
       if (!offered) continue;
@@ -89,6 +93,29 @@ std::string unreached_types(const std::vector<int>& registered, const std::map<i
   return unreached.str();
 }
 
+// The types the scene readers make under the nodes a saved scene can hold.
+std::set<int> scene_read_types(const std::vector<NodeCreator>& creators) {
+  const std::map<int, std::string> held = reachable_types(creators, true);
+  std::set<int> read;
+  for (const NodeCreator& c : creators) {
+    if (c.kind != K::kSceneRecord) continue;
+    for (int parent : c.parent_types) {
+      if (held.count(parent) != 0) read.insert(c.types.begin(), c.types.end());
+    }
+  }
+  return read;
+}
+
+// The types a scene reader makes that no user path reaches, each after a
+// space: what a saved scene holds that a user never could have made.
+std::string read_only_types(const std::vector<NodeCreator>& creators, const std::map<int, std::string>& reached) {
+  std::ostringstream read_only;
+  for (int type : scene_read_types(creators)) {
+    if (reached.count(type) == 0) read_only << " " << type;
+  }
+  return read_only.str();
+}
+
 TEST(NodeReachability, EveryRegisteredTypeIsCreatedFromAUserPathOrListedWithItsReason) {
   ToolkitDialogService dialogs;
   ProgramServices services;
@@ -113,6 +140,7 @@ TEST(NodeReachability, EveryRegisteredTypeIsCreatedFromAUserPathOrListedWithItsR
                                          << "\": take it off the list";
   }
   EXPECT_EQ(unreached_types(registered, reached), "") << "registered types no user path creates";
+  EXPECT_EQ(read_only_types(creators, reached), "") << "types only a saved scene's reader creates";
 }
 
 // The walk reads the program's own tables: a creator taken out of the
@@ -131,14 +159,21 @@ TEST(NodeReachability, ACreatorRemovedOrAddedChangesWhatTheWalkFinds) {
     bool add;             // the new Home entry added
     const char* unreached;
     bool second_seismic_root_reached;
+    const char* read_only;  // what only a saved scene's reader makes
+    bool draped_image_read;  // a scene reader makes draped images (28)
   };
   const Case cases[] = {
-      {nullptr, false, "", false},
-      {"Topography's layers", false, " 51 52", false},
-      {"ERT Mesh and Model's children", false, " 78", false},
+      {nullptr, false, "", false, "", true},
+      // No layers, so no layer reads draped images.
+      {"Topography's layers", false, " 51 52", false, "", false},
+      {"ERT Mesh and Model's children", false, " 78", false, "", true},
       // The sections come from the job scene and the model nodes too.
-      {"Global's Add Section", false, "", false},
-      {nullptr, true, "", true},
+      {"Global's Add Section", false, "", false, "", true},
+      {nullptr, true, "", true, "", true},
+      // A layer's reader still makes draped images, but no user could.
+      {"topography tool", false, " 28 29", false, " 28 29", true},
+      // The reader taken out: saved draped images are no longer read.
+      {"topography layer's scene records", false, "", false, "", false},
   };
   for (const Case& c : cases) {
     std::vector<NodeCreator> creators;
@@ -156,6 +191,8 @@ TEST(NodeReachability, ACreatorRemovedOrAddedChangesWhatTheWalkFinds) {
     const std::string what = c.removed != nullptr ? c.removed : c.add ? "added" : "as composed";
     EXPECT_EQ(unreached_types(registered, reached), c.unreached) << what;
     EXPECT_EQ(reached.count(41) != 0, c.second_seismic_root_reached) << what;
+    EXPECT_EQ(read_only_types(creators, reached), c.read_only) << what;
+    EXPECT_EQ(scene_read_types(creators).count(28) != 0, c.draped_image_read) << what;
   }
 }
 

@@ -115,7 +115,7 @@ void dv_GUIPanel_ER_MeshModel::create_child_from_record(WString record_key, Json
       node_key.index = find_entity_index(root->data.mesh, name);
       if (node_key.index < 0) return;
     }
-    create_scene_node(GetParent(), find_tree(), renderer, kErtMeshModelChildTypes[1], find_tree_item(), &node_key);
+    create_scene_node(GetParent(), find_tree(), renderer, kErtMeshModelRecordTypes[0], find_tree_item(), &node_key);
     return;
   }
 }

@@ -1,5 +1,8 @@
 #include "code/ert/ui/model_node.h"
 
+#include <iterator>
+
+#include "code/ert/ert_node_creators.h"
 #include "code/ert/ert_tool_openers.h"
 #include "code/ert/ui/mesh_nodes.h"
 #include "code/ert/model_fill.h"
@@ -169,16 +172,13 @@ bool dv_GUIPanel_ER_Model::load_record(WString record_key, JsonValue& record, co
 }
 
 void dv_GUIPanel_ER_Model::create_child_from_record(WString record_key, JsonValue&, const WString&) {
-  const struct {
-    const char16_t* key;
-    int type;
-  } children[] = {{scene_key_section, kSectionNodeType},
-                  {scene_key_fencesection, kFenceSectionNodeType},
-                  {scene_key_volume, kVolumeNodeType},
-                  {scene_key_isosurface, kIsosurfacesNodeType}};
-  for (const auto& child : children) {
-    if (record_key.view() == std::u16string_view(child.key)) {
-      add_model_child(this, child.type, nullptr);
+  // The keys in the order of the creator table's types.
+  constexpr const char16_t* kKeys[] = {scene_key_section, scene_key_fencesection, scene_key_volume,
+                                       scene_key_isosurface};
+  static_assert(std::size(kKeys) == std::size(kErtModelRecordTypes));
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    if (record_key.view() == std::u16string_view(kKeys[i])) {
+      add_model_child(this, kErtModelRecordTypes[i], nullptr);
       return;
     }
   }

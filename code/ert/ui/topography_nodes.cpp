@@ -15,6 +15,7 @@
 #include <vtkPolyVertex.h>
 #include <vtkProperty.h>
 
+#include "code/ert/ert_node_creators.h"
 #include "code/ert/topography_surface.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
@@ -349,8 +350,8 @@ void dv_GUIPanel_SR_TopoLayer::create_child_from_record(WString key, JsonValue& 
   WString type;
   if (!get_json_member_text_from_start(record, wstring_from_utf16(scene_key_type), type)) return;
   int node_type = -1;
-  if (type.view() == scene_key_image) node_type = kDrapedPictureNodeType;
-  if (type.view() == scene_key_gmapimage) node_type = kDrapedMapPictureNodeType;
+  if (type.view() == scene_key_image) node_type = kTopographyLayerRecordTypes[0];
+  if (type.view() == scene_key_gmapimage) node_type = kTopographyLayerRecordTypes[1];
   if (node_type < 0) return;
   TopoLayerSettings settings;
   settings.geometry = surface.smoother;

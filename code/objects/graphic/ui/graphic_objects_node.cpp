@@ -1,5 +1,8 @@
 #include "code/objects/graphic/ui/graphic_objects_node.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -127,8 +130,10 @@ bool dv_GUIPanel_Data::load_record(WString record_key, JsonValue& record, const 
 }
 
 void dv_GUIPanel_Data::create_child_from_record(WString record_key, JsonValue& record, const WString&) {
+  // The folder makes only what its creator table names.
   const int type = graphic_objects_child_type(record_key, record);
-  if (type != kNoChildNodeType) insert_child(type, nullptr);
+  if (std::ranges::find(kGraphicObjectsRecordTypes, type) != std::end(kGraphicObjectsRecordTypes))
+    insert_child(type, nullptr);
 }
 
 void dv_GUIPanel_Data::fill_context_menu(wxMenu&) { open_insert_object_window(); }
