@@ -7,7 +7,7 @@ close_by_question() {
   kill -TERM "$pid"
   local dialog="" w height
   for _ in $(seq 1 100); do
-    for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Message$' 2>/dev/null); do
+    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Message$' 2>/dev/null); do
       [ "$w" = "$main" ] && continue
       height=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
       [ -n "$height" ] && [ "$height" -gt 20 ] && [ "$height" -lt 300 ] && dialog="$w"
