@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/progress_node.h"
+
 namespace {
 
 using Point = NearestPointTree::Point;
@@ -29,18 +31,46 @@ int widest_axis(const Point* first, const Point* last) noexcept {
   return widest;
 }
 
-// Splits [lo, hi) at its middle point: the points before it are at most its
-// coordinate along the split axis, the points after it at least.
-void arrange_range(Point* points, uint8_t* axes, uint64_t lo, uint64_t hi) noexcept {
-  while (hi - lo > kLeafPoints) {
-    const uint64_t mid = lo + (hi - lo) / 2;
-    const int a = widest_axis(points + lo, points + hi);
-    std::nth_element(points + lo, points + mid, points + hi,
-                     [a](const Point& p, const Point& q) { return coordinate(p, a) < coordinate(q, a); });
-    axes[mid] = static_cast<uint8_t>(a);
-    arrange_range(points, axes, lo, mid);
-    lo = mid + 1;
+// How many points are split between two looks at the abort flag.
+constexpr uint64_t kAbortCheckPoints = uint64_t{1} << 16;
+
+struct Arrangement {
+  Point* points;
+  uint8_t* axes;
+  const ProgressNode* stop;  // null: never stopped
+  uint64_t unchecked = 0;    // points split since the last look
+
+  bool aborted(uint64_t split) noexcept {
+    if (stop == nullptr) return false;
+    unchecked += split;
+    if (unchecked < kAbortCheckPoints) return false;
+    unchecked = 0;
+    return progress_run_aborted(*stop);
   }
+
+  // Splits [lo, hi) at its middle point: the points before it are at most
+  // its coordinate along the split axis, the points after it at least.
+  // false when stopped.
+  bool range(uint64_t lo, uint64_t hi) noexcept {
+    while (hi - lo > kLeafPoints) {
+      if (aborted(hi - lo)) return false;
+      const uint64_t mid = lo + (hi - lo) / 2;
+      const int a = widest_axis(points + lo, points + hi);
+      std::nth_element(points + lo, points + mid, points + hi,
+                       [a](const Point& p, const Point& q) { return coordinate(p, a) < coordinate(q, a); });
+      axes[mid] = static_cast<uint8_t>(a);
+      if (!range(lo, mid)) return false;
+      lo = mid + 1;
+    }
+    return true;
+  }
+};
+
+bool arrange_points(NearestPointTree& tree, const ProgressNode* stop) noexcept {
+  if (!tree.split_axis.resize(tree.points.count)) return false;
+  tree.split_axis.fill(0);
+  Arrangement a{tree.points.data, tree.split_axis.data, stop};
+  return tree.points.count == 0 || a.range(0, tree.points.count);
 }
 
 struct Search {
@@ -89,12 +119,9 @@ struct Search {
 
 }  // namespace
 
-bool NearestPointTree::arrange() noexcept {
-  if (!split_axis.resize(points.count)) return false;
-  split_axis.fill(0);
-  if (points.count != 0) arrange_range(points.data, split_axis.data, 0, points.count);
-  return true;
-}
+bool NearestPointTree::arrange() noexcept { return arrange_points(*this, nullptr); }
+
+bool NearestPointTree::arrange(const ProgressNode& stop) noexcept { return arrange_points(*this, &stop); }
 
 int64_t NearestPointTree::nearest(double x, double y, double z) const noexcept {
   if (points.count == 0 || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return -1;

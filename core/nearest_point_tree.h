@@ -16,6 +16,8 @@
 
 #include "core/dyn_array.h"
 
+struct ProgressNode;
+
 struct NearestPointTree {
   struct Point {
     double x, y, z;
@@ -36,6 +38,9 @@ struct NearestPointTree {
   // Orders the points into an implicit k-d tree (median splits along the
   // widest axis). false when memory ran out.
   bool arrange() noexcept;
+  // The same, looking at progress_run_aborted(stop) every few ten thousand
+  // points split: false, the tree unusable, when the run was aborted.
+  bool arrange(const ProgressNode& stop) noexcept;
 
   // The rank of the nearest point to (x, y, z), -1 when there is none (no
   // points, a non-finite query, or every distance infinite).

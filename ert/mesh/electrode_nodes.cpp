@@ -13,22 +13,29 @@ namespace {
 
 // How many electrodes are placed between two looks at the abort flag.
 constexpr uint64_t kAbortCheckElectrodes = 256;
+// How many nodes enter the tree between two looks at the abort flag.
+constexpr int64_t kAbortCheckNodes = int64_t{1} << 16;
+
+enum class TreeResult : uint8_t { Built, Memory, Aborted };
 
 // The inner nodes, ranked in the order a search with the x index outermost,
 // then y, then z meets them, so that the lowest rank wins a tie as the first
-// node met would.
-bool inner_node_tree(const MeshModel& mesh, NearestPointTree& tree) noexcept {
+// node met would. A big mesh takes a while: the abort flag is looked at
+// while the nodes are added and while they are arranged.
+TreeResult inner_node_tree(ProgressNode& node, const MeshModel& mesh, NearestPointTree& tree) noexcept {
   const uint64_t nx = mesh.node_count_x, ny = mesh.node_count_y, nz = mesh.node_count_z, N = mesh.node_count();
-  if (!tree.reserve(mesh.inner_nodes_x() * mesh.inner_nodes_y() * mesh.inner_nodes_z())) return false;
+  if (!tree.reserve(mesh.inner_nodes_x() * mesh.inner_nodes_y() * mesh.inner_nodes_z())) return TreeResult::Memory;
   const double* xyz = mesh.node_coordinates.data;
   int64_t rank = 0;
   for (uint64_t i = 1; i + 1 < nx; ++i)
     for (uint64_t j = 1; j + 1 < ny; ++j)
       for (uint64_t k = 1; k + 1 < nz; ++k, ++rank) {
+        if (rank % kAbortCheckNodes == 0 && progress_run_aborted(node)) return TreeResult::Aborted;
         const uint64_t n = i + (j + k * ny) * nx;
         tree.add(xyz[n], xyz[n + N], xyz[n + 2 * N], rank);
       }
-  return tree.arrange();
+  if (tree.arrange(node)) return TreeResult::Built;
+  return progress_run_aborted(node) ? TreeResult::Aborted : TreeResult::Memory;
 }
 
 struct NodeOf {
@@ -52,7 +59,9 @@ bool electrodes_to_mesh_nodes(ProgressNode& node, const ElectrodeTable& electrod
                               Int64Array& nearest) noexcept {
   if (progress_run_aborted(node)) return false;
   NearestPointTree tree;
-  if (!nearest.resize(electrodes.count) || !inner_node_tree(mesh, tree)) {
+  const TreeResult built = nearest.resize(electrodes.count) ? inner_node_tree(node, mesh, tree) : TreeResult::Memory;
+  if (built == TreeResult::Aborted) return false;
+  if (built == TreeResult::Memory) {
     report_memory_error();
     return false;
   }
@@ -91,9 +100,10 @@ bool electrodes_to_mesh_nodes(ProgressNode& node, const ElectrodeTable& electrod
   const int64_t nz = static_cast<int64_t>(mesh.node_count_z);
   Int64Array left, right;  // the pair rows, gathered before the matrix is sized
   for (uint64_t e = 0; e < ne; ++e) {
-    const int64_t node = nearest.data[e];
-    if (node < 0) continue;
-    const int64_t i = node % nx, j = (node / nx) % ny, k = node / (nx * ny);
+    if (e % kAbortCheckElectrodes == 0 && progress_run_aborted(node)) return false;
+    const int64_t at_node = nearest.data[e];
+    if (at_node < 0) continue;
+    const int64_t i = at_node % nx, j = (at_node / nx) % ny, k = at_node / (nx * ny);
     int64_t occupied = 0;
     for (int64_t dk = -1; dk <= 1; ++dk)
       for (int64_t dj = -1; dj <= 1; ++dj)

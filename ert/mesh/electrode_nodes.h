@@ -17,7 +17,7 @@ struct ProgressNode;
 // electrodes: every node is measured (through a tree over the nodes, so the
 // cost grows with electrodes + nodes, not their product). false after
 // "Error: Memory", and false without a message when the run or the node is
-// aborted (tested between electrodes).
+// aborted (tested while the node tree is built and between electrodes).
 bool electrodes_to_mesh_nodes(ProgressNode& node, const ElectrodeTable& electrodes, const MeshModel& mesh,
                               Int64Array& nearest) noexcept;
 
@@ -26,6 +26,7 @@ bool electrodes_to_mesh_nodes(ProgressNode& node, const ElectrodeTable& electrod
 // index step apart along each axis, added once from each of the two (so
 // every pair stands twice), rows in electrode order; neighbour_counts[e],
 // how many of the up to 26 nodes around e's node hold an electrode. false
-// after "Error: Memory" or an abort (outputs then unspecified).
+// after "Error: Memory" or an abort, also between electrodes of the pairs
+// (outputs then unspecified).
 bool electrodes_to_mesh_nodes(ProgressNode& node, const ElectrodeTable& electrodes, const MeshModel& mesh,
                               Int64Array& nearest, Int64Array& neighbour_counts, Int64Matrix& pairs) noexcept;

@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/alloc.h"
 #include "core/progress_node.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
 #include "tests/core/container_test_util.h"
+#include "tests/ert/error_capture.h"
 
 namespace electrode_nodes_test {
 
@@ -205,6 +207,37 @@ TEST(ElectrodeNodes, AnAbortStopsTheSearch) {
     abort_progress(parent);
     worker.join();
     EXPECT_FALSE(result.load());
+    destroy_progress_node(child);
+  }
+}
+
+// Most of the time of a big mesh with few electrodes goes into the tree over
+// its nodes: an abort that lands while it is built ends the search with the
+// abort's result (false, no message), also when there is no electrode left
+// to place, instead of a search that goes on and succeeds. The abort is
+// given once the search has made its first allocation, so after its check
+// on entry.
+TEST(ElectrodeNodes, AnAbortWhileTheNodeTreeIsBuiltStopsTheSearch) {
+  MeshModel mesh;
+  fill_cube(mesh, 120);
+  for (uint64_t electrodes : {0, 3}) {
+    SCOPED_TRACE(electrodes);
+    ElectrodeTable e;
+    for (uint64_t t = 0; t < electrodes; ++t) add_at(e, 5.0 * static_cast<double>(t), 2, 3);
+    ErrorCapture capture;
+    ProgressNode parent, child;
+    create_child_progress(child, &parent, 1.0);
+    std::atomic<bool> result{true};
+    const uint64_t before = alloc_count();
+    std::thread worker([&] {
+      Int64Array nearest;
+      result = electrodes_to_mesh_nodes(child, e, mesh, nearest);
+    });
+    while (alloc_count() == before) std::this_thread::yield();
+    abort_progress(parent);
+    worker.join();
+    EXPECT_FALSE(result.load());
+    EXPECT_EQ(capture.text(), "");
     destroy_progress_node(child);
   }
 }
