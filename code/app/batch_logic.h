@@ -23,7 +23,7 @@
 #include "core/wstring.h"
 
 // The watched folder, kept as batch_folder_from_choice gives it.
-inline constexpr ProgramSetting<WString> setting_batch_folder{u"ERTBatchProcessingDataFolder"};
+inline constexpr ProgramSetting<WString> setting_batch_folder{u"ERTBatchProcessingDataFolder", u"batch processing"};
 inline constexpr int kBatchFirstScanMs = 1000;
 inline constexpr int kBatchScanIntervalMs = 10000;
 // A file is taken once it has not changed for this long.

@@ -17,7 +17,7 @@
 
 // The update server ("http://host[:port]"); empty or missing: no server
 // configured.
-inline constexpr ProgramSetting<WString> setting_update_server{u"UpdateServer"};
+inline constexpr ProgramSetting<WString> setting_update_server{u"UpdateServer", u"update check"};
 // server + "/Tormeda/Updates/" + channel + file; a '/' ending the server
 // address is not doubled. Empty when the server is empty.
 WString update_address(const WString& server, bool nightly, bool archive) noexcept;

@@ -18,7 +18,7 @@
 
 // The electrode file the test starts from (x, y, z per line); none: the
 // test does not start.
-inline constexpr ProgramSetting<WString> setting_test_point_file{u"TestPointFile"};
+inline constexpr ProgramSetting<WString> setting_test_point_file{u"TestPointFile", u"point cloud mesh test"};
 
 inline constexpr int kMeshTestStartNodes = 20;        // rows and columns of the first grid
 inline constexpr uint64_t kMeshTestHistory = 40;      // motion values kept

@@ -47,8 +47,8 @@ struct JobVehicleList {
 
 // The installation's vehicles: a list of names and a parallel list of
 // factors.
-inline constexpr ProgramSetting<WStringArray> setting_job_vehicle_names{u"JobVehicleNames"};
-inline constexpr ProgramSetting<DoubleArray> setting_job_vehicle_factors{u"JobVehicleFactors"};
+inline constexpr ProgramSetting<WStringArray> setting_job_vehicle_names{u"JobVehicleNames", u"injection job"};
+inline constexpr ProgramSetting<DoubleArray> setting_job_vehicle_factors{u"JobVehicleFactors", u"injection job"};
 
 // Entry 0, then one entry per stored name that has a factor (the shorter
 // list decides); a factor that is negative or not finite counts as 0.

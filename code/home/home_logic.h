@@ -15,9 +15,9 @@
 // Settings of the installation (none built in): the About block's link to
 // the maker's site (its label, the address when empty) and the online
 // manual's address.
-inline constexpr ProgramSetting<WString> setting_maker_site_label{u"MakerSiteLabel"};
-inline constexpr ProgramSetting<WString> setting_maker_site_address{u"MakerSiteAddress"};
-inline constexpr ProgramSetting<WString> setting_online_manual{u"OnlineManualAddress"};
+inline constexpr ProgramSetting<WString> setting_maker_site_label{u"MakerSiteLabel", u"Home node"};
+inline constexpr ProgramSetting<WString> setting_maker_site_address{u"MakerSiteAddress", u"Home node"};
+inline constexpr ProgramSetting<WString> setting_online_manual{u"OnlineManualAddress", u"Home node"};
 
 // The word that makes the second argument a data file to open.
 inline constexpr char16_t kCommandLineWord[] = u"SORVANE";

@@ -16,18 +16,18 @@
 #include "core/wstring.h"
 
 // A language code (message_catalog.h); anything else selects English.
-inline constexpr ProgramSetting<WString> setting_language{u"Language"};
-inline constexpr ProgramSetting<bool> setting_auto_update{u"AutoUpdate", true};
+inline constexpr ProgramSetting<WString> setting_language{u"Language", u"language choice"};
+inline constexpr ProgramSetting<bool> setting_auto_update{u"AutoUpdate", u"update check", true};
 // The day of the last update check, "%Y-%m-%d"; empty when none.
-inline constexpr ProgramSetting<WString> setting_last_update_check{u"LastUpdateCheck"};
+inline constexpr ProgramSetting<WString> setting_last_update_check{u"LastUpdateCheck", u"update check"};
 // The main window's layout: position and size (x, y, width, height), the
 // width of the 3D pane and the height of the node panel pane.
-inline constexpr ProgramSetting<DoubleArray> setting_win_position{u"WinPosition"};
-inline constexpr ProgramSetting<double> setting_size_3d{u"Size3D", 560};
-inline constexpr ProgramSetting<double> setting_size_info{u"SizeInfo", 420};
+inline constexpr ProgramSetting<DoubleArray> setting_win_position{u"WinPosition", u"main window"};
+inline constexpr ProgramSetting<double> setting_size_3d{u"Size3D", u"main window", 560};
+inline constexpr ProgramSetting<double> setting_size_info{u"SizeInfo", u"main window", 420};
 // Whether the main window was maximised; "WinPosition" then holds the place
 // and size it returns to.
-inline constexpr ProgramSetting<bool> setting_win_maximized{u"WinMaximized", false};
+inline constexpr ProgramSetting<bool> setting_win_maximized{u"WinMaximized", u"main window", false};
 
 inline constexpr int kDefaultWindowWidth = 800;
 inline constexpr int kDefaultWindowHeight = 600;

@@ -10,14 +10,14 @@
 #include "code/i18n/scene_keys.h"
 #include "code/wxvtkpanel/setting.h"
 
-inline constexpr ProgramSetting<double> setting_gmap_latitude{scene_key_gmap_latitude, 0};
-inline constexpr ProgramSetting<double> setting_gmap_longitude{scene_key_gmap_longitude, 0};
+inline constexpr ProgramSetting<double> setting_gmap_latitude{scene_key_gmap_latitude, u"map dialog", 0};
+inline constexpr ProgramSetting<double> setting_gmap_longitude{scene_key_gmap_longitude, u"map dialog", 0};
 // Whole numbers above 0; another value keeps the default.
-inline constexpr ProgramSetting<double> setting_gmap_zoom{scene_key_gmap_zoom, 2};
-inline constexpr ProgramSetting<WString> setting_gmap_maptype{scene_key_gmap_maptype};
-inline constexpr ProgramSetting<bool> setting_gmap_larger{scene_key_gmap_larger, false};
-inline constexpr ProgramSetting<bool> setting_gmap_highres{scene_key_gmap_highres, false};
-inline constexpr ProgramSetting<double> setting_gmap_definition{scene_key_gmap_definition, 1};
+inline constexpr ProgramSetting<double> setting_gmap_zoom{scene_key_gmap_zoom, u"map dialog", 2};
+inline constexpr ProgramSetting<WString> setting_gmap_maptype{scene_key_gmap_maptype, u"map dialog"};
+inline constexpr ProgramSetting<bool> setting_gmap_larger{scene_key_gmap_larger, u"map dialog", false};
+inline constexpr ProgramSetting<bool> setting_gmap_highres{scene_key_gmap_highres, u"map dialog", false};
+inline constexpr ProgramSetting<double> setting_gmap_definition{scene_key_gmap_definition, u"map dialog", 1};
 
 struct MapViewSettings {
   double latitude = setting_gmap_latitude.fallback;

@@ -7,8 +7,8 @@
 #include "core/json.h"
 #include "core/wstring.h"
 
-inline constexpr ProgramSetting<WStringArray> setting_recent_ert{u"RecentERT"};
-inline constexpr ProgramSetting<WStringArray> setting_recent_seism{u"RecentSEISM"};
+inline constexpr ProgramSetting<WStringArray> setting_recent_ert{u"RecentERT", u"recent files"};
+inline constexpr ProgramSetting<WStringArray> setting_recent_seism{u"RecentSEISM", u"recent files"};
 
 inline constexpr uint64_t kRecentFileCount = 10;
 

@@ -1,11 +1,12 @@
 #pragma once
 // One setting of the program settings document, declared once beside the
 // part that owns it: its key, the kind of value it holds (the template
-// argument) and the value a reader gets when the key is missing or holds
-// another kind of value. Every reader and writer of the document goes
-// through a declaration, so a key's kind and default are never written twice:
+// argument), its owner (a short text naming that part) and the value a
+// reader gets when the key is missing or holds another kind of value. Every
+// reader and writer of the document goes through a declaration, so a key's
+// kind and default are never written twice:
 //
-//   constexpr ProgramSetting<double> setting_pane_width{u"PaneWidth", 560};
+//   constexpr ProgramSetting<double> setting_pane_width{u"PaneWidth", u"main window", 560};
 //   double width = read_setting(settings, setting_pane_width);
 //   write_setting(settings, setting_pane_width, 480);
 //
@@ -41,10 +42,21 @@ struct ProgramSettingFallback<DoubleArray> {
   using type = EmptyList;
 };
 
+// Declarations only (consteval): one without a key or an owner does not
+// compile. docs/settings.md lists the declarations by owner.
 template <typename Value>
 struct ProgramSetting {
+  using Fallback = typename ProgramSettingFallback<Value>::type;
+  consteval ProgramSetting(std::u16string_view key_text, std::u16string_view owner_text, Fallback fallback_value = {})
+      : key(key_text), owner(owner_text), fallback(fallback_value) {
+    if (key.empty() || owner.empty()) setting_needs_key_and_owner();
+  }
   std::u16string_view key;
-  typename ProgramSettingFallback<Value>::type fallback{};
+  std::u16string_view owner;
+  Fallback fallback;
+
+ private:
+  static void setting_needs_key_and_owner() {}  // not constexpr: reaching it fails the compile
 };
 
 bool read_setting(JsonValue& settings, const ProgramSetting<bool>& setting) noexcept;

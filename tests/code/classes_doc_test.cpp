@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -165,20 +164,6 @@ std::string tables(const fs::path& root) {
   return text;
 }
 
-// The rows of one text that the other lacks, one a line.
-std::string rows_missing(const std::string& from, const std::string& in) {
-  std::set<std::string> have;
-  size_t at = 0;
-  for (size_t end; (end = in.find('\n', at)) != std::string::npos; at = end + 1) have.insert(in.substr(at, end - at));
-  std::string missing;
-  at = 0;
-  for (size_t end; (end = from.find('\n', at)) != std::string::npos; at = end + 1) {
-    const std::string line = from.substr(at, end - at);
-    if (line.rfind("| `", 0) == 0 && have.count(line) == 0) missing += "  " + line + "\n";
-  }
-  return missing;
-}
-
 TEST(ClassesDoc, ClassDefinitionsAreFoundAndOthersAreNot) {
   const std::string header = R"(#pragma once
 #define MAKE(name) \
@@ -211,16 +196,12 @@ TEST(ClassesDoc, ListsEveryClassOfTheHeaders) {
   const size_t first_table = committed.find("\n## ");
   ASSERT_NE(first_table, std::string::npos) << doc << " has no table";
   const std::string made = committed.substr(0, first_table + 1) + tables(root);
-  if (std::getenv("BRELITH_DOCS_UPDATE") != nullptr && made != committed) {
-    testsupport::write_file_bytes(doc.string(), made);
-    GTEST_SKIP() << "wrote " << doc;
-  }
+  const testsupport::MadeDocument check = testsupport::check_made_document(doc.string(), committed, made);
+  if (check.written) GTEST_SKIP() << "wrote " << doc;
   // The rows that differ, not the whole document twice.
-  EXPECT_TRUE(committed == made) << "classes the document lacks:\n"
-                                 << rows_missing(made, committed) << "rows without such a class:\n"
-                                 << rows_missing(committed, made) << "(else the rows stand in another order)\n"
-                                 << "BRELITH_DOCS_UPDATE=1 build/native/bin/code_tests --gtest_filter='ClassesDoc.*' "
-                                    "writes the document again";
+  EXPECT_TRUE(check.equal) << check.differences
+                           << "BRELITH_DOCS_UPDATE=1 build/native/bin/code_tests --gtest_filter='ClassesDoc.*' "
+                              "writes the document again";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -55,6 +57,39 @@ std::vector<SourceFile> source_files(const std::string& folder) {
     if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
     out.push_back({std::filesystem::relative(entry.path(), root).generic_string(),
                    read_file_bytes(entry.path().string())});
+  }
+  return out;
+}
+
+namespace {
+
+// The table rows of one text that the other lacks, one a line.
+std::string rows_missing(const std::string& from, const std::string& in) {
+  std::set<std::string> have;
+  size_t at = 0;
+  for (size_t end; (end = in.find('\n', at)) != std::string::npos; at = end + 1) have.insert(in.substr(at, end - at));
+  std::string missing;
+  at = 0;
+  for (size_t end; (end = from.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = from.substr(at, end - at);
+    if (line.rfind("| `", 0) == 0 && have.count(line) == 0) missing += "  " + line + "\n";
+  }
+  return missing;
+}
+
+}  // namespace
+
+MadeDocument check_made_document(const std::string& path, const std::string& committed, const std::string& made) {
+  MadeDocument out;
+  out.equal = committed == made;
+  if (!out.equal && std::getenv("BRELITH_DOCS_UPDATE") != nullptr) {
+    write_file_bytes(path, made);
+    out.written = true;
+    return out;
+  }
+  if (!out.equal) {
+    out.differences = "rows the document lacks:\n" + rows_missing(made, committed) + "rows the tree does not make:\n" +
+                      rows_missing(committed, made) + "(else the rows stand in another order)\n";
   }
   return out;
 }

@@ -33,6 +33,16 @@ struct SourceFile {
   std::string text;
 };
 std::vector<SourceFile> source_files(const std::string& folder);
+// A document under docs/ whose tables the tree makes: made (its own text
+// above the tables, then the tables) must equal the committed text.
+// BRELITH_DOCS_UPDATE set writes a differing document again (written).
+// differences: the table rows ("| `" lines) that each side lacks.
+struct MadeDocument {
+  bool equal = false;
+  bool written = false;
+  std::string differences;
+};
+MadeDocument check_made_document(const std::string& path, const std::string& committed, const std::string& made);
 // Path of a program of this build (its bin/ folder).
 std::string bin_path(const std::string& name);
 

@@ -16,7 +16,7 @@
 #include "ert/exchange/instrument_binary.h"
 
 // The IP window the instrument import takes as chargeability.
-inline constexpr ProgramSetting<double> setting_iris_ip_win{u"IrisIPWin", 0};
+inline constexpr ProgramSetting<double> setting_iris_ip_win{u"IrisIPWin", u"ERT data loading", 0};
 // The setting as the import's IP window: its number with the fraction
 // dropped; 0 when the member is missing, not a number, negative, not finite
 // or beyond the 64-bit range.

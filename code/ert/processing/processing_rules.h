@@ -74,7 +74,7 @@ OutputFolderProblem output_folder_problem(const WString& path) noexcept;
 WString working_folder_text(const WString& chosen) noexcept;
 // The working folder the forward-solver pages remember, as
 // working_folder_text gives it.
-inline constexpr ProgramSetting<WString> setting_temp_data_folder_ert{u"TempDataFolderERT"};
+inline constexpr ProgramSetting<WString> setting_temp_data_folder_ert{u"TempDataFolderERT", u"ERT processing"};
 // The working folder a forward-solver page starts with: the remembered one
 // when it holds text, else "ERT/" in the program's data folder.
 WString initial_working_folder(const WString& remembered, const WString& data_folder) noexcept;

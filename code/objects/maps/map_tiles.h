@@ -17,7 +17,7 @@
 
 // The host of the automatic map node's test tile: "host" or "host:port",
 // plain HTTP; none is built in.
-inline constexpr ProgramSetting<WString> setting_map_tile_server{u"MapTileServer"};
+inline constexpr ProgramSetting<WString> setting_map_tile_server{u"MapTileServer", u"map tiles"};
 
 inline constexpr int kTileSize = 256;
 inline constexpr int kMinZoom = 0;
