@@ -18,6 +18,7 @@
 
 #include "core/progress_node.h"
 #include "core/text_file.h"
+#include "bench/step_timing.h"
 #include "ert/project/project_loading.h"
 #include "tests/ert/project_test_records.h"
 
@@ -99,20 +100,6 @@ const std::string& project_path() {
   }();
   return path;
 }
-
-// Resident memory figures of this process from /proc, in MB.
-double status_mb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + std::string(field).size(), nullptr) / 1024.0;
-  }
-  return 0;
-}
-
-// Lets the next peak (VmHWM) start from the current resident size.
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 
 bool load_once() {
   ProjectModel r;
