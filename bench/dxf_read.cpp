@@ -4,16 +4,18 @@
 // Reports the best time, the MB/s and the peak heap of each (every
 // operator new of the process is counted here), and that peak over the
 // bytes the pieces keep and over the bytes of their point coordinates.
-// Then the drawing node's VTK build of those pieces (a poly data per piece,
-// each a block of the multi-block data set): its time and the heap it keeps
-// (counted by malloc, as VTK's arrays bypass operator new), over at most
-// the pieces of the first 20 MB, as it costs about 6 KB a piece.
+// Then the drawing node's import: the read and the VTK build of the whole
+// drawing as one poly data, their times, the peak resident memory the
+// import adds and the heap the drawing keeps (counted by malloc, as VTK's
+// arrays bypass operator new), over the bytes of the point coordinates.
 //
 //   bench_dxf_read          2 MB (the smoke size, CI)
 //   bench_dxf_read --full   200 MB
+//   bench_dxf_read --mb=20  any size in MB
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -22,11 +24,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <vtkMultiBlockDataSet.h>
 #include <vtkPolyData.h>
 
 #include "code/objects/dxf/dxf_reader.h"
-#include "code/objects/dxf/ui/dvp_dxf.h"
+#include "code/objects/dxf/ui/dxf_drawing_poly_data.h"
 #include "bench/full_size_flag.h"
 #include "bench/step_timing.h"
 #include "core/text_file.h"
@@ -126,38 +127,44 @@ size_t malloc_in_use() {
   return m.uordblks + m.hblkhd;
 }
 
-constexpr double kNodeBuildMegabytes = 20;
-
-// The node's build of the first pieces of the drawing, as the node builds
-// all of them.
-void node_build(const DxfPieceList& pieces, double file_mb) {
-  const size_t count = file_mb > kNodeBuildMegabytes
-                           ? static_cast<size_t>(static_cast<double>(pieces.size()) * kNodeBuildMegabytes / file_mb)
-                           : pieces.size();
-  uint64_t point_bytes = 0;
-  for (size_t i = 0; i < count; ++i) point_bytes += pieces[i].points.size() * sizeof(DxfPoint);
-  const size_t before = malloc_in_use();
+// The drawing node's import as its job runs it: read_dxf, then the VTK
+// build of the pieces. Reports the time of each, the peak resident memory
+// the import adds and the heap the drawing keeps, both over the bytes of
+// the pieces' point coordinates.
+void node_import(const WString& path) {
+  malloc_trim(0);  // what the earlier reads left free goes back first
+  const double rss_before = status_mb("VmRSS:");
+  const size_t heap_before = malloc_in_use();
+  reset_peak();
   const auto t0 = std::chrono::steady_clock::now();
-  std::vector<vtkSmartPointer<vtkPolyData>> made;
-  made.reserve(count);
-  for (size_t i = 0; i < count; ++i) made.push_back(dxf_piece_poly_data(pieces[i]));
-  auto data_set = vtkSmartPointer<vtkMultiBlockDataSet>::New();
-  data_set->SetNumberOfBlocks(static_cast<unsigned>(count));
-  for (size_t i = 0; i < count; ++i) data_set->SetBlock(static_cast<unsigned>(i), made[i]);
-  const double seconds = seconds_since(t0);
-  const double kept = static_cast<double>(malloc_in_use() - before);
-  const double share = static_cast<double>(pieces.size()) / static_cast<double>(count > 0 ? count : 1);
-  std::printf("node's VTK build of %zu of %zu pieces: %.3f s, keeps %.1f MB = %.2fx their point bytes, "
-              "%.0f bytes a piece; for all: %.1f s, %.0f MB\n",
-              count, pieces.size(), seconds, kept / 1e6, kept / static_cast<double>(point_bytes ? point_bytes : 1),
-              kept / static_cast<double>(count ? count : 1), seconds * share, kept * share / 1e6);
+  DxfPieceList pieces;
+  if (!read_dxf(path, pieces)) std::exit(1);
+  const double read_seconds = seconds_since(t0);
+  uint64_t point_bytes = 0;
+  for (const DxfPiece& p : pieces) point_bytes += p.points.size() * sizeof(DxfPoint);
+  const size_t count = pieces.size();
+  const auto t1 = std::chrono::steady_clock::now();
+  DxfDrawing drawing;
+  if (!build_dxf_drawing(pieces, drawing)) std::exit(1);
+  DxfPieceList().swap(pieces);  // as the node's job ends
+  const double build_seconds = seconds_since(t1);
+  const double peak = (status_mb("VmHWM:") - rss_before) * (1 << 20);
+  const double kept = static_cast<double>(malloc_in_use() - heap_before);
+  const double points = static_cast<double>(point_bytes ? point_bytes : 1);
+  std::printf("node's import of %zu pieces (%.1f MB of point coordinates): read %.3f s, VTK build %.3f s; "
+              "peak RSS +%.0f MB = %.2fx the point bytes; the drawing keeps %.1f MB = %.2fx\n",
+              count, static_cast<double>(point_bytes) / 1e6, read_seconds, build_seconds, peak / 1e6, peak / points,
+              kept / 1e6, kept / points);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<char*> rest;
-  const uint64_t megabytes = take_full_size_flag(argc, argv, rest) ? 200 : 2;
+  uint64_t megabytes = take_full_size_flag(argc, argv, rest) ? 200 : 2;
+  for (char* arg : rest) {
+    if (std::strncmp(arg, "--mb=", 5) == 0) megabytes = std::strtoull(arg + 5, nullptr, 10);
+  }
   const int runs = megabytes > 50 ? 1 : kRuns;
   std::string tmpl = (std::filesystem::temp_directory_path() / "bench_dxf_XXXXXX").string();
   if (mkdtemp(tmpl.data()) == nullptr) return 1;
@@ -170,7 +177,6 @@ int main(int argc, char** argv) {
 
   const WString wpath = wstring_from_narrow(path.c_str());
   uint64_t piece_count = 0, kept = 0, point_bytes = 0;
-  DxfPieceList last;
   const heap::Figures streamed = heap::measure(runs, [&] {
     DxfPieceList pieces;
     if (!read_dxf(wpath, pieces)) std::exit(1);
@@ -178,7 +184,6 @@ int main(int argc, char** argv) {
     kept = kept_bytes(pieces);
     point_bytes = 0;
     for (const DxfPiece& p : pieces) point_bytes += p.points.size() * sizeof(DxfPoint);
-    last = std::move(pieces);
   });
   const long streamed_rss = peak_resident_mb();
   const heap::Figures in_memory = heap::measure(runs, [&] {
@@ -201,7 +206,7 @@ int main(int argc, char** argv) {
   std::printf("line by line / all lines: %.2fx the time, %.2fx the peak\n",
               streamed.best_seconds / in_memory.best_seconds,
               static_cast<double>(streamed.peak_mb) / static_cast<double>(in_memory.peak_mb > 0 ? in_memory.peak_mb : 1));
-  node_build(last, mb);
+  node_import(wpath);
   std::filesystem::remove_all(tmpl);
   return 0;
 }

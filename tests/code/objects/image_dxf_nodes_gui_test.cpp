@@ -3,14 +3,18 @@
 // shows, and their records with the file copies beside the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <vtkActor.h>
 #include <vtkBMPWriter.h>
+#include <vtkBoundingBox.h>
 #include <vtkCamera.h>
+#include <vtkCell.h>
 #include <vtkCellData.h>
 #include <vtkPolyData.h>
 #include <vtkUnsignedCharArray.h>
@@ -530,6 +534,53 @@ std::string red_and_green_lines() {
          eof();
 }
 
+// What one piece of a drawing shows: its cells by dimension, their points
+// in order, their colours and their bounds.
+struct PieceView {
+  vtkIdType verts = 0, lines = 0, polys = 0;
+  std::vector<DxfPoint> points;
+  std::vector<DxfRgb> colours;
+  vtkBoundingBox box;
+};
+
+PieceView view_of(vtkPolyData* data, const DxfPieceCells& piece) {
+  PieceView v;
+  auto* colours = vtkUnsignedCharArray::SafeDownCast(data->GetCellData()->GetScalars());
+  for (vtkIdType id = piece.first_cell; id < piece.first_cell + piece.cell_count; ++id) {
+    vtkCell* cell = data->GetCell(id);
+    const int dimension = cell->GetCellDimension();
+    (dimension == 0 ? v.verts : dimension == 1 ? v.lines : v.polys) += 1;
+    for (vtkIdType k = 0; k < cell->GetNumberOfPoints(); ++k) {
+      double p[3];
+      data->GetPoint(cell->GetPointId(k), p);
+      v.points.push_back({p[0], p[1], p[2]});
+    }
+    v.box.AddBounds(cell->GetBounds());
+    if (colours != nullptr && id < colours->GetNumberOfTuples()) {
+      unsigned char c[3];
+      colours->GetTypedTuple(id, c);
+      v.colours.push_back({c[0], c[1], c[2]});
+    }
+  }
+  return v;
+}
+
+// A piece in a few words: kinds of cells, colour and bounds, for
+// comparisons that do not depend on the order of the pieces.
+std::string describe(vtkPolyData* data, const DxfPieceCells& piece) {
+  const PieceView v = view_of(data, piece);
+  double b[6] = {};
+  if (v.box.IsValid()) v.box.GetBounds(b);
+  std::string colours;
+  for (const DxfRgb& c : v.colours)
+    colours += std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + " ";
+  char text[160];
+  std::snprintf(text, sizeof text, "verts %lld lines %lld polys %lld x %g..%g y %g..%g z %g..%g colours ",
+                static_cast<long long>(v.verts), static_cast<long long>(v.lines), static_cast<long long>(v.polys),
+                b[0], b[1], b[2], b[3], b[4], b[5]);
+  return text + colours;
+}
+
 TEST(DxfPieces, EveryKindBecomesOneColouredCellTextsBecomePlacedGlyphs) {
   DxfPiece line{DxfCellKind::polyline, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {255, 0, 0}, {}};
   DxfPiece point{DxfCellKind::vertex, {{2, 3, 4}}, {0, 255, 0}, {}};
@@ -538,34 +589,62 @@ TEST(DxfPieces, EveryKindBecomesOneColouredCellTextsBecomePlacedGlyphs) {
   label.placement.m[0][0] = label.placement.m[1][1] = 2;  // twice the glyph size
   label.placement.m[0][3] = 100;
   DxfPiece text{DxfCellKind::text, {}, {10, 20, 30}, std::make_shared<const DxfLabel>(label)};
+  // Not in the poly data's own order (vertices, lines, polygons).
+  DxfPieceList list = {fill, text, line, point};
+  DxfDrawing drawing;
+  ASSERT_TRUE(build_dxf_drawing(list, drawing));
+  ASSERT_EQ(drawing.pieces.size(), list.size());
+  vtkPolyData* data = drawing.data;
+  auto* colours = vtkUnsignedCharArray::SafeDownCast(data->GetCellData()->GetScalars());
+  ASSERT_NE(colours, nullptr);
+  EXPECT_EQ(colours->GetNumberOfTuples(), data->GetNumberOfCells());
   struct Case {
+    size_t at;
     const DxfPiece* piece;
     vtkIdType lines, verts, polys;
   };
-  for (const Case& c : {Case{&line, 1, 0, 0}, Case{&point, 0, 1, 0}, Case{&fill, 0, 0, 1}}) {
-    vtkSmartPointer<vtkPolyData> data = dxf_piece_poly_data(*c.piece);
-    EXPECT_EQ(data->GetNumberOfPoints(), static_cast<vtkIdType>(c.piece->points.size()));
-    EXPECT_EQ(data->GetNumberOfLines(), c.lines);
-    EXPECT_EQ(data->GetNumberOfVerts(), c.verts);
-    EXPECT_EQ(data->GetNumberOfPolys(), c.polys);
-    auto* colours = vtkUnsignedCharArray::SafeDownCast(data->GetCellData()->GetScalars());
-    ASSERT_NE(colours, nullptr);
-    ASSERT_EQ(colours->GetNumberOfTuples(), 1);
-    EXPECT_EQ(colours->GetValue(0), c.piece->colour.red);
-    EXPECT_EQ(colours->GetValue(1), c.piece->colour.green);
-    EXPECT_EQ(colours->GetValue(2), c.piece->colour.blue);
+  for (const Case& c : {Case{2, &line, 1, 0, 0}, Case{3, &point, 0, 1, 0}, Case{0, &fill, 0, 0, 1}}) {
+    const DxfPieceCells& piece = drawing.pieces[c.at];
+    EXPECT_EQ(piece.kind, c.piece->kind);
+    EXPECT_EQ(piece.colour, c.piece->colour);
+    const PieceView v = view_of(data, piece);
+    EXPECT_EQ(v.points, c.piece->points) << c.at;
+    EXPECT_EQ(v.lines, c.lines);
+    EXPECT_EQ(v.verts, c.verts);
+    EXPECT_EQ(v.polys, c.polys);
+    ASSERT_EQ(v.colours.size(), 1u);
+    EXPECT_EQ(v.colours[0], c.piece->colour);
+    EXPECT_TRUE(list[c.at].points.empty()) << "the drawing holds the points once";
   }
-  vtkSmartPointer<vtkPolyData> glyphs = dxf_piece_poly_data(text);
-  ASSERT_GT(glyphs->GetNumberOfPolys(), 0);
+  const PieceView glyphs = view_of(data, drawing.pieces[1]);
+  ASSERT_GT(glyphs.polys, 0);
+  EXPECT_EQ(glyphs.lines + glyphs.verts, 0);
   double b[6];
-  glyphs->GetBounds(b);
+  glyphs.box.GetBounds(b);
   EXPECT_GE(b[0], 100);   // moved by the placement
   EXPECT_LT(b[3] - b[2], 2 * 3.0);  // two lines of glyphs, doubled
   EXPECT_GT(b[3] - b[2], 2 * 1.2);
-  auto* colours = vtkUnsignedCharArray::SafeDownCast(glyphs->GetCellData()->GetScalars());
-  ASSERT_NE(colours, nullptr);
-  EXPECT_EQ(colours->GetNumberOfTuples(), glyphs->GetNumberOfCells());
-  EXPECT_EQ(colours->GetValue(1), 20);
+  EXPECT_EQ(glyphs.colours.size(), static_cast<size_t>(glyphs.polys));
+  for (const DxfRgb& c : glyphs.colours) EXPECT_EQ(c, text.colour);
+  EXPECT_EQ(data->GetNumberOfCells(), 3 + glyphs.polys);
+}
+
+// The drawing of red_and_green_lines: three pieces, each its one cell in
+// its own colour, all in the data set's one block.
+void expect_red_and_green_lines(const dvp_DXF& node) {
+  ASSERT_EQ(node.pieces.size(), 3u);
+  ASSERT_NE(node.drawing, nullptr);
+  ASSERT_EQ(node.data_set->GetNumberOfBlocks(), 1u);
+  EXPECT_EQ(node.data_set->GetBlock(0), node.drawing.Get());
+  EXPECT_EQ(node.drawing->GetNumberOfPoints(), 5);
+  std::vector<std::string> shown;
+  for (const DxfPieceCells& piece : node.pieces) shown.push_back(describe(node.drawing, piece));
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "verts 0 lines 1 polys 0 x -1..1 y -0.5..-0.5 z 0..0 colours 255,0,0 ",
+                       "verts 0 lines 1 polys 0 x -1..1 y 0.5..0.5 z 0..0 colours 0,255,0 ",
+                       "verts 1 lines 0 polys 0 x 0..0 y 0..0 z 0..0 colours 255,0,0 ",
+                   }));
 }
 
 TEST_F(ImageNodes, DxfShowsItsColoursOrTheWidgetColour) {
@@ -575,7 +654,7 @@ TEST_F(ImageNodes, DxfShowsItsColoursOrTheWidgetColour) {
   s.file_name = w8(dir.file("lines.dxf"));
   auto* node = add_node<dvp_DXF>(kDxfDrawingNodeType, s);
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(node->data_set->GetNumberOfBlocks(), 3u);
+  expect_red_and_green_lines(*node);
   EXPECT_DOUBLE_EQ(node->actor->GetProperty()->GetPointSize(), 2.0);
   EXPECT_FALSE(node->use_colours.get_value());  // a new drawing starts without its colours
   EXPECT_TRUE(renderer_holds(renderer, node->actor));
@@ -651,7 +730,7 @@ TEST_F(ImageNodes, DxfRecordCopiesTheDrawingAndLoadsFromAMovedScene) {
   auto* loaded = dynamic_cast<dvp_DXF*>(add(kDxfDrawingNodeType, home, nullptr));
   ASSERT_NE(loaded, nullptr);
   ASSERT_TRUE(loaded->load_record(copy_wstring(key), record, w8(moved.string() + "/")));
-  EXPECT_EQ(loaded->data_set->GetNumberOfBlocks(), 3u);
+  expect_red_and_green_lines(*loaded);
   EXPECT_TRUE(loaded->use_colours.get_value());
 
   // Without its file the drawing cannot be saved, and leaves nothing behind.

@@ -1,18 +1,10 @@
 #include "code/objects/dxf/ui/dvp_dxf.h"
 
-#include <algorithm>
-#include <string>
-
 #include <vtkActor.h>
-#include <vtkCellArray.h>
-#include <vtkCellData.h>
 #include <vtkCompositePolyDataMapper2.h>
 #include <vtkMultiBlockDataSet.h>
-#include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
-#include <vtkUnsignedCharArray.h>
-#include <vtkVectorText.h>
 
 #include "code/objects/topo_layer_settings.h"
 #include "code/i18n/message_catalog.h"
@@ -38,44 +30,6 @@
 
 namespace {
 
-void colour_cells(vtkPolyData* data, const DxfRgb& rgb) {
-  auto colours = vtkSmartPointer<vtkUnsignedCharArray>::New();
-  colours->SetName("Colors");
-  colours->SetNumberOfComponents(3);
-  const vtkIdType cells = data->GetNumberOfCells();
-  colours->SetNumberOfTuples(cells);
-  for (vtkIdType c = 0; c < cells; ++c) {
-    colours->SetTypedComponent(c, 0, rgb.red);
-    colours->SetTypedComponent(c, 1, rgb.green);
-    colours->SetTypedComponent(c, 2, rgb.blue);
-  }
-  data->GetCellData()->SetScalars(colours);
-}
-
-vtkSmartPointer<vtkPolyData> text_poly_data(const DxfPiece& piece) {
-  // The vector font breaks lines at LF; the drawing's texts use CR LF.
-  std::string text;
-  const DxfLabel label = piece.label != nullptr ? *piece.label : DxfLabel();
-  for (char c : label.text) {
-    if (c != '\r') text.push_back(c);
-  }
-  auto glyphs = vtkSmartPointer<vtkVectorText>::New();
-  glyphs->SetText(text.c_str());
-  glyphs->Update();
-  auto data = vtkSmartPointer<vtkPolyData>::New();
-  data->DeepCopy(glyphs->GetOutput());
-  vtkPoints* points = data->GetPoints();
-  if (points != nullptr) {
-    for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
-      double p[3];
-      points->GetPoint(i, p);
-      const DxfPoint placed = label.placement.apply({p[0], p[1], p[2]});
-      points->SetPoint(i, placed.x, placed.y, placed.z);
-    }
-  }
-  return data;
-}
-
 std::u16string_view dxf_word(const dvp_DXF&) { return scene_key_dxf; }
 
 // The drawing is copied beside the scene; a record without its name is
@@ -98,35 +52,6 @@ constexpr auto kDxfFields = join_fields(common_property_fields<dvp_DXF, dxf_word
 constexpr RecordTable<dvp_DXF, dv_Tool> kDxfRecord{scene_key_basicshapes, kDxfFields};
 
 }  // namespace
-
-vtkSmartPointer<vtkPolyData> dxf_piece_poly_data(const DxfPiece& piece) {
-  vtkSmartPointer<vtkPolyData> data;
-  if (piece.kind == DxfCellKind::text) {
-    data = text_poly_data(piece);
-  } else {
-    data = vtkSmartPointer<vtkPolyData>::New();
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToDouble();
-    points->SetNumberOfPoints(static_cast<vtkIdType>(piece.points.size()));
-    auto cell = vtkSmartPointer<vtkCellArray>::New();
-    cell->InsertNextCell(static_cast<vtkIdType>(piece.points.size()));
-    for (size_t i = 0; i < piece.points.size(); ++i) {
-      const DxfPoint& p = piece.points[i];
-      points->SetPoint(static_cast<vtkIdType>(i), p.x, p.y, p.z);
-      cell->InsertCellPoint(static_cast<vtkIdType>(i));
-    }
-    data->SetPoints(points);
-    if (!piece.points.empty()) {
-      switch (piece.kind) {
-        case DxfCellKind::vertex: data->SetVerts(cell); break;
-        case DxfCellKind::polyline: data->SetLines(cell); break;
-        default: data->SetPolys(cell); break;
-      }
-    }
-  }
-  colour_cells(data, piece.colour);
-  return data;
-}
 
 dvp_DXF::dvp_DXF(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
 
@@ -171,28 +96,25 @@ void dvp_DXF::set_source_data(void* data) {
 }
 
 bool dvp_DXF::load_dxf_file() {
-  DxfPieceList read;
-  std::vector<vtkSmartPointer<vtkPolyData>> made;
+  DxfDrawing made;
   const int64_t bytes = file_length(file_path);
   const JobEnd end = run_with_progress(dialog_service(*this), this, bytes > 0 ? static_cast<uint64_t>(bytes) : 0,
                                        [&](ProgressNode& progress) {
-                                         if (!read_dxf(progress, file_path, read)) return false;
-                                         // The polygon data is made off the window's thread too.
-                                         made.reserve(read.size());
-                                         for (const DxfPiece& piece : read) {
-                                           if (progress_run_aborted(progress)) return false;
-                                           made.push_back(dxf_piece_poly_data(piece));
-                                         }
-                                         return true;
+                                         // The poly data is made off the window's thread too.
+                                         DxfPieceList read;
+                                         return read_dxf(progress, file_path, read) &&
+                                                build_dxf_drawing(read, made, &progress);
                                        });
   if (end == JobEnd::kCancelled) return false;
   pieces.clear();
+  drawing = nullptr;
   if (data_set == nullptr) return true;
   data_set->SetNumberOfBlocks(0);
   if (end == JobEnd::kDone) {
-    pieces = std::move(made);
-    data_set->SetNumberOfBlocks(static_cast<unsigned>(pieces.size()));
-    for (size_t i = 0; i < pieces.size(); ++i) data_set->SetBlock(static_cast<unsigned>(i), pieces[i]);
+    pieces = std::move(made.pieces);
+    drawing = made.data;
+    data_set->SetNumberOfBlocks(1);
+    data_set->SetBlock(0, drawing);
   }
   data_set->Modified();
   return true;

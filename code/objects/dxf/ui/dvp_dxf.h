@@ -1,12 +1,13 @@
 #pragma once
-// A DXF drawing in the scene (node type 30): every piece of the drawing one
-// block of a multi-block data set behind one actor, shown in the pieces'
-// own colours ("Use Colours") or in the colour widget's colour. Saving
-// copies the DXF file beside the scene file and stores only the copy's name.
+// A DXF drawing in the scene (node type 30): the whole drawing one poly
+// data (every piece its cells there, coloured per cell), the single block
+// of a multi-block data set behind one actor, shown in the pieces' own
+// colours ("Use Colours") or in the colour widget's colour. Saving copies
+// the DXF file beside the scene file and stores only the copy's name.
 #include <vtkSmartPointer.h>
 
 #include "code/objects/ui/common_properties.h"
-#include "code/objects/dxf/dxf_piece.h"
+#include "code/objects/dxf/ui/dxf_drawing_poly_data.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
@@ -21,11 +22,6 @@ class vtkMultiBlockDataSet;
 class vtkPolyData;
 
 inline constexpr int kDxfDrawingNodeType = 30;
-
-// One piece as polygon data: its points and its one cell (text pieces: the
-// glyph polygons of a vector font placed by the piece's transform), every
-// cell carrying the piece's colour as an RGB cell scalar.
-vtkSmartPointer<vtkPolyData> dxf_piece_poly_data(const DxfPiece& piece);
 
 class dvp_DXF : public dv_GUIPanel {
  public:
@@ -44,10 +40,10 @@ class dvp_DXF : public dv_GUIPanel {
   void destroy_view() override;
   void fill_context_menu(wxMenu& menu) override;
 
-  // Reads file_path off the window's thread behind a progress bar with
-  // Cancel; the drawing's pieces replace the data set's blocks (none when
-  // the file cannot be read). false when the user cancelled: the drawing
-  // is then left as it was.
+  // Reads file_path and builds its drawing off the window's thread behind
+  // a progress bar with Cancel; the new drawing then replaces the data
+  // set's block (no block when the file cannot be read). false when the
+  // user cancelled: the drawing is then left as it was.
   bool load_dxf_file();
 
   dvt_Btn_CentreThis centre_button;
@@ -55,7 +51,8 @@ class dvp_DXF : public dv_GUIPanel {
   dvt_Check use_colours;
   dvt_Color colour;
   WString file_path;
-  std::vector<vtkSmartPointer<vtkPolyData>> pieces;
+  std::vector<DxfPieceCells> pieces;    // one per piece of the drawing, in the reader's order
+  vtkSmartPointer<vtkPolyData> drawing;  // every piece; null while there is none
   vtkSmartPointer<vtkMultiBlockDataSet> data_set;
   vtkSmartPointer<vtkCompositePolyDataMapper2> mapper;
   vtkSmartPointer<vtkActor> actor;

@@ -10,6 +10,7 @@
 #include <vtkDoubleArray.h>
 #include <vtkFollower.h>
 #include <vtkIdList.h>
+#include <vtkMultiBlockDataSet.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkPNGWriter.h>
@@ -472,6 +473,16 @@ TEST_F(GraphicObjects, BigImportsReadBehindAProgressDialogAndCancelLeavesTheScen
   std::vector<dvp_DXF*> drawings = children_of<dvp_DXF>(folder);
   ASSERT_EQ(drawings.size(), 1u);
   EXPECT_EQ(drawings[0]->pieces.size(), static_cast<size_t>(lines));
+  // Reading it again and cancelling leaves the drawing as it was.
+  vtkPolyData* drawn = drawings[0]->drawing;
+  ASSERT_NE(drawn, nullptr);
+  dialogs.answer(wxID_CANCEL);
+  EXPECT_FALSE(drawings[0]->load_dxf_file());
+  EXPECT_EQ(dialogs.asked.back().title, catalogue(msg_wait));
+  EXPECT_EQ(drawings[0]->pieces.size(), static_cast<size_t>(lines));
+  EXPECT_EQ(drawings[0]->drawing.Get(), drawn);
+  EXPECT_EQ(drawn->GetNumberOfLines(), lines);
+  EXPECT_EQ(drawings[0]->data_set->GetBlock(0), drawn);
   EXPECT_EQ(dialogs.unexpected, 0);
 }
 
