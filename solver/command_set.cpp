@@ -239,8 +239,10 @@ bool execute_command(CommandId id, const WStringArray& words, ProgressNode& node
       return true;
     case CommandId::SetMessagePath:
       return run_set_message_path(words);
-    case CommandId::ExportElectrodes:
-      return export_electrodes(normalize_path(words[1]), normalize_path(words[2]));
+    case CommandId::ExportElectrodes: {
+      const WString output = normalize_path(words[2]);
+      return !refuse_non_regular_file(output) && export_electrodes(normalize_path(words[1]), output);
+    }
     case CommandId::LoadElectrodes: {
       const WString path = normalize_path(words[1]);
       return !refuse_non_regular_file(path) && load_electrodes_body(node, path);

@@ -172,6 +172,8 @@ TEST_F(InterpreterTest, OutputFileThatIsNotARegularFileIsRefusedByName) {
   testsupport::TempDir dir;
   const std::string fifo = dir.file("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string electrodes = dir.file("elec.txt");
+  testsupport::write_file_bytes(electrodes, "#elec_start\nA 1 0 0 0 0 1\n#elec_end\n");
   const std::vector<std::vector<std::u16string>> commands = {
       {u"SAVECONFIGURATION", u"<out>"},
       {u"SAVEMESH", u"<out>"},
@@ -179,12 +181,14 @@ TEST_F(InterpreterTest, OutputFileThatIsNotARegularFileIsRefusedByName) {
       {u"SAVEDIALOGMASK", u"MESH", u"<out>"},
       {u"SETMESSAGEPATH", u"<out>", u"", u""},
       {u"SETMESSAGEPATH", u"", u"<out>", u""},
+      {u"EXPORTELECTRODES", u"<in>", u"<out>"},
   };
   for (const std::string& path : {fifo, std::string("/dev/null"), dir.path().string()}) {
     for (const auto& command : commands) {
       WStringArray words;
       for (const std::u16string& word : command) {
-        ASSERT_TRUE(words.append(word == u"<out>" ? wstring_from_utf8(path) : wtext(word.c_str())));
+        const std::string* file = word == u"<out>" ? &path : word == u"<in>" ? &electrodes : nullptr;
+        ASSERT_TRUE(words.append(file != nullptr ? wstring_from_utf8(*file) : wtext(word.c_str())));
       }
       ProgressNode node;
       EXPECT_FALSE(run_command(words, node)) << path;
