@@ -29,6 +29,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
@@ -56,17 +57,24 @@ bool load_points(dv_GUIPanel_Inj& node, const WString&, JsonValue& record, const
 
 using InjectionField = RecordField<dv_GUIPanel_Inj, dv_Tool>;
 constexpr InjectionField kInjectionFields[] = {
-    InjectionField::member<&dv_GUIPanel_Inj::name_widget>(scene_key_name),
-    InjectionField::member<&dv_GUIPanel_Inj::visible_widget>(scene_key_visible),
-    InjectionField::member<&dv_GUIPanel_Inj::transparency>(scene_key_transparency),
-    InjectionField::member<&dv_GUIPanel_Inj::colour>(scene_key_color),
-    InjectionField::member<&dv_GUIPanel_Inj::meters_per_kg>(scene_key_size),
-    InjectionField::member<&dv_GUIPanel_Inj::label_visible>(scene_key_labelvisible),
-    InjectionField::member<&dv_GUIPanel_Inj::label_size>(scene_key_labelsize),
-    InjectionField::member<&dv_GUIPanel_Inj::transform_widget>(scene_key_rototranslation),
+    InjectionField::member<&dv_GUIPanel_Inj::name_widget>(scene_key_name).at(0, 1),
+    InjectionField::member<&dv_GUIPanel_Inj::visible_widget>(scene_key_visible).at(0, 0),
+    InjectionField::member<&dv_GUIPanel_Inj::transparency>(scene_key_transparency).at(1, 0),
+    InjectionField::member<&dv_GUIPanel_Inj::colour>(scene_key_color).at(2, 0),
+    InjectionField::member<&dv_GUIPanel_Inj::meters_per_kg>(scene_key_size).at(3, 1),
+    InjectionField::member<&dv_GUIPanel_Inj::label_visible>(scene_key_labelvisible).at(4, 1),
+    InjectionField::member<&dv_GUIPanel_Inj::label_size>(scene_key_labelsize).at(4, 2),
+    InjectionField::member<&dv_GUIPanel_Inj::transform_widget>(scene_key_rototranslation).at(5, 0),
     InjectionField::value(nullptr, save_points, load_points)
 };
 constexpr RecordTable<dv_GUIPanel_Inj, dv_Tool> kInjectionRecord{scene_key_pradel_injections, kInjectionFields};
+
+using InjectionPart = PanelPart<dv_GUIPanel_Inj>;
+constexpr InjectionPart kInjectionPanelParts[] = {
+    InjectionPart::at(3, 0, [](dv_GUIPanel_Inj& node, wxWindow*, wxSizer*) { node.meters_per_kg.set_value(0.1); }),
+    InjectionPart::at(4, 0, follows_node_visibility<dv_GUIPanel_Inj, &dv_GUIPanel_Inj::label_visible>),
+};
+constexpr PanelTable<dv_GUIPanel_Inj> kInjectionPanel{kInjectionFields, kInjectionPanelParts, 7};
 
 }  // namespace
 
@@ -100,25 +108,7 @@ void dv_GUIPanel_Inj::build_pipeline() {
   label_actor->SetMapper(label_mapper);
 }
 
-void dv_GUIPanel_Inj::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  meters_per_kg.set_value(0.1);
-  attach_tool(&meters_per_kg, this, row);
-  next_sizer_row(row);
-  label_visible.parent_visible = visible_widget;
-  attach_tool(&label_visible, this, row);
-  attach_tool(&label_size, this, row);
-  next_sizer_row(row);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row);
-}
+void dv_GUIPanel_Inj::build_panel() { build_declared_panel(*this, kInjectionPanel); }
 
 void dv_GUIPanel_Inj::rebuild_objects(uint64_t n) {
   for (auto& actor : sphere_actors) remove_actor(actor);
