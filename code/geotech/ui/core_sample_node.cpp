@@ -34,6 +34,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
@@ -84,16 +85,26 @@ bool load_layers(dv_GUIPanel_CoreSample& node, const WString&, JsonValue& record
 
 using CoreField = RecordField<dv_GUIPanel_CoreSample, dv_Tool>;
 constexpr CoreField kCoreFields[] = {
-    CoreField::member<&dv_GUIPanel_CoreSample::name_widget>(scene_key_name),
-    CoreField::member<&dv_GUIPanel_CoreSample::visible_widget>(scene_key_visible),
-    CoreField::member<&dv_GUIPanel_CoreSample::transparency>(scene_key_transparency),
-    CoreField::member<&dv_GUIPanel_CoreSample::core_size>(scene_key_size),
-    CoreField::member<&dv_GUIPanel_CoreSample::transform_widget>(scene_key_rototranslation),
-    CoreField::member<&dv_GUIPanel_CoreSample::label_colour>(scene_key_labelcolor),
-    CoreField::member<&dv_GUIPanel_CoreSample::label_size>(scene_key_labelsize),
+    CoreField::member<&dv_GUIPanel_CoreSample::name_widget>(scene_key_name).at(0, 2),
+    CoreField::member<&dv_GUIPanel_CoreSample::visible_widget>(scene_key_visible).at(0, 0),
+    CoreField::member<&dv_GUIPanel_CoreSample::transparency>(scene_key_transparency).at(1, 0),
+    CoreField::member<&dv_GUIPanel_CoreSample::core_size>(scene_key_size).at(2, 1),
+    CoreField::member<&dv_GUIPanel_CoreSample::transform_widget>(scene_key_rototranslation).at(3, 1),
+    CoreField::member<&dv_GUIPanel_CoreSample::label_colour>(scene_key_labelcolor).on_line(4, 1, 0),
+    CoreField::member<&dv_GUIPanel_CoreSample::label_size>(scene_key_labelsize).on_line(4, 2, 0),
     CoreField::value(nullptr, save_layers, load_layers)
 };
 constexpr RecordTable<dv_GUIPanel_CoreSample, dv_Tool> kCoreRecord{scene_key_coresample, kCoreFields};
+
+using CorePart = PanelPart<dv_GUIPanel_CoreSample>;
+constexpr CorePart kCorePanelParts[] = {
+    CorePart::centre_button<&dv_GUIPanel_CoreSample::centre_button>(0, 1),
+    CorePart::at(2, 0, [](dv_GUIPanel_CoreSample& node, wxWindow*, wxSizer*) { node.core_size.set_value(1); }),
+    CorePart::at(3, 0, placement_position_only<dv_GUIPanel_CoreSample>),
+    CorePart::group_box<&dv_GUIPanel_CoreSample::label_group>(4, 0),
+    CorePart::at(5, 0, first_update<dv_GUIPanel_CoreSample, false, false>),
+};
+constexpr PanelTable<dv_GUIPanel_CoreSample> kCorePanel{kCoreFields, kCorePanelParts, 6};
 
 }  // namespace
 
@@ -107,30 +118,7 @@ dv_GUIPanel_CoreSample::dv_GUIPanel_CoreSample(wxWindow* parent_window) : dv_GUI
 
 dv_GUIPanel_CoreSample::~dv_GUIPanel_CoreSample() = default;
 
-void dv_GUIPanel_CoreSample::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  centre_button.node = this;
-  attach_tool(&centre_button, this, row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  core_size.set_value(1);
-  attach_tool(&core_size, this, row);
-  next_sizer_row(row);
-  if (transform_widget != nullptr) {
-    transform_widget->position_only = 1;
-    attach_tool(transform_widget, this, row);
-  }
-  next_sizer_row(row);
-  attach_tool(&label_group, this, row);
-  wxWindow* box = label_group.get_box();
-  attach_tool_to_window(&label_colour, box, label_group.add_row());
-  attach_tool_to_window(&label_size, box, label_group.add_row());
-  next_sizer_row(row);
-  request_update(false, false);
-}
+void dv_GUIPanel_CoreSample::build_panel() { build_declared_panel(*this, kCorePanel); }
 
 void dv_GUIPanel_CoreSample::build_pipeline() {
   layer_transform = vtkSmartPointer<vtkTransform>::New();

@@ -24,6 +24,7 @@
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/number_format.h"
@@ -56,28 +57,40 @@ bool load_layers(dv_GUIPanel_DPM& node, const WString&, JsonValue& record, const
 
 using PenetrometerField = RecordField<dv_GUIPanel_DPM, dv_Tool>;
 constexpr PenetrometerField kPenetrometerFields[] = {
-    PenetrometerField::member<&dv_GUIPanel_DPM::name_widget>(scene_key_name),
-    PenetrometerField::member<&dv_GUIPanel_DPM::visible_widget>(scene_key_visible),
-    PenetrometerField::member<&dv_GUIPanel_DPM::transparency>(scene_key_transparency),
-    PenetrometerField::member<&dv_GUIPanel_DPM::colour>(scene_key_color),
-    PenetrometerField::member<&dv_GUIPanel_DPM::transform_widget>(scene_key_rototranslation),
-    PenetrometerField::member<&dv_GUIPanel_DPM::marker_visible>(scene_key_markervisible),
-    PenetrometerField::member<&dv_GUIPanel_DPM::marker_size>(scene_key_markersize),
-    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_visible>(scene_key_histvisible),
-    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_size>(scene_key_histsize),
+    PenetrometerField::member<&dv_GUIPanel_DPM::name_widget>(scene_key_name).at(0, 1),
+    PenetrometerField::member<&dv_GUIPanel_DPM::visible_widget>(scene_key_visible).at(0, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::transparency>(scene_key_transparency).at(1, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::colour>(scene_key_color).at(2, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::transform_widget>(scene_key_rototranslation).at(3, 1),
+    PenetrometerField::member<&dv_GUIPanel_DPM::marker_visible>(scene_key_markervisible).on_line(4, 1, 1),
+    PenetrometerField::member<&dv_GUIPanel_DPM::marker_size>(scene_key_markersize).on_line(4, 1, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_visible>(scene_key_histvisible).on_line(5, 1, 1),
+    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_size>(scene_key_histsize).on_line(5, 1, 0),
     PenetrometerField::value(nullptr, save_layers, load_layers),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_id>(scene_key_pradel_id),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_remota>(scene_key_pradel_remota),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_tipo>(scene_key_pradel_tipo),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_numprova>(scene_key_pradel_numprova),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotafond>(scene_key_pradel_quotafond),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotavolsign>(scene_key_pradel_quotavolsign),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_seq_int>(scene_key_pradel_seq_int),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_accettato>(scene_key_pradel_accettato),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_dausare>(scene_key_pradel_dausare),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_motivoarresto>(scene_key_pradel_motivoarresto)
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_id>(scene_key_pradel_id).on_line(6, 1, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_remota>(scene_key_pradel_remota).on_line(6, 2, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_tipo>(scene_key_pradel_tipo).on_line(6, 2, 1),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_numprova>(scene_key_pradel_numprova).on_line(6, 2, 2),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotafond>(scene_key_pradel_quotafond).on_line(6, 3, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotavolsign>(scene_key_pradel_quotavolsign).on_line(6, 3, 1),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_seq_int>(scene_key_pradel_seq_int).on_line(6, 4, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_accettato>(scene_key_pradel_accettato).on_line(6, 5, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_dausare>(scene_key_pradel_dausare).on_line(6, 5, 1),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_motivoarresto>(scene_key_pradel_motivoarresto).on_line(6, 6, 0)
 };
 constexpr RecordTable<dv_GUIPanel_DPM, dv_Tool> kPenetrometerRecord{scene_key_dpm, kPenetrometerFields};
+
+using PenetrometerPart = PanelPart<dv_GUIPanel_DPM>;
+constexpr PenetrometerPart kPenetrometerPanelParts[] = {
+    PenetrometerPart::at(3, 0, placement_position_only<dv_GUIPanel_DPM>),
+    PenetrometerPart::at(4, 0, follows_node_visibility<dv_GUIPanel_DPM, &dv_GUIPanel_DPM::marker_visible>),
+    PenetrometerPart::at(4, 1, follows_node_visibility<dv_GUIPanel_DPM, &dv_GUIPanel_DPM::histogram_visible>),
+    PenetrometerPart::group_box<&dv_GUIPanel_DPM::marker_group>(4, 2),
+    PenetrometerPart::group_box<&dv_GUIPanel_DPM::histogram_group>(5, 0),
+    PenetrometerPart::group_box<&dv_GUIPanel_DPM::pradel_group>(6, 0),
+    PenetrometerPart::at(7, 0, first_update<dv_GUIPanel_DPM, false, false>),
+};
+constexpr PanelTable<dv_GUIPanel_DPM> kPenetrometerPanel{kPenetrometerFields, kPenetrometerPanelParts, 8};
 
 }  // namespace
 
@@ -131,50 +144,7 @@ void dv_GUIPanel_DPM::build_pipeline() {
   add_actor(marker);
 }
 
-void dv_GUIPanel_DPM::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  if (transform_widget != nullptr) {
-    transform_widget->position_only = 1;
-    attach_tool(transform_widget, this, row);
-  }
-  next_sizer_row(row);
-  marker_visible.parent_visible = visible_widget;
-  histogram_visible.parent_visible = visible_widget;
-  attach_tool(&marker_group, this, row);
-  wxSizer* line = marker_group.add_row();
-  attach_tool_to_window(&marker_size, marker_group.get_box(), line);
-  attach_tool_to_window(&marker_visible, marker_group.get_box(), line);
-  next_sizer_row(row);
-  attach_tool(&histogram_group, this, row);
-  line = histogram_group.add_row();
-  attach_tool_to_window(&histogram_size, histogram_group.get_box(), line);
-  attach_tool_to_window(&histogram_visible, histogram_group.get_box(), line);
-  next_sizer_row(row);
-  attach_tool(&pradel_group, this, row);
-  wxWindow* box = pradel_group.get_box();
-  attach_tool_to_window(&pradel_id, box, pradel_group.add_row());
-  line = pradel_group.add_row();
-  attach_tool_to_window(&pradel_remota, box, line);
-  attach_tool_to_window(&pradel_tipo, box, line);
-  attach_tool_to_window(&pradel_numprova, box, line);
-  line = pradel_group.add_row();
-  attach_tool_to_window(&pradel_quotafond, box, line);
-  attach_tool_to_window(&pradel_quotavolsign, box, line);
-  attach_tool_to_window(&pradel_seq_int, box, pradel_group.add_row());
-  line = pradel_group.add_row();
-  attach_tool_to_window(&pradel_accettato, box, line);
-  attach_tool_to_window(&pradel_dausare, box, line);
-  attach_tool_to_window(&pradel_motivoarresto, box, pradel_group.add_row());
-  next_sizer_row(row);
-  request_update(false, false);
-}
+void dv_GUIPanel_DPM::build_panel() { build_declared_panel(*this, kPenetrometerPanel); }
 
 void dv_GUIPanel_DPM::update_view() {
   if (!marker) return;

@@ -23,6 +23,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -48,11 +49,17 @@ bool load_parameters(dv_GUIPanel_Pradel& job, const WString&, JsonValue& record,
 
 using PradelField = RecordField<dv_GUIPanel_Pradel, dv_Tool>;
 constexpr PradelField kPradelFields[] = {
-    PradelField::member<&dv_GUIPanel_Pradel::name_widget>(scene_key_name),
-    PradelField::member<&dv_GUIPanel_Pradel::visible_widget>(scene_key_visible),
+    PradelField::member<&dv_GUIPanel_Pradel::name_widget>(scene_key_name).at(0, 1),
+    PradelField::member<&dv_GUIPanel_Pradel::visible_widget>(scene_key_visible).at(0, 0),
     PradelField::value(nullptr, save_parameters, load_parameters)
 };
 constexpr RecordTable<dv_GUIPanel_Pradel, dv_Tool> kPradelRecord{scene_key_pradel_proj, kPradelFields};
+
+using PradelPart = PanelPart<dv_GUIPanel_Pradel>;
+constexpr PradelPart kPradelPanelParts[] = {
+    PradelPart::at(1, 0, first_update<dv_GUIPanel_Pradel, false, true>),
+};
+constexpr PanelTable<dv_GUIPanel_Pradel> kPradelPanel{kPradelFields, kPradelPanelParts, 2};
 
 }  // namespace
 
@@ -97,13 +104,7 @@ void dv_GUIPanel_Pradel::create_child_from_record(WString record_key, JsonValue&
   create_scene_node(GetParent(), find_tree(), find_renderer(), type, find_tree_item(), nullptr);
 }
 
-void dv_GUIPanel_Pradel::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  next_sizer_row(row);
-  request_update(false, true);
-}
+void dv_GUIPanel_Pradel::build_panel() { build_declared_panel(*this, kPradelPanel); }
 
 void dv_GUIPanel_Pradel::fill_context_menu(wxMenu& menu) {
   const int id = wxWindow::NewControlId();
