@@ -24,6 +24,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
@@ -70,29 +71,60 @@ using ScaleField = RecordField<dv_GUIPanel_ColorBar, dv_Tool>;
 // The display options load first, then the range ends once their sliders
 // span the source's data, then the map.
 constexpr std::array<ScaleField, 15> kScaleOptions = {
-    ScaleField::member<&dv_GUIPanel_ColorBar::visible_widget>(scene_key_visible, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::transparency>(scene_key_transparency, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::vertical>(scene_key_vertical, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::log_scale>(scene_key_scalelog, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::strength>(scene_key_logstrength, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::inverted>(scene_key_scaleinv, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::symmetric>(scene_key_scalesymm, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::position>(scene_key_position, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::offset>(scene_key_offset, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::width>(scene_key_width, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::height>(scene_key_height, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::label_count>(scene_key_numlabel, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::digits>(scene_key_numdigit, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::label_size>(scene_key_labelsize, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::colour>(scene_key_color, ScaleField::Kind::kRequiredWidget)};
+    ScaleField::member<&dv_GUIPanel_ColorBar::visible_widget>(scene_key_visible, ScaleField::Kind::kRequiredWidget)
+        .at(0, 0),
+    ScaleField::member<&dv_GUIPanel_ColorBar::transparency>(scene_key_transparency, ScaleField::Kind::kRequiredWidget)
+        .at(1, 0),
+    ScaleField::member<&dv_GUIPanel_ColorBar::vertical>(scene_key_vertical, ScaleField::Kind::kRequiredWidget).at(2, 0),
+    ScaleField::member<&dv_GUIPanel_ColorBar::log_scale>(scene_key_scalelog, ScaleField::Kind::kRequiredWidget)
+        .at(2, 1),
+    ScaleField::member<&dv_GUIPanel_ColorBar::strength>(scene_key_logstrength, ScaleField::Kind::kRequiredWidget)
+        .at(2, 2),
+    ScaleField::member<&dv_GUIPanel_ColorBar::inverted>(scene_key_scaleinv, ScaleField::Kind::kRequiredWidget).at(2, 3),
+    ScaleField::member<&dv_GUIPanel_ColorBar::symmetric>(scene_key_scalesymm, ScaleField::Kind::kRequiredWidget)
+        .at(2, 4),
+    ScaleField::member<&dv_GUIPanel_ColorBar::position>(scene_key_position, ScaleField::Kind::kRequiredWidget).at(3, 0),
+    ScaleField::member<&dv_GUIPanel_ColorBar::offset>(scene_key_offset, ScaleField::Kind::kRequiredWidget).at(3, 1),
+    ScaleField::member<&dv_GUIPanel_ColorBar::width>(scene_key_width, ScaleField::Kind::kRequiredWidget).at(3, 2),
+    ScaleField::member<&dv_GUIPanel_ColorBar::height>(scene_key_height, ScaleField::Kind::kRequiredWidget).at(3, 3),
+    ScaleField::member<&dv_GUIPanel_ColorBar::label_count>(scene_key_numlabel, ScaleField::Kind::kRequiredWidget)
+        .at(4, 0),
+    ScaleField::member<&dv_GUIPanel_ColorBar::digits>(scene_key_numdigit, ScaleField::Kind::kRequiredWidget).at(4, 1),
+    ScaleField::member<&dv_GUIPanel_ColorBar::label_size>(scene_key_labelsize, ScaleField::Kind::kRequiredWidget)
+        .at(4, 2),
+    ScaleField::member<&dv_GUIPanel_ColorBar::colour>(scene_key_color, ScaleField::Kind::kRequiredWidget).at(5, 0)};
 constexpr std::array<ScaleField, 3> kScaleRange = {
-    ScaleField::member<&dv_GUIPanel_ColorBar::range_min>(scene_key_min, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::range_max>(scene_key_max, ScaleField::Kind::kRequiredWidget),
-    ScaleField::member<&dv_GUIPanel_ColorBar::auto_range_check>(scene_key_autorange, ScaleField::Kind::kRequiredWidget)};
+    ScaleField::member<&dv_GUIPanel_ColorBar::range_min>(scene_key_min, ScaleField::Kind::kRequiredWidget).at(7, 0),
+    ScaleField::member<&dv_GUIPanel_ColorBar::range_max>(scene_key_max, ScaleField::Kind::kRequiredWidget).at(7, 1),
+    ScaleField::member<&dv_GUIPanel_ColorBar::auto_range_check>(scene_key_autorange, ScaleField::Kind::kRequiredWidget)
+        .at(7, 2)};
 constexpr std::array<ScaleField, 1> kScaleMap = {
-    ScaleField::member<&dv_GUIPanel_ColorBar::colour_map>(scene_key_lutname, ScaleField::Kind::kRequiredWidget)};
+    ScaleField::member<&dv_GUIPanel_ColorBar::colour_map>(scene_key_lutname, ScaleField::Kind::kRequiredWidget)
+        .at(9, 0)};
 constexpr auto kScaleFields = join_fields(kScaleOptions, kScaleRange, kScaleMap);
 constexpr RecordTable<dv_GUIPanel_ColorBar, dv_Tool> kScaleRecord{scene_key_colorbar, kScaleFields};
+
+// The histogram of the source's values, where the range ends are dragged.
+void place_histogram_picture(dv_GUIPanel_ColorBar& node, wxWindow*, wxSizer* row) {
+  node.histogram.fill(0, 0, 0);
+  node.histogram_picture = new wxStaticBitmap(&node, wxID_ANY, bitmap_from_rgb(node.histogram));
+  row->Add(node.histogram_picture, wxSizerFlags(0).Border(wxLEFT | wxTOP, 5));
+  wxStaticBitmap* picture = node.histogram_picture;
+  picture->Bind(wxEVT_LEFT_DOWN, [&node](wxMouseEvent& e) { node.histogram_press(e.GetX()); });
+  picture->Bind(wxEVT_MOTION, [&node](wxMouseEvent& e) { node.histogram_motion(e.GetX()); });
+  picture->Bind(wxEVT_LEFT_UP, [&node](wxMouseEvent& e) { node.histogram_release(e.GetX()); });
+  // A drag that leaves the picture goes on until a release over it.
+  picture->Bind(wxEVT_LEAVE_WINDOW, [](wxMouseEvent&) {});
+}
+
+using ScalePart = PanelPart<dv_GUIPanel_ColorBar>;
+constexpr ScalePart kScalePanelParts[] = {
+    // A new colour scale stays hidden until the user ticks it.
+    ScalePart::at(0, 1, [](dv_GUIPanel_ColorBar& node, wxWindow*, wxSizer*) { node.visible_widget->set_value(false); }),
+    ScalePart::at(6, 0, place_histogram_picture),
+    ScalePart::member<&dv_GUIPanel_ColorBar::statistics>(8, 0),
+};
+constexpr PanelTable<dv_GUIPanel_ColorBar> kScalePanel{kScaleFields, kScalePanelParts, 10};
 
 }  // namespace
 
@@ -133,39 +165,7 @@ void dv_GUIPanel_ColorBar::define_properties() {
   drag_target = RangeEnd::kNone;
 }
 
-void dv_GUIPanel_ColorBar::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  attach_tool(visible_widget, this, row);
-  // A new colour scale stays hidden until the user ticks it.
-  visible_widget->set_value(false);
-  next_sizer_row(row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  for (dv_Tool* w : std::initializer_list<dv_Tool*>{&vertical, &log_scale, &strength, &inverted, &symmetric})
-    attach_tool(w, this, row);
-  next_sizer_row(row);
-  for (dv_Tool* w : std::initializer_list<dv_Tool*>{&position, &offset, &width, &height}) attach_tool(w, this, row);
-  next_sizer_row(row);
-  for (dv_Tool* w : std::initializer_list<dv_Tool*>{&label_count, &digits, &label_size}) attach_tool(w, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  histogram.fill(0, 0, 0);
-  histogram_picture = new wxStaticBitmap(this, wxID_ANY, bitmap_from_rgb(histogram));
-  row->Add(histogram_picture, wxSizerFlags(0).Border(wxLEFT | wxTOP, 5));
-  histogram_picture->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { histogram_press(e.GetX()); });
-  histogram_picture->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { histogram_motion(e.GetX()); });
-  histogram_picture->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { histogram_release(e.GetX()); });
-  // A drag that leaves the picture goes on until a release over it.
-  histogram_picture->Bind(wxEVT_LEAVE_WINDOW, [](wxMouseEvent&) {});
-  next_sizer_row(row);
-  for (dv_Tool* w : std::initializer_list<dv_Tool*>{&range_min, &range_max, &auto_range_check})
-    attach_tool(w, this, row);
-  next_sizer_row(row);
-  attach_tool(&statistics, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour_map, this, row);
-}
+void dv_GUIPanel_ColorBar::build_panel() { build_declared_panel(*this, kScalePanel); }
 
 void dv_GUIPanel_ColorBar::build_pipeline() {
   bar_points = vtkSmartPointer<vtkPoints>::New();

@@ -14,6 +14,7 @@
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "generated/i18n/catalog/section_cells_orientation_and_palette.h"
 
@@ -35,16 +36,22 @@ vtkSmartPointer<vtkDoubleArray> array_of(const DoubleArray& values) {
 using GridField = RecordField<dv_GUIPanel_Grid, dv_Tool>;
 constexpr GridField kGridFields[] = {
     GridField::member<&dv_GUIPanel_Grid::name_widget>(scene_key_name),
-    GridField::member<&dv_GUIPanel_Grid::visible_widget>(scene_key_visible),
-    GridField::member<&dv_GUIPanel_Grid::transparency>(scene_key_transparency),
-    GridField::member<&dv_GUIPanel_Grid::line_colour>(scene_key_color),
-    GridField::member<&dv_GUIPanel_Grid::orientation>(scene_key_orientation),
-    GridField::member<&dv_GUIPanel_Grid::dim1>(scene_key_dim1),
-    GridField::member<&dv_GUIPanel_Grid::dim2>(scene_key_dim2),
-    GridField::member<&dv_GUIPanel_Grid::centred>(scene_key_centered),
-    GridField::member<&dv_GUIPanel_Grid::transform_widget>(scene_key_rototranslation)
+    GridField::member<&dv_GUIPanel_Grid::visible_widget>(scene_key_visible).at(0, 0),
+    GridField::member<&dv_GUIPanel_Grid::transparency>(scene_key_transparency).at(0, 2),
+    GridField::member<&dv_GUIPanel_Grid::line_colour>(scene_key_color).at(1, 0),
+    GridField::member<&dv_GUIPanel_Grid::orientation>(scene_key_orientation).at(2, 0),
+    GridField::member<&dv_GUIPanel_Grid::dim1>(scene_key_dim1).at(3, 0),
+    GridField::member<&dv_GUIPanel_Grid::dim2>(scene_key_dim2).at(3, 1),
+    GridField::member<&dv_GUIPanel_Grid::centred>(scene_key_centered).at(4, 0),
+    GridField::member<&dv_GUIPanel_Grid::transform_widget>(scene_key_rototranslation).at(5, 0)
 };
 constexpr RecordTable<dv_GUIPanel_Grid, dv_Tool> kGridRecord{scene_key_grid, kGridFields};
+
+using GridPart = PanelPart<dv_GUIPanel_Grid>;
+constexpr GridPart kGridPanelParts[] = {
+    GridPart::centre_button<&dv_GUIPanel_Grid::centre_button>(0, 1),
+};
+constexpr PanelTable<dv_GUIPanel_Grid> kGridPanel{kGridFields, kGridPanelParts, 6};
 
 }  // namespace
 
@@ -78,24 +85,7 @@ void dv_GUIPanel_Grid::build_pipeline() {
   add_actor(actor);
 }
 
-void dv_GUIPanel_Grid::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  centre_button.node = this;
-  attach_tool(&centre_button, this, row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&line_colour, this, row);
-  next_sizer_row(row);
-  attach_tool(&orientation, this, row);
-  next_sizer_row(row);
-  attach_tool(&dim1, this, row);
-  attach_tool(&dim2, this, row);
-  next_sizer_row(row);
-  attach_tool(&centred, this, row);
-  next_sizer_row(row);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-}
+void dv_GUIPanel_Grid::build_panel() { build_declared_panel(*this, kGridPanel); }
 
 void dv_GUIPanel_Grid::set_source_data(void* data) {
   if (data == nullptr) return;
