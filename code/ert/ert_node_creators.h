@@ -3,31 +3,37 @@
 // register_ert_root_node and register_ert_nodes add these tables to the node
 // types, and the creating code takes its types from them.
 #include "code/wxvtkpanel/node_creators.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 
-inline constexpr int kErtRootParent[] = {42};
+inline constexpr int kErtRootParent[] = {kErtRootNodeType};
 // The children a root creates, in this order.
-inline constexpr int kErtChildNodeTypes[] = {38, 74, 75, 76, 77};
+inline constexpr int kErtChildNodeTypes[] = {kGraphicObjectsNodeType, kElectrodeNodeType, kQuadrupoleNodeType,
+                                             kErtTopographyNodeType, kMeshModelNodeType};
 // The model nodes the root ensures for the mesh's models.
-inline constexpr int kErtRootModelTypes[] = {79};
-inline constexpr int kErtQuadrupoleParent[] = {75};
-inline constexpr int kErtQuadrupoleChildTypes[] = {39};  // the colour scale
-inline constexpr int kErtModelParent[] = {79};
-// A model node's children: colour scale, delimiter, the section.
-inline constexpr int kErtModelChildTypes[] = {39, 17, 19};
-// The model tool's views: section, fence, isosurfaces, volume.
-inline constexpr int kErtModelViewTypes[] = {19, 20, 23, 18};
-inline constexpr int kErtMeshModelParent[] = {77};
-inline constexpr int kErtMeshModelChildTypes[] = {78, 79};  // mesh, model
-inline constexpr int kTopographyGroupParents[] = {50, 76};
-inline constexpr int kTopographyLayerTypes[] = {51, 52};  // one node per layer; "Add Layer"
-inline constexpr int kErtTopographyParent[] = {76};
-inline constexpr int kDrapedImageTypes[] = {28, 29};  // image, map image on a layer
+inline constexpr int kErtRootModelTypes[] = {kErtModelNodeType};
+inline constexpr int kErtQuadrupoleParent[] = {kQuadrupoleNodeType};
+inline constexpr int kErtQuadrupoleChildTypes[] = {kColourScaleNodeType};
+inline constexpr int kErtModelParent[] = {kErtModelNodeType};
+// A model node's children.
+inline constexpr int kErtModelChildTypes[] = {kColourScaleNodeType, kDelimiterNodeType, kSectionNodeType};
+// The model tool's views.
+inline constexpr int kErtModelViewTypes[] = {kSectionNodeType, kFenceSectionNodeType, kIsosurfacesNodeType,
+                                             kVolumeNodeType};
+inline constexpr int kErtMeshModelParent[] = {kMeshModelNodeType};
+inline constexpr int kErtMeshModelChildTypes[] = {kMeshNodeType, kErtModelNodeType};
+inline constexpr int kTopographyGroupParents[] = {kTopographyNodeType, kErtTopographyNodeType};
+// One node per layer; "Add Layer".
+inline constexpr int kTopographyLayerTypes[] = {kTerrainLayerNodeType, kLayerNodeType};
+inline constexpr int kErtTopographyParent[] = {kErtTopographyNodeType};
+// The pictures draped on a layer.
+inline constexpr int kDrapedImageTypes[] = {kDrapedPictureNodeType, kDrapedMapPictureNodeType};
 // What a saved scene's records make under a node, in the order its reader
 // matches them.
-inline constexpr int kErtMeshModelRecordTypes[] = {79};  // the model
-inline constexpr int kErtModelRecordTypes[] = {19, 20, 18, 23};  // section, fence, volume, isosurfaces
-inline constexpr int kTopographyLayerParents[] = {51, 52};
-inline constexpr int kTopographyLayerRecordTypes[] = {28, 29};  // draped image, map image
+inline constexpr int kErtMeshModelRecordTypes[] = {kErtModelNodeType};
+inline constexpr int kErtModelRecordTypes[] = {kSectionNodeType, kFenceSectionNodeType, kVolumeNodeType,
+                                               kIsosurfacesNodeType};
+inline constexpr int kTopographyLayerParents[] = {kTerrainLayerNodeType, kLayerNodeType};
+inline constexpr int kTopographyLayerRecordTypes[] = {kDrapedPictureNodeType, kDrapedMapPictureNodeType};
 
 inline constexpr NodeCreator kErtRootNodeCreators[] = {
     {NodeCreatorKind::kChildList, kErtRootParent, "ERT root's children", kErtChildNodeTypes},

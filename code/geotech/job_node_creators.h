@@ -4,13 +4,14 @@
 // the injection and the penetrometer test. register_injection_job_nodes adds
 // this table to the node types, and the job's code takes its types from it.
 #include "code/wxvtkpanel/node_creators.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 
-inline constexpr int kJobNodeParent[] = {80};
-inline constexpr int kNextStageTypes[] = {38, 42};  // Graphic Objects, ERT project
-inline constexpr int kNextStageObjectsParent[] = {38};
-inline constexpr int kNextStageObjectTypes[] = {81, 82};  // injection, penetrometer test
-// What a saved job's records make under it: ERT project, Graphic Objects.
-inline constexpr int kJobRecordTypes[] = {42, 38};
+inline constexpr int kJobNodeParent[] = {kPradelNodeType};
+inline constexpr int kNextStageTypes[] = {kGraphicObjectsNodeType, kErtRootNodeType};
+inline constexpr int kNextStageObjectsParent[] = {kGraphicObjectsNodeType};
+inline constexpr int kNextStageObjectTypes[] = {kInjectionNodeType, kPenetrometerNodeType};
+// What a saved job's records make under it.
+inline constexpr int kJobRecordTypes[] = {kErtRootNodeType, kGraphicObjectsNodeType};
 
 inline constexpr NodeCreator kJobNodeCreators[] = {
     {NodeCreatorKind::kToolWindow, kJobNodeParent, "job tool: Next", kNextStageTypes},

@@ -3,23 +3,25 @@
 // register_home_node adds this table to the node types, and the node's code
 // takes its types from it.
 #include "code/wxvtkpanel/node_creators.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 
-inline constexpr int kHomeParent[] = {0};
+inline constexpr int kHomeParent[] = {kHomeNodeType};
 // The standing children: camera, orientation tools, axes, graphic objects.
-inline constexpr int kHomeChildTypes[] = {1, 2, 3, 38};
+inline constexpr int kHomeChildTypes[] = {kCameraNodeType, kOrientationNodeType, kAxesNodeType,
+                                          kGraphicObjectsNodeType};
 // "New", "Open", a recent file and the command line: an ERT project.
-inline constexpr int kHomeErtProjectTypes[] = {42};
+inline constexpr int kHomeErtProjectTypes[] = {kErtRootNodeType};
 // The Action Tool's injection job "New project" and "Load".
-inline constexpr int kHomeJobTypes[] = {80};
+inline constexpr int kHomeJobTypes[] = {kPradelNodeType};
 // The job scene under the new job: Global, Graphic Objects, ERT project.
-inline constexpr int kJobParent[] = {80};
-inline constexpr int kJobSceneTypes[] = {4, 38, 42};
+inline constexpr int kJobParent[] = {kPradelNodeType};
+inline constexpr int kJobSceneTypes[] = {kGlobalNodeType, kGraphicObjectsNodeType, kErtRootNodeType};
 // Its three sections under the Global, and the penetrometer test under the
 // Graphic Objects.
-inline constexpr int kJobSceneGlobalParent[] = {4};
-inline constexpr int kJobSceneSectionTypes[] = {19};
-inline constexpr int kJobSceneObjectsParent[] = {38};
-inline constexpr int kJobSceneObjectTypes[] = {82};
+inline constexpr int kJobSceneGlobalParent[] = {kGlobalNodeType};
+inline constexpr int kJobSceneSectionTypes[] = {kSectionNodeType};
+inline constexpr int kJobSceneObjectsParent[] = {kGraphicObjectsNodeType};
+inline constexpr int kJobSceneObjectTypes[] = {kPenetrometerNodeType};
 
 inline constexpr NodeCreator kHomeNodeCreators[] = {
     {NodeCreatorKind::kChildList, kHomeParent, "Home's standing children", kHomeChildTypes},

@@ -4,33 +4,42 @@
 // The objects' register functions add these tables to the node types, and
 // the creating code takes its types from them.
 #include "code/wxvtkpanel/node_creators.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 
-inline constexpr int kGraphicObjectsParent[] = {38};
+inline constexpr int kGraphicObjectsParent[] = {kGraphicObjectsNodeType};
 // Insert Object: graphic objects, label, plane, shapes, grid, axes, the
 // core sample and the point cloud.
-inline constexpr int kInsertObjectTypes[] = {38, 26, 27, 30, 31, 32, 33, 34, 35, 36, 37, 5, 3, 83, 12};
+inline constexpr int kInsertObjectTypes[] = {
+    kGraphicObjectsNodeType, kPictureNodeType, kMapPictureNodeType, kDxfDrawingNodeType, kLabelNodeType,
+    kPlaneNodeType,          kCubeNodeType,    kSphereNodeType,     kCylinderNodeType,   kConeNodeType,
+    kPyramidNodeType,        kGridNodeType,    kAxesNodeType,       kCoreSampleNodeType, kPointCloudNodeType};
 // Insert Object in an injection job: penetrometer test, injection.
-inline constexpr int kInsertInJobTypes[] = {82, 81};
+inline constexpr int kInsertInJobTypes[] = {kPenetrometerNodeType, kInjectionNodeType};
 // What a saved folder's records make in it (graphic_objects_child_type):
 // folder, grid, axes, penetrometer test, core sample, injection, point
 // cloud, the shapes, images and drawing.
-inline constexpr int kGraphicObjectsRecordTypes[] = {38, 5, 3, 82, 83, 81, 12, 31, 32,
-                                                     33, 34, 35, 36, 37, 26, 27, 30};
-inline constexpr int kPointCloudParent[] = {12};
-inline constexpr int kPointCloudChildTypes[] = {39};  // the colour scale
-inline constexpr int kMatrix3DParent[] = {16};
+inline constexpr int kGraphicObjectsRecordTypes[] = {
+    kGraphicObjectsNodeType, kGridNodeType,       kAxesNodeType,  kPenetrometerNodeType, kCoreSampleNodeType,
+    kInjectionNodeType,      kPointCloudNodeType, kLabelNodeType, kPlaneNodeType,        kCubeNodeType,
+    kSphereNodeType,         kCylinderNodeType,   kConeNodeType,  kPyramidNodeType,      kPictureNodeType,
+    kMapPictureNodeType,     kDxfDrawingNodeType};
+inline constexpr int kPointCloudParent[] = {kPointCloudNodeType};
+inline constexpr int kPointCloudChildTypes[] = {kColourScaleNodeType};
+inline constexpr int kMatrix3DParent[] = {kMatrix3DNodeType};
 // A 3D matrix's children: colour scale, delimiter, the section.
-inline constexpr int kMatrix3DChildTypes[] = {39, 17, 19};
+inline constexpr int kMatrix3DChildTypes[] = {kColourScaleNodeType, kDelimiterNodeType, kSectionNodeType};
 // Its menu: section, fence, isosurfaces, volume.
-inline constexpr int kMatrix3DMenuTypes[] = {19, 20, 23, 18};
-inline constexpr int kGridOwnerTypes[] = {7, 13, 16};  // point set, 2D and 3D matrix
-inline constexpr int kAddGridTypes[] = {5};
-inline constexpr int kPointSetParent[] = {7};
+inline constexpr int kMatrix3DMenuTypes[] = {kSectionNodeType, kFenceSectionNodeType, kIsosurfacesNodeType,
+                                             kVolumeNodeType};
+inline constexpr int kGridOwnerTypes[] = {kPoint3DNodeType, kMatrix2DNodeType, kMatrix3DNodeType};
+inline constexpr int kAddGridTypes[] = {kGridNodeType};
+inline constexpr int kPointSetParent[] = {kPoint3DNodeType};
 // The point set's colour scale and its four views.
-inline constexpr int kPointSetViewTypes[] = {39, 8, 9, 10, 11};
-inline constexpr int kMatrix2DParent[] = {13};
+inline constexpr int kPointSetViewTypes[] = {kColourScaleNodeType, kPointViewNodeType, kLineViewNodeType,
+                                             kSurfaceViewNodeType, kSphereViewNodeType};
+inline constexpr int kMatrix2DParent[] = {kMatrix2DNodeType};
 // The 2D matrix's colour scale, "View as Matrix" and "View as Contour".
-inline constexpr int kMatrix2DViewTypes[] = {39, 14, 15};
+inline constexpr int kMatrix2DViewTypes[] = {kColourScaleNodeType, kMatrix2DViewNodeType, kMatrix2DContourNodeType};
 
 inline constexpr NodeCreator kGraphicObjectCreators[] = {
     {NodeCreatorKind::kToolWindow, kGraphicObjectsParent, "Insert Object", kInsertObjectTypes},

@@ -1,30 +1,28 @@
 #pragma once
-// The seismic project's node types that are created from lists and entries,
-// and who creates them (node_creators.h). The creating code takes its types
-// from these lists.
+// Who creates the seismic project's node types (node_creators.h). The
+// creating code takes its types from these lists.
 #include "code/wxvtkpanel/node_creators.h"
-
-inline constexpr int kSeismicRootNodeType = 40;
-inline constexpr int kSeismicDataRootNodeType = 41;
-inline constexpr int kSeismicDataReceiversNodeType = 72;
-inline constexpr int kSeismicDataSourcesNodeType = 73;
-inline constexpr int kSeismogramListNodeType = 45;
-inline constexpr int kSeismogramPlotNodeType = 46;
-inline constexpr int kArrivalTimeNodeType = 47;
-inline constexpr int kArrivalTimePickedNodeType = 48;
-inline constexpr int kArrivalTimeCalculatedNodeType = 49;
-inline constexpr int kSeismicMeshModelNodeType = 55;
+#include "code/wxvtkpanel/node_type_ids.h"
 
 // The Home node's "New" and "Load" of seismic data.
 inline constexpr int kSeismicProjectTypes[] = {kSeismicRootNodeType};
 // The root's children, in creation order.
-inline constexpr int kSeismicRootChildTypes[] = {43, 44, 45, 50, 55};
+inline constexpr int kSeismicRootChildTypes[] = {kSeismicReceiversNodeType, kSeismicSourcesNodeType,
+                                                 kSeismogramListNodeType, kTopographyNodeType,
+                                                 kSeismicMeshModelNodeType};
 // The children of "Mesh and Model", in creation order: the settings forms,
 // the mesh and the two velocity models, and the arrival-time settings beside
 // the forward and inverse configurations.
-inline constexpr int kSeismicMeshModelChildTypes[] = {56, 57, 58, 59, 60, 68, 69, kArrivalTimeNodeType, 70, 71};
+inline constexpr int kSeismicMeshModelChildTypes[] = {kSeismicMeshConfigNodeType,    kSeismicModelConfigNodeType,
+                                                      kSeismicMeshNodeType,          kSeismicModelVsNodeType,
+                                                      kSeismicModelVpNodeType,       kSeismicForwardConfigNodeType,
+                                                      kSeismicInverseConfigNodeType, kArrivalTimeNodeType,
+                                                      kSeismicPrivateConfigNodeType, kTwoStationNodeType};
 // What "Show Modulus" adds (Density, G, K, v, L, E, M).
-inline constexpr int kSeismicModulusNodeTypes[] = {61, 62, 63, 64, 65, 66, 67};
+inline constexpr int kSeismicModulusNodeTypes[] = {kSeismicModelDensityNodeType,     kSeismicModelShearModulusNodeType,
+                                                   kSeismicModelBulkModulusNodeType, kSeismicModelPoissonRatioNodeType,
+                                                   kSeismicModelLameNodeType,        kSeismicModelYoungModulusNodeType,
+                                                   kSeismicModelPWaveModulusNodeType};
 // The two views of the arrival-time settings node: picked, calculated.
 inline constexpr int kArrivalTimeViewTypes[] = {kArrivalTimePickedNodeType, kArrivalTimeCalculatedNodeType};
 // "Plot" of the seismogram list's menu.
@@ -33,18 +31,21 @@ inline constexpr int kSeismogramPlotTypes[] = {kSeismogramPlotNodeType};
 inline constexpr int kSeismicPointRootChildTypes[] = {kSeismicDataReceiversNodeType, kSeismicDataSourcesNodeType};
 
 // The nodes that offer a creator.
-inline constexpr int kSeismicProjectParents[] = {0};
+inline constexpr int kSeismicProjectParents[] = {kHomeNodeType};
 inline constexpr int kSeismicRootParent[] = {kSeismicRootNodeType};
 inline constexpr int kSeismicDataRootParent[] = {kSeismicDataRootNodeType};
 inline constexpr int kSeismicMeshModelParent[] = {kSeismicMeshModelNodeType};
 inline constexpr int kArrivalTimeParent[] = {kArrivalTimeNodeType};
 inline constexpr int kSeismogramListParent[] = {kSeismogramListNodeType};
 // The model nodes: Vs, Vp and the seven of "Show Modulus".
-inline constexpr int kSeismicModelNodeTypes[] = {59, 60, 61, 62, 63, 64, 65, 66, 67};
+inline constexpr int kSeismicModelNodeTypes[] = {
+    kSeismicModelVsNodeType,           kSeismicModelVpNodeType,           kSeismicModelDensityNodeType,
+    kSeismicModelShearModulusNodeType, kSeismicModelBulkModulusNodeType,  kSeismicModelPoissonRatioNodeType,
+    kSeismicModelLameNodeType,         kSeismicModelYoungModulusNodeType, kSeismicModelPWaveModulusNodeType};
 // What each model node creates with its panel: colour scale, delimiter and
 // the three sections; and what its buttons add: section, isosurfaces, volume.
-inline constexpr int kSeismicModelChildTypes[] = {39, 17, 19};
-inline constexpr int kSeismicModelButtonTypes[] = {19, 23, 18};
+inline constexpr int kSeismicModelChildTypes[] = {kColourScaleNodeType, kDelimiterNodeType, kSectionNodeType};
+inline constexpr int kSeismicModelButtonTypes[] = {kSectionNodeType, kIsosurfacesNodeType, kVolumeNodeType};
 
 inline constexpr NodeCreator kSeismicNodeCreators[] = {
     {NodeCreatorKind::kLoader, kSeismicProjectParents, "Home: seismic New and Load", kSeismicProjectTypes},

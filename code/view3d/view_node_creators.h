@@ -3,9 +3,10 @@
 // root's Grid. register_view_nodes adds this table to the node types, and
 // the root's code takes its types from it.
 #include "code/wxvtkpanel/node_creators.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 
-inline constexpr int kProjectRootTypes[] = {40, 41, 42};  // seismic, second seismic, ERT
-inline constexpr int kProjectRootChildTypes[] = {5};      // the Grid
+inline constexpr int kProjectRootTypes[] = {kSeismicRootNodeType, kSeismicDataRootNodeType, kErtRootNodeType};
+inline constexpr int kProjectRootChildTypes[] = {kGridNodeType};
 
 inline constexpr NodeCreator kViewNodeCreators[] = {
     {NodeCreatorKind::kChildList, kProjectRootTypes, "project root's Grid", kProjectRootChildTypes},

@@ -1,12 +1,14 @@
 #pragma once
-// The scene's node types: for each type number 0..83 what the node factory
-// needs besides the node class itself (which each node class registers with
-// the factory): how the item caption is made, whether the user may delete
-// the node, whether the parent item opens, the window-title text and
-// whether the item carries a check box. Type 24 is a hole in the table.
+// The scene's node types: for each type number 0..83 (named in
+// node_type_ids.h) what the node factory needs besides the node class itself
+// (which each node class registers with the factory): how the item caption
+// is made, whether the user may delete the node, whether the parent item
+// opens, the window-title text and whether the item carries a check box.
+// Type 24 is a hole in the table.
 #include <cstdint>
 
 #include "code/i18n/message_entry.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "core/wstring.h"
 
 inline constexpr int kNodeTypeCount = 84;  // 0..83
@@ -29,12 +31,6 @@ struct NodeTypeInfo {
 
 // The title text of the ERT nodes.
 inline constexpr char16_t kStudioTitle[] = u"Sorvane Studio";
-// Tag that the factory gives the Global node (type 4).
-inline constexpr int kGlobalNodeType = 4;
-inline constexpr int kSectionNodeType = 19;
-inline constexpr int kCameraNodeType = 1;
-inline constexpr int kGridNodeType = 5;
-inline constexpr int kRootNodeType = 0;
 
 // The type's row; null for numbers outside the table and for 24.
 const NodeTypeInfo* node_type_info(int type) noexcept;

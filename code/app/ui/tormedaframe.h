@@ -15,6 +15,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/wxvtkpanel/node_creators.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/program_tool_keys.h"
 #include "core/wstring.h"
@@ -24,7 +25,7 @@
 inline constexpr const ToolDeclaration* kMainWindowCalls[] = {&kUpdateCheckTool};
 // What the main window creates as it starts: the Home node
 // (register_program_parts adds the table to the node types).
-inline constexpr int kMainWindowNodeTypes[] = {0};
+inline constexpr int kMainWindowNodeTypes[] = {kHomeNodeType};
 inline constexpr NodeCreator kMainWindowCreators[] = {
     {NodeCreatorKind::kStartUp, {}, "main window", kMainWindowNodeTypes},
 };

@@ -4,10 +4,9 @@
 // and the highlights of the electrode and quadrupole tools. The points are
 // the rows of the project root's electrode table; the groups are cables.
 #include "code/ert/ui/point_object_node.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 
 class NodeTypeRegistry;
-
-inline constexpr int kElectrodeNodeType = 74;
 
 class dv_GUIPanel_ER_Elec : public dv_GUIPanel_SR_Obj {
  public:

@@ -15,6 +15,7 @@
 #include "code/ert/ert_project_data.h"
 #include "code/ert/run_options.h"
 #include "code/ert/ui/topography_nodes.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_entry.h"
@@ -25,9 +26,6 @@
 
 class NodeTypeRegistry;
 class ToolRegistry;
-
-inline constexpr int kErtRootNodeType = 42;
-inline constexpr int kErtModelNodeType = 79;
 
 class dv_GUIPanel_ErtRoot : public dv_GUIPanel_RootTemplate, public TopographyLayerOwner {
  public:

@@ -3,10 +3,9 @@
 // project, with its own saved record; a right click opens the topography
 // tool.
 #include "code/ert/ui/topography_nodes.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 
 class NodeTypeRegistry;
-
-inline constexpr int kErtTopographyNodeType = 76;
 
 class dv_GUIPanel_ER_Topo : public dv_GUIPanel_SR_Topo {
  public:

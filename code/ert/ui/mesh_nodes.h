@@ -8,6 +8,7 @@
 
 #include <vtkSmartPointer.h>
 
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
@@ -22,9 +23,6 @@ class vtkDataSetMapper;
 class vtkPolyData;
 class vtkPolyDataMapper;
 class vtkPolyLine;
-
-inline constexpr int kMeshModelNodeType = 77;
-inline constexpr int kMeshNodeType = 78;
 
 struct MessageEntry;
 

@@ -8,6 +8,7 @@
 
 #include <vtkSmartPointer.h>
 
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_slider.h"
@@ -29,7 +30,6 @@ class vtkPolyVertex;
 class vtkTransform;
 class vtkTransformPolyDataFilter;
 
-inline constexpr int kQuadrupoleNodeType = 75;
 inline constexpr int kQuadrupoleQuantityCount = 24;
 
 class dv_GUIPanel_ER_Quad : public dv_GUIPanel_Color {

@@ -9,6 +9,7 @@
 
 #include <vtkSmartPointer.h>
 
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_group.h"
@@ -29,12 +30,6 @@ class vtkPoints;
 class vtkPolyData;
 class vtkPolyDataMapper;
 class vtkPolyVertex;
-
-inline constexpr int kTopographyNodeType = 50;
-inline constexpr int kTerrainLayerNodeType = 51;
-inline constexpr int kLayerNodeType = 52;
-inline constexpr int kLayerPointNodeType = 53;
-inline constexpr int kLayerSurfaceNodeType = 54;
 
 // What a project root lends its topography nodes.
 class TopographyLayerOwner {

@@ -15,6 +15,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/geotech/injection_points.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"
@@ -35,8 +36,6 @@ class vtkPolyVertex;
 class vtkSphereSource;
 class vtkTransform;
 class vtkTransformFilter;
-
-inline constexpr int kInjectionNodeType = 81;
 
 class dv_GUIPanel_Inj : public dv_GUIPanel {
  public:

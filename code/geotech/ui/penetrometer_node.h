@@ -7,6 +7,7 @@
 // its charts, which read them from the node at every refresh. Record "dpm".
 #include <vtkSmartPointer.h>
 
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
@@ -23,8 +24,6 @@ class vtkFollower;
 class vtkPoints;
 class vtkPolyData;
 class vtkPolyDataMapper;
-
-inline constexpr int kPenetrometerNodeType = 82;
 
 class dv_GUIPanel_DPM : public dv_GUIPanel {
  public:

@@ -16,6 +16,7 @@
 #include <vtkVersion.h>
 
 #include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
@@ -67,7 +68,6 @@ constexpr int kLogViewHeight = 200;
 // Beside the node base's timer ids.
 constexpr int kLogTimerId = 16;
 constexpr double kInterferometryWindow = 2.0;  // s
-constexpr int kSeismicRootType = 40;
 // The types the Home node creates, as its creator table lists them.
 constexpr int kErtProjectType = kHomeErtProjectTypes[0];
 constexpr int kInjectionJobType = kHomeJobTypes[0];
@@ -98,7 +98,6 @@ void place_beside_main_window(wxTopLevelWindow* tool, wxWindow* node) {
   if (!(place.main == before)) main->SetSize(place.main.x, place.main.y, place.main.width, place.main.height);
   tool->SetSize(place.tool.x, place.tool.y, place.tool.width, place.tool.height);
 }
-
 
 // A file chooser through the dialog service; empty list on Cancel.
 wxArrayString choose_files(DialogService& dialogs, wxWindow* parent, const MessageEntry& title,

@@ -10,6 +10,7 @@
 
 #include <wx/timer.h>
 
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_group.h"
@@ -22,7 +23,6 @@
 class dv_GUIPanel_ErtRoot;
 class wxTextCtrl;
 
-inline constexpr int kHomeNodeType = 0;
 inline constexpr int kLogViewerIntervalMs = 300;
 
 // Once per run (kept in the services' session memory): set at program

@@ -3,17 +3,10 @@
 #include <string_view>
 
 #include "code/i18n/scene_keys.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "core/json_members.h"
 #include "core/path.h"
 #include "core/text_file_load.h"
-
-namespace {
-// Types of other subsystems that the folder can hold.
-constexpr int kAxesType = 3;
-constexpr int kGridType = 5;
-constexpr int kInjectionsType = 81;
-constexpr int kPenetrometerType = 82;
-}  // namespace
 
 int shape_node_type(std::u16string_view word) noexcept {
   struct Row {
@@ -21,11 +14,11 @@ int shape_node_type(std::u16string_view word) noexcept {
     int type;
   };
   static constexpr Row kRows[] = {
-      {scene_key_label, kLabelNodeType},        {scene_key_plane, kPlaneNodeType},
-      {scene_key_cube, kCubeNodeType},          {scene_key_sphere, kSphereNodeType},
-      {scene_key_cylinder, kCylinderNodeType},  {scene_key_cone, kConeNodeType},
-      {scene_key_pyramid, kPyramidNodeType},    {scene_key_image, kImageNodeType},
-      {scene_key_gmapimage, kMapImageNodeType}, {scene_key_dxf, kDxfNodeType},
+      {scene_key_label, kLabelNodeType},          {scene_key_plane, kPlaneNodeType},
+      {scene_key_cube, kCubeNodeType},            {scene_key_sphere, kSphereNodeType},
+      {scene_key_cylinder, kCylinderNodeType},    {scene_key_cone, kConeNodeType},
+      {scene_key_pyramid, kPyramidNodeType},      {scene_key_image, kPictureNodeType},
+      {scene_key_gmapimage, kMapPictureNodeType}, {scene_key_dxf, kDxfDrawingNodeType},
   };
   for (const Row& row : kRows) {
     if (word == std::u16string_view(row.word)) return row.type;
@@ -40,11 +33,11 @@ int graphic_objects_child_type(const WString& key, JsonValue& record) noexcept {
   };
   static constexpr Row kRows[] = {
       {scene_key_graphicdata, kGraphicObjectsNodeType},
-      {scene_key_grid, kGridType},
-      {scene_key_axes, kAxesType},
-      {scene_key_dpm, kPenetrometerType},
+      {scene_key_grid, kGridNodeType},
+      {scene_key_axes, kAxesNodeType},
+      {scene_key_dpm, kPenetrometerNodeType},
       {scene_key_coresample, kCoreSampleNodeType},
-      {scene_key_pradel_injections, kInjectionsType},
+      {scene_key_pradel_injections, kInjectionNodeType},
       {scene_key_pointcloud, kPointCloudNodeType},
   };
   const std::u16string_view text = key.view();

@@ -3,21 +3,10 @@
 // which node a saved child record makes, and which reader an imported
 // point or geometry file goes to.
 #include "code/objects/point_cloud/point_cloud_data.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "core/json.h"
 #include "core/wstring.h"
 
-inline constexpr int kGraphicObjectsNodeType = 38;
-inline constexpr int kImageNodeType = 26;
-inline constexpr int kMapImageNodeType = 27;
-inline constexpr int kDxfNodeType = 30;
-inline constexpr int kLabelNodeType = 31;
-inline constexpr int kPlaneNodeType = 32;
-inline constexpr int kCubeNodeType = 33;
-inline constexpr int kSphereNodeType = 34;
-inline constexpr int kCylinderNodeType = 35;
-inline constexpr int kConeNodeType = 36;
-inline constexpr int kPyramidNodeType = 37;
-inline constexpr int kCoreSampleNodeType = 83;
 inline constexpr int kNoChildNodeType = -1;
 
 // The node type a child record under key makes in the folder; a

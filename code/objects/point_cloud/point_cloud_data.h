@@ -9,12 +9,10 @@
 // one entry per point are dropped, never read past.
 #include <cstdint>
 
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "core/dyn_array.h"
 #include "core/matrix.h"
 #include "core/wstring.h"
-
-// The point cloud node's type number.
-inline constexpr int kPointCloudNodeType = 12;
 
 using ColourMatrix = BasicMatrix<uint64_t>;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "code/seismic/settings_forms.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_slider.h"
@@ -25,12 +26,6 @@ class NodeTypeRegistry;
 class wxGrid;
 class wxGridEvent;
 class dv_GUIPanel_SeismicRoot;
-
-inline constexpr int kSeismicMeshConfigNodeType = 56;
-inline constexpr int kSeismicModelConfigNodeType = 57;
-inline constexpr int kSeismicForwardConfigNodeType = 68;
-inline constexpr int kSeismicInverseConfigNodeType = 69;
-inline constexpr int kSeismicPrivateConfigNodeType = 70;
 
 // The update cycle of every form.
 class SeismicSettingsForm : public dv_GUIPanel {

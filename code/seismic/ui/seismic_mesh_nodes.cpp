@@ -229,17 +229,20 @@ void register_seismic_mesh_nodes(NodeTypeRegistry& node_types) {
   node_types.add(kSeismicMeshModelNodeType,
                  [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_MeshModel(p); });
   node_types.add(kSeismicMeshNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Mesh(p); });
-  using Make = dv_GUIPanel* (*)(wxWindow*);
-  const Make models[] = {
-      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_Vs(p); },
-      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_Vp(p); },
-      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_D(p); },
-      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_G(p); },
-      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_K(p); },
-      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_V(p); },
-      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_L(p); },
-      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_E(p); },
-      [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_M(p); },
+  struct Model {
+    int type;
+    NodeConstructor make;
   };
-  for (int i = 0; i < kSeismicQuantityCount; ++i) node_types.add(kSeismicModelVsNodeType + i, models[i]);
+  const Model models[] = {
+      {kSeismicModelVsNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_Vs(p); }},
+      {kSeismicModelVpNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_Vp(p); }},
+      {kSeismicModelDensityNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_D(p); }},
+      {kSeismicModelShearModulusNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_G(p); }},
+      {kSeismicModelBulkModulusNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_K(p); }},
+      {kSeismicModelPoissonRatioNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_V(p); }},
+      {kSeismicModelLameNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_L(p); }},
+      {kSeismicModelYoungModulusNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_E(p); }},
+      {kSeismicModelPWaveModulusNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Model_M(p); }},
+  };
+  for (const Model& model : models) node_types.add(model.type, model.make);
 }

@@ -14,6 +14,7 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/seismic/seismic_model_view.h"
 #include "code/seismic/seismic_node_types.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
@@ -24,9 +25,6 @@ class NodeTypeRegistry;
 class vtkActor;
 class vtkDataSetMapper;
 class vtkOutlineFilter;
-
-inline constexpr int kSeismicMeshNodeType = 58;
-inline constexpr int kSeismicModelVsNodeType = 59;
 
 class dv_GUIPanel_SR_MeshModel : public dv_GUIPanel {
  public:

@@ -10,12 +10,10 @@
 #include "code/seismic/seismic_node_types.h"
 #include "code/seismic/engine/seismic_points.h"
 #include "code/view3d/ui/project_root.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "core/change_stamp.h"
 
 class NodeTypeRegistry;
-
-inline constexpr int kSeismicReceiversNodeType = 43;
-inline constexpr int kSeismicSourcesNodeType = 44;
 
 // What both kinds of point node share: labels and the set-backed point
 // data (the sphere markers are the point-object base's). Derived classes name the set and its stamp.

@@ -3,11 +3,10 @@
 // "Run", which replaces the project model's Vs by the two-station estimate
 // (two_station.h), on the main thread under the busy note.
 #include "code/widgets/ui/dvt_entry.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 
 class NodeTypeRegistry;
-
-inline constexpr int kTwoStationNodeType = 71;
 
 class dv_GUIPanel_SR_Svshell : public dv_GUIPanel {
  public:

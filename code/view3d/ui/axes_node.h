@@ -11,6 +11,7 @@
 // events older than the node's change stamp are ignored as well.
 #include <vtkSmartPointer.h>
 
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
@@ -22,7 +23,6 @@
 class NodeTypeRegistry;
 class vtkMyCubeAxesActor2D;
 
-inline constexpr int kAxesNodeType = 3;
 inline constexpr int kAxesFitPeriodMs = 500;
 
 // The rows of the scale widgets of an axis.

@@ -15,6 +15,7 @@
 #include <wx/image.h>
 
 #include "code/view3d/colour_scale_values.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_lut.h"
@@ -33,8 +34,6 @@ class vtkPolyDataMapper2D;
 class vtkTextMapper;
 class vtkUnsignedCharArray;
 class wxStaticBitmap;
-
-inline constexpr int kColorBarNodeType = 39;
 
 class dv_GUIPanel_ColorBar : public dv_GUIPanel {
  public:

@@ -9,6 +9,7 @@
 // camera style's zone overlay. Nothing of it goes into scene files.
 #include <vtkSmartPointer.h>
 
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
@@ -23,7 +24,6 @@ class vtkPoints;
 class vtkPolyData;
 class vtkTextActor;
 
-inline constexpr int kOrientationNodeType = 2;
 inline constexpr int kReadoutPeriodMs = 200;
 
 class dv_GUIPanel_CornerAxes : public dv_GUIPanel {

@@ -8,6 +8,7 @@
 
 #include "code/objects/ui/common_properties.h"
 #include "code/objects/dxf/ui/dxf_drawing_poly_data.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
@@ -20,8 +21,6 @@ class vtkActor;
 class vtkCompositePolyDataMapper2;
 class vtkMultiBlockDataSet;
 class vtkPolyData;
-
-inline constexpr int kDxfDrawingNodeType = 30;
 
 class dvp_DXF : public dv_GUIPanel {
  public:

@@ -23,6 +23,7 @@
 #include "code/objects/surfaces/stl_reader.h"
 #include "code/view3d/ui/grid_node.h"
 #include "code/objects/images/ui/image_import.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
@@ -47,9 +48,6 @@
 
 namespace {
 
-constexpr int kAxesType = 3;
-constexpr int kInjectionsType = 81;
-constexpr int kPenetrometerType = 82;
 constexpr int kButtonBorder = 5;
 constexpr char16_t kObjectFileFilter[] = u"JSON files (*.json)|*.json|All files (*.*)|*.*";
 constexpr char16_t kDxfFilter[] = u"DXF files|*.dxf|All files (*.*)|*.*";
@@ -155,7 +153,7 @@ void dv_GUIPanel_Data::insert_sphere() { insert_child(kSphereNodeType, nullptr);
 void dv_GUIPanel_Data::insert_cylinder() { insert_child(kCylinderNodeType, nullptr); }
 void dv_GUIPanel_Data::insert_cone() { insert_child(kConeNodeType, nullptr); }
 void dv_GUIPanel_Data::insert_pyramid() { insert_child(kPyramidNodeType, nullptr); }
-void dv_GUIPanel_Data::insert_axes() { insert_child(kAxesType, nullptr); }
+void dv_GUIPanel_Data::insert_axes() { insert_child(kAxesNodeType, nullptr); }
 
 void dv_GUIPanel_Data::insert_grid() {
   GridSourceData source;
@@ -170,7 +168,7 @@ void dv_GUIPanel_Data::load_dxf_into_node() {
   TopoLayerSettings settings;
   settings.name = file_name(path);
   settings.file_name = copy_wstring(path);
-  dv_GUIPanel* drawing = insert_child(kDxfNodeType, &settings);
+  dv_GUIPanel* drawing = insert_child(kDxfDrawingNodeType, &settings);
   // A cancelled read leaves the scene as it was.
   if (settings.read_cancelled != 0) {
     delete_node(drawing);
@@ -234,9 +232,9 @@ wxGraphObjListTool::wxGraphObjListTool(wxWindow* parent, BoxGUI* owner, dv_GUIPa
              [](wxGraphObjListTool& t) { t.folder()->insert_child(kCoreSampleNodeType, nullptr); });
   if (in_job) {
     add_button(msg_dpm, wxART_GOTO_LAST,
-               [](wxGraphObjListTool& t) { t.folder()->insert_child(kPenetrometerType, nullptr); });
+               [](wxGraphObjListTool& t) { t.folder()->insert_child(kPenetrometerNodeType, nullptr); });
     add_button(msg_injections, wxART_GO_FORWARD,
-               [](wxGraphObjListTool& t) { t.folder()->insert_child(kInjectionsType, nullptr); });
+               [](wxGraphObjListTool& t) { t.folder()->insert_child(kInjectionNodeType, nullptr); });
   }
   add_button(msg_point_cloud, wxART_REPORT_VIEW,
              [](wxGraphObjListTool& t) { t.folder()->import_points_or_geometry(); });

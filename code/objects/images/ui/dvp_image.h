@@ -12,6 +12,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/objects/ui/common_properties.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
@@ -34,11 +35,6 @@ class vtkTIFFReader;
 class vtkTexture;
 class vtkTextureMapToPlane;
 struct MapViewSettings;
-
-inline constexpr int kPictureNodeType = 26;
-inline constexpr int kMapPictureNodeType = 27;
-inline constexpr int kDrapedPictureNodeType = 28;
-inline constexpr int kDrapedMapPictureNodeType = 29;
 
 class dvp_Image_Base : public dv_GUIPanel {
  public:

@@ -16,6 +16,7 @@
 #include "code/objects/maps/map_tiles.h"
 #include "code/objects/maps/ui/wxmapdownloader.h"
 #include "code/wxvtkpanel/desktop_log.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -26,8 +27,6 @@
 #include "generated/i18n/catalog/updates_restart_and_settings.h"
 
 namespace {
-
-constexpr int kAutoMapImageType = 25;
 
 std::string utf8_of(const WString& path) {
   CharArray bytes;
@@ -110,5 +109,5 @@ void dvp_AutoMapImage::download_test_tile(ProgramSettings& settings, DialogServi
 }
 
 void register_auto_map_image_node(NodeTypeRegistry& node_types) {
-  node_types.add(kAutoMapImageType, [](wxWindow* parent) -> dv_GUIPanel* { return new dvp_AutoMapImage(parent); });
+  node_types.add(kAutoMapImageNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dvp_AutoMapImage(parent); });
 }

@@ -8,6 +8,7 @@
 
 #include "code/objects/matrix/ui/matrix2d_grids.h"
 #include "code/objects/matrix/matrix2d_model.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
@@ -15,10 +16,6 @@
 class NodeTypeRegistry;
 class vtkActor;
 class vtkDataSetMapper;
-
-inline constexpr int kMatrix2DNodeType = 13;
-inline constexpr int kMatrix2DViewNodeType = 14;
-inline constexpr int kMatrix2DContourNodeType = 15;
 
 class dv_GUIPanel_Matrix2D : public dv_GUIPanel_Color, public Matrix2DModel {
  public:

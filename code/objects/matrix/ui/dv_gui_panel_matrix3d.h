@@ -4,19 +4,13 @@
 // its colour scale, its delimiter and three orthogonal sections; it writes
 // no record into scene documents.
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/node_types.h"
 
 class NodeTypeRegistry;
 class wxButton;
 class wxSizer;
 struct MessageEntry;
-
-inline constexpr int kMatrix3DNodeType = 16;
-inline constexpr int kDelimiterNodeType = 17;
-inline constexpr int kVolumeNodeType = 18;
-inline constexpr int kFenceSectionNodeType = 20;
-inline constexpr int kIsosurfacesNodeType = 23;
-inline constexpr int kColourScaleNodeType = 39;
 
 class dv_GUIPanel_Matrix3D : public dv_GUIPanel_Matrix3D_Base {
  public:

@@ -5,6 +5,7 @@
 // record.
 #include <vtkSmartPointer.h>
 
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
@@ -13,8 +14,6 @@
 class dvp_Matrix3D_Section;
 class vtkActor;
 class vtkPolyDataMapper;
-
-inline constexpr int kSectionMatrixNodeType = 21;
 
 class dvp_Matrix3D_SecMatrix : public dv_GUIPanel {
  public:

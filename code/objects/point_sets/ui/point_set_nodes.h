@@ -9,6 +9,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/objects/point_sets/ui/point_set_pipeline.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
@@ -28,13 +29,6 @@ class vtkSplineFilter;
 class vtkTransform;
 class vtkTubeFilter;
 class vtkXYPlotActor;
-
-inline constexpr int kPoint2DNodeType = 6;
-inline constexpr int kPoint3DNodeType = 7;
-inline constexpr int kPointViewNodeType = 8;
-inline constexpr int kLineViewNodeType = 9;
-inline constexpr int kSurfaceViewNodeType = 10;
-inline constexpr int kSphereViewNodeType = 11;
 
 // The record of node type 7.
 struct Point3DRecord {
