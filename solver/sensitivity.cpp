@@ -180,8 +180,17 @@ WString beside_output(const char16_t* name) {
   return normalize_path(concat_wstring(file_folder(get_output_base_path()), wstring_from_utf16(name)));
 }
 
+// The matrix as the named file beside the output; a file that did not reach
+// the disk is reported, so the command does not claim it.
+bool write_beside_output(const Matrix& m, const char16_t* name) {
+  const WString path = beside_output(name);
+  if (write_text_file(format_matrix(m), copy_wstring(path))) return true;
+  report_save_failure(path);
+  return false;
+}
+
 // Electrode positions: one row of x, y, z per work electrode.
-void write_electrode_file(const ElectrodeTable& e) {
+bool write_electrode_file(const ElectrodeTable& e) {
   Matrix m;
   if (e.count != 0 && m.resize(e.count, 3)) {
     for (uint64_t i = 0; i < e.count; ++i) {
@@ -190,12 +199,12 @@ void write_electrode_file(const ElectrodeTable& e) {
       m.at(i, 2) = e.z.data[i];
     }
   }
-  write_text_file(format_matrix(m), beside_output(kNodePotentialElectrodeFile));
+  return write_beside_output(m, kNodePotentialElectrodeFile);
 }
 
 // Potentials on the inner nodes (x fastest): x, y, z, then the potential of
 // each source position in the column of its electrode.
-void write_potential_file(const MeshModel& mesh, const ElectrodeTable& e, ForwardWorkRecord& work) {
+bool write_potential_file(const MeshModel& mesh, const ElectrodeTable& e, ForwardWorkRecord& work) {
   const uint64_t ix = mesh.inner_nodes_x(), iy = mesh.inner_nodes_y(), iz = mesh.inner_nodes_z();
   const uint64_t n = mesh.node_count();
   const Matrix& u = work.node_potentials;
@@ -219,7 +228,7 @@ void write_potential_file(const MeshModel& mesh, const ElectrodeTable& e, Forwar
           }
         }
   }
-  write_text_file(format_matrix(m), beside_output(kNodePotentialFile));
+  return write_beside_output(m, kNodePotentialFile);
 }
 
 // One value per model cell: (nx - 3)(ny - 3)(nz - 3). An axis of fewer
@@ -296,9 +305,9 @@ bool generate_sensitivity(ProgressNode& node, const SensitivityOptions& options,
     return fail_quietly(forward_node);
   }
   if (forward_node.aborted.load()) return fail_quietly(node);
-  if (options.Sensitivity_SavePot) {
-    write_electrode_file(work.electrodes);
-    write_potential_file(mesh, work.electrodes, work.forward);
+  if (options.Sensitivity_SavePot &&
+      (!write_electrode_file(work.electrodes) || !write_potential_file(mesh, work.electrodes, work.forward))) {
+    return fail_quietly(failure_node);
   }
 
   const uint64_t groups = work.forward.group_count;

@@ -4,7 +4,9 @@
 // then J^T w for a single requested quadrupole id or sqrt(diag(J^T W^2 J))
 // for several, scaled by the cell conductivity, stored in the mesh's
 // sensitivity array. Optionally the electrode positions and the potential
-// fields on the inner grid nodes are written beside the output base path.
+// fields on the inner grid nodes are written beside the output base path;
+// a node-potential file that cannot be written ("Error: Can not save the
+// file ") fails the command.
 #include "core/progress_node.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"
