@@ -21,6 +21,7 @@
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
@@ -46,52 +47,58 @@ void setup_plain_slider(dvt_Slider& s, double value, double min, double max, int
   s.setup(WString(), value, min, max, true, false, false, steps);
 }
 
-// The centred headings " ", "X", "Y", "Z" of a group's first row.
-void add_heading_row(dvt_Group& group) {
-  wxSizer* row = group.add_row();
-  if (row == nullptr) return;
+// The centred headings " ", "X", "Y", "Z" of a box's first line.
+void heading_line(dv_GUIPanel_Axes&, wxWindow* box, wxSizer* line) {
   for (const char16_t* heading : kAxisHeadings) {
-    auto* text = new wxStaticText(group.get_box(), wxID_ANY, to_wx_string(text_of(heading)), wxDefaultPosition,
-                                  wxSize(80, -1), wxALIGN_CENTRE_HORIZONTAL);
-    row->Add(text, expand_layout(true));
+    auto* text = new wxStaticText(box, wxID_ANY, to_wx_string(text_of(heading)), wxDefaultPosition, wxSize(80, -1),
+                                  wxALIGN_CENTRE_HORIZONTAL);
+    line->Add(text, expand_layout(true));
   }
 }
 
-wxSizer* add_headed_row(dvt_Group& group, const MessageEntry& heading) {
-  wxSizer* row = group.add_row();
-  if (row == nullptr) return nullptr;
-  auto* text = new wxStaticText(group.get_box(), wxID_ANY, to_wx_string(text_of(heading)), wxDefaultPosition,
-                                wxSize(80, -1));
-  row->Add(text, label_layout());
-  return row;
+// The heading that opens a line of a box.
+template <const MessageEntry& Heading>
+void headed_line(dv_GUIPanel_Axes&, wxWindow* box, wxSizer* line) {
+  auto* text = new wxStaticText(box, wxID_ANY, to_wx_string(text_of(Heading)), wxDefaultPosition, wxSize(80, -1));
+  line->Add(text, label_layout());
 }
 
 using AxesField = RecordField<dv_GUIPanel_Axes, dv_Tool>;
 
 constexpr std::array<AxesField, 7> kAxesHead = {
     AxesField::member<&dv_GUIPanel_Axes::name_widget>(scene_key_name),
-    AxesField::member<&dv_GUIPanel_Axes::visible_widget>(scene_key_visible),
-    AxesField::member<&dv_GUIPanel_Axes::transparency>(scene_key_transparency),
-    AxesField::member<&dv_GUIPanel_Axes::colour>(scene_key_color),
-    AxesField::member<&dv_GUIPanel_Axes::label_size>(scene_key_size),
-    AxesField::member<&dv_GUIPanel_Axes::digits>(scene_key_numdigit),
-    AxesField::member<&dv_GUIPanel_Axes::fly_mode>(scene_key_type)};
+    AxesField::member<&dv_GUIPanel_Axes::visible_widget>(scene_key_visible).at(0, 0),
+    AxesField::member<&dv_GUIPanel_Axes::transparency>(scene_key_transparency).at(0, 2),
+    AxesField::member<&dv_GUIPanel_Axes::colour>(scene_key_color).at(1, 0),
+    AxesField::member<&dv_GUIPanel_Axes::label_size>(scene_key_size).at(1, 1),
+    AxesField::member<&dv_GUIPanel_Axes::digits>(scene_key_numdigit).at(1, 2),
+    AxesField::member<&dv_GUIPanel_Axes::fly_mode>(scene_key_type).at(2, 0)};
 
 // One axis's members, in the order of its keys.
+// On the panel, each in its line of the options or the settings box, in
+// the axis's column after the line's heading.
 template <int A>
 constexpr std::array<AxesField, kAxesPerAxisMemberCount> axis_fields() {
   const char16_t* const* keys = scene_axes_axis_keys[A];
+  constexpr uint8_t kAxisOrder = A + 1;
   return {
-      AxesField::reach(keys[0], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.titles[A]; }),
-      AxesField::reach(keys[1], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.axis_shown[A]; }),
-      AxesField::reach(keys[2], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.title_shown[A]; }),
-      AxesField::reach(keys[3], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.labels_shown[A]; }),
-      AxesField::reach(keys[4], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.offsets[A]; }),
-      AxesField::reach(keys[5], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minimums[A]; }),
-      AxesField::reach(keys[6], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.maximums[A]; }),
-      AxesField::reach(keys[7], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.steps[A]; }),
-      AxesField::reach(keys[8], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.ticks[A]; }),
-      AxesField::reach(keys[9], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minor_ticks[A]; })};
+      AxesField::reach(keys[0], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.titles[A]; }).on_line(3, 2, kAxisOrder),
+      AxesField::reach(keys[1], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.axis_shown[A]; })
+          .on_line(3, 3, kAxisOrder),
+      AxesField::reach(keys[2], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.title_shown[A]; })
+          .on_line(3, 4, kAxisOrder),
+      AxesField::reach(keys[3], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.labels_shown[A]; })
+          .on_line(3, 5, kAxisOrder),
+      AxesField::reach(keys[4], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.offsets[A]; })
+          .on_line(3, 6, kAxisOrder),
+      AxesField::reach(keys[5], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minimums[A]; })
+          .on_line(4, 2, kAxisOrder),
+      AxesField::reach(keys[6], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.maximums[A]; })
+          .on_line(4, 3, kAxisOrder),
+      AxesField::reach(keys[7], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.steps[A]; }).on_line(4, 4, kAxisOrder),
+      AxesField::reach(keys[8], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.ticks[A]; }).on_line(4, 5, kAxisOrder),
+      AxesField::reach(keys[9], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minor_ticks[A]; })
+          .on_line(4, 6, kAxisOrder)};
 }
 
 bool save_locked_ticks(dv_GUIPanel_Axes& node, const WString& key, JsonValue& record, const WString&) {
@@ -113,6 +120,41 @@ bool load_locked_ticks(dv_GUIPanel_Axes& node, const WString& key, JsonValue& re
 constexpr std::array<AxesField, 1> kAxesTail = {AxesField::value(scene_key_lockticks, save_locked_ticks, load_locked_ticks)};
 constexpr auto kAxesFields = join_fields(kAxesHead, axis_fields<0>(), axis_fields<1>(), axis_fields<2>(), kAxesTail);
 constexpr RecordTable<dv_GUIPanel_Axes, dv_Tool> kAxesRecord{scene_key_axes, kAxesFields};
+
+using AxesPart = PanelPart<dv_GUIPanel_Axes>;
+constexpr AxesPart kAxesPanelParts[] = {
+    // Axes right under Home start hidden.
+    AxesPart::at(0, 1,
+                 [](dv_GUIPanel_Axes& node, wxWindow*, wxSizer*) {
+                   BoxGUI* above = node.find_tree_ancestor();
+                   if (node.visible_widget != nullptr && above != nullptr &&
+                       above->has_type_tag(text_of(tag_dv_GUIPanel_HomeRoot)))
+                     node.visible_widget->set_value(false);
+                 }),
+    AxesPart::group_box<&dv_GUIPanel_Axes::options>(3, 0),
+    AxesPart::on_line(3, 1, 0, heading_line),
+    AxesPart::on_line(3, 2, 0, headed_line<msg_name>),
+    AxesPart::on_line(3, 3, 0, headed_line<msg_view_axis>),
+    AxesPart::on_line(3, 4, 0, headed_line<msg_view_title>),
+    AxesPart::on_line(3, 5, 0, headed_line<msg_view_label>),
+    AxesPart::on_line(3, 6, 0, headed_line<msg_offset_px>),
+    AxesPart::group_box<&dv_GUIPanel_Axes::settings>(4, 0),
+    AxesPart::on_line(4, 1, 0, heading_line),
+    AxesPart::on_line(4, 2, 0, headed_line<msg_min_m>),
+    AxesPart::on_line(4, 3, 0, headed_line<msg_max_m>),
+    AxesPart::on_line(4, 4, 0, headed_line<msg_step_m_axis>),
+    AxesPart::on_line(4, 5, 0, headed_line<msg_ticks>),
+    AxesPart::on_line(4, 6, 0, headed_line<msg_minor_ticks>),
+    AxesPart::member<&dv_GUIPanel_Axes::live_fit>(5, 0),
+    AxesPart::at(5, 1,
+                 [](dv_GUIPanel_Axes& node, wxWindow*, wxSizer* row) {
+                   auto* fit_now = new wxButton(&node, wxID_ANY, to_wx_string(text_of(msg_auto_fit_now)),
+                                                wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+                   row->Add(fit_now, label_layout());
+                   fit_now->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.auto_fit(); });
+                 }),
+};
+constexpr PanelTable<dv_GUIPanel_Axes> kAxesPanel{kAxesFields, kAxesPanelParts, 6};
 
 }  // namespace
 
@@ -167,53 +209,9 @@ void dv_GUIPanel_Axes::build_pipeline() {
 }
 
 void dv_GUIPanel_Axes::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) {
-    attach_tool(visible_widget, this, row);
-    BoxGUI* above = find_tree_ancestor();
-    if (above != nullptr && above->has_type_tag(text_of(tag_dv_GUIPanel_HomeRoot))) visible_widget->set_value(false);
-  }
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  attach_tool(&label_size, this, row);
-  attach_tool(&digits, this, row);
-  next_sizer_row(row);
-  attach_tool(&fly_mode, this, row);
-  next_sizer_row(row);
-
-  attach_tool(&options, this, row);
-  add_heading_row(options);
-  const MessageEntry* option_rows[5] = {&msg_name, &msg_view_axis, &msg_view_title, &msg_view_label, &msg_offset_px};
-  for (int r = 0; r < 5; ++r) {
-    wxSizer* line = add_headed_row(options, *option_rows[r]);
-    for (int a = 0; a < 3; ++a) {
-      dv_Tool* w[5] = {&titles[a], &axis_shown[a], &title_shown[a], &labels_shown[a], &offsets[a]};
-      attach_tool_to_window(w[r], options.get_box(), line);
-    }
-  }
-  row = get_current_sizer(this);
-  next_sizer_row(row);
-
-  attach_tool(&settings, this, row);
-  add_heading_row(settings);
-  const MessageEntry* setting_rows[5] = {&msg_min_m, &msg_max_m, &msg_step_m_axis, &msg_ticks, &msg_minor_ticks};
-  for (int r = 0; r < 5; ++r) {
-    wxSizer* line = add_headed_row(settings, *setting_rows[r]);
-    for (int a = 0; a < 3; ++a) {
-      dv_Tool* w[5] = {&minimums[a], &maximums[a], &steps[a], &ticks[a], &minor_ticks[a]};
-      attach_tool_to_window(w[r], settings.get_box(), line);
-    }
-  }
-  row = get_current_sizer(this);
-  next_sizer_row(row);
-
-  attach_tool(&live_fit, this, row);
-  auto* fit_now = new wxButton(this, wxID_ANY, to_wx_string(text_of(msg_auto_fit_now)), wxDefaultPosition,
-                               wxDefaultSize, 0, wxDefaultValidator, "button");
-  row->Add(fit_now, label_layout());
-  fit_now->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { auto_fit(); });
-
+  build_declared_panel(*this, kAxesPanel);
+  // With every widget placed, the scales are brought into step once before
+  // the user's edits are posted.
   scale_updating = 1;
   for (int a = 0; a < 3; ++a) {
     reconcile_axis_scale(a, scale_min[a], scale_max[a], scale_step[a], scale_ticks[a], ticks_locked[a] != 0);

@@ -44,8 +44,12 @@ struct PanelPart {
 
   template <auto Member>
   static constexpr PanelPart member(uint8_t row, uint8_t order) {
-    return {Kind::kWidget, {row, 0, order}, &RecordField<Node, dv_Tool>::template widget_member<Member>, nullptr,
-            nullptr};
+    return reach(row, 0, order, &RecordField<Node, dv_Tool>::template widget_member<Member>);
+  }
+  // A widget the node reaches through a function (an array element), in
+  // the row or on a line of its group box.
+  static constexpr PanelPart reach(uint8_t row, uint8_t line, uint8_t order, WidgetOf widget) {
+    return {Kind::kWidget, {row, line, order}, widget, nullptr, nullptr};
   }
   // The node's centre button, told its node as it is placed.
   template <auto Member>
