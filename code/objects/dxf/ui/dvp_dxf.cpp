@@ -15,6 +15,7 @@
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/unique_file_path.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -46,10 +47,19 @@ bool load_drawing(dvp_DXF& node, const WString& key, JsonValue& record, const WS
 
 using DxfField = RecordField<dvp_DXF, dv_Tool>;
 constexpr std::array<DxfField, 2> kDxfOwnFields = {
-    DxfField::member<&dvp_DXF::use_colours>(scene_key_coloruselut),
+    DxfField::member<&dvp_DXF::use_colours>(scene_key_coloruselut).at(2, 2),
     DxfField::value(scene_key_filename, save_drawing, load_drawing)};
-constexpr auto kDxfFields = join_fields(common_property_fields<dvp_DXF, dxf_word>(), kDxfOwnFields);
+// On the panel (row, line, order): name, visibility, transparency, colour,
+// placement.
+constexpr std::array<PanelPlace, 5> kDxfCommonPlaces = {{{2, 0, 0}, {0, 0, 0}, {2, 0, 1}, {3, 0, 0}, {3, 0, 1}}};
+constexpr auto kDxfFields = join_fields(common_property_fields<dvp_DXF, dxf_word>(kDxfCommonPlaces), kDxfOwnFields);
 constexpr RecordTable<dvp_DXF, dv_Tool> kDxfRecord{scene_key_basicshapes, kDxfFields};
+
+using DxfPart = PanelPart<dvp_DXF>;
+constexpr DxfPart kDxfPanelParts[] = {
+    DxfPart::centre_button<&dvp_DXF::centre_button>(1, 0),
+};
+constexpr PanelTable<dvp_DXF> kDxfPanel{kDxfFields, kDxfPanelParts, 5};
 
 }  // namespace
 
@@ -69,21 +79,7 @@ void dvp_DXF::build_pipeline() {
   add_actor(actor);
 }
 
-void dvp_DXF::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  next_sizer_row(row);
-  centre_button.node = this;
-  attach_tool(&centre_button, this, row);
-  next_sizer_row(row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  attach_tool(&transparency, this, row);
-  attach_tool(&use_colours, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row);
-}
+void dvp_DXF::build_panel() { build_declared_panel(*this, kDxfPanel); }
 
 void dvp_DXF::set_source_data(void* data) {
   if (data == nullptr) return;

@@ -33,6 +33,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/window_helpers.h"
@@ -91,12 +92,18 @@ bool read_geometry_points(PointFileRoad road, const WString& path, PointCloudCol
 
 using DataField = RecordField<dv_GUIPanel_Data, dv_Tool>;
 constexpr DataField kDataFields[] = {
-    DataField::member<&dv_GUIPanel_Data::name_widget>(scene_key_name),
-    DataField::member<&dv_GUIPanel_Data::visible_widget>(scene_key_visible),
-    DataField::member<&dv_GUIPanel_Data::transform_widget>(scene_key_rototranslation),
-    DataField::member<&dv_GUIPanel_Data::favourite_views>(scene_key_favpov)
+    DataField::member<&dv_GUIPanel_Data::name_widget>(scene_key_name).at(0, 2),
+    DataField::member<&dv_GUIPanel_Data::visible_widget>(scene_key_visible).at(0, 0),
+    DataField::member<&dv_GUIPanel_Data::transform_widget>(scene_key_rototranslation).at(1, 0),
+    DataField::member<&dv_GUIPanel_Data::favourite_views>(scene_key_favpov).at(2, 0)
 };
 constexpr RecordTable<dv_GUIPanel_Data, dv_Tool> kDataRecord{scene_key_graphicdata, kDataFields};
+
+using DataPart = PanelPart<dv_GUIPanel_Data>;
+constexpr DataPart kDataPanelParts[] = {
+    DataPart::centre_button<&dv_GUIPanel_Data::centre_button>(0, 1),
+};
+constexpr PanelTable<dv_GUIPanel_Data> kDataPanel{kDataFields, kDataPanelParts, 3};
 
 }  // namespace
 
@@ -108,12 +115,7 @@ dv_GUIPanel_Data::dv_GUIPanel_Data(wxWindow* parent_window) : dv_GUIPanel(parent
 
 void dv_GUIPanel_Data::set_source_data(void*) {}
 
-void dv_GUIPanel_Data::build_panel() {
-  wxSizer* row = place_graphic_node_head(this, centre_button);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&favourite_views, this, row);
-}
+void dv_GUIPanel_Data::build_panel() { build_declared_panel(*this, kDataPanel); }
 
 void dv_GUIPanel_Data::update_view() { centre_button.update_enabled(); }
 

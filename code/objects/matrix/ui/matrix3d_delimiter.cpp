@@ -16,6 +16,7 @@
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
@@ -44,15 +45,43 @@ bool load_loop(dv_GUIPanel_Matrix3D_Delimiter& node, const WString&, JsonValue& 
 
 using DelimiterField = RecordField<dv_GUIPanel_Matrix3D_Delimiter, dv_Tool>;
 constexpr DelimiterField kDelimiterFields[] = {
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::visible_widget>(scene_key_visible),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::transparency>(scene_key_transparency),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::colour>(scene_key_color),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::size>(scene_key_size),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::visible_widget>(scene_key_visible).at(0, 0),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::transparency>(scene_key_transparency).at(1, 0),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::colour>(scene_key_color).at(2, 0),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::size>(scene_key_size).at(2, 1),
     DelimiterField::value(nullptr, save_loop, load_loop),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::direction>(scene_key_direction),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::reverse>(scene_key_reverse)
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::direction>(scene_key_direction).at(4, 1),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::reverse>(scene_key_reverse).at(4, 2)
 };
 constexpr RecordTable<dv_GUIPanel_Matrix3D_Delimiter, dv_Tool> kDelimiterRecord{scene_key_delimiter, kDelimiterFields};
+
+// The box of x, y, z minimum (first line) and maximum (second line).
+template <int K>
+dv_Tool* box_value(dv_GUIPanel_Matrix3D_Delimiter& node) {
+  return &node.box_values[K];
+}
+// The box stays hidden until the box mode is chosen.
+void hide_box(dv_GUIPanel_Matrix3D_Delimiter& node, wxWindow*, wxSizer*) { node.box_group.set_shown(false); }
+
+void place_editor_button(dv_GUIPanel_Matrix3D_Delimiter& node, wxWindow*, wxSizer* row) {
+  auto* button = new wxButton(&node, wxID_ANY, to_wx_string(wstring_from_utf16(kPolylineEditorButton)));
+  row->Add(button, label_layout());
+  button->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.open_polyline_editor(); });
+}
+
+using DelimiterPart = PanelPart<dv_GUIPanel_Matrix3D_Delimiter>;
+constexpr DelimiterPart kDelimiterPanelParts[] = {
+    DelimiterPart::group_box<&dv_GUIPanel_Matrix3D_Delimiter::box_group>(3, 0),
+    DelimiterPart::reach(3, 1, 0, box_value<0>),
+    DelimiterPart::reach(3, 1, 1, box_value<1>),
+    DelimiterPart::reach(3, 1, 2, box_value<2>),
+    DelimiterPart::reach(3, 2, 0, box_value<3>),
+    DelimiterPart::reach(3, 2, 1, box_value<4>),
+    DelimiterPart::reach(3, 2, 2, box_value<5>),
+    DelimiterPart::on_line(3, 2, 3, hide_box),
+    DelimiterPart::at(4, 0, place_editor_button),
+};
+constexpr PanelTable<dv_GUIPanel_Matrix3D_Delimiter> kDelimiterPanel{kDelimiterFields, kDelimiterPanelParts, 6};
 
 }  // namespace
 
@@ -79,29 +108,7 @@ void dv_GUIPanel_Matrix3D_Delimiter::define_properties() {
   direction.setup(catalogue_text(msg_extrude_direction), std::move(items), kDefaultDirection, false);
 }
 
-void dv_GUIPanel_Matrix3D_Delimiter::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  attach_tool(&size, this, row);
-  next_sizer_row(row);
-  attach_tool(&box_group, this, row);
-  for (int line = 0; line < 2; ++line) {
-    wxSizer* box_row = box_group.add_row();
-    for (int k = 0; k < 3; ++k) attach_tool_to_window(&box_values[3 * line + k], box_group.get_box(), box_row);
-  }
-  box_group.set_shown(false);
-  next_sizer_row(row);
-  auto* editor_button = new wxButton(this, wxID_ANY, to_wx_string(wstring_from_utf16(kPolylineEditorButton)));
-  row->Add(editor_button, label_layout());
-  editor_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { open_polyline_editor(); });
-  attach_tool(&direction, this, row);
-  attach_tool(&reverse, this, row);
-  next_sizer_row(row);
-}
+void dv_GUIPanel_Matrix3D_Delimiter::build_panel() { build_declared_panel(*this, kDelimiterPanel); }
 
 void dv_GUIPanel_Matrix3D_Delimiter::update_view() {
   const bool apply = visible_widget != nullptr && visible_widget->is_visible();

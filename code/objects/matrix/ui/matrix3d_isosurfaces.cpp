@@ -13,6 +13,7 @@
 #include "code/vtk/ui/grid_contour_filter.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "generated/i18n/catalog/markers_labels_and_lines.h"
 #include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
@@ -23,23 +24,6 @@ dvp_Matrix3D_Contour::~dvp_Matrix3D_Contour() = default;
 
 void dvp_Matrix3D_Contour::define_properties() {
   use_colour_map.setup(catalogue_text(msg_use_colormap), true);
-}
-
-void dvp_Matrix3D_Contour::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  next_sizer_row(row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&use_colour_map, this, row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  dv_GUIPanel_Matrix3D_Base* model = find_model_node(this);
-  values.setup(catalogue_text(msg_values), model != nullptr ? model->data_min : 0,
-               model != nullptr ? model->data_max : 1);
-  attach_tool(&values, this, row);
 }
 
 void dvp_Matrix3D_Contour::build_pipeline() {
@@ -94,16 +78,30 @@ namespace {
 
 using ContourField = RecordField<dvp_Matrix3D_Contour, dv_Tool>;
 constexpr ContourField kContourFields[] = {
-    ContourField::member<&dvp_Matrix3D_Contour::visible_widget>(scene_key_visible),
-    ContourField::member<&dvp_Matrix3D_Contour::name_widget>(scene_key_name),
-    ContourField::member<&dvp_Matrix3D_Contour::transparency>(scene_key_transparency),
-    ContourField::member<&dvp_Matrix3D_Contour::use_colour_map>(scene_key_coloruselut),
-    ContourField::member<&dvp_Matrix3D_Contour::colour>(scene_key_color),
-    ContourField::member<&dvp_Matrix3D_Contour::values>(scene_key_values)
+    ContourField::member<&dvp_Matrix3D_Contour::visible_widget>(scene_key_visible).at(0, 0),
+    ContourField::member<&dvp_Matrix3D_Contour::name_widget>(scene_key_name).at(1, 0),
+    ContourField::member<&dvp_Matrix3D_Contour::transparency>(scene_key_transparency).at(2, 0),
+    ContourField::member<&dvp_Matrix3D_Contour::use_colour_map>(scene_key_coloruselut).at(3, 0),
+    ContourField::member<&dvp_Matrix3D_Contour::colour>(scene_key_color).at(3, 1),
+    ContourField::member<&dvp_Matrix3D_Contour::values>(scene_key_values).at(4, 1)
 };
 constexpr RecordTable<dvp_Matrix3D_Contour, dv_Tool> kContourRecord{scene_key_isosurface, kContourFields};
 
+using ContourPart = PanelPart<dvp_Matrix3D_Contour>;
+constexpr ContourPart kContourPanelParts[] = {
+    // The list's range is the model's data range.
+    ContourPart::at(4, 0,
+                    [](dvp_Matrix3D_Contour& node, wxWindow*, wxSizer*) {
+                      dv_GUIPanel_Matrix3D_Base* model = find_model_node(&node);
+                      node.values.setup(catalogue_text(msg_values), model != nullptr ? model->data_min : 0,
+                                        model != nullptr ? model->data_max : 1);
+                    }),
+};
+constexpr PanelTable<dvp_Matrix3D_Contour> kContourPanel{kContourFields, kContourPanelParts, 5};
+
 }  // namespace
+
+void dvp_Matrix3D_Contour::build_panel() { build_declared_panel(*this, kContourPanel); }
 
 bool dvp_Matrix3D_Contour::save_record(WString& key, JsonValue& record, const WString& folder) {
   return kContourRecord.save(*this, key, record, folder);

@@ -15,6 +15,7 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "generated/i18n/catalog/markers_labels_and_lines.h"
 #include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
@@ -24,15 +25,21 @@ constexpr double kSmootherMax = 5;
 
 using VolumeField = RecordField<dvp_Matrix3D_Matrix, dv_Tool>;
 constexpr VolumeField kVolumeFields[] = {
-    VolumeField::member<&dvp_Matrix3D_Matrix::visible_widget>(scene_key_visible),
-    VolumeField::member<&dvp_Matrix3D_Matrix::name_widget>(scene_key_name),
-    VolumeField::member<&dvp_Matrix3D_Matrix::transparency>(scene_key_transparency),
-    VolumeField::member<&dvp_Matrix3D_Matrix::apply_threshold>(scene_key_applythreshold),
-    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_min>(scene_key_thresholdmin),
-    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_max>(scene_key_thresholdmax),
-    VolumeField::member<&dvp_Matrix3D_Matrix::colour_limits_as_threshold>(scene_key_lutlimitasthreshold)
+    VolumeField::member<&dvp_Matrix3D_Matrix::visible_widget>(scene_key_visible).at(0, 0),
+    VolumeField::member<&dvp_Matrix3D_Matrix::name_widget>(scene_key_name).at(1, 0),
+    VolumeField::member<&dvp_Matrix3D_Matrix::transparency>(scene_key_transparency).at(2, 0),
+    VolumeField::member<&dvp_Matrix3D_Matrix::apply_threshold>(scene_key_applythreshold).at(3, 0),
+    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_min>(scene_key_thresholdmin).at(4, 0),
+    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_max>(scene_key_thresholdmax).at(5, 0),
+    VolumeField::member<&dvp_Matrix3D_Matrix::colour_limits_as_threshold>(scene_key_lutlimitasthreshold).at(6, 0)
 };
 constexpr RecordTable<dvp_Matrix3D_Matrix, dv_Tool> kVolumeRecord{scene_key_volume, kVolumeFields};
+
+using VolumePart = PanelPart<dvp_Matrix3D_Matrix>;
+constexpr VolumePart kVolumePanelParts[] = {
+    VolumePart::member<&dvp_Matrix3D_Matrix::smoother>(7, 0),
+};
+constexpr PanelTable<dvp_Matrix3D_Matrix> kVolumePanel{kVolumeFields, kVolumePanelParts, 8};
 
 }  // namespace
 
@@ -51,17 +58,7 @@ void dvp_Matrix3D_Matrix::define_properties() {
   smoother.setup(catalogue_text(msg_smoother), 0, 0, kSmootherMax, false, false, false, -1);
 }
 
-void dvp_Matrix3D_Matrix::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  next_sizer_row(row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  for (dv_Tool* w : std::initializer_list<dv_Tool*>{&transparency, &apply_threshold, &threshold_min, &threshold_max,
-                                                   &colour_limits_as_threshold, &smoother}) {
-    next_sizer_row(row);
-    attach_tool(w, this, row);
-  }
-}
+void dvp_Matrix3D_Matrix::build_panel() { build_declared_panel(*this, kVolumePanel); }
 
 void dvp_Matrix3D_Matrix::build_pipeline() {
   lower_clipper = vtkSmartPointer<vtkClipDataSet>::New();

@@ -30,6 +30,7 @@
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "core/change_stamp.h"
 #include "core/json_members.h"
@@ -70,19 +71,31 @@ bool load_points(dvp_PointCloud& node, const WString& key, JsonValue& record, co
 
 using CloudField = RecordField<dvp_PointCloud, dv_Tool>;
 constexpr CloudField kCloudFields[] = {
-    CloudField::member<&dvp_PointCloud::name_widget>(scene_key_name),
-    CloudField::member<&dvp_PointCloud::visible_widget>(scene_key_visible),
-    CloudField::member<&dvp_PointCloud::transparency>(scene_key_transparency),
-    CloudField::member<&dvp_PointCloud::transform_widget>(scene_key_rototranslation),
-    CloudField::member<&dvp_PointCloud::use_colour_map>(scene_key_coloruselut),
-    CloudField::member<&dvp_PointCloud::colour>(scene_key_color),
-    CloudField::member<&dvp_PointCloud::point_visible>(scene_key_point_visible),
-    CloudField::member<&dvp_PointCloud::point_size>(scene_key_point_size),
-    CloudField::member<&dvp_PointCloud::surface_visible>(scene_key_surf_visible),
-    CloudField::member<&dvp_PointCloud::smoother>(scene_key_surf_smoother),
+    CloudField::member<&dvp_PointCloud::name_widget>(scene_key_name).at(0, 4),
+    CloudField::member<&dvp_PointCloud::visible_widget>(scene_key_visible).at(0, 2),
+    CloudField::member<&dvp_PointCloud::transparency>(scene_key_transparency).at(1, 0),
+    CloudField::member<&dvp_PointCloud::transform_widget>(scene_key_rototranslation).at(5, 0),
+    CloudField::member<&dvp_PointCloud::use_colour_map>(scene_key_coloruselut).at(2, 1),
+    CloudField::member<&dvp_PointCloud::colour>(scene_key_color).at(2, 2),
+    CloudField::member<&dvp_PointCloud::point_visible>(scene_key_point_visible).on_line(3, 1, 0),
+    CloudField::member<&dvp_PointCloud::point_size>(scene_key_point_size).on_line(3, 2, 0),
+    CloudField::member<&dvp_PointCloud::surface_visible>(scene_key_surf_visible).on_line(4, 1, 0),
+    CloudField::member<&dvp_PointCloud::smoother>(scene_key_surf_smoother).on_line(4, 2, 0),
     CloudField::value(scene_key_filename, save_points, load_points)
 };
 constexpr RecordTable<dvp_PointCloud, dv_Tool> kCloudRecord{scene_key_pointcloud, kCloudFields};
+
+using CloudPart = PanelPart<dvp_PointCloud>;
+constexpr CloudPart kCloudPanelParts[] = {
+    CloudPart::at(0, 0, follows_node_visibility<dvp_PointCloud, &dvp_PointCloud::point_visible>),
+    CloudPart::at(0, 1, follows_node_visibility<dvp_PointCloud, &dvp_PointCloud::surface_visible>),
+    CloudPart::centre_button<&dvp_PointCloud::centre_button>(0, 3),
+    CloudPart::at(2, 0, [](dvp_PointCloud& node, wxWindow*, wxSizer*) { node.use_colour_map.set_value(true); }),
+    CloudPart::group_box<&dvp_PointCloud::point_group>(3, 0),
+    CloudPart::group_box<&dvp_PointCloud::surface_group>(4, 0),
+    CloudPart::at(4, 1, [](dvp_PointCloud& node, wxWindow*, wxSizer*) { node.surface_visible.set_value(false); }),
+};
+constexpr PanelTable<dvp_PointCloud> kCloudPanel{kCloudFields, kCloudPanelParts, 7};
 
 }  // namespace
 
@@ -137,28 +150,7 @@ void dvp_PointCloud::build_pipeline() {
   surface_actor->SetMapper(surface_mapper);
 }
 
-void dvp_PointCloud::build_panel() {
-  point_visible.parent_visible = visible_widget;
-  surface_visible.parent_visible = visible_widget;
-  wxSizer* row = place_graphic_node_head(this, centre_button);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  use_colour_map.set_value(true);
-  attach_tool(&use_colour_map, this, row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  attach_tool(&point_group, this, row);
-  attach_tool_to_window(&point_visible, point_group.get_box(), point_group.add_row());
-  attach_tool_to_window(&point_size, point_group.get_box(), point_group.add_row());
-  next_sizer_row(row);
-  attach_tool(&surface_group, this, row);
-  surface_visible.set_value(false);
-  attach_tool_to_window(&surface_visible, surface_group.get_box(), surface_group.add_row());
-  attach_tool_to_window(&smoother, surface_group.get_box(), surface_group.add_row());
-  next_sizer_row(row);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row);
-}
+void dvp_PointCloud::build_panel() { build_declared_panel(*this, kCloudPanel); }
 
 void dvp_PointCloud::set_source_data(void* source) {
   if (source == nullptr) return;
