@@ -1,6 +1,5 @@
 #include "code/extras/ui/polyline_editor.h"
 
-#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -148,8 +147,9 @@ class PolylineEditor::ViewProbe : public PolylineViewProbe {
 };
 
 PolylineEditor::PolylineEditor(const PolylineEditorArgs& args, DialogService& dialog_service)
-    : wxFrame(tool_window_detail::top_window(), wxID_ANY, to_wx_string(std::u16string_view(polyline_editor_title)),
-              wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER | wxSTAY_ON_TOP),
+    : wxFrame(tool_window_detail::tool_window_parent(args.owner, args.panel), wxID_ANY,
+              to_wx_string(std::u16string_view(polyline_editor_title)), wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER | wxSTAY_ON_TOP),
       closed(args.closed),
       dialogs(dialog_service),
       services(args.services),

@@ -150,6 +150,15 @@ wxMyTreeCtrl* BoxGUI::find_tree() const {
   return nullptr;
 }
 
+wxWindow* BoxGUI::find_main_window() {
+  BoxGUI* top = this;
+  for (BoxGUI* n = this; n != nullptr; n = n->parent) {
+    if (n->tree != nullptr) return wxGetTopLevelParent(n->tree);
+    top = n;
+  }
+  return wxGetTopLevelParent(top);
+}
+
 ProgramServices& program_services(const BoxGUI& node) {
   wxMyTreeCtrl* tree = node.find_tree();
   if (tree == nullptr) {

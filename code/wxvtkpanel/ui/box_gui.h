@@ -68,6 +68,11 @@ class BoxGUI : public wxPanel, public SceneRecordNode {
   // Walks up the parent links.
   BoxGUI* find_tree_ancestor() const;  // strictly above, shown in the tree
   wxMyTreeCtrl* find_tree() const;
+  // The window the node's tool windows belong to: the main window, which
+  // holds the scene tree the node (or the nearest node above it) is shown
+  // in; outside a tree, the window that holds the panel of the topmost node
+  // above it (its own without one). Null when that panel is in none.
+  wxWindow* find_main_window();
   wxTreeItemId find_tree_item() const;
   vtkRenderer* find_renderer() const;
 

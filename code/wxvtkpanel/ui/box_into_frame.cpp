@@ -21,7 +21,10 @@ wxSize to_wx(PixelSize size) { return {size.width, size.height}; }
 
 namespace tool_window_detail {
 
-wxWindow* top_window() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
+wxWindow* tool_window_parent(BoxGUI* owner, BoxGUI* root) {
+  BoxGUI* node = owner != nullptr ? owner : root;
+  return node != nullptr ? node->find_main_window() : nullptr;
+}
 
 void set_program_icon(wxTopLevelWindow* window) { window->SetIcon(program_icon()); }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The windows that host tool panels: BoxIntoFrame, a frame holding a
 // scrolled panel with the tool inside, and BoxIntoDialog, a fixed-size modal
-// dialog holding the tool directly. Both are children of the program's top
-// window, show the program icon, and close when their owner node is
-// destroyed (only the owner's own destruction counts, not that of a control
-// inside it). They are created hidden with new; the opener shows them
-// (show_tool_frame, show_tool_dialog) and never deletes them: a frame is
-// closed and the toolkit destroys it, a dialog is destroyed when its modal
-// loop has ended.
+// dialog holding the tool directly. Both are children of the main window of
+// their owner node (of the root node without an owner), show the program
+// icon, and close when their owner node is destroyed (only the owner's own
+// destruction counts, not that of a control inside it). They are created
+// hidden with new; the opener shows them (show_tool_frame,
+// show_tool_dialog) and never deletes them: a frame is closed and the
+// toolkit destroys it, a dialog is destroyed when its modal loop has ended.
 //
 // The frame's size comes from the tool's kind: a tool class declares
 //   static constexpr ToolFrameKind frame_kind = ToolFrameKind::kTableOrChart;
@@ -18,7 +18,6 @@
 // recorded tool's frame is raised instead.
 #include <type_traits>
 
-#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/scrolwin.h>
@@ -49,7 +48,9 @@ wxScrolledWindow* build_frame_panel(wxFrame* frame);
 void place_tool_in_frame(wxFrame* frame, wxScrolledWindow* panel, wxWindow* tool, ToolFrameKind kind);
 void build_dialog_sizer(wxDialog* dialog);
 void place_tool_in_dialog(wxDialog* dialog, wxWindow* tool);
-wxWindow* top_window();
+// The main window of the owner node, else of the root node; null without
+// either.
+wxWindow* tool_window_parent(BoxGUI* owner, BoxGUI* root);
 void set_program_icon(wxTopLevelWindow* window);
 
 }  // namespace tool_window_detail
@@ -76,8 +77,8 @@ class BoxIntoFrame : public wxFrame {
  private:
   void build(BoxGUI* owner, Root* root, WString title, ToolSlot* slot, bool with_slot) {
     using namespace tool_window_detail;
-    Create(top_window(), wxID_ANY, to_wx_string(std::move(title)), wxDefaultPosition, wxDefaultSize,
-           wxDEFAULT_FRAME_STYLE, wxFrameNameStr);
+    Create(tool_window_parent(owner, root), wxID_ANY, to_wx_string(std::move(title)), wxDefaultPosition,
+           wxDefaultSize, wxDEFAULT_FRAME_STYLE, wxFrameNameStr);
     set_program_icon(this);
     wxScrolledWindow* panel = build_frame_panel(this);
     if constexpr (requires { Tool(panel, owner, root, slot); }) {
@@ -111,8 +112,8 @@ class BoxIntoDialog : public wxDialog {
  public:
   BoxIntoDialog(BoxGUI* owner, Root* root, WString title) {
     using namespace tool_window_detail;
-    Create(top_window(), wxID_ANY, to_wx_string(std::move(title)), wxDefaultPosition, wxDefaultSize,
-           wxDEFAULT_DIALOG_STYLE, wxDialogNameStr);
+    Create(tool_window_parent(owner, root), wxID_ANY, to_wx_string(std::move(title)), wxDefaultPosition,
+           wxDefaultSize, wxDEFAULT_DIALOG_STYLE, wxDialogNameStr);
     set_program_icon(this);
     build_dialog_sizer(this);
     tool = new Tool(this, owner, root);

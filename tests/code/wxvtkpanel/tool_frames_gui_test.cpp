@@ -112,6 +112,41 @@ TEST_F(ToolFrames, ThreeKindsSizedFromTheScreen) {
   pump_events(30);
 }
 
+// A tool window belongs to the window of the node it is opened for, not to
+// whichever window the toolkit holds as its top one; a tool panel's node
+// parent is its owner, so a window opened from a tool belongs to the owner's
+// window and outlives the tool's frame.
+TEST_F(ToolFrames, AToolWindowBelongsToTheWindowOfItsNode) {
+  auto* stray = new wxFrame(nullptr, wxID_ANY, "stray");
+  wxTheApp->SetTopWindow(stray);
+  auto* other = new wxFrame(nullptr, wxID_ANY, "other");
+  auto* elsewhere = new SlotOwner(other);
+  auto* tools = new ToolFrame(owner, owner, title(u"Tools"));
+  struct Case {
+    const char* name;
+    BoxGUI* owner;
+    SlotOwner* root;
+    wxWindow* parent;
+  };
+  const Case cases[] = {
+      {"a node in another window", elsewhere, elsewhere, other},
+      {"a root without an owner", nullptr, elsewhere, other},
+      {"a tool panel", tools->tool, owner, main},
+  };
+  for (const Case& c : cases) {
+    auto* frame = new TableFrame(c.owner, c.root, title(u"Table"));
+    EXPECT_EQ(frame->GetParent(), c.parent) << c.name;
+    auto* dialog = new ChartDialog(c.owner, c.root, title(u"Plot"));
+    EXPECT_EQ(dialog->GetParent(), c.parent) << c.name;
+    dialog->Destroy();
+    frame->Destroy();
+  }
+  tools->Destroy();
+  other->Destroy();
+  stray->Destroy();
+  pump_events(30);
+}
+
 TEST_F(ToolFrames, OwnerDeletionClosesEveryBoundFrame) {
   wxWeakRef<wxWindow> first = new ToolFrame(owner, owner, title(u"a"));
   wxWeakRef<wxWindow> second = new TableFrame(owner, owner, title(u"b"));

@@ -5,7 +5,6 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
-#include <wx/app.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -146,7 +145,8 @@ bool wxErtTopoEditTool::read_table_route(const WString& path, SurfaceSet& import
   const DoubleArray y = dialog.column_values(1);
   const DoubleArray z = dialog.column_values(2);
   // The whole table goes to a tabular frame of its own. Its parent is the
-  // main window: the tool's frame closes at the end of the import.
+  // main window the tool's frame belongs to: the tool's frame closes at the
+  // end of the import.
   const uint64_t columns = dialog.table.column_count();
   uint64_t rows = 0;
   for (uint64_t c = 0; c < columns; ++c) rows = std::max(rows, dialog.column_texts(c).count);
@@ -156,7 +156,7 @@ bool wxErtTopoEditTool::read_table_route(const WString& path, SurfaceSet& import
       WStringArray texts = dialog.column_texts(c);
       for (uint64_t r = 0; r < texts.count; ++r) cells.at(r, c) = std::move(texts.data[r]);
     }
-    show_tamrek_table(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, std::move(cells));
+    show_tamrek_table(tool_window_detail::tool_window_parent(parent, root_node), std::move(cells));
   }
   switch (surface_from_columns(x, y, z, imported)) {
     case TopographyColumns::kDone: return true;
