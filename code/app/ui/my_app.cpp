@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/thread.h>
+#include <wx/weakref.h>
 
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/app/ui/batch_dialog.h"
@@ -195,9 +196,9 @@ bool MyApp::OnInit() {
   SetTopWindow(frame);
   std::signal(SIGTERM, on_terminate_signal);
   std::signal(SIGHUP, on_terminate_signal);
-  termination_watch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+  termination_watch_.Bind(wxEVT_TIMER, [main = wxWeakRef<TormedaFrame>(frame)](wxTimerEvent&) {
     if (!termination_requested.exchange(false)) return;
-    if (wxWindow* top = GetTopWindow()) top->Close(false);
+    if (main) main->Close(false);
   });
   termination_watch_.Start(kTerminationWatchMs);
   return true;

@@ -20,7 +20,8 @@ class MyApp : public wxApp {
   ToolkitDialogService dialogs_;
   ProgramServices services_;
   // Looks for a termination request (SIGTERM, SIGHUP) and closes the main
-  // window the ordinary way, question included, so the settings are saved.
+  // window it was started for the ordinary way, question included, so the
+  // settings are saved.
   wxTimer termination_watch_;
 };
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/datetime.h>
 #include <wx/dir.h>
@@ -151,11 +150,7 @@ void restart_and_close(DialogService& dialogs, const UpdateCheck& check) {
   const bool started = check.restart ? check.restart(executable) : start_program_again(executable);
   if (!started) show_message(dialogs, tr(msg_unable_to_restart));
   check.settings.close_confirmation = false;
-  if (check.close_program) {
-    check.close_program();
-  } else if (wxTheApp && wxTheApp->GetTopWindow()) {
-    wxTheApp->GetTopWindow()->Close(false);
-  }
+  if (check.close_program) check.close_program();
 }
 
 }  // namespace

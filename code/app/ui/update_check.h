@@ -25,10 +25,10 @@ struct ProgramSettings;
 // What an update check works with: the program's settings (the nightly
 // channel with beta features; the close question turned off before the
 // restart), the key the manifests are signed with, how the program starts
-// again (empty: start_program_again), how it closes (empty: the top
-// window's Close) and whether it keeps running instead, asked just before
-// the restart (true: no restart; the installed update waits for the next
-// start. Empty: it never does).
+// again (empty: start_program_again), how it closes (the main window the
+// check was asked from; empty: nothing closes) and whether it keeps running
+// instead, asked just before the restart (true: no restart; the installed
+// update waits for the next start. Empty: it never does).
 struct UpdateCheck {
   ProgramSettings& settings;
   const unsigned char* public_key = update_public_key();
