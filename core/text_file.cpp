@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,12 +127,22 @@ bool is_tagged_name(std::u16string_view name) {
                      [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
-// Removes the path when it is a regular file last written more than a day ago.
+// Removes the path when it is a regular file last written more than a day
+// ago. Two saves may meet one leftover: the remover holds a lock on the
+// file and removes the name only while it still leads to that file, so a
+// save that removed it first and made its own temporary there keeps it.
 void remove_if_stale(const WString& path, std::time_t now) {
   CharArray utf8;
-  struct stat64 st {};
-  if (!path_to_utf8(path, utf8) || lstat64(utf8.data, &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if (now - st.st_mtime > kStaleTemporarySeconds) unlink(utf8.data);
+  if (!path_to_utf8(path, utf8)) return;
+  const int fd = open(utf8.data, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat64 held {}, named {};
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat64(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      now - held.st_mtime > kStaleTemporarySeconds && lstat64(utf8.data, &named) == 0 &&
+      named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+    unlink(utf8.data);
+  }
+  ::close(fd);
 }
 
 // Crash leftovers: the target's own temporary and every tagged one of the

@@ -639,6 +639,42 @@ TEST(TextFileOpenReplacing, StaleTemporariesOfTheFolderAreRemoved) {
   EXPECT_EQ(read_file_bytes(dir.file("p.data")), "new");
 }
 
+// Saves that start together while a crash's day-old temporary lies in the
+// folder: each may remove the leftover, but none removes the temporary
+// another has just made in its place, so every save gets a true result.
+TEST(TextFileOpenReplacing, SavesMeetingOneStaleTemporaryEachGetATrueResult) {
+  TempDir dir;
+  const std::string path = dir.file("p.data");
+  constexpr int kWriters = 4, kTrials = 150;
+  int false_results = 0;
+  for (int t = 0; t < kTrials; ++t) {
+    write_file_bytes(path + ".tmp", "left by a crash");
+    age_file(path + ".tmp", std::chrono::hours(30));
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[kWriters] = {};
+    for (int w = 0; w < kWriters; ++w) {
+      children[w] = fork();
+      ASSERT_GE(children[w], 0);
+      if (children[w] == 0) {
+        char c;
+        close(go[1]);
+        _exit(read(go[0], &c, 1) == 0 && write_text_file(Wn("w" + std::to_string(w)), Wn(path)) ? 0 : 1);
+      }
+    }
+    close(go[0]);
+    close(go[1]);  // every child starts at once
+    for (int w = 0; w < kWriters; ++w) {
+      int status = 0;
+      ASSERT_EQ(waitpid(children[w], &status, 0), children[w]);
+      ASSERT_TRUE(WIFEXITED(status));
+      false_results += WEXITSTATUS(status);
+    }
+  }
+  EXPECT_EQ(false_results, 0);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
 // A fresh file of another writer under the plain temporary name: this
 // writer takes a name of its own and both files stay whole.
 TEST(TextFileOpenReplacing, ABusyTemporaryNameGivesAnotherName) {
