@@ -21,6 +21,7 @@
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "core/json_members.h"
 #include "generated/i18n/catalog/markers_labels_and_lines.h"
@@ -46,8 +47,15 @@ constexpr ModelRecordKind kModelRecords[] = {{scene_key_model_cond, kModelConduc
 
 using MeshModelField = RecordField<dv_GUIPanel_ER_MeshModel, dv_Tool>;
 constexpr MeshModelField kMeshModelFields[] = {
-    MeshModelField::member<&dv_GUIPanel_ER_MeshModel::show_foreground>(scene_key_showforeground)};
+    MeshModelField::member<&dv_GUIPanel_ER_MeshModel::show_foreground>(scene_key_showforeground).at(1, 0)};
 constexpr RecordTable<dv_GUIPanel_ER_MeshModel, dv_Tool> kMeshModelRecord{scene_key_meshmodel, kMeshModelFields};
+
+using MeshModelPart = PanelPart<dv_GUIPanel_ER_MeshModel>;
+constexpr MeshModelPart kMeshModelPanelParts[] = {
+    MeshModelPart::member<&dv_GUIPanel_ER_MeshModel::visible_widget>(0, 0),
+    MeshModelPart::member<&dv_GUIPanel_ER_MeshModel::centre_button>(0, 1),
+};
+constexpr PanelTable<dv_GUIPanel_ER_MeshModel> kMeshModelPanel{kMeshModelFields, kMeshModelPanelParts, 2};
 
 using MeshField = RecordField<dv_GUIPanel_ER_Mesh, dv_Tool>;
 constexpr MeshField kMeshFields[] = {
@@ -73,13 +81,7 @@ void dv_GUIPanel_ER_MeshModel::define_properties() {
   show_foreground.setup(key(tr(msg_plot_only_foreground)), root != nullptr && root->data.plot_only_foreground);
 }
 
-void dv_GUIPanel_ER_MeshModel::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  attach_tool(&centre_button, this, row);
-  next_sizer_row(row);
-  attach_tool(&show_foreground, this, row);
-}
+void dv_GUIPanel_ER_MeshModel::build_panel() { build_declared_panel(*this, kMeshModelPanel); }
 
 void dv_GUIPanel_ER_MeshModel::set_source_data(void*) {
   create_scene_node(GetParent(), find_tree(), renderer, kErtMeshModelChildTypes[0], find_tree_item(), nullptr);

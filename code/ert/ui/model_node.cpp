@@ -16,6 +16,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/node_types.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
 #include "generated/i18n/catalog/scene_tree_and_view_objects.h"
@@ -43,11 +44,18 @@ const char16_t* record_key_of(int kind) {
 
 using ModelField = RecordField<dv_GUIPanel_ER_Model, dv_Tool>;
 constexpr ModelField kModelFields[] = {
-    ModelField::member<&dv_GUIPanel_ER_Model::name_widget>(scene_key_name),
-    ModelField::member<&dv_GUIPanel_ER_Model::visible_widget>(scene_key_visible),
-    ModelField::member<&dv_GUIPanel_ER_Model::show_as_cell>(scene_key_showascell),
-    ModelField::member<&dv_GUIPanel_ER_Model::contour_values>(scene_key_contourvalues)
+    ModelField::member<&dv_GUIPanel_ER_Model::name_widget>(scene_key_name).at(0, 2),
+    ModelField::member<&dv_GUIPanel_ER_Model::visible_widget>(scene_key_visible).at(0, 0),
+    ModelField::member<&dv_GUIPanel_ER_Model::show_as_cell>(scene_key_showascell).at(1, 0),
+    ModelField::member<&dv_GUIPanel_ER_Model::contour_values>(scene_key_contourvalues).on_line(2, 1, 0)
 };
+
+using ModelPart = PanelPart<dv_GUIPanel_ER_Model>;
+constexpr ModelPart kModelPanelParts[] = {
+    ModelPart::member<&dv_GUIPanel_ER_Model::centre_button>(0, 1),
+    ModelPart::group_box<&dv_GUIPanel_ER_Model::contour_group>(2, 0),
+};
+constexpr PanelTable<dv_GUIPanel_ER_Model> kModelPanel{kModelFields, kModelPanelParts, 4};
 
 RecordTable<dv_GUIPanel_ER_Model, dv_Tool> model_record(int kind) { return {record_key_of(kind), kModelFields}; }
 
@@ -93,14 +101,7 @@ void dv_GUIPanel_ER_Model::define_properties() {
 }
 
 void dv_GUIPanel_ER_Model::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  attach_tool(&centre_button, this, row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&show_as_cell, this, row);
-  next_sizer_row(row);
-  attach_contour_group(row);
+  build_declared_panel(*this, kModelPanel);
 
   add_model_child(this, kColourScaleNodeType, nullptr);
   add_model_child(this, kDelimiterNodeType, nullptr);

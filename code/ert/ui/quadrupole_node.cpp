@@ -30,6 +30,7 @@
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "ert/editing/quadrupole_columns.h"
 #include "ert/model/data_columns.h"
@@ -72,16 +73,23 @@ Int64Array first_ids(uint64_t n) {
 
 using QuadrupoleField = RecordField<dv_GUIPanel_ER_Quad, dv_Tool>;
 constexpr QuadrupoleField kQuadrupoleFields[] = {
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::visible_widget>(scene_key_visible),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::transparency>(scene_key_transparency),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::point_size>(scene_key_size),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::view_as_label>(scene_key_label_visible),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::label_size>(scene_key_label_size),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::digits>(scene_key_numdigit),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::quantity>(scene_key_type),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::show_skipped>(scene_key_showskipped)
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::visible_widget>(scene_key_visible).at(0, 1),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::transparency>(scene_key_transparency).at(0, 3),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::point_size>(scene_key_size).at(1, 0),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::view_as_label>(scene_key_label_visible).at(2, 0),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::label_size>(scene_key_label_size).at(2, 1),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::digits>(scene_key_numdigit).at(2, 2),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::quantity>(scene_key_type).at(3, 0),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::show_skipped>(scene_key_showskipped).at(4, 0)
 };
 constexpr RecordTable<dv_GUIPanel_ER_Quad, dv_Tool> kQuadrupoleRecord{scene_key_quadrupoles, kQuadrupoleFields};
+
+using QuadrupolePart = PanelPart<dv_GUIPanel_ER_Quad>;
+constexpr QuadrupolePart kQuadrupolePanelParts[] = {
+    QuadrupolePart::at(0, 0, follows_node_visibility<dv_GUIPanel_ER_Quad, &dv_GUIPanel_ER_Quad::view_as_label>),
+    QuadrupolePart::member<&dv_GUIPanel_ER_Quad::centre_button>(0, 2),
+};
+constexpr PanelTable<dv_GUIPanel_ER_Quad> kQuadrupolePanel{kQuadrupoleFields, kQuadrupolePanelParts, 5};
 
 }  // namespace
 
@@ -112,21 +120,7 @@ bool dv_GUIPanel_ER_Quad::load_record(WString record_key, JsonValue& record, con
 }
 
 void dv_GUIPanel_ER_Quad::build_panel() {
-  view_as_label.parent_visible = visible_widget;
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  attach_tool(&centre_button, this, row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&point_size, this, row);
-  next_sizer_row(row);
-  attach_tool(&view_as_label, this, row);
-  attach_tool(&label_size, this, row);
-  attach_tool(&digits, this, row);
-  next_sizer_row(row);
-  attach_tool(&quantity, this, row);
-  next_sizer_row(row);
-  attach_tool(&show_skipped, this, row);
+  build_declared_panel(*this, kQuadrupolePanel);
   create_scene_node(GetParent(), find_tree(), renderer, kErtQuadrupoleChildTypes[0], find_tree_item(), nullptr);
 }
 

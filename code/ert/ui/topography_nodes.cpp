@@ -26,6 +26,7 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
@@ -44,18 +45,27 @@ WString key(const char16_t* text) { return wstring_from_utf16(text); }
 using LayerField = RecordField<dv_GUIPanel_SR_TopoLayer, dv_Tool>;
 constexpr LayerField kLayerFields[] = {
     LayerField::member<&dv_GUIPanel_SR_TopoLayer::visible_widget>(scene_key_visible),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_visible>(scene_key_point_visible),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_transparency>(scene_key_point_transparency),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_colour>(scene_key_point_color),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_size>(scene_key_point_size),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_visible>(scene_key_surf_visible),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_transparency>(scene_key_surf_transparency),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_colour>(scene_key_surf_color),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::wireframe>(scene_key_surf_wireframe),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::line_width>(scene_key_surf_size),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::smoother>(scene_key_surf_smoother)
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_visible>(scene_key_point_visible).on_line(0, 1, 0),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_transparency>(scene_key_point_transparency).on_line(0, 2, 0),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_colour>(scene_key_point_color).on_line(0, 3, 0),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_size>(scene_key_point_size).on_line(0, 4, 0),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_visible>(scene_key_surf_visible).on_line(1, 1, 0),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_transparency>(scene_key_surf_transparency).on_line(1, 2, 0),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_colour>(scene_key_surf_color).on_line(1, 3, 0),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::wireframe>(scene_key_surf_wireframe).on_line(1, 4, 0),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::line_width>(scene_key_surf_size).on_line(1, 4, 1),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::smoother>(scene_key_surf_smoother).on_line(1, 5, 0)
 };
 constexpr RecordTable<dv_GUIPanel_SR_TopoLayer, dv_Tool> kLayerRecord{scene_key_surface, kLayerFields};
+
+using LayerPart = PanelPart<dv_GUIPanel_SR_TopoLayer>;
+constexpr LayerPart kLayerPanelParts[] = {
+    LayerPart::at(0, 0, follows_node_visibility<dv_GUIPanel_SR_TopoLayer, &dv_GUIPanel_SR_TopoLayer::point_visible>),
+    LayerPart::at(0, 1, follows_node_visibility<dv_GUIPanel_SR_TopoLayer, &dv_GUIPanel_SR_TopoLayer::surface_visible>),
+    LayerPart::group_box<&dv_GUIPanel_SR_TopoLayer::point_group>(0, 2),
+    LayerPart::group_box<&dv_GUIPanel_SR_TopoLayer::fill_group>(1, 0),
+};
+constexpr PanelTable<dv_GUIPanel_SR_TopoLayer> kLayerPanel{kLayerFields, kLayerPanelParts, 2};
 
 void setup_point_size(dvt_Slider& slider) { slider.setup(key(tr(msg_size_px)), 5, 0, 30, true, true, true, 1000); }
 void setup_line_width(dvt_Slider& slider) { slider.setup(key(tr(msg_width)), 1, 1, 10, true, false, false, 1000); }
@@ -246,24 +256,7 @@ void dv_GUIPanel_SR_TopoLayer::define_properties() {
   fill_group.setup(key(tr(msg_fill)));
 }
 
-void dv_GUIPanel_SR_TopoLayer::build_panel() {
-  point_visible.parent_visible = visible_widget;
-  surface_visible.parent_visible = visible_widget;
-  wxSizer* row = get_current_sizer(this);
-  attach_tool(&point_group, this, row);
-  for (dv_Tool* widget : std::initializer_list<dv_Tool*>{&point_visible, &point_transparency, &point_colour, &point_size}) {
-    attach_tool_to_window(widget, point_group.get_box(), point_group.add_row());
-  }
-  next_sizer_row(row);
-  attach_tool(&fill_group, this, row);
-  attach_tool_to_window(&surface_visible, fill_group.get_box(), fill_group.add_row());
-  attach_tool_to_window(&surface_transparency, fill_group.get_box(), fill_group.add_row());
-  attach_tool_to_window(&surface_colour, fill_group.get_box(), fill_group.add_row());
-  wxSizer* pair = fill_group.add_row();
-  attach_tool_to_window(&wireframe, fill_group.get_box(), pair);
-  attach_tool_to_window(&line_width, fill_group.get_box(), pair);
-  attach_tool_to_window(&smoother, fill_group.get_box(), fill_group.add_row());
-}
+void dv_GUIPanel_SR_TopoLayer::build_panel() { build_declared_panel(*this, kLayerPanel); }
 
 void dv_GUIPanel_SR_TopoLayer::build_pipeline() {
   point_data = vtkSmartPointer<vtkPolyData>::New();
