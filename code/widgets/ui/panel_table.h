@@ -14,8 +14,12 @@
 // widget) is left out. rows: how many rows the panel opens, the last ones
 // possibly empty.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <wx/sizer.h>
@@ -92,6 +96,22 @@ void follows_node_visibility(Node& node, wxWindow*, wxSizer*) {
 template <class Node, bool RaiseBusy, bool ResetCamera>
 void first_update(Node& node, wxWindow*, wxSizer*) {
   node.request_update(RaiseBusy, ResetCamera);
+}
+
+// The widgets of an array member (Array), one a row from row first on, in
+// the array's order: as many parts as the array has elements.
+template <class Node, auto Array, std::size_t I>
+dv_Tool* array_element(Node& node) {
+  return &(node.*Array)[I];
+}
+template <class Node, auto Array>
+constexpr auto one_a_row(uint8_t first) {
+  constexpr std::size_t kCount = std::extent_v<std::remove_reference_t<decltype(std::declval<Node&>().*Array)>>;
+  std::array<PanelPart<Node>, kCount> parts{};
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((parts[I] = PanelPart<Node>::reach(static_cast<uint8_t>(first + I), 0, 0, &array_element<Node, Array, I>)), ...);
+  }(std::make_index_sequence<kCount>{});
+  return parts;
 }
 
 template <class Node>
