@@ -13,6 +13,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/seismic/seismic_plot_geometry.h"
 #include "code/seismic/ui/seismic_root_node.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -29,6 +30,13 @@ wxButton* add_button_row(wxWindow* panel, wxSizer*& row, const wxString& label) 
   next_sizer_row(row);
   return button;
 }
+
+using ViewPart = PanelPart<dv_GUIPanel_SR_ArrivalTime_ExTh>;
+constexpr ViewPart kViewPanelParts[] = {
+    ViewPart::member<&dv_GUIPanel_SR_ArrivalTime_ExTh::transparency>(0, 0),
+    ViewPart::member<&dv_GUIPanel_SR_ArrivalTime_ExTh::colour>(1, 0),
+};
+constexpr PanelTable<dv_GUIPanel_SR_ArrivalTime_ExTh> kViewPanel{{}, kViewPanelParts, 3};
 
 }  // namespace
 
@@ -73,13 +81,7 @@ void dv_GUIPanel_SR_ArrivalTime_ExTh::define_properties() {
   colour.setup(wstring_from_utf16(tr(msg_colour)), is_picked ? wxColour(64, 128, 255) : wxColour(64, 255, 128));
 }
 
-void dv_GUIPanel_SR_ArrivalTime_ExTh::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-}
+void dv_GUIPanel_SR_ArrivalTime_ExTh::build_panel() { build_declared_panel(*this, kViewPanel); }
 
 void dv_GUIPanel_SR_ArrivalTime_ExTh::build_pipeline() {
   points = vtkSmartPointer<vtkPoints>::New();

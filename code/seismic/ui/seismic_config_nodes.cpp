@@ -1,11 +1,14 @@
 #include "code/seismic/ui/seismic_config_nodes.h"
 
+#include <array>
+
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/sizer.h>
 
 #include "code/seismic/anomaly_form.h"
 #include "code/seismic/ui/seismic_root_node.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -22,10 +25,13 @@ void request_update_from_parent(BoxGUI* node) {
   if (BoxGUI* target = node->find_tree_ancestor()) target->request_update(true, false);
 }
 
-wxGrid* make_grid(wxWindow* panel, wxSizer* row) {
-  auto* grid = new wxGrid(panel, wxID_ANY);
-  row->Add(grid, wxSizerFlags(1).Expand().Border(wxALL, 2));
-  return grid;
+// The form's grid, its edits written at once, filled.
+template <class Node, void (Node::*Fill)()>
+void place_grid(Node& node, wxWindow*, wxSizer* row) {
+  node.grid = new wxGrid(&node, wxID_ANY);
+  row->Add(node.grid, wxSizerFlags(1).Expand().Border(wxALL, 2));
+  node.grid->Bind(wxEVT_GRID_CELL_CHANGED, &Node::on_grid_cell_changed, &node);
+  (node.*Fill)();
 }
 
 // Number entries hold whole numbers as doubles; checks their flag.
@@ -42,6 +48,25 @@ void set_widget_value(dv_Tool* widget, double v) {
     value->set_value(v);
   }
 }
+
+// One check a row, the number of absorbing layers, the layer grid.
+using MeshPart = PanelPart<dv_GUIPanel_SR_CnfgMesh>;
+constexpr std::array<MeshPart, 2> kMeshPanelEnd = {
+    MeshPart::member<&dv_GUIPanel_SR_CnfgMesh::absorbing_layers>(5, 0),
+    MeshPart::at(6, 0, place_grid<dv_GUIPanel_SR_CnfgMesh, &dv_GUIPanel_SR_CnfgMesh::fill_grid>),
+};
+constexpr auto kMeshPanelParts =
+    join_fields(one_a_row<dv_GUIPanel_SR_CnfgMesh, &dv_GUIPanel_SR_CnfgMesh::checks>(0), kMeshPanelEnd);
+constexpr PanelTable<dv_GUIPanel_SR_CnfgMesh> kMeshPanel{{}, kMeshPanelParts, 7};
+
+// One background slider a row (Vs, Vp, density), the anomaly grid.
+using ModelPart = PanelPart<dv_GUIPanel_SR_CnfgModel>;
+constexpr std::array<ModelPart, 1> kModelPanelEnd = {
+    ModelPart::at(3, 0, place_grid<dv_GUIPanel_SR_CnfgModel, &dv_GUIPanel_SR_CnfgModel::fill_anomaly_grid>),
+};
+constexpr auto kModelPanelParts =
+    join_fields(one_a_row<dv_GUIPanel_SR_CnfgModel, &dv_GUIPanel_SR_CnfgModel::background>(0), kModelPanelEnd);
+constexpr PanelTable<dv_GUIPanel_SR_CnfgModel> kModelPanel{{}, kModelPanelParts, 4};
 
 }  // namespace
 
@@ -70,18 +95,7 @@ void dv_GUIPanel_SR_CnfgMesh::define_properties() {
                          kAbsorbingLayerMax, true, false, true, -1);
 }
 
-void dv_GUIPanel_SR_CnfgMesh::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  for (dvt_Check& check : checks) {
-    attach_tool(&check, this, row);
-    next_sizer_row(row);
-  }
-  attach_tool(&absorbing_layers, this, row);
-  next_sizer_row(row);
-  grid = make_grid(this, row);
-  grid->Bind(wxEVT_GRID_CELL_CHANGED, &dv_GUIPanel_SR_CnfgMesh::on_grid_cell_changed, this);
-  fill_grid();
-}
+void dv_GUIPanel_SR_CnfgMesh::build_panel() { build_declared_panel(*this, kMeshPanel); }
 
 void dv_GUIPanel_SR_CnfgMesh::fill_grid() {
   if (grid == nullptr) return;
@@ -161,16 +175,7 @@ void dv_GUIPanel_SR_CnfgModel::define_properties() {
   load_anomalies();
 }
 
-void dv_GUIPanel_SR_CnfgModel::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  for (dvt_Slider& slider : background) {
-    attach_tool(&slider, this, row);
-    next_sizer_row(row);
-  }
-  grid = make_grid(this, row);
-  grid->Bind(wxEVT_GRID_CELL_CHANGED, &dv_GUIPanel_SR_CnfgModel::on_grid_cell_changed, this);
-  fill_anomaly_grid();
-}
+void dv_GUIPanel_SR_CnfgModel::build_panel() { build_declared_panel(*this, kModelPanel); }
 
 void dv_GUIPanel_SR_CnfgModel::load_anomalies() {
   dv_GUIPanel_SeismicRoot* root = find_seismic_root(this);

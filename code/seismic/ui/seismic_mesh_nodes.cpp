@@ -18,6 +18,7 @@
 #include "code/objects/matrix/section_request.h"
 #include "code/seismic/engine/seismic_grid_generation.h"
 #include "code/seismic/ui/seismic_root_node.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
@@ -54,23 +55,56 @@ void request_update_from_parent(BoxGUI* node) {
   if (BoxGUI* target = node->find_tree_ancestor()) target->request_update(true, false);
 }
 
+// A button of the node's own, calling Action.
+template <class Node, const MessageEntry& Label, void (Node::*Action)()>
+void place_button(Node& node, wxWindow*, wxSizer* row) {
+  add_button(&node, row, wx_text(Label))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { (node.*Action)(); });
+}
+
+using MeshModelPart = PanelPart<dv_GUIPanel_SR_MeshModel>;
+constexpr MeshModelPart kMeshModelPanelParts[] = {
+    MeshModelPart::at(0, 0,
+                      place_button<dv_GUIPanel_SR_MeshModel, msg_generate_mesh, &dv_GUIPanel_SR_MeshModel::on_generate_mesh>),
+    MeshModelPart::at(
+        1, 0, place_button<dv_GUIPanel_SR_MeshModel, msg_export_mesh_and_model, &dv_GUIPanel_SR_MeshModel::on_export_xyz>),
+    MeshModelPart::at(2, 0,
+                      place_button<dv_GUIPanel_SR_MeshModel, msg_show_modulus, &dv_GUIPanel_SR_MeshModel::on_show_modulus>),
+};
+constexpr PanelTable<dv_GUIPanel_SR_MeshModel> kMeshModelPanel{{}, kMeshModelPanelParts, 3};
+
+// In the order of kSeismicModelButtonTypes: a child of that type.
+constexpr const MessageEntry* kModelButtonLabels[] = {&msg_add_section, &msg_add_isosurface, &msg_add_volume};
+static_assert(std::size(kModelButtonLabels) == std::size(kSeismicModelButtonTypes));
+template <size_t B>
+void place_child_button(dv_GUIPanel_SR_Model& node, wxWindow*, wxSizer* row) {
+  add_button(&node, row, wx_text(*kModelButtonLabels[B]))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
+    add_child_node(&node, kSeismicModelButtonTypes[B], nullptr);
+  });
+}
+
+using ModelPart = PanelPart<dv_GUIPanel_SR_Model>;
+constexpr ModelPart kModelPanelParts[] = {
+    ModelPart::at(0, 0, [](dv_GUIPanel_SR_Model& node, wxWindow*, wxSizer*) { node.centre_button.node = &node; }),
+    ModelPart::member<&dv_GUIPanel_SR_Model::visible_widget>(0, 1),
+    // A model quantity starts hidden.
+    ModelPart::at(0, 2,
+                  [](dv_GUIPanel_SR_Model& node, wxWindow*, wxSizer*) {
+                    if (node.visible_widget != nullptr) node.visible_widget->set_value(false);
+                  }),
+    ModelPart::member<&dv_GUIPanel_SR_Model::name_widget>(0, 3),
+    ModelPart::member<&dv_GUIPanel_SR_Model::show_as_cell>(1, 0),
+    ModelPart::at(2, 0, place_child_button<0>),
+    ModelPart::at(2, 1, place_child_button<1>),
+    ModelPart::at(2, 2, place_child_button<2>),
+};
+constexpr PanelTable<dv_GUIPanel_SR_Model> kModelPanel{{}, kModelPanelParts, 3};
+
 }  // namespace
 
 // ---- Mesh and Model ----
 
 void dv_GUIPanel_SR_MeshModel::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  add_button(this, row, wx_text(msg_generate_mesh))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    on_generate_mesh();
-  });
-  next_sizer_row(row);
-  add_button(this, row, wx_text(msg_export_mesh_and_model))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    on_export_xyz();
-  });
-  next_sizer_row(row);
-  add_button(this, row, wx_text(msg_show_modulus))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    on_show_modulus();
-  });
+  build_declared_panel(*this, kMeshModelPanel);
   Layout();
   for (int type : kSeismicMeshModelChildTypes) add_child_node(this, type, nullptr);
 }
@@ -160,25 +194,7 @@ dv_GUIPanel_SR_Model::dv_GUIPanel_SR_Model(wxWindow* parent_window, int code)
 void dv_GUIPanel_SR_Model::define_properties() { show_as_cell.setup(text_of(msg_show_as_cell), true); }
 
 void dv_GUIPanel_SR_Model::build_panel() {
-  centre_button.node = this;
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) {
-    attach_tool(visible_widget, this, row);
-    visible_widget->set_value(false);
-  }
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&show_as_cell, this, row);
-  next_sizer_row(row);
-  // In the order of kSeismicModelButtonTypes.
-  static const MessageEntry* const kButtonLabels[] = {&msg_add_section, &msg_add_isosurface, &msg_add_volume};
-  static_assert(std::size(kButtonLabels) == std::size(kSeismicModelButtonTypes));
-  for (size_t b = 0; b < std::size(kButtonLabels); ++b) {
-    const int type = kSeismicModelButtonTypes[b];
-    add_button(this, row, wx_text(*kButtonLabels[b]))->Bind(wxEVT_BUTTON, [this, type](wxCommandEvent&) {
-      add_child_node(this, type, nullptr);
-    });
-  }
+  build_declared_panel(*this, kModelPanel);
   Layout();
   for (int type : kSeismicModelChildTypes) {
     if (type != kSectionNodeType) {

@@ -31,6 +31,7 @@
 #include "code/seismic/seismic_plot_geometry.h"
 #include "code/seismic/seismic_point_table.h"
 #include "code/seismic/ui/seismic_root_node.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
@@ -62,25 +63,50 @@ WStringArray texts_of(std::initializer_list<const char16_t*> list) {
   return out;
 }
 
+using ListPart = PanelPart<dv_GUIPanel_SR_Seism>;
+constexpr ListPart kListPanelParts[] = {
+    ListPart::at(0, 0,
+                 [](dv_GUIPanel_SR_Seism& node, wxWindow*, wxSizer* row) {
+                   auto* button = new wxButton(&node, wxID_ANY, catalogue(msg_load_file_s));
+                   row->Add(button, wxSizerFlags().Border(wxALL, 2));
+                   button->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.on_load_files(); });
+                 }),
+    ListPart::at(1, 0,
+                 [](dv_GUIPanel_SR_Seism& node, wxWindow*, wxSizer* row) {
+                   node.table = new wxGrid(&node, wxID_ANY);
+                   row->Add(node.table, wxSizerFlags(1).Expand().Border(wxALL, 2));
+                   node.table->Bind(wxEVT_GRID_CELL_CHANGED, [&node](wxGridEvent& event) {
+                     node.on_seismogram_cell_changed(event.GetRow(), event.GetCol());
+                   });
+                   node.fill_table();
+                 }),
+};
+constexpr PanelTable<dv_GUIPanel_SR_Seism> kListPanel{{}, kListPanelParts, 2};
+
+using PlotPart = PanelPart<dv_GUIPanel_SR_SeismPlot>;
+constexpr PlotPart kPlotPanelParts[] = {
+    PlotPart::at(0, 0,
+                 [](dv_GUIPanel_SR_SeismPlot& node, wxWindow*, wxSizer*) {
+                   node.direction.set_items(texts_of({u"Bottom", u"Top", u"Left", u"Right"}), 0);
+                   node.area_mode.set_items(texts_of({u"Positive", u"Negative", u"Both", u"Null"}), 0);
+                 }),
+    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::transparency>(0, 1),
+    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::plot_3d>(1, 0),
+    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::direction>(2, 0),
+    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::area_mode>(3, 0),
+    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::colour>(3, 1),
+    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::time_scale>(4, 0),
+    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::amplitude>(5, 0),
+};
+constexpr PanelTable<dv_GUIPanel_SR_SeismPlot> kPlotPanel{{}, kPlotPanelParts, 7};
+
 }  // namespace
 
 // ---- the seismogram list ----
 
 dv_GUIPanel_SR_Seism::dv_GUIPanel_SR_Seism(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
 
-void dv_GUIPanel_SR_Seism::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  auto* button = new wxButton(this, wxID_ANY, catalogue(msg_load_file_s));
-  row->Add(button, wxSizerFlags().Border(wxALL, 2));
-  button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_load_files(); });
-  next_sizer_row(row);
-  table = new wxGrid(this, wxID_ANY);
-  row->Add(table, wxSizerFlags(1).Expand().Border(wxALL, 2));
-  table->Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& event) {
-    on_seismogram_cell_changed(event.GetRow(), event.GetCol());
-  });
-  fill_table();
-}
+void dv_GUIPanel_SR_Seism::build_panel() { build_declared_panel(*this, kListPanel); }
 
 void dv_GUIPanel_SR_Seism::update_view() { fill_table(); }
 
@@ -193,22 +219,7 @@ void dv_GUIPanel_SR_SeismPlot::define_properties() {
   area_mode.setup(text(u"Area Mode"), texts_of({u"Positive", u"Negative", u"Both", u"Null"}), 0, false);
 }
 
-void dv_GUIPanel_SR_SeismPlot::build_panel() {
-  direction.set_items(texts_of({u"Bottom", u"Top", u"Left", u"Right"}), 0);
-  area_mode.set_items(texts_of({u"Positive", u"Negative", u"Both", u"Null"}), 0);
-  wxSizer* row = get_current_sizer(this);
-  for (dv_Tool* widget : std::initializer_list<dv_Tool*>{&transparency, &plot_3d, &direction}) {
-    attach_tool(widget, this, row);
-    next_sizer_row(row);
-  }
-  attach_tool(&area_mode, this, row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  attach_tool(&time_scale, this, row);
-  next_sizer_row(row);
-  attach_tool(&amplitude, this, row);
-  next_sizer_row(row);
-}
+void dv_GUIPanel_SR_SeismPlot::build_panel() { build_declared_panel(*this, kPlotPanel); }
 
 void dv_GUIPanel_SR_SeismPlot::build_pipeline() {
   lookup = vtkSmartPointer<vtkLookupTable>::New();

@@ -1,5 +1,7 @@
 #include "code/seismic/ui/two_station_node.h"
 
+#include <array>
+
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -7,6 +9,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/seismic/ui/seismic_root_node.h"
 #include "code/seismic/two_station.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -21,6 +24,19 @@ const struct {
 } kFields[6] = {{u"Minimum Distance", 5}, {u"Min Angle", 3}, {u"Max Angle", 30},
                 {u"Min Freq", 10},        {u"Max Freq", 70}, {u"Ampli Efficient", 20}};
 
+void place_run_button(dv_GUIPanel_SR_Svshell& node, wxWindow*, wxSizer* row) {
+  auto* run = new wxButton(&node, wxID_ANY, "Run");
+  row->Add(run, wxSizerFlags().Border(wxALL, 2));
+  run->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.on_run(); });
+}
+
+// One number a row, then "Run".
+constexpr std::array<PanelPart<dv_GUIPanel_SR_Svshell>, 1> kRunPart = {
+    PanelPart<dv_GUIPanel_SR_Svshell>::at(6, 0, place_run_button)};
+constexpr auto kTwoStationPanelParts =
+    join_fields(one_a_row<dv_GUIPanel_SR_Svshell, &dv_GUIPanel_SR_Svshell::values>(0), kRunPart);
+constexpr PanelTable<dv_GUIPanel_SR_Svshell> kTwoStationPanel{{}, kTwoStationPanelParts, 8};
+
 }  // namespace
 
 dv_GUIPanel_SR_Svshell::dv_GUIPanel_SR_Svshell(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
@@ -29,17 +45,7 @@ void dv_GUIPanel_SR_Svshell::define_properties() {
   for (int i = 0; i < 6; ++i) values[i].setup(wstring_from_utf16(kFields[i].label), kFields[i].value);
 }
 
-void dv_GUIPanel_SR_Svshell::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  for (dvt_Value& value : values) {
-    attach_tool(&value, this, row);
-    next_sizer_row(row);
-  }
-  auto* run = new wxButton(this, wxID_ANY, "Run");
-  row->Add(run, wxSizerFlags().Border(wxALL, 2));
-  run->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_run(); });
-  next_sizer_row(row);
-}
+void dv_GUIPanel_SR_Svshell::build_panel() { build_declared_panel(*this, kTwoStationPanel); }
 
 void dv_GUIPanel_SR_Svshell::on_run() {
   wxBusyInfo notice(to_wx_string(std::u16string_view(tr(msg_please_wait_working))));
