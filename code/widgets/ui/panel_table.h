@@ -121,8 +121,10 @@ struct PanelTable {
   uint8_t rows = 1;
 };
 
+// The rows of table from row on, on parent: the node itself or a page of
+// its own (a page of a notebook that the node holds).
 template <class Node>
-void build_declared_panel(Node& node, const PanelTable<Node>& table) {
+void build_declared_rows(Node& node, const PanelTable<Node>& table, wxWindow* parent, wxSizer* row) {
   using Part = PanelPart<Node>;
   std::vector<Part> items;
   for (const RecordField<Node, dv_Tool>& f : table.saved) {
@@ -133,7 +135,6 @@ void build_declared_panel(Node& node, const PanelTable<Node>& table) {
   items.insert(items.end(), table.parts.begin(), table.parts.end());
   std::stable_sort(items.begin(), items.end(), [](const Part& a, const Part& b) { return a.place.before(b.place); });
 
-  wxSizer* row = get_current_sizer(&node);
   uint8_t at_row = 0;
   dvt_Group* group = nullptr;  // the box of the current row
   uint8_t at_line = 0;
@@ -157,22 +158,27 @@ void build_declared_panel(Node& node, const PanelTable<Node>& table) {
           if (item.place.line > 0) {
             attach_tool_to_window(widget, group->get_box(), line);
           } else {
-            attach_tool(widget, &node, row);
+            attach_tool(widget, parent, row);
           }
         }
         break;
       case Part::Kind::kGroup:
         group = item.group(node);
-        attach_tool(group, &node, row);
+        attach_tool(group, parent, row);
         break;
       case Part::Kind::kStep:
         if (item.place.line > 0) {
           item.step(node, group->get_box(), line);
         } else {
-          item.step(node, &node, row);
+          item.step(node, parent, row);
         }
         break;
     }
   }
   if (table.rows > 0) open_row(static_cast<uint8_t>(table.rows - 1));
+}
+
+template <class Node>
+void build_declared_panel(Node& node, const PanelTable<Node>& table) {
+  build_declared_rows(node, table, &node, get_current_sizer(&node));
 }
