@@ -34,6 +34,7 @@
 #include "code/objects/matrix/section_request.h"
 #include "code/seismic/engine/seismic_interferometry.h"
 #include "code/seismic/ui/seismic_root_node.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/desktop_log.h"
@@ -125,6 +126,146 @@ wxStaticText* static_line(wxWindow* parent, wxSizer* row, const wxString& text) 
   return line;
 }
 
+wxButton* add_button(wxWindow* parent, wxSizer* row, const wxString& label) {
+  auto* button = new wxButton(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                              "button");
+  row->Add(button, expand_layout());
+  return button;
+}
+
+// A button that runs one of the Home node's project actions.
+void action_button(dv_GUIPanel_Root& node, wxWindow* parent, wxSizer* row, const wxString& label,
+                   void (dv_GUIPanel_Root::*action)()) {
+  add_button(parent, row, label)->Bind(wxEVT_BUTTON, [&node, action](wxCommandEvent&) { (node.*action)(); });
+}
+
+template <auto Member>
+dv_Tool* home_widget(dv_GUIPanel_Root& node) {
+  return &(node.*Member);
+}
+
+// The link to the maker's site when the settings name one.
+void maker_site_link(dv_GUIPanel_Root& node, wxWindow* box, wxSizer* line) {
+  JsonValue& settings = program_services(node).settings.document;
+  const WString address = read_setting(settings, setting_maker_site_address);
+  if (address.is_empty_text()) {
+    static_line(box, line, wxEmptyString);
+    return;
+  }
+  WString label = read_setting(settings, setting_maker_site_label);
+  if (label.is_empty_text()) label = copy_wstring(address);
+  auto* link = new wxHyperlinkCtrl(box, wxID_ANY, to_wx_string(std::move(label)), to_wx_string(copy_wstring(address)),
+                                   wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
+  line->Add(link, label_layout());
+}
+
+// The run log: the program's log file since start-up, or a new one.
+void run_log_view(dv_GUIPanel_Root& node, wxWindow* page, wxSizer* row) {
+  node.run_log = &program_services(node).run_log;
+  node.log_path = copy_wstring(node.run_log->start(program_services(node).settings.paths.data_folder));
+  node.log_view = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, kLogViewHeight),
+                                 wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
+  row->Add(node.log_view, wxSizerFlags(1).Expand().Border(wxLEFT | wxTOP, 5));
+  node.log_timer.Start(kLogViewerIntervalMs);
+}
+
+void beta_test_button(dv_GUIPanel_Root& node, wxWindow* page, wxSizer* row) {
+  if (!program_services(node).settings.beta_features) return;
+  wxButton* button = add_button(page, row, "XXX");
+  button->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { open_test_dialog(program_services(node)); });
+  node.test_button = button;
+}
+
+using HomePart = PanelPart<dv_GUIPanel_Root>;
+using Home = dv_GUIPanel_Root;
+
+// "Scene": the seismic start actions; the ERT box stands with three empty
+// lines.
+constexpr HomePart kScenePageParts[] = {
+    HomePart::group_box<&Home::seismic_group>(0, 0),
+    HomePart::on_line(0, 1, 0,
+                      [](Home& node, wxWindow* box, wxSizer* line) {
+                        action_button(node, box, line, wx_text(msg_new), &Home::create_seismic_project_node);
+                      }),
+    HomePart::on_line(0, 1, 1,
+                      [](Home& node, wxWindow* box, wxSizer* line) {
+                        action_button(node, box, line, wx_text(msg_load), &Home::choose_seismic_project_file);
+                      }),
+    HomePart::reach(0, 2, 0, home_widget<&Home::recent_seismic_list>),
+    HomePart::on_line(0, 2, 1,
+                      [](Home& node, wxWindow* box, wxSizer* line) {
+                        action_button(node, box, line, wx_text(msg_load), &Home::load_recent_seismic_project);
+                      }),
+    HomePart::on_line(0, 3, 0,
+                      [](Home& node, wxWindow* box, wxSizer* line) {
+                        action_button(node, box, line, "Sources Split", &Home::split_sg2_sources);
+                      }),
+    HomePart::on_line(0, 3, 1,
+                      [](Home& node, wxWindow* box, wxSizer* line) {
+                        action_button(node, box, line, "Seismic Interferometry", &Home::run_sg2_interferometry);
+                      }),
+    HomePart::on_line(0, 3, 2,
+                      [](Home& node, wxWindow* box, wxSizer* line) {
+                        action_button(node, box, line, "Seismic REMItoMASW Interferometry",
+                                      &Home::run_sg2_remi_to_masw);
+                      }),
+    HomePart::group_box<&Home::ert_group>(1, 0),
+    HomePart::on_line(1, 3, 0, [](Home&, wxWindow*, wxSizer*) {}),
+};
+constexpr PanelTable<Home> kScenePage{{}, kScenePageParts, 2};
+
+// "Settings": About, the updates, the language, the run log and, with the
+// beta features, the test button.
+constexpr HomePart kSettingsPageParts[] = {
+    HomePart::group_box<&Home::about_group>(0, 0),
+    HomePart::on_line(0, 1, 0,
+                      [](Home&, wxWindow* box, wxSizer* line) {
+                        static_line(box, line, to_wx_string(about_platform_line(static_cast<unsigned>(sizeof(void*) * 8))));
+                      }),
+    HomePart::on_line(0, 2, 0, [](Home&, wxWindow* box, wxSizer* line) { static_line(box, line, wxEmptyString); }),
+    HomePart::on_line(0, 3, 0, maker_site_link),
+    HomePart::on_line(0, 4, 0,
+                      [](Home&, wxWindow* box, wxSizer* line) {
+                        const wxVersionInfo toolkit = wxGetLibraryVersionInfo();
+                        static_line(box, line,
+                                    to_wx_string(about_toolkit_line(static_cast<unsigned>(toolkit.GetMajor()),
+                                                                    static_cast<unsigned>(toolkit.GetMinor()),
+                                                                    static_cast<unsigned>(toolkit.GetMicro()))));
+                      }),
+    HomePart::on_line(0, 5, 0,
+                      [](Home&, wxWindow* box, wxSizer* line) {
+                        static_line(box, line,
+                                    to_wx_string(about_vtk_line(
+                                        static_cast<unsigned>(vtkVersion::GetVTKMajorVersion()),
+                                        static_cast<unsigned>(vtkVersion::GetVTKMinorVersion()),
+                                        static_cast<unsigned>(vtkVersion::GetVTKBuildVersion()))));
+                      }),
+    HomePart::group_box<&Home::updates_group>(1, 0),
+    HomePart::on_line(1, 1, 0,
+                      [](Home&, wxWindow* box, wxSizer* line) {
+                        static_line(box, line, wxString("Version ") + wx_plain(program_version));
+                      }),
+    HomePart::on_line(1, 1, 1,
+                      [](Home& node, wxWindow* box, wxSizer* line) {
+                        add_button(box, line, wx_text(msg_check_for_updates))
+                            ->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
+                              program_services(node).tools.at(kUpdateCheckTool)(&node, false);
+                            });
+                      }),
+    HomePart::reach(1, 1, 2, home_widget<&Home::auto_update_check>),
+    HomePart::member<&Home::language_list>(2, 0),
+    HomePart::at(2, 1,
+                 [](Home& node, wxWindow* page, wxSizer* row) {
+                   add_button(page, row, wx_text(msg_apply))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
+                     program_services(node).tools.at(kLanguageChangeTool)(
+                         &node, static_cast<unsigned>(node.language_list.selection));
+                   });
+                 }),
+    HomePart::at(3, 0, run_log_view),
+    HomePart::at(4, 0, beta_test_button),
+};
+constexpr PanelTable<Home> kSettingsPage{{}, kSettingsPageParts, 5};
+
 }  // namespace
 
 WString program_folder(const ProgramPaths& paths) { return file_folder(normalize_path(paths.executable)); }
@@ -162,101 +303,11 @@ void dv_GUIPanel_Root::build_panel() {
   BoxGUI* page = nullptr;
   wxSizer* page_row = nullptr;
   pages.add_page(key(tr(msg_scene)), page, page_row, false);
-  if (page != nullptr) build_scene_page(page, page_row);
+  if (page != nullptr) build_declared_rows(*this, kScenePage, page, page_row);
   pages.add_page(key(tr(msg_settings)), page, page_row, true);
-  if (page != nullptr) build_settings_page(page, page_row);
+  if (page != nullptr) build_declared_rows(*this, kSettingsPage, page, page_row);
   wxWindow* window = GetParent();
   for (int type : kHomeChildTypes) create_scene_node(window, find_tree(), renderer, type, find_tree_item(), nullptr);
-}
-
-void dv_GUIPanel_Root::build_scene_page(BoxGUI* page, wxSizer* row) {
-  attach_tool(&seismic_group, page, row);
-  wxWindow* box = seismic_group.get_box();
-  if (box == nullptr) return;
-  auto button = [&](wxSizer* r, const wxString& label, void (dv_GUIPanel_Root::*action)()) {
-    auto* b = new wxButton(box, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    b->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) { (this->*action)(); });
-    r->Add(b, expand_layout());
-  };
-  wxSizer* r = seismic_group.add_row();
-  button(r, wx_text(msg_new), &dv_GUIPanel_Root::create_seismic_project_node);
-  button(r, wx_text(msg_load), &dv_GUIPanel_Root::choose_seismic_project_file);
-  r = seismic_group.add_row();
-  attach_tool_to_window(&recent_seismic_list, box, r);
-  button(r, wx_text(msg_load), &dv_GUIPanel_Root::load_recent_seismic_project);
-  r = seismic_group.add_row();
-  button(r, "Sources Split", &dv_GUIPanel_Root::split_sg2_sources);
-  button(r, "Seismic Interferometry", &dv_GUIPanel_Root::run_sg2_interferometry);
-  button(r, "Seismic REMItoMASW Interferometry", &dv_GUIPanel_Root::run_sg2_remi_to_masw);
-  next_sizer_row(row);
-  attach_tool(&ert_group, page, row);
-  for (int i = 0; i < 3; ++i) ert_group.add_row();
-}
-
-void dv_GUIPanel_Root::build_settings_page(BoxGUI* page, wxSizer* row) {
-  attach_tool(&about_group, page, row);
-  if (wxWindow* box = about_group.get_box()) {
-    const unsigned bits = static_cast<unsigned>(sizeof(void*) * 8);
-    static_line(box, about_group.add_row(), to_wx_string(about_platform_line(bits)));
-    static_line(box, about_group.add_row(), wxEmptyString);
-    wxSizer* link_row = about_group.add_row();
-    const WString address = read_setting(program_services(*this).settings.document, setting_maker_site_address);
-    if (address.is_empty_text()) {
-      static_line(box, link_row, wxEmptyString);
-    } else {
-      WString label = read_setting(program_services(*this).settings.document, setting_maker_site_label);
-      if (label.is_empty_text()) label = copy_wstring(address);
-      auto* link = new wxHyperlinkCtrl(box, wxID_ANY, to_wx_string(std::move(label)), to_wx_string(copy_wstring(address)),
-                                       wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
-      link_row->Add(link, label_layout());
-    }
-    const wxVersionInfo toolkit = wxGetLibraryVersionInfo();
-    static_line(box, about_group.add_row(),
-                to_wx_string(about_toolkit_line(static_cast<unsigned>(toolkit.GetMajor()),
-                                                static_cast<unsigned>(toolkit.GetMinor()),
-                                                static_cast<unsigned>(toolkit.GetMicro()))));
-    static_line(box, about_group.add_row(),
-                to_wx_string(about_vtk_line(static_cast<unsigned>(vtkVersion::GetVTKMajorVersion()),
-                                            static_cast<unsigned>(vtkVersion::GetVTKMinorVersion()),
-                                            static_cast<unsigned>(vtkVersion::GetVTKBuildVersion()))));
-  }
-  next_sizer_row(row);
-  attach_tool(&updates_group, page, row);
-  if (wxWindow* box = updates_group.get_box()) {
-    wxSizer* r = updates_group.add_row();
-    static_line(box, r, wxString("Version ") + wx_plain(program_version));
-    auto* check = new wxButton(box, wxID_ANY, wx_text(msg_check_for_updates), wxDefaultPosition, wxDefaultSize, 0,
-                               wxDefaultValidator, "button");
-    check->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { program_services(*this).tools.at(kUpdateCheckTool)(this, false); });
-    r->Add(check, expand_layout());
-    attach_tool_to_window(&auto_update_check, box, r);
-  }
-  next_sizer_row(row);
-  attach_tool(&language_list, page, row);
-  auto* apply = new wxButton(page, wxID_ANY, wx_text(msg_apply), wxDefaultPosition, wxDefaultSize, 0,
-                             wxDefaultValidator, "button");
-  apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    program_services(*this).tools.at(kLanguageChangeTool)(this, static_cast<unsigned>(language_list.selection));
-  });
-  row->Add(apply, expand_layout());
-  next_sizer_row(row);
-
-  // The run log: the program's log file since start-up, or a new one.
-  run_log = &program_services(*this).run_log;
-  log_path = copy_wstring(run_log->start(program_services(*this).settings.paths.data_folder));
-  log_view = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, kLogViewHeight),
-                            wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
-  row->Add(log_view, wxSizerFlags(1).Expand().Border(wxLEFT | wxTOP, 5));
-  log_timer.Start(kLogViewerIntervalMs);
-  next_sizer_row(row);
-  if (program_services(*this).settings.beta_features) {
-    auto* button = new wxButton(page, wxID_ANY, "XXX", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                "button");
-    button->Bind(wxEVT_BUTTON,
-                 [this](wxCommandEvent&) { open_test_dialog(program_services(*this)); });
-    row->Add(button, expand_layout());
-    test_button = button;
-  }
 }
 
 void dv_GUIPanel_Root::on_log_timer(wxTimerEvent&) {

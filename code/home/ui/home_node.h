@@ -86,8 +86,6 @@ class dv_GUIPanel_Root : public dv_GUIPanel {
   wxWindow* test_button = nullptr;  // "XXX", only with the beta features
 
  private:
-  void build_scene_page(BoxGUI* page, wxSizer* row);
-  void build_settings_page(BoxGUI* page, wxSizer* row);
   void create_root(int type, void* data);
 
   bool start_page_shown = false;
