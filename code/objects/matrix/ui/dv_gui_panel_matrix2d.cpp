@@ -9,6 +9,7 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/matrix/ui/matrix3d_sec_matrix.h"
 #include "code/objects/matrix/ui/matrix_contour.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/dv_tool.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
@@ -20,7 +21,25 @@
 #include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
 
 namespace {
+
 constexpr char16_t kMatrix2DName[] = u"Matrix 2D";
+
+using MatrixViewPart = PanelPart<dvp_Matrix2D_Matrix>;
+constexpr MatrixViewPart kMatrixViewPanelParts[] = {
+    MatrixViewPart::member<&dvp_Matrix2D_Matrix::visible_widget>(0, 0),
+    MatrixViewPart::member<&dvp_Matrix2D_Matrix::transparency>(1, 0),
+};
+constexpr PanelTable<dvp_Matrix2D_Matrix> kMatrixViewPanel{{}, kMatrixViewPanelParts, 2};
+
+using MatrixPart = PanelPart<dv_GUIPanel_Matrix2D>;
+constexpr auto kMatrixPanelParts = join_fields(
+    matrix_head_parts<dv_GUIPanel_Matrix2D, kMatrix2DName>(),
+    std::array<MatrixPart, 3>{
+        MatrixPart::at(3, 0, child_button<dv_GUIPanel_Matrix2D, msg_view_as_matrix, kMatrix2DViewNodeType>),
+        MatrixPart::at(3, 1, child_button<dv_GUIPanel_Matrix2D, msg_view_as_contour, kMatrix2DContourNodeType>),
+        MatrixPart::at(4, 0, child_button<dv_GUIPanel_Matrix2D, msg_add_grid, kGridNodeType>)});
+constexpr PanelTable<dv_GUIPanel_Matrix2D> kMatrixPanel{{}, kMatrixPanelParts, 6};
+
 }  // namespace
 
 dv_GUIPanel_Matrix2D::dv_GUIPanel_Matrix2D(wxWindow* parent_window) : dv_GUIPanel_Color(parent_window) {
@@ -65,12 +84,7 @@ DoubleArray dv_GUIPanel_Matrix2D::get_scalar_values() {
 }
 
 void dv_GUIPanel_Matrix2D::build_panel() {
-  wxSizer* row = place_matrix_node_head(this, kMatrix2DName, show_as_cell);
-  add_child_button(this, row, msg_view_as_matrix, kMatrix2DViewNodeType);
-  add_child_button(this, row, msg_view_as_contour, kMatrix2DContourNodeType);
-  next_sizer_row(row);
-  add_child_button(this, row, msg_add_grid, kGridNodeType);
-  next_sizer_row(row);
+  build_declared_panel(*this, kMatrixPanel);
   add_child_node(this, kColourScaleNodeType, nullptr);
   add_child_node(this, kMatrix2DViewNodeType, nullptr);
 }
@@ -87,12 +101,7 @@ dvp_Matrix2D_Matrix::dvp_Matrix2D_Matrix(wxWindow* parent_window) : dv_GUIPanel(
 
 dvp_Matrix2D_Matrix::~dvp_Matrix2D_Matrix() = default;
 
-void dvp_Matrix2D_Matrix::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&transparency, this, row);
-}
+void dvp_Matrix2D_Matrix::build_panel() { build_declared_panel(*this, kMatrixViewPanel); }
 
 void dvp_Matrix2D_Matrix::build_pipeline() {
   mapper = vtkSmartPointer<vtkDataSetMapper>::New();

@@ -27,6 +27,14 @@ namespace {
 
 constexpr char16_t kMatrix3DName[] = u"Matrix 3D";
 
+// The head, a row left empty, "Add Grid"; the model's rows follow.
+using MatrixPart = PanelPart<dv_GUIPanel_Matrix3D>;
+constexpr auto kMatrixPanelParts =
+    join_fields(matrix_head_parts<dv_GUIPanel_Matrix3D, kMatrix3DName>(),
+                std::array<MatrixPart, 1>{
+                    MatrixPart::at(4, 0, child_button<dv_GUIPanel_Matrix3D, msg_add_grid, kGridNodeType>)});
+constexpr PanelTable<dv_GUIPanel_Matrix3D> kMatrixPanel{{}, kMatrixPanelParts, 6};
+
 void append_menu_item(wxMenu& menu, const MessageEntry& text, std::function<void()> action) {
   const int id = wxWindow::NewControlId();
   menu.Append(id, to_wx_string(std::u16string_view(tr(text))));
@@ -43,19 +51,9 @@ dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source) {
                            source);
 }
 
-wxSizer* place_matrix_node_head(dv_GUIPanel* node, const char16_t* base_name, dvt_Check& show_as_cell) {
-  wxSizer* row = get_current_sizer(node);
-  if (node->visible_widget != nullptr) attach_tool(node->visible_widget, node, row);
-  if (node->name_widget != nullptr) {
-    node->name_widget->set_name(make_unique_node_name(node->find_tree(), wstring_from_utf16(base_name), false));
-    attach_tool(node->name_widget, node, row);
-  }
-  next_sizer_row(row);
-  attach_tool(&show_as_cell, node, row);
-  next_sizer_row(row);
-  if (node->transform_widget != nullptr) attach_tool(node->transform_widget, node, row);
-  next_sizer_row(row);
-  return row;
+void give_unique_matrix_name(dv_GUIPanel& node, const char16_t* base_name) {
+  if (node.name_widget == nullptr) return;
+  node.name_widget->set_name(make_unique_node_name(node.find_tree(), wstring_from_utf16(base_name), false));
 }
 
 wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& text, int type) {
@@ -95,10 +93,7 @@ void dv_GUIPanel_Matrix3D::set_source_data(void* data) {
 }
 
 void dv_GUIPanel_Matrix3D::build_panel() {
-  wxSizer* row = place_matrix_node_head(this, kMatrix3DName, show_as_cell);
-  next_sizer_row(row);
-  add_child_button(this, row, msg_add_grid, kGridNodeType);
-  next_sizer_row(row);
+  build_declared_panel(*this, kMatrixPanel);
   dv_GUIPanel_Matrix3D_Base::build_panel();
 
   add_child_node(this, kColourScaleNodeType, nullptr);

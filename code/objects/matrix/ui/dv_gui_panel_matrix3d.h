@@ -3,7 +3,10 @@
 // (MatrixRecord3D) shown as a model of hexahedral cells. On creation it adds
 // its colour scale, its delimiter and three orthogonal sections; it writes
 // no record into scene documents.
+#include <array>
+
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/node_types.h"
 
@@ -38,13 +41,28 @@ class dv_GUIPanel_Matrix3D : public dv_GUIPanel_Matrix3D_Base {
 // node without an item of its own), made by the node factory.
 dv_GUIPanel* add_child_node(dv_GUIPanel* node, int type, void* source);
 
-// The first rows of a matrix node's panel: visibility and the name (base
-// name made unique), "Show as Cell", the position/rotation/scale; returns
-// the next row.
-wxSizer* place_matrix_node_head(dv_GUIPanel* node, const char16_t* base_name, dvt_Check& show_as_cell);
+// The node's name widget, when it has one, shows base_name made unique in
+// the node's tree.
+void give_unique_matrix_name(dv_GUIPanel& node, const char16_t* base_name);
+
+// The first rows of a matrix node's panel: visibility and the name (BaseName
+// made unique), "Show as Cell", the position/rotation/scale.
+template <class Node, const char16_t* BaseName>
+constexpr std::array<PanelPart<Node>, 5> matrix_head_parts() {
+  using Part = PanelPart<Node>;
+  return {Part::template member<&Node::visible_widget>(0, 0),
+          Part::at(0, 1, [](Node& node, wxWindow*, wxSizer*) { give_unique_matrix_name(node, BaseName); }),
+          Part::template member<&Node::name_widget>(0, 2), Part::template member<&Node::show_as_cell>(1, 0),
+          Part::template member<&Node::transform_widget>(2, 0)};
+}
 
 // A button in row that adds a child of the type (no record) to node.
 wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& text, int type);
+// The same as a step of a panel's parts table.
+template <class Node, const MessageEntry& Text, int Type>
+void child_button(Node& node, wxWindow*, wxSizer* row) {
+  add_child_button(&node, row, Text, Type);
+}
 
 // One static text per line, appended below the panel's rows (panels built
 // before their record arrives show its info lines this way).

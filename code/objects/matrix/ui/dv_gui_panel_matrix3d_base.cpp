@@ -3,12 +3,27 @@
 #include <vtkDataSet.h>
 
 #include "code/i18n/message_catalog.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "generated/i18n/catalog/markers_labels_and_lines.h"
 #include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
 
 namespace {
+
 WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
+
+// From the row the node's own rows left open: the centre button, then the
+// global contour values in their box.
+using ModelPart = PanelPart<dv_GUIPanel_Matrix3D_Base>;
+constexpr ModelPart kModelPanelParts[] = {
+    ModelPart::centre_button<&dv_GUIPanel_Matrix3D_Base::centre_button>(0, 0),
+    ModelPart::group_box<&dv_GUIPanel_Matrix3D_Base::contour_group>(1, 0),
+    ModelPart::reach(1, 1, 0,
+                     &RecordField<dv_GUIPanel_Matrix3D_Base, dv_Tool>::widget_member<
+                         &dv_GUIPanel_Matrix3D_Base::contour_values>),
+};
+constexpr PanelTable<dv_GUIPanel_Matrix3D_Base> kModelPanel{{}, kModelPanelParts, 3};
+
 }  // namespace
 
 dv_GUIPanel_Matrix3D_Base::dv_GUIPanel_Matrix3D_Base(wxWindow* parent_window) : dv_GUIPanel_Color(parent_window) {}
@@ -20,13 +35,7 @@ void dv_GUIPanel_Matrix3D_Base::define_properties() {
   contour_values.setup(text_of(msg_values), data_min, data_max);
 }
 
-void dv_GUIPanel_Matrix3D_Base::build_panel() {
-  centre_button.node = this;
-  wxSizer* row = get_current_sizer(this);
-  attach_tool(&centre_button, this, row);
-  next_sizer_row(row);
-  attach_contour_group(row);
-}
+void dv_GUIPanel_Matrix3D_Base::build_panel() { build_declared_panel(*this, kModelPanel); }
 
 void dv_GUIPanel_Matrix3D_Base::attach_contour_group(wxSizer*& row) {
   attach_tool(&contour_group, this, row);

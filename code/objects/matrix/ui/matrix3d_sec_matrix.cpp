@@ -8,6 +8,7 @@
 #include "code/i18n/catalogue_text.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/objects/matrix/ui/matrix3d_section.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/dv_tool.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
@@ -15,6 +16,19 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "generated/i18n/catalog/markers_labels_and_lines.h"
 #include "generated/i18n/catalog/size_colour_and_position.h"
+
+namespace {
+
+using SectionViewPart = PanelPart<dvp_Matrix3D_SecMatrix>;
+constexpr SectionViewPart kSectionViewPanelParts[] = {
+    SectionViewPart::member<&dvp_Matrix3D_SecMatrix::visible_widget>(0, 0),
+    SectionViewPart::member<&dvp_Matrix3D_SecMatrix::transparency>(1, 0),
+    SectionViewPart::member<&dvp_Matrix3D_SecMatrix::use_colour_map>(2, 0),
+    SectionViewPart::member<&dvp_Matrix3D_SecMatrix::colour>(2, 1),
+};
+constexpr PanelTable<dvp_Matrix3D_SecMatrix> kSectionViewPanel{{}, kSectionViewPanelParts, 3};
+
+}  // namespace
 
 dvp_Matrix3D_SecMatrix::dvp_Matrix3D_SecMatrix(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
 
@@ -29,15 +43,7 @@ void dvp_Matrix3D_SecMatrix::define_properties() {
   colour.setup(catalogue_text(msg_colour), wxColour(240, 240, 240));
 }
 
-void dvp_Matrix3D_SecMatrix::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&use_colour_map, this, row);
-  attach_tool(&colour, this, row);
-}
+void dvp_Matrix3D_SecMatrix::build_panel() { build_declared_panel(*this, kSectionViewPanel); }
 
 void dvp_Matrix3D_SecMatrix::build_pipeline() {
   mapper = vtkSmartPointer<vtkPolyDataMapper>::New();

@@ -14,6 +14,7 @@
 #include <vtkTransformPolyDataFilter.h>
 
 #include "code/i18n/catalogue_text.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/dv_tool.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
@@ -24,7 +25,25 @@
 #include "generated/i18n/catalog/size_colour_and_position.h"
 
 namespace {
+
 constexpr int64_t kSliderSteps = 1000;
+
+using ContourPart = PanelPart<MatrixContourView>;
+constexpr ContourPart kContourViewPanelParts[] = {
+    ContourPart::member<&MatrixContourView::visible_widget>(0, 0),
+    ContourPart::member<&MatrixContourView::transparency>(1, 0),
+    ContourPart::member<&MatrixContourView::show_lines>(2, 0),
+    ContourPart::member<&MatrixContourView::line_width>(3, 0),
+    ContourPart::member<&MatrixContourView::use_colour_map>(4, 0),
+    ContourPart::member<&MatrixContourView::line_colour>(4, 1),
+    ContourPart::member<&MatrixContourView::show_bands>(5, 0),
+    ContourPart::member<&MatrixContourView::show_labels>(6, 0),
+    ContourPart::member<&MatrixContourView::label_colour>(6, 1),
+    ContourPart::member<&MatrixContourView::label_size>(7, 0),
+    ContourPart::member<&MatrixContourView::values>(8, 0),
+};
+constexpr PanelTable<MatrixContourView> kContourViewPanel{{}, kContourViewPanelParts, 9};
+
 }  // namespace
 
 MatrixContourView::MatrixContourView(wxWindow* parent_window) : dv_GUIPanel(parent_window) {}
@@ -48,26 +67,7 @@ void MatrixContourView::define_properties() {
                source != nullptr ? source->get_range_max() : 1);
 }
 
-void MatrixContourView::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  for (dv_Tool* w : std::initializer_list<dv_Tool*>{&transparency, &show_lines, &line_width}) {
-    next_sizer_row(row);
-    attach_tool(w, this, row);
-  }
-  next_sizer_row(row);
-  attach_tool(&use_colour_map, this, row);
-  attach_tool(&line_colour, this, row);
-  next_sizer_row(row);
-  attach_tool(&show_bands, this, row);
-  next_sizer_row(row);
-  attach_tool(&show_labels, this, row);
-  attach_tool(&label_colour, this, row);
-  for (dv_Tool* w : std::initializer_list<dv_Tool*>{&label_size, &values}) {
-    next_sizer_row(row);
-    attach_tool(w, this, row);
-  }
-}
+void MatrixContourView::build_panel() { build_declared_panel(*this, kContourViewPanel); }
 
 void MatrixContourView::build_pipeline() {
   dv_GUIPanel_ColorWrapper* source = colour_source();

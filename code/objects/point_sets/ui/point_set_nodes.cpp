@@ -1,5 +1,6 @@
 #include "code/objects/point_sets/ui/point_set_nodes.h"
 
+#include <array>
 #include <cmath>
 
 #include <vtkActor.h>
@@ -30,6 +31,7 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix2d.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/object_node_creators.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/dv_tool.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
@@ -52,6 +54,61 @@ constexpr char kAxisX[] = "X";
 constexpr char kAxisY[] = "Y";
 const wxColour kViewColour(240, 240, 240);
 
+using Plot2DPart = PanelPart<dv_GUIPanel_Point2D>;
+constexpr Plot2DPart kPlot2DPanelParts[] = {
+    Plot2DPart::member<&dv_GUIPanel_Point2D::visible_widget>(0, 0),
+    Plot2DPart::member<&dv_GUIPanel_Point2D::colour>(1, 0),
+    Plot2DPart::member<&dv_GUIPanel_Point2D::show_points>(2, 0),
+    Plot2DPart::member<&dv_GUIPanel_Point2D::show_lines>(2, 1),
+    Plot2DPart::member<&dv_GUIPanel_Point2D::reverse_x>(3, 0),
+    Plot2DPart::member<&dv_GUIPanel_Point2D::reverse_y>(3, 1),
+};
+constexpr PanelTable<dv_GUIPanel_Point2D> kPlot2DPanel{{}, kPlot2DPanelParts, 5};
+
+using SetPart = PanelPart<dv_GUIPanel_Point3D>;
+constexpr SetPart kSetPanelParts[] = {
+    SetPart::member<&dv_GUIPanel_Point3D::visible_widget>(0, 0),
+    SetPart::member<&dv_GUIPanel_Point3D::name_widget>(0, 1),
+    SetPart::member<&dv_GUIPanel_Point3D::transform_widget>(1, 0),
+    SetPart::at(2, 0, child_button<dv_GUIPanel_Point3D, msg_view_as_point, kPointViewNodeType>),
+    SetPart::at(2, 1, child_button<dv_GUIPanel_Point3D, msg_view_as_line, kLineViewNodeType>),
+    SetPart::at(2, 2, child_button<dv_GUIPanel_Point3D, msg_view_as_surface, kSurfaceViewNodeType>),
+    SetPart::at(2, 3, child_button<dv_GUIPanel_Point3D, msg_view_as_sphere, kSphereViewNodeType>),
+    SetPart::at(3, 0, child_button<dv_GUIPanel_Point3D, msg_add_grid, kGridNodeType>),
+};
+constexpr PanelTable<dv_GUIPanel_Point3D> kSetPanel{{}, kSetPanelParts, 5};
+
+// What every view's panel starts with: visibility, transparency, then
+// "Use Colormap" and the colour.
+template <class View>
+constexpr std::array<PanelPart<View>, 4> view_common_parts() {
+  using Part = PanelPart<View>;
+  return {Part::template member<&View::visible_widget>(0, 0), Part::template member<&View::transparency>(1, 0),
+          Part::template member<&View::use_colour_map>(2, 0), Part::template member<&View::colour>(2, 1)};
+}
+
+constexpr auto kPointViewPanelParts = join_fields(
+    view_common_parts<dvp_Points3D_Point>(),
+    std::array<PanelPart<dvp_Points3D_Point>, 1>{PanelPart<dvp_Points3D_Point>::member<&dvp_Points3D_Point::size>(3, 0)});
+constexpr PanelTable<dvp_Points3D_Point> kPointViewPanel{{}, kPointViewPanelParts, 4};
+
+using LinePart = PanelPart<dvp_Points3D_Line>;
+constexpr auto kLineViewPanelParts =
+    join_fields(view_common_parts<dvp_Points3D_Line>(),
+                std::array<LinePart, 3>{LinePart::member<&dvp_Points3D_Line::tube>(3, 0),
+                                        LinePart::member<&dvp_Points3D_Line::width>(4, 0),
+                                        LinePart::member<&dvp_Points3D_Line::smoother>(5, 0)});
+constexpr PanelTable<dvp_Points3D_Line> kLineViewPanel{{}, kLineViewPanelParts, 7};
+
+using SurfacePart = PanelPart<dvp_Points3D_Surf>;
+constexpr auto kSurfaceViewPanelParts =
+    join_fields(view_common_parts<dvp_Points3D_Surf>(),
+                std::array<SurfacePart, 4>{SurfacePart::member<&dvp_Points3D_Surf::wireframe>(3, 0),
+                                           SurfacePart::member<&dvp_Points3D_Surf::width>(3, 1),
+                                           SurfacePart::member<&dvp_Points3D_Surf::smoother>(4, 0),
+                                           SurfacePart::member<&dvp_Points3D_Surf::direction>(5, 0)});
+constexpr PanelTable<dvp_Points3D_Surf> kSurfaceViewPanel{{}, kSurfaceViewPanelParts, 6};
+
 }  // namespace
 
 // ---- the 2D plot ----
@@ -68,19 +125,7 @@ void dv_GUIPanel_Point2D::define_properties() {
   reverse_y.setup(catalogue_text(msg_reverse_axe_y), false);
 }
 
-void dv_GUIPanel_Point2D::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  attach_tool(&show_points, this, row);
-  attach_tool(&show_lines, this, row);
-  next_sizer_row(row);
-  attach_tool(&reverse_x, this, row);
-  attach_tool(&reverse_y, this, row);
-  next_sizer_row(row);
-}
+void dv_GUIPanel_Point2D::build_panel() { build_declared_panel(*this, kPlot2DPanel); }
 
 void dv_GUIPanel_Point2D::build_pipeline() {
   plot = vtkSmartPointer<vtkXYPlotActor>::New();
@@ -163,19 +208,7 @@ void dv_GUIPanel_Point3D::build_pipeline() {
 }
 
 void dv_GUIPanel_Point3D::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  next_sizer_row(row);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row);
-  add_child_button(this, row, msg_view_as_point, kPointViewNodeType);
-  add_child_button(this, row, msg_view_as_line, kLineViewNodeType);
-  add_child_button(this, row, msg_view_as_surface, kSurfaceViewNodeType);
-  add_child_button(this, row, msg_view_as_sphere, kSphereViewNodeType);
-  next_sizer_row(row);
-  add_child_button(this, row, msg_add_grid, kGridNodeType);
-  next_sizer_row(row);
+  build_declared_panel(*this, kSetPanel);
   add_child_node(this, kColourScaleNodeType, nullptr);
   add_child_node(this, kPointViewNodeType, nullptr);
 }
@@ -258,16 +291,6 @@ void colour_by_point_set(dv_GUIPanel_Point3D* set, vtkMapper* mapper) {
   if (set != nullptr) set->colour_mapper(mapper);
 }
 
-void place_view_common(dv_GUIPanel& node, Point3DView& view, wxSizer*& row) {
-  if (node.visible_widget != nullptr) attach_tool(node.visible_widget, &node, row);
-  next_sizer_row(row);
-  attach_tool(&view.transparency, &node, row);
-  next_sizer_row(row);
-  attach_tool(&view.use_colour_map, &node, row);
-  attach_tool(&view.colour, &node, row);
-  next_sizer_row(row);
-}
-
 }  // namespace
 
 // ---- points ----
@@ -281,11 +304,7 @@ void dvp_Points3D_Point::define_properties() {
   size.setup(catalogue_text(msg_size_px), 5, 0, 30, true, true, true, kFineSteps);
 }
 
-void dvp_Points3D_Point::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  place_view_common(*this, *this, row);
-  attach_tool(&size, this, row);
-}
+void dvp_Points3D_Point::build_panel() { build_declared_panel(*this, kPointViewPanel); }
 
 void dvp_Points3D_Point::build_pipeline() {
   dv_GUIPanel_Point3D* set = find_point_set(this);
@@ -320,14 +339,7 @@ void dvp_Points3D_Line::define_properties() {
   smoother.setup(catalogue_text(msg_smoother), 0, 0, 10, false, false, false, 11);
 }
 
-void dvp_Points3D_Line::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  place_view_common(*this, *this, row);
-  for (dv_Tool* w : std::initializer_list<dv_Tool*>{&tube, &width, &smoother}) {
-    attach_tool(w, this, row);
-    next_sizer_row(row);
-  }
-}
+void dvp_Points3D_Line::build_panel() { build_declared_panel(*this, kLineViewPanel); }
 
 void dvp_Points3D_Line::build_pipeline() {
   dv_GUIPanel_Point3D* set = find_point_set(this);
@@ -391,16 +403,7 @@ void dvp_Points3D_Surf::define_properties() {
   direction.setup(catalogue_text(msg_direction), std::move(items), 2, true);
 }
 
-void dvp_Points3D_Surf::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  place_view_common(*this, *this, row);
-  attach_tool(&wireframe, this, row);
-  attach_tool(&width, this, row);
-  next_sizer_row(row);
-  attach_tool(&smoother, this, row);
-  next_sizer_row(row);
-  attach_tool(&direction, this, row);
-}
+void dvp_Points3D_Surf::build_panel() { build_declared_panel(*this, kSurfaceViewPanel); }
 
 void dvp_Points3D_Surf::build_pipeline() {
   dv_GUIPanel_Point3D* set = find_point_set(this);
