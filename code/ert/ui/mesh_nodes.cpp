@@ -1,5 +1,8 @@
 #include "code/ert/ui/mesh_nodes.h"
 
+#include <array>
+#include <cstdint>
+
 #include <vtkActor.h>
 #include <vtkCellArray.h>
 #include <vtkDataSetMapper.h>
@@ -56,6 +59,24 @@ constexpr MeshModelPart kMeshModelPanelParts[] = {
     MeshModelPart::member<&dv_GUIPanel_ER_MeshModel::centre_button>(0, 1),
 };
 constexpr PanelTable<dv_GUIPanel_ER_MeshModel> kMeshModelPanel{kMeshModelFields, kMeshModelPanelParts, 2};
+
+// The appearance rows every mesh kind shows; without the centre button
+// the transparency stands on a row of its own.
+using MeshPart = PanelPart<MeshAppearanceNode>;
+constexpr std::array<MeshPart, 6> mesh_appearance_parts(uint8_t transparency_row) {
+  const auto below = [transparency_row](int n) { return static_cast<uint8_t>(transparency_row + n); };
+  return {MeshPart::member<&MeshAppearanceNode::visible_widget>(0, 0),
+          MeshPart::member<&MeshAppearanceNode::transparency>(transparency_row, 2),
+          MeshPart::member<&MeshAppearanceNode::colour>(below(1), 0),
+          MeshPart::member<&MeshAppearanceNode::wireframe>(below(2), 0),
+          MeshPart::member<&MeshAppearanceNode::outline_only>(below(2), 1),
+          MeshPart::member<&MeshAppearanceNode::line_width>(below(3), 0)};
+}
+constexpr auto kCentredMeshParts =
+    join_fields(mesh_appearance_parts(0), std::array{MeshPart::member<&MeshAppearanceNode::centre_button>(0, 1)});
+constexpr auto kPlainMeshParts = mesh_appearance_parts(1);
+constexpr PanelTable<MeshAppearanceNode> kCentredMeshPanel{{}, kCentredMeshParts, 4};
+constexpr PanelTable<MeshAppearanceNode> kPlainMeshPanel{{}, kPlainMeshParts, 5};
 
 using MeshField = RecordField<dv_GUIPanel_ER_Mesh, dv_Tool>;
 constexpr MeshField kMeshFields[] = {
@@ -144,21 +165,7 @@ void MeshAppearanceNode::define_properties() {
 }
 
 void MeshAppearanceNode::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  if (kind.centre_button) {
-    attach_tool(&centre_button, this, row);
-  } else {
-    next_sizer_row(row);
-  }
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  attach_tool(&wireframe, this, row);
-  attach_tool(&outline_only, this, row);
-  next_sizer_row(row);
-  attach_tool(&line_width, this, row);
+  build_declared_panel(*this, kind.centre_button ? kCentredMeshPanel : kPlainMeshPanel);
 }
 
 bool MeshAppearanceNode::outline_shown() const { return wireframe.get_value() && outline_only.get_value(); }
