@@ -54,8 +54,12 @@ constexpr ElectrodeField kElectrodeFields[] = {
     ElectrodeField::member<&dv_GUIPanel_ER_Elec::size>(scene_key_size),
     ElectrodeField::member<&dv_GUIPanel_ER_Elec::auto_size>(scene_key_autosize),
     ElectrodeField::member<&dv_GUIPanel_ER_Elec::show_remote_poles>(scene_key_showremotepole)
+        .at(kPointObjectRows, 0)
 };
 constexpr RecordTable<dv_GUIPanel_ER_Elec, dv_Tool> kElectrodeRecord{scene_key_electrodes, kElectrodeFields};
+
+constexpr auto kElectrodeParts = point_object_parts<dv_GUIPanel_ER_Elec>();
+constexpr PanelTable<dv_GUIPanel_ER_Elec> kElectrodePanel{kElectrodeFields, kElectrodeParts, kPointObjectRows + 2};
 
 }  // namespace
 
@@ -78,10 +82,7 @@ bool dv_GUIPanel_ER_Elec::load_record(WString record_key, JsonValue& record, con
   return kElectrodeRecord.load(*this, record_key, record, folder);
 }
 
-void dv_GUIPanel_ER_Elec::add_extra_widgets(wxWindow* panel, wxSizer*& row) {
-  attach_tool(&show_remote_poles, panel, row);
-  next_sizer_row(row);
-}
+void dv_GUIPanel_ER_Elec::build_panel() { build_declared_panel(*this, kElectrodePanel); }
 
 void dv_GUIPanel_ER_Elec::fill_context_menu(wxMenu&) { open_electrode_tool(); }
 

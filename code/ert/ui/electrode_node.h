@@ -16,7 +16,7 @@ class dv_GUIPanel_ER_Elec : public dv_GUIPanel_SR_Obj {
   bool load_record(WString key, JsonValue& record, const WString& folder) override;
   void define_properties() override;
   void fill_context_menu(wxMenu& menu) override;
-  void add_extra_widgets(wxWindow* panel, wxSizer*& row) override;
+  void build_panel() override;
 
   void set_last_point(double x, double y, double z) override;
   void on_table_cell_changed(wxGridEvent& event) override;

@@ -77,6 +77,9 @@ void apply_step(vtkTransform* transform, const LabelStep& step) {
   }
 }
 
+constexpr auto kPointObjectParts = point_object_parts<dv_GUIPanel_SR_Obj>();
+constexpr PanelTable<dv_GUIPanel_SR_Obj> kPointObjectPanel{{}, kPointObjectParts, kPointObjectRows + 1};
+
 }  // namespace
 
 dv_GUIPanel_SR_Obj::dv_GUIPanel_SR_Obj(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
@@ -106,29 +109,12 @@ bool dv_GUIPanel_SR_Obj::save_record(WString& key, JsonValue&, const WString&) {
   return true;
 }
 
-void dv_GUIPanel_SR_Obj::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  attach_tool(&centre_button, this, row);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  attach_tool(&use_palette, this, row);
-  auto* palette_button = new wxButton(this, wxWindow::NewControlId(), to_wx_string(text(msg_view_palette)));
+void dv_GUIPanel_SR_Obj::build_panel() { build_declared_panel(*this, kPointObjectPanel); }
+
+void dv_GUIPanel_SR_Obj::add_palette_button(wxWindow* parent, wxSizer* row) {
+  auto* palette_button = new wxButton(parent, wxWindow::NewControlId(), to_wx_string(text(msg_view_palette)));
   row->Add(palette_button, expand_layout());
   palette_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_view_palette(); });
-  next_sizer_row(row);
-  attach_tool(&show_marker, this, row);
-  attach_tool(&show_line, this, row);
-  next_sizer_row(row);
-  attach_tool(&label_mode, this, row);
-  attach_tool(&plane, this, row);
-  attach_tool(&angle, this, row);
-  next_sizer_row(row);
-  attach_tool(&size, this, row);
-  attach_tool(&auto_size, this, row);
-  next_sizer_row(row);
-  add_extra_widgets(this, row);
 }
 
 void dv_GUIPanel_SR_Obj::build_pipeline() {

@@ -10,6 +10,7 @@
 //
 // Every update rebuilds every per-point VTK object; the stamps decide only
 // whether the point table is refilled and whether the markers are moved.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "core/change_stamp.h"
 #include "core/matrix.h"
@@ -56,7 +58,6 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   void update_view() override;
   void destroy_view() override;
 
-  virtual void add_extra_widgets(wxWindow* /*panel*/, wxSizer*& /*row*/) {}
   virtual void set_last_point(double x, double y, double z) = 0;
   virtual void on_table_cell_changed(wxGridEvent& event) = 0;
   virtual void mark_points_modified() = 0;
@@ -93,6 +94,8 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   // Called by the grid pick with the picked position.
   void add_picked_point(const double point[3]);
   void on_view_palette();
+  // The "View palette" button, in row.
+  void add_palette_button(wxWindow* parent, wxSizer* row);
 
   Int64Matrix palette = default_point_palette();
   uint32_t marker_stamp = new_change_stamp();
@@ -157,3 +160,29 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   // detaches it otherwise, and hands it the "Snap" value.
   void update_grid_pick();
 };
+
+// The rows every point object shows, for the kind Node whose panel table
+// joins them with its own parts from row kPointObjectRows on.
+inline constexpr uint8_t kPointObjectRows = 5;
+template <class Node>
+void point_palette_button(Node& node, wxWindow* parent, wxSizer* row) {
+  node.add_palette_button(parent, row);
+}
+template <class Node>
+constexpr std::array<PanelPart<Node>, 13> point_object_parts() {
+  using Part = PanelPart<Node>;
+  using Obj = dv_GUIPanel_SR_Obj;
+  return {Part::template member<&Obj::visible_widget>(0, 0),
+          Part::template member<&Obj::centre_button>(0, 1),
+          Part::template member<&Obj::transparency>(0, 2),
+          Part::template member<&Obj::colour>(1, 0),
+          Part::template member<&Obj::use_palette>(1, 1),
+          Part::at(1, 2, point_palette_button<Node>),
+          Part::template member<&Obj::show_marker>(2, 0),
+          Part::template member<&Obj::show_line>(2, 1),
+          Part::template member<&Obj::label_mode>(3, 0),
+          Part::template member<&Obj::plane>(3, 1),
+          Part::template member<&Obj::angle>(3, 2),
+          Part::template member<&Obj::size>(4, 0),
+          Part::template member<&Obj::auto_size>(4, 1)};
+}
