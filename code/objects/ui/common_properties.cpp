@@ -14,22 +14,11 @@
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
-#include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/unique_file_path.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
-
-wxSizer* place_graphic_node_head(dv_GUIPanel* node, dvt_Btn_CentreThis& centre_button) {
-  wxSizer* row = get_current_sizer(node);
-  if (node->visible_widget != nullptr) attach_tool(node->visible_widget, node, row);
-  centre_button.node = node;
-  attach_tool(&centre_button, node, row);
-  if (node->name_widget != nullptr) attach_tool(node->name_widget, node, row);
-  next_sizer_row(row);
-  return row;
-}
 
 namespace {
 

@@ -22,12 +22,6 @@ class dvt_Transparency;
 class dvt_Color;
 class dvt_PosRotScal;
 class dv_Tool;
-class dvt_Btn_CentreThis;
-class wxSizer;
-
-// The first row of a graphic object's panel: visibility, the centre-this
-// button (aimed at node) and the name.
-wxSizer* place_graphic_node_head(dv_GUIPanel* node, dvt_Btn_CentreThis& centre_button);
 
 struct CommonPropertyWidgets {
   dvt_EditName* name = nullptr;

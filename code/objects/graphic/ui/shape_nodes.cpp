@@ -20,6 +20,7 @@
 #include "code/i18n/scene_keys.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/vtk/ui/pyramid_source.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/dv_tool.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
@@ -47,8 +48,37 @@ WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
 std::u16string_view shape_word(const dvp_Shape& shape) { return shape.type_text.view(); }
 
-constexpr auto kShapeFields = common_property_fields<dvp_Shape, shape_word>();
+// The name, visibility, transparency and colour at their places; the
+// placement's row depends on the shape (a label has its size first).
+constexpr auto kShapeFields =
+    common_property_fields<dvp_Shape, shape_word>({PanelPlace{0, 0, 2}, PanelPlace{0, 0, 0}, PanelPlace{1, 0, 0},
+                                                   PanelPlace{2, 0, 0}, PanelPlace{}});
 constexpr RecordTable<dvp_Shape, dv_Tool> kShapeRecord{scene_key_basicshapes, kShapeFields};
+
+// A new shape stands at the centre of what the view shows.
+void centre_new_shape(dvp_Shape& shape, wxWindow*, wxSizer*) {
+  if (shape.transform_widget == nullptr || !shape.is_new) return;
+  shape.transform_widget->centre_on_visible_bounds(shape.find_renderer());
+  shape.is_new = false;
+}
+
+using ShapePart = PanelPart<dvp_Shape>;
+constexpr ShapePart kShapePanelParts[] = {
+    ShapePart::centre_button<&dvp_Shape::centre_button>(0, 1),
+    ShapePart::at(3, 0, centre_new_shape),
+    ShapePart::member<&dvp_Shape::transform_widget>(3, 1),
+};
+constexpr PanelTable<dvp_Shape> kShapePanel{kShapeFields, kShapePanelParts, 4};
+
+// The label's size is its own row; its placement shows the position only.
+constexpr ShapePart kLabelPanelParts[] = {
+    ShapePart::centre_button<&dvp_Shape::centre_button>(0, 1),
+    ShapePart::reach(3, 0, 0, [](dvp_Shape& label) -> dv_Tool* { return &static_cast<dvp_Label&>(label).size; }),
+    ShapePart::at(4, 0, centre_new_shape),
+    ShapePart::at(4, 1, placement_position_only<dvp_Shape>),
+    ShapePart::member<&dvp_Shape::transform_widget>(4, 2),
+};
+constexpr PanelTable<dvp_Shape> kLabelPanel{kShapeFields, kLabelPanelParts, 5};
 
 }  // namespace
 
@@ -68,21 +98,7 @@ bool dvp_Shape::load_record(WString record_key, JsonValue& record, const WString
   return kShapeRecord.load(*this, record_key, record, folder);
 }
 
-void dvp_Shape::build_panel() {
-  wxSizer* row = place_graphic_node_head(this, centre_button);
-  attach_tool(&transparency, this, row);
-  next_sizer_row(row);
-  attach_tool(&colour, this, row);
-  next_sizer_row(row);
-  add_size_row(row);
-  if (transform_widget == nullptr) return;
-  if (is_new) {
-    transform_widget->centre_on_visible_bounds(find_renderer());
-    is_new = false;
-  }
-  if (is_label()) transform_widget->position_only = 1;
-  attach_tool(transform_widget, this, row);
-}
+void dvp_Shape::build_panel() { build_declared_panel(*this, kShapePanel); }
 
 void dvp_Shape::build_pipeline() {
   make_source();
@@ -142,10 +158,7 @@ std::string dvp_Label::label_text() const {
   return narrow.data() != nullptr ? std::string(narrow.data()) : std::string();
 }
 
-void dvp_Label::add_size_row(wxSizer*& row) {
-  attach_tool(&size, this, row);
-  next_sizer_row(row);
-}
+void dvp_Label::build_panel() { build_declared_panel<dvp_Shape>(*this, kLabelPanel); }
 
 void dvp_Label::show_extras() {
   if (auto* text = vtkVectorText::SafeDownCast(source)) text->SetText(label_text().c_str());

@@ -54,8 +54,6 @@ class dvp_Shape : public dv_GUIPanel {
  protected:
   // The source, and the filter after it when there is one.
   virtual void make_source() = 0;
-  // The label's own rows and its own drawing steps.
-  virtual void add_size_row(wxSizer*& /*row*/) {}
   // Called after the placement: the label's text and size.
   virtual void show_extras() {}
   virtual bool is_label() const { return false; }
@@ -67,6 +65,7 @@ class dvp_Label : public dvp_Shape {
   void define_properties() override;
   bool save_record(WString& key, JsonValue& record, const WString& folder) override;
   bool load_record(WString key, JsonValue& record, const WString& folder) override;
+  void build_panel() override;
 
   dvt_Slider size;
 
@@ -75,7 +74,6 @@ class dvp_Label : public dvp_Shape {
 
  protected:
   void make_source() override;
-  void add_size_row(wxSizer*& row) override;
   void show_extras() override;
   bool is_label() const override { return true; }
 };
