@@ -51,6 +51,7 @@
 #include "code/objects/matrix/ui/contour_pipeline.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/vtk/ui/grid_plane_cutter.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/program_services.h"
@@ -110,54 +111,104 @@ bool load_fence_polyline(dvp_Matrix3D_Section& node, const WString&, JsonValue& 
   return true;
 }
 
-// The record in four parts, in order: the node's own members; the section
+// The record in parts, in order: the node's own members; the section
 // control, or the fence's polyline columns and widgets; the display
-// settings; the section's values list and axes (not for a fence).
-using SectionField = RecordField<dvp_Matrix3D_Section, dv_Tool>;
+// settings; the section's values list and axes (not for a fence). The
+// places are on the notebook's pages: the node's own members, the control,
+// the fence's widgets and the axes on "Section", the display settings and
+// the values on "Contour".
+using Section = dvp_Matrix3D_Section;
+using SectionField = RecordField<Section, dv_Tool>;
 constexpr std::array<SectionField, 2> kSectionNode = {
-    SectionField::member<&dvp_Matrix3D_Section::visible_widget>(scene_key_visible),
-    SectionField::member<&dvp_Matrix3D_Section::name_widget>(scene_key_name)};
+    SectionField::member<&Section::visible_widget>(scene_key_visible).at(0, 0),
+    SectionField::member<&Section::name_widget>(scene_key_name).at(0, 2)};
 constexpr std::array<SectionField, 1> kSectionPlane = {
-    SectionField::member<&dvp_Matrix3D_Section::section_control>(scene_key_ctrl)};
+    SectionField::member<&Section::section_control>(scene_key_ctrl).at(1, 0)};
 constexpr std::array<SectionField, 5> kFenceLine = {
     SectionField::value(nullptr, save_fence_polyline, load_fence_polyline),
-    SectionField::member<&dvp_Matrix3D_Section::spline>(scene_key_fencespline),
-    SectionField::member<&dvp_Matrix3D_Section::fence_line_transparency>(scene_key_fencelinetransparency),
-    SectionField::member<&dvp_Matrix3D_Section::fence_line_colour>(scene_key_fencelinecolor),
-    SectionField::member<&dvp_Matrix3D_Section::fence_line_width>(scene_key_fencelinewidth)};
+    SectionField::member<&Section::spline>(scene_key_fencespline).at(1, 1),
+    SectionField::member<&Section::fence_line_transparency>(scene_key_fencelinetransparency).on_line(2, 1, 0),
+    SectionField::member<&Section::fence_line_colour>(scene_key_fencelinecolor).on_line(2, 2, 0),
+    SectionField::member<&Section::fence_line_width>(scene_key_fencelinewidth).on_line(2, 2, 1)};
 constexpr std::array<SectionField, 17> kSectionDisplay = {
-    SectionField::member<&dvp_Matrix3D_Section::smoother>(scene_key_smoother),
-    SectionField::member<&dvp_Matrix3D_Section::line_visible>(scene_key_linevisible),
-    SectionField::member<&dvp_Matrix3D_Section::line_transparency>(scene_key_linetransparency),
-    SectionField::member<&dvp_Matrix3D_Section::line_use_colour_map>(scene_key_lineuselut),
-    SectionField::member<&dvp_Matrix3D_Section::line_colour>(scene_key_linecolor),
-    SectionField::member<&dvp_Matrix3D_Section::line_width>(scene_key_linewidth),
-    SectionField::member<&dvp_Matrix3D_Section::label_visible>(scene_key_labelvisible),
-    SectionField::member<&dvp_Matrix3D_Section::label_colour>(scene_key_labelcolor),
-    SectionField::member<&dvp_Matrix3D_Section::label_size>(scene_key_labelsize),
-    SectionField::member<&dvp_Matrix3D_Section::label_bold>(scene_key_labelbold),
-    SectionField::member<&dvp_Matrix3D_Section::label_decimals>(scene_key_labeldecimal),
-    SectionField::member<&dvp_Matrix3D_Section::label_number>(scene_key_labelnumber),
-    SectionField::member<&dvp_Matrix3D_Section::fill_visible>(scene_key_planevisible),
-    SectionField::member<&dvp_Matrix3D_Section::fill_transparency>(scene_key_planetransparency),
-    SectionField::member<&dvp_Matrix3D_Section::fill_use_colour_map>(scene_key_planeuselut),
-    SectionField::member<&dvp_Matrix3D_Section::fill_colour>(scene_key_planecolor),
-    SectionField::member<&dvp_Matrix3D_Section::banded>(scene_key_planebanded)};
-constexpr std::array<SectionField, 10> kSectionTail = {
-    SectionField::member<&dvp_Matrix3D_Section::values>(scene_key_values),
-    SectionField::reach(scene_key_axisvisible1, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_shown[0]; }),
-    SectionField::reach(scene_key_flip1, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_flipped[0]; }),
-    SectionField::reach(scene_key_axisvisible2, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_shown[1]; }),
-    SectionField::reach(scene_key_flip2, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_flipped[1]; }),
-    SectionField::member<&dvp_Matrix3D_Section::axis_colour>(scene_key_axiscolor),
-    SectionField::member<&dvp_Matrix3D_Section::axis_label_size>(scene_key_axissize),
-    SectionField::reach(scene_key_axisposx, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_origin[0]; }),
-    SectionField::reach(scene_key_axisposy, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_origin[1]; }),
-    SectionField::reach(scene_key_axisposz, [](dvp_Matrix3D_Section& n) -> dv_Tool* { return &n.axis_origin[2]; })};
-constexpr auto kSectionFields = join_fields(kSectionNode, kSectionPlane, kSectionDisplay, kSectionTail);
+    SectionField::member<&Section::smoother>(scene_key_smoother).at(0, 0),
+    SectionField::member<&Section::line_visible>(scene_key_linevisible).on_line(1, 1, 0),
+    SectionField::member<&Section::line_transparency>(scene_key_linetransparency).on_line(1, 2, 0),
+    SectionField::member<&Section::line_use_colour_map>(scene_key_lineuselut).on_line(1, 3, 0),
+    SectionField::member<&Section::line_colour>(scene_key_linecolor).on_line(1, 3, 1),
+    SectionField::member<&Section::line_width>(scene_key_linewidth).on_line(1, 4, 0),
+    SectionField::member<&Section::label_visible>(scene_key_labelvisible).on_line(3, 1, 0),
+    SectionField::member<&Section::label_colour>(scene_key_labelcolor).on_line(3, 2, 0),
+    SectionField::member<&Section::label_size>(scene_key_labelsize).on_line(3, 2, 1),
+    SectionField::member<&Section::label_bold>(scene_key_labelbold).on_line(3, 2, 2),
+    SectionField::member<&Section::label_decimals>(scene_key_labeldecimal).on_line(3, 3, 1),
+    SectionField::member<&Section::label_number>(scene_key_labelnumber).on_line(3, 3, 0),
+    SectionField::member<&Section::fill_visible>(scene_key_planevisible).on_line(2, 1, 0),
+    SectionField::member<&Section::fill_transparency>(scene_key_planetransparency).on_line(2, 2, 0),
+    SectionField::member<&Section::fill_use_colour_map>(scene_key_planeuselut).on_line(2, 3, 0),
+    SectionField::member<&Section::fill_colour>(scene_key_planecolor).on_line(2, 3, 1),
+    SectionField::member<&Section::banded>(scene_key_planebanded).on_line(2, 4, 0)};
+constexpr std::array<SectionField, 1> kSectionValues = {
+    SectionField::member<&Section::values>(scene_key_values).on_line(4, 1, 0)};
+constexpr std::array<SectionField, 9> kSectionAxes = {
+    SectionField::reach(scene_key_axisvisible1, array_element<Section, &Section::axis_shown, 0>).on_line(3, 1, 0),
+    SectionField::reach(scene_key_flip1, array_element<Section, &Section::axis_flipped, 0>).on_line(3, 1, 1),
+    SectionField::reach(scene_key_axisvisible2, array_element<Section, &Section::axis_shown, 1>).on_line(3, 2, 0),
+    SectionField::reach(scene_key_flip2, array_element<Section, &Section::axis_flipped, 1>).on_line(3, 2, 1),
+    SectionField::member<&Section::axis_colour>(scene_key_axiscolor).on_line(3, 3, 0),
+    SectionField::member<&Section::axis_label_size>(scene_key_axissize).on_line(3, 3, 1),
+    SectionField::reach(scene_key_axisposx, array_element<Section, &Section::axis_origin, 0>).on_line(3, 4, 0),
+    SectionField::reach(scene_key_axisposy, array_element<Section, &Section::axis_origin, 1>).on_line(3, 4, 1),
+    SectionField::reach(scene_key_axisposz, array_element<Section, &Section::axis_origin, 2>).on_line(3, 4, 2)};
+constexpr auto kSectionFields =
+    join_fields(kSectionNode, kSectionPlane, kSectionDisplay, kSectionValues, kSectionAxes);
 constexpr auto kFenceFields = join_fields(kSectionNode, kFenceLine, kSectionDisplay);
 constexpr RecordTable<dvp_Matrix3D_Section, dv_Tool> kSectionRecord{scene_key_section, kSectionFields};
 constexpr RecordTable<dvp_Matrix3D_Section, dv_Tool> kFenceRecord{scene_key_fencesection, kFenceFields};
+
+// The "Section" page: the node's own row; the control, the capture list
+// with its "Run" and the axes box; or the fence's editor button, spline and
+// line box.
+void place_capture_row(Section& node, wxWindow* page, wxSizer* row) {
+  row->Add(new wxStaticText(page, wxID_ANY, to_wx_string(catalogue_text(msg_auto_capture_values))), label_layout());
+  node.capture_text = new wxTextCtrl(page, wxID_ANY, to_wx_string(wstring_from_utf16(kCaptureStart)));
+  row->Add(node.capture_text, expand_layout(true));
+  auto* run = new wxButton(page, wxID_ANY, to_wx_string(catalogue_text(msg_run)));
+  row->Add(run, label_layout());
+  run->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.on_auto_capture(); });
+}
+void place_editor_button(Section& node, wxWindow* page, wxSizer* row) {
+  auto* editor_button = new wxButton(page, wxID_ANY, to_wx_string(wstring_from_utf16(kPolylineEditorButton)));
+  row->Add(editor_button, label_layout());
+  editor_button->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.open_polyline_editor(); });
+}
+
+using SectionPart = PanelPart<Section>;
+constexpr auto kPlanePageFields = join_fields(kSectionNode, kSectionPlane, kSectionAxes);
+constexpr SectionPart kPlanePageParts[] = {
+    SectionPart::centre_button<&Section::centre_button>(0, 1),
+    SectionPart::at(2, 0, place_capture_row),
+    SectionPart::group_box<&Section::axes_group>(3, 0),
+};
+constexpr PanelTable<Section> kPlanePage{kPlanePageFields, kPlanePageParts, 4};
+constexpr auto kFencePageFields = join_fields(kSectionNode, kFenceLine);
+constexpr SectionPart kFencePageParts[] = {
+    SectionPart::centre_button<&Section::centre_button>(0, 1),
+    SectionPart::at(1, 0, place_editor_button),
+    SectionPart::group_box<&Section::fence_line_group>(2, 0),
+};
+constexpr PanelTable<Section> kFencePage{kFencePageFields, kFencePageParts, 3};
+
+// The "Contour" page: the smoother, then the line, fill, label and values
+// boxes.
+constexpr auto kContourPageFields = join_fields(kSectionDisplay, kSectionValues);
+constexpr SectionPart kContourPageParts[] = {
+    SectionPart::group_box<&Section::line_group>(1, 0),
+    SectionPart::group_box<&Section::fill_group>(2, 0),
+    SectionPart::group_box<&Section::label_group>(3, 0),
+    SectionPart::group_box<&Section::values_group>(4, 0),
+};
+constexpr PanelTable<Section> kContourPage{kContourPageFields, kContourPageParts, 6};
 
 }  // namespace
 
@@ -267,64 +318,10 @@ void dvp_Matrix3D_Section::build_panel() {
   wxSizer* page_row = nullptr;
   notebook.add_page(catalogue_text(msg_section), section_page, page_row, false);
   if (section_page == nullptr) return;
-  if (visible_widget != nullptr) attach_tool(visible_widget, section_page, page_row);
-  centre_button.node = this;
-  attach_tool(&centre_button, section_page, page_row);
-  if (name_widget != nullptr) attach_tool(name_widget, section_page, page_row);
-  next_sizer_row(page_row);
-  if (!fence) {
-    attach_tool(&section_control, section_page, page_row);
-    next_sizer_row(page_row);
-    page_row->Add(new wxStaticText(section_page, wxID_ANY, to_wx_string(catalogue_text(msg_auto_capture_values))),
-                  label_layout());
-    capture_text = new wxTextCtrl(section_page, wxID_ANY, to_wx_string(wstring_from_utf16(kCaptureStart)));
-    page_row->Add(capture_text, expand_layout(true));
-    auto* run = new wxButton(section_page, wxID_ANY, to_wx_string(catalogue_text(msg_run)));
-    page_row->Add(run, label_layout());
-    run->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_auto_capture(); });
-    next_sizer_row(page_row);
-    attach_tool(&axes_group, section_page, page_row);
-    wxWindow* box = axes_group.get_box();
-    for (int k = 0; k < 2; ++k) {
-      wxSizer* line = axes_group.add_row();
-      attach_tool_to_window(&axis_shown[k], box, line);
-      attach_tool_to_window(&axis_flipped[k], box, line);
-    }
-    wxSizer* line = axes_group.add_row();
-    attach_tool_to_window(&axis_colour, box, line);
-    attach_tool_to_window(&axis_label_size, box, line);
-    line = axes_group.add_row();
-    for (dvt_Value& v : axis_origin) attach_tool_to_window(&v, box, line);
-  } else {
-    auto* editor_button = new wxButton(section_page, wxID_ANY, to_wx_string(wstring_from_utf16(kPolylineEditorButton)));
-    page_row->Add(editor_button, label_layout());
-    editor_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { open_polyline_editor(); });
-    attach_tool(&spline, section_page, page_row);
-    next_sizer_row(page_row);
-    attach_tool(&fence_line_group, section_page, page_row);
-    wxWindow* box = fence_line_group.get_box();
-    attach_tool_to_window(&fence_line_transparency, box, fence_line_group.add_row());
-    wxSizer* line = fence_line_group.add_row();
-    attach_tool_to_window(&fence_line_colour, box, line);
-    attach_tool_to_window(&fence_line_width, box, line);
-  }
-
+  build_declared_rows(*this, fence ? kFencePage : kPlanePage, section_page, page_row);
   notebook.add_page(catalogue_text(msg_contour), contour_page, page_row, false);
   if (contour_page == nullptr) return;
-  attach_tool(&smoother, contour_page, page_row);
-  next_sizer_row(page_row);
-  auto group_rows = [&](dvt_Group& group, std::initializer_list<std::initializer_list<dv_Tool*>> rows) {
-    attach_tool(&group, contour_page, page_row);
-    for (const auto& members : rows) {
-      wxSizer* line = group.add_row();
-      for (dv_Tool* w : members) attach_tool_to_window(w, group.get_box(), line);
-    }
-    next_sizer_row(page_row);
-  };
-  group_rows(line_group, {{&line_visible}, {&line_transparency}, {&line_use_colour_map, &line_colour}, {&line_width}});
-  group_rows(fill_group, {{&fill_visible}, {&fill_transparency}, {&fill_use_colour_map, &fill_colour}, {&banded}});
-  group_rows(label_group, {{&label_visible}, {&label_colour, &label_size, &label_bold}, {&label_number, &label_decimals}});
-  group_rows(values_group, {{&values}});
+  build_declared_rows(*this, kContourPage, contour_page, page_row);
 }
 
 void dvp_Matrix3D_Section::set_source_data(void* data) {
