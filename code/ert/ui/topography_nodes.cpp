@@ -42,6 +42,12 @@ namespace {
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
+// The group's panel, the same for every project (the ERT one saves its
+// visibility in a record of its own).
+using TopoPart = PanelPart<dv_GUIPanel_SR_Topo>;
+constexpr TopoPart kTopoPanelParts[] = {TopoPart::member<&dv_GUIPanel_SR_Topo::visible_widget>(0, 0)};
+constexpr PanelTable<dv_GUIPanel_SR_Topo> kTopoPanel{{}, kTopoPanelParts, 1};
+
 using LayerField = RecordField<dv_GUIPanel_SR_TopoLayer, dv_Tool>;
 constexpr LayerField kLayerFields[] = {
     LayerField::member<&dv_GUIPanel_SR_TopoLayer::visible_widget>(scene_key_visible),
@@ -131,8 +137,7 @@ TopographyLayerOwner* find_topography_owner(BoxGUI* node) {
 // ---- group nodes ----
 
 void dv_GUIPanel_SR_Topo::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
+  build_declared_panel(*this, kTopoPanel);
   ensure_layer_nodes();
 }
 
