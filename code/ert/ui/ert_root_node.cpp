@@ -16,6 +16,7 @@
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/record_fields.h"
 #include "code/wxvtkpanel/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -85,20 +86,23 @@ constexpr RootField kRootFields[] = {
     RootField::member<&dv_GUIPanel_ErtRoot::transform_widget>(scene_key_rototranslation),
     RootField::value(scene_key_favpov, save_favourite_views, load_favourite_views),
     RootField::value(scene_key_log, save_log, load_log),
-    RootField::member<&dv_GUIPanel_ErtRoot::classification>(scene_key_pradel_classificazione),
-    RootField::member<&dv_GUIPanel_ErtRoot::accepted>(scene_key_pradel_accettato),
-    RootField::member<&dv_GUIPanel_ErtRoot::reason_not_accepted>(scene_key_pradel_motivononaccettato),
-    RootField::member<&dv_GUIPanel_ErtRoot::noise_percent>(scene_key_pradel_rumorepercdati),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_potential>(scene_key_pradel_numfilt_pot),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_current>(scene_key_pradel_numfilt_cur),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_geometric_factor>(scene_key_pradel_numfilt_k),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_apparent_resistivity>(scene_key_pradel_numfilt_appres),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_percent>(scene_key_pradel_percrem),
-    RootField::member<&dv_GUIPanel_ErtRoot::reason_removed_percent>(scene_key_pradel_motivopercrem),
-    RootField::member<&dv_GUIPanel_ErtRoot::gradient_verified>(scene_key_pradel_gradiente),
+    RootField::member<&dv_GUIPanel_ErtRoot::classification>(scene_key_pradel_classificazione).at(0, 0),
+    RootField::member<&dv_GUIPanel_ErtRoot::accepted>(scene_key_pradel_accettato).at(0, 1),
+    RootField::member<&dv_GUIPanel_ErtRoot::reason_not_accepted>(scene_key_pradel_motivononaccettato).at(1, 0),
+    RootField::member<&dv_GUIPanel_ErtRoot::noise_percent>(scene_key_pradel_rumorepercdati).at(2, 0),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_potential>(scene_key_pradel_numfilt_pot).at(3, 0),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_current>(scene_key_pradel_numfilt_cur).at(4, 0),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_geometric_factor>(scene_key_pradel_numfilt_k).at(5, 0),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_apparent_resistivity>(scene_key_pradel_numfilt_appres).at(6, 0),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_percent>(scene_key_pradel_percrem).at(7, 0),
+    RootField::member<&dv_GUIPanel_ErtRoot::reason_removed_percent>(scene_key_pradel_motivopercrem).at(8, 0),
+    RootField::member<&dv_GUIPanel_ErtRoot::gradient_verified>(scene_key_pradel_gradiente).at(9, 0),
     RootField::value(scene_key_datafilename, save_data_file, read_before_the_rows)
 };
 constexpr RecordTable<dv_GUIPanel_ErtRoot, dv_Tool> kRootRecord{scene_key_ertdata, kRootFields};
+// The places above are on the classification page, which only a project
+// below an injection job shows.
+constexpr PanelTable<dv_GUIPanel_ErtRoot> kClassificationPage{kRootFields, {}, 10};
 
 }  // namespace
 
@@ -251,15 +255,7 @@ void dv_GUIPanel_ErtRoot::build_classification_page(wxWindow*& panel, wxSizer*& 
   wxSizer* page_row = nullptr;
   tab.add_page(wstring_from_utf16(tr(msg_pradel)), page, page_row, false);
   if (page == nullptr) return;
-  attach_tool(&classification, page, page_row);
-  attach_tool(&accepted, page, page_row);
-  dv_Tool* one_per_row[] = {&reason_not_accepted, &noise_percent, &removed_for_potential, &removed_for_current,
-                            &removed_for_geometric_factor, &removed_for_apparent_resistivity, &removed_percent,
-                            &reason_removed_percent, &gradient_verified};
-  for (dv_Tool* widget : one_per_row) {
-    next_sizer_row(page_row, false);
-    attach_tool(widget, page, page_row);
-  }
+  build_declared_rows(*this, kClassificationPage, page, page_row);
   BoxGUI* general = nullptr;
   wxSizer* general_row = nullptr;
   tab.add_page(key(u"Info Generali"), general, general_row, false);

@@ -17,6 +17,7 @@
 #include "code/view3d/grid_geometry.h"
 #include "code/view3d/ui/grid_node.h"
 #include "code/view3d/view_node_creators.h"
+#include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
@@ -35,6 +36,16 @@
 namespace {
 
 constexpr char kDataWildcard[] = "DATA files (*.data)|*.data|All files (*.*)|*.*";
+
+// The standing widgets every project root shows.
+using RootPart = PanelPart<dv_GUIPanel_RootTemplate>;
+constexpr RootPart kRootPanelParts[] = {
+    RootPart::member<&dv_GUIPanel_RootTemplate::visible_widget>(0, 0),
+    RootPart::centre_button<&dv_GUIPanel_RootTemplate::centre_button>(0, 1),
+    RootPart::member<&dv_GUIPanel_RootTemplate::name_widget>(0, 2),
+    RootPart::member<&dv_GUIPanel_RootTemplate::transform_widget>(1, 0),
+};
+constexpr PanelTable<dv_GUIPanel_RootTemplate> kRootPanel{{}, kRootPanelParts, 3};
 
 }  // namespace
 
@@ -107,14 +118,7 @@ void dv_GUIPanel_RootTemplate::update_view() {
 }
 
 void dv_GUIPanel_RootTemplate::build_panel() {
-  wxSizer* row = get_current_sizer(this);
-  if (visible_widget != nullptr) attach_tool(visible_widget, this, row);
-  centre_button.node = this;
-  attach_tool(&centre_button, this, row);
-  if (name_widget != nullptr) attach_tool(name_widget, this, row);
-  next_sizer_row(row, false);
-  if (transform_widget != nullptr) attach_tool(transform_widget, this, row);
-  next_sizer_row(row, false);
+  build_declared_panel(*this, kRootPanel);
 
   // The grid follows the root's visibility and placement; it starts hidden.
   GridSourceData source{visible_widget, transform_widget};
