@@ -176,8 +176,6 @@ void wxInj_Table::fill_grid(wxGrid* grid, const InjectionPoints* const* records,
     if (records[r] != nullptr && records[r]->is_consistent()) total += records[r]->size();
   shape_grid(grid, total);
   if (total > 0) {
-    grid->SetDefaultRenderer(new wxGridCellStringRenderer);
-    grid->SetDefaultEditor(new wxGridCellTextEditor);
     const wxColour grey(192, 192, 192);
     const bool several = record_count >= 2;
     int k = 0;

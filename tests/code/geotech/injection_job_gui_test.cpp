@@ -12,6 +12,7 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include <vtkActor.h>
 #include <vtkActor2D.h>
@@ -457,6 +458,35 @@ TEST_F(InjectionJob, TheTableEditsTheNodesRecord) {
   EXPECT_EQ(node->points.size(), 5u);
   EXPECT_EQ(grid->GetNumberRows(), 5);
   EXPECT_EQ(grid->GetCellValue(0, kColX), "1");
+}
+
+// An update of the node that lands while a cell is being typed into (the
+// previous edit's, say) leaves the editor standing; ending the edit stores it.
+TEST_F(InjectionJob, AnEditUnderWayOutlastsTheTablesRefresh) {
+  ScriptedDialogs dialogs(services);
+  dv_GUIPanel_Inj* node = add_injections(make_job());
+  set_points(node, {{0, 0, 0, 0, 1, 1, 0, 0}, {0, 0, 0, 0, 1, 1, 0, 0}});
+  auto* frame = new BoxIntoFrame<wxInj_Table, dv_GUIPanel_Inj>(node, node, w(u"Table"));
+  show_tool_frame(frame, ScrollBarChoice::kNever);
+  wxGrid* grid = frame->tool->grid;
+  settle(node);
+  grid->SetGridCursor(1, kColX);
+  grid->EnableCellEditControl();
+  ASSERT_TRUE(grid->IsCellEditControlShown());
+  wxGridCellEditor* editor = grid->GetCellEditor(1, kColX);
+  auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+  editor->DecRef();
+  ASSERT_NE(text, nullptr);
+  text->SetValue("7");
+  // The update as its timer runs it; no events in between, as a lost focus
+  // would end the edit by itself.
+  node->update_tree();
+  ASSERT_TRUE(grid->IsCellEditControlShown());
+  grid->DisableCellEditControl();
+  settle(node);
+  EXPECT_EQ(node->points.x.data[1], 7);
+  EXPECT_EQ(grid->GetCellValue(1, kColX), "7");
+  EXPECT_EQ(dialogs.unexpected, 0);
 }
 
 TEST_F(InjectionJob, TheGlobalTableNumbersThroughAndColoursNineNodes) {
