@@ -36,22 +36,28 @@ vtkSmartPointer<vtkDoubleArray> array_of(const DoubleArray& values) {
 using GridField = RecordField<dv_GUIPanel_Grid, dv_Tool>;
 constexpr GridField kGridFields[] = {
     GridField::member<&dv_GUIPanel_Grid::name_widget>(scene_key_name),
-    GridField::member<&dv_GUIPanel_Grid::visible_widget>(scene_key_visible).at(0, 0),
-    GridField::member<&dv_GUIPanel_Grid::transparency>(scene_key_transparency).at(0, 2),
-    GridField::member<&dv_GUIPanel_Grid::line_colour>(scene_key_color).at(1, 0),
-    GridField::member<&dv_GUIPanel_Grid::orientation>(scene_key_orientation).at(2, 0),
-    GridField::member<&dv_GUIPanel_Grid::dim1>(scene_key_dim1).at(3, 0),
-    GridField::member<&dv_GUIPanel_Grid::dim2>(scene_key_dim2).at(3, 1),
-    GridField::member<&dv_GUIPanel_Grid::centred>(scene_key_centered).at(4, 0),
-    GridField::member<&dv_GUIPanel_Grid::transform_widget>(scene_key_rototranslation).at(5, 0)
+    GridField::member<&dv_GUIPanel_Grid::visible_widget>(scene_key_visible),
+    GridField::member<&dv_GUIPanel_Grid::transparency>(scene_key_transparency),
+    GridField::member<&dv_GUIPanel_Grid::line_colour>(scene_key_color),
+    GridField::member<&dv_GUIPanel_Grid::orientation>(scene_key_orientation),
+    GridField::member<&dv_GUIPanel_Grid::dim1>(scene_key_dim1),
+    GridField::member<&dv_GUIPanel_Grid::dim2>(scene_key_dim2),
+    GridField::member<&dv_GUIPanel_Grid::centred>(scene_key_centered),
+    GridField::member<&dv_GUIPanel_Grid::transform_widget>(scene_key_rototranslation)
 };
 constexpr RecordTable<dv_GUIPanel_Grid, dv_Tool> kGridRecord{scene_key_grid, kGridFields};
 
-using GridPart = PanelPart<dv_GUIPanel_Grid>;
-constexpr GridPart kGridPanelParts[] = {
-    GridPart::centre_button<&dv_GUIPanel_Grid::centre_button>(0, 1),
-};
-constexpr PanelTable<dv_GUIPanel_Grid> kGridPanel{kGridFields, kGridPanelParts, 6};
+constexpr auto kGridPanel = [] {
+  using N = dv_GUIPanel_Grid;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>(), P::centre_button<&N::centre_button>(),
+                         P::widget<&N::transparency>()),
+                  P::row(P::widget<&N::line_colour>()),
+                  P::row(P::widget<&N::orientation>()),
+                  P::row(P::widget<&N::dim1>(), P::widget<&N::dim2>()),
+                  P::row(P::widget<&N::centred>()),
+                  P::row(P::widget<&N::transform_widget>()));
+}();
 
 }  // namespace
 

@@ -1,18 +1,28 @@
 #pragma once
-// A node's panel built from declarations: the node's record rows that carry
-// a place (RecordField::at) and a table of what the panel holds besides the
-// saved widgets, each at a place of its own:
-// - widget: a widget that is not saved (centre_button: the node's centre
-//   button, told its node);
-// - group: a titled box (dvt_Group) standing in its row; the widgets whose
-//   place names a line of that row go on the box's lines;
+// A node's panel declared in the order it shows: rows from top to bottom,
+// in each row its items from left to right, a group box's lines inside the
+// box. The items:
+// - widget: a widget member of the node, saved or not (centre_button: the
+//   node's centre button, told its node; reach: a widget the node reaches
+//   through a function; elements: every element of an array member);
+// - group: a titled box (dvt_Group) standing in its row, with its lines;
+//   the row's own items are placed before the box's lines;
 // - step: what the panel does at that point besides placing (a value set
 //   before its widget shows it, a tie to the node's visibility, a control
 //   of its own added to the row, the first update).
-// The panel opens its rows in order and places the items of each in the
-// order of their places; a null widget (a node without that standing
-// widget) is left out. rows: how many rows the panel opens, the last ones
-// possibly empty.
+// A null widget (a node without that standing widget) is left out, its row
+// still opened. gap_rows: rows that hold nothing, shown as a gap.
+//
+//   constexpr auto kGridPanel = [] {
+//     using N = dv_GUIPanel_Grid;
+//     using P = PanelPart<N>;
+//     return P::panel(P::row(P::widget<&N::visible_widget>(), P::widget<&N::transparency>()),
+//                     P::row(P::group<&N::options>(P::line(P::widget<&N::dim1>(), P::widget<&N::dim2>()))));
+//   }();
+//
+// The declaration becomes places (row, line of the box, order) that the
+// builder sorts and lays out; the places are counted, never written.
+// Older tables still place items by number (PanelPart::at, RecordField::at).
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -32,6 +42,39 @@
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 
 template <class Node>
+struct PanelPart;
+
+// What the declarations below build, each a run of parts whose places are
+// counted from the run's own start (a row, a line of a box, a block of
+// rows); the run that holds them moves the places on.
+template <class Node, std::size_t N>
+struct PanelItems {  // widgets side by side, in order
+  std::array<PanelPart<Node>, N> parts{};
+};
+template <class Node, std::size_t N>
+struct PanelLine {  // a line of a group box
+  std::array<PanelPart<Node>, N> parts{};
+};
+template <class Node, std::size_t N>
+struct PanelGroup {  // the box first, then its lines
+  std::array<PanelPart<Node>, N> parts{};
+};
+template <class Node, std::size_t N>
+struct PanelRows {  // rows of the panel, some possibly empty
+  std::array<PanelPart<Node>, N> parts{};
+  uint8_t rows = 0;
+};
+
+template <class T>
+struct is_panel_group : std::false_type {};
+template <class Node, std::size_t N>
+struct is_panel_group<PanelGroup<Node, N>> : std::true_type {};
+
+// Reached in a constant evaluation only by a declaration the panel cannot
+// lay out: the compiler stops there.
+inline void panel_declaration_fault(const char*) {}
+
+template <class Node>
 struct PanelPart {
   enum class Kind : uint8_t { kWidget, kGroup, kStep };
   using WidgetOf = dv_Tool* (*)(Node&);
@@ -42,9 +85,120 @@ struct PanelPart {
 
   Kind kind = Kind::kWidget;
   PanelPlace place;
-  WidgetOf widget = nullptr;
-  GroupOf group = nullptr;
-  Step step = nullptr;
+  WidgetOf widget_of = nullptr;
+  GroupOf group_of = nullptr;
+  Step run = nullptr;
+
+  // A widget member of the node (an object or a pointer to one).
+  template <auto Member>
+  static constexpr PanelPart widget() {
+    return reach(&RecordField<Node, dv_Tool>::template widget_member<Member>);
+  }
+  // A widget the node reaches through a function (an array element).
+  static constexpr PanelPart reach(WidgetOf widget) { return {Kind::kWidget, {0, 0, 0}, widget, nullptr, nullptr}; }
+  // The node's centre button, told its node as it is placed.
+  template <auto Member>
+  static constexpr PanelPart centre_button() {
+    return {Kind::kWidget, {0, 0, 0}, &centre_member<Member>, nullptr, nullptr};
+  }
+  // What the panel does at that point besides placing.
+  static constexpr PanelPart step(Step step) { return {Kind::kStep, {0, 0, 0}, nullptr, nullptr, step}; }
+  // Every element of the array member Array, side by side in its order.
+  template <auto Array>
+  static constexpr auto elements() {
+    constexpr std::size_t kCount = std::extent_v<std::remove_reference_t<decltype(std::declval<Node&>().*Array)>>;
+    PanelItems<Node, kCount> out;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((out.parts[I] = reach(&array_element<Array, I>)), ...);
+    }(std::make_index_sequence<kCount>{});
+    return out;
+  }
+
+  // A line of a group box: its widgets and steps in order.
+  template <class... Items>
+  static constexpr auto line(const Items&... items) {
+    PanelLine<Node, (count_of<Items>() + ... + 0)> out;
+    std::size_t at = 0;
+    uint8_t order = 0;
+    auto add = [&](const auto& run) {
+      for (PanelPart p : parts_of(run)) {
+        p.place = {0, 1, order++};
+        out.parts[at++] = p;
+      }
+    };
+    static_assert((!is_group<Items>() && ...), "a line holds widgets and steps");
+    (add(items), ...);
+    return out;
+  }
+  // The titled box that the group member Member is, with its lines in
+  // order (an empty line still stands when a later one holds something).
+  template <auto Member, std::size_t... N>
+  static constexpr auto group(const PanelLine<Node, N>&... lines) {
+    PanelGroup<Node, (1 + ... + N)> out;
+    out.parts[0] = {Kind::kGroup, {0, 0, 0}, nullptr, &group_member<Member>, nullptr};
+    std::size_t at = 1;
+    uint8_t line = 0;
+    auto add = [&](const auto& run) {
+      ++line;
+      for (PanelPart p : run.parts) {
+        p.place.line = line;
+        out.parts[at++] = p;
+      }
+    };
+    (add(lines), ...);
+    return out;
+  }
+  // One row of the panel: its widgets, steps and at most one group box, in
+  // order; the box's lines follow the row's own widgets.
+  template <class... Items>
+  static constexpr auto row(const Items&... items) {
+    PanelRows<Node, (count_of<Items>() + ... + 0)> out;
+    out.rows = 1;
+    std::size_t at = 0;
+    uint8_t order = 0;
+    auto add = [&](const auto& run) {
+      for (PanelPart p : parts_of(run)) {
+        if (p.place.line == 0) p.place.order = order++;
+        out.parts[at++] = p;
+      }
+    };
+    static_assert(((is_group<Items>() ? 1 : 0) + ... + 0) <= 1, "one group box a row");
+    (add(items), ...);
+    return out;
+  }
+  // The widgets of the array member Array, one a row, in the array's order.
+  template <auto Array>
+  static constexpr auto one_a_row() {
+    using Elements = decltype(elements<Array>());
+    constexpr std::size_t kCount = std::tuple_size_v<decltype(Elements::parts)>;
+    const Elements items = elements<Array>();
+    PanelRows<Node, kCount> out;
+    for (std::size_t i = 0; i < kCount; ++i) {
+      out.parts[i] = items.parts[i];
+      out.parts[i].place.row = static_cast<uint8_t>(i);
+    }
+    out.rows = static_cast<uint8_t>(kCount);
+    return out;
+  }
+  // Rows that hold nothing; the panel shows each as a gap.
+  static constexpr PanelRows<Node, 0> gap_rows(uint8_t count) { return {{}, count}; }
+  // The panel (or a block of rows that several panels share): its rows
+  // from top to bottom.
+  template <std::size_t... N>
+  static constexpr auto panel(const PanelRows<Node, N>&... blocks) {
+    PanelRows<Node, (N + ... + 0)> out;
+    std::size_t at = 0;
+    auto add = [&](const auto& block) {
+      if (out.rows + block.rows >= PanelPlace::kNotShown) panel_declaration_fault("too many rows");
+      for (PanelPart p : block.parts) {
+        p.place.row = static_cast<uint8_t>(p.place.row + out.rows);
+        out.parts[at++] = p;
+      }
+      out.rows = static_cast<uint8_t>(out.rows + block.rows);
+    };
+    (add(blocks), ...);
+    return out;
+  }
 
   template <auto Member>
   static constexpr PanelPart member(uint8_t row, uint8_t order) {
@@ -78,6 +232,29 @@ struct PanelPart {
     dvt_Btn_CentreThis& button = node.*Member;
     button.node = &node;
     return &button;
+  }
+  template <auto Array, std::size_t I>
+  static dv_Tool* array_element(Node& node) {
+    return &(node.*Array)[I];
+  }
+
+ private:
+  static constexpr std::array<PanelPart, 1> parts_of(const PanelPart& p) { return {p}; }
+  template <std::size_t N>
+  static constexpr const std::array<PanelPart, N>& parts_of(const PanelItems<Node, N>& run) {
+    return run.parts;
+  }
+  template <std::size_t N>
+  static constexpr const std::array<PanelPart, N>& parts_of(const PanelGroup<Node, N>& run) {
+    return run.parts;
+  }
+  template <class Item>
+  static constexpr std::size_t count_of() {
+    return std::tuple_size_v<std::remove_cvref_t<decltype(parts_of(std::declval<const Item&>()))>>;
+  }
+  template <class Item>
+  static constexpr bool is_group() {
+    return is_panel_group<Item>::value;
   }
 };
 
@@ -154,7 +331,7 @@ void build_declared_rows(Node& node, const PanelTable<Node>& table, wxWindow* pa
     }
     switch (item.kind) {
       case Part::Kind::kWidget:
-        if (dv_Tool* widget = item.widget(node)) {
+        if (dv_Tool* widget = item.widget_of(node)) {
           if (item.place.line > 0) {
             attach_tool_to_window(widget, group->get_box(), line);
           } else {
@@ -163,14 +340,14 @@ void build_declared_rows(Node& node, const PanelTable<Node>& table, wxWindow* pa
         }
         break;
       case Part::Kind::kGroup:
-        group = item.group(node);
+        group = item.group_of(node);
         attach_tool(group, parent, row);
         break;
       case Part::Kind::kStep:
         if (item.place.line > 0) {
-          item.step(node, group->get_box(), line);
+          item.run(node, group->get_box(), line);
         } else {
-          item.step(node, parent, row);
+          item.run(node, parent, row);
         }
         break;
     }
@@ -181,4 +358,18 @@ void build_declared_rows(Node& node, const PanelTable<Node>& table, wxWindow* pa
 template <class Node>
 void build_declared_panel(Node& node, const PanelTable<Node>& table) {
   build_declared_rows(node, table, &node, get_current_sizer(&node));
+}
+
+// A declared panel as the table the builder reads.
+template <class Node, std::size_t N>
+constexpr PanelTable<Node> panel_table(const PanelRows<Node, N>& panel) {
+  return {{}, panel.parts, panel.rows};
+}
+template <class Node, std::size_t N>
+void build_declared_rows(Node& node, const PanelRows<Node, N>& panel, wxWindow* parent, wxSizer* row) {
+  build_declared_rows(node, panel_table(panel), parent, row);
+}
+template <class Node, std::size_t N>
+void build_declared_panel(Node& node, const PanelRows<Node, N>& panel) {
+  build_declared_panel(node, panel_table(panel));
 }
