@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "core/number_format.h"
 #include "core/path.h"
 #include "core/random_normal.h"
@@ -218,17 +220,108 @@ WStringArray iteration_cleanup_files(const WString& folder, uint64_t iterations,
   return files;
 }
 
-void delete_files(const WStringArray& files) noexcept {
-  for (uint64_t i = 0; i < files.count; ++i) remove_file(files.data[i]);
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> os_paths(const WStringArray& paths) {
+  std::vector<fs::path> out;
+  for (uint64_t i = 0; i < paths.count; ++i) {
+    fs::path p = os_path(paths.data[i]);
+    if (!p.empty()) out.push_back(std::move(p));
+  }
+  return out;
 }
 
-bool remove_run_folder(const WString& folder) noexcept {
+// Compared as files, not as texts: "a//b", "a/./b" or a link name the same
+// file as "a/b".
+bool is_kept(const fs::path& path, const std::vector<fs::path>& kept) {
+  std::error_code ec;
+  for (const fs::path& k : kept)
+    if (fs::equivalent(path, k, ec)) return true;
+  return false;
+}
+
+// Empties dir of everything but the kept files, then removes it when
+// nothing stayed; false when something that should go stays.
+bool prune_folder(const fs::path& dir, const std::vector<fs::path>& kept) {
+  std::error_code ec;
+  bool removed_all = true;
+  std::vector<fs::directory_entry> entries;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) entries.push_back(entry);
+  if (ec) return false;
+  for (const fs::directory_entry& entry : entries) {
+    if (entry.is_directory(ec) && !entry.is_symlink(ec)) {
+      removed_all = prune_folder(entry.path(), kept) && removed_all;
+    } else if (!is_kept(entry.path(), kept)) {
+      removed_all = fs::remove(entry.path(), ec) && removed_all;
+    }
+  }
+  if (fs::is_empty(dir, ec) && !ec) fs::remove(dir, ec);
+  return removed_all && !ec;
+}
+
+bool stamp_of(const fs::path& path, RunFolderSnapshot::Stamp& stamp) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  stamp.nanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return true;
+}
+
+}  // namespace
+
+RunFolderSnapshot snapshot_run_folder(const WString& folder) noexcept {
+  RunFolderSnapshot snapshot;
   try {
-    const std::filesystem::path path = os_path(folder);
-    if (path.empty()) return false;
+    const fs::path root = os_path(folder);
+    if (root.empty()) return snapshot;
     std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-    return !ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+      RunFolderSnapshot::Stamp stamp;
+      if (stamp_of(it->path(), stamp)) snapshot.files[it->path().string()] = stamp;
+    }
+  } catch (...) {
+    // An unlisted file counts as new later: it is kept, never lost.
+  }
+  return snapshot;
+}
+
+WStringArray files_written_since(const WString& folder, const RunFolderSnapshot& before) noexcept {
+  WStringArray written;
+  try {
+    const RunFolderSnapshot now = snapshot_run_folder(folder);
+    for (const auto& [name, stamp] : now.files) {
+      const auto was = before.files.find(name);
+      if (was == before.files.end() || !(was->second == stamp)) written.push_back_copy(wstring_from_utf8(name));
+    }
+  } catch (...) {
+    written.release();
+  }
+  return written;
+}
+
+void delete_files(const WStringArray& files, const WStringArray& kept) noexcept {
+  try {
+    const std::vector<fs::path> keep = os_paths(kept);
+    for (uint64_t i = 0; i < files.count; ++i) {
+      if (!is_kept(os_path(files.data[i]), keep)) remove_file(files.data[i]);
+    }
+  } catch (...) {
+    // What could not be looked at stays.
+  }
+}
+
+bool remove_run_folder(const WString& folder, const WStringArray& kept) noexcept {
+  try {
+    const fs::path path = os_path(folder);
+    if (path.empty()) return false;
+    return prune_folder(path, os_paths(kept));
   } catch (...) {
     return false;
   }

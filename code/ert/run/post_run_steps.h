@@ -4,6 +4,8 @@
 // the percentage-difference models after an inversion, and the list of run
 // files that "Iterations only" deletes.
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "core/dyn_array.h"
 #include "core/wstring.h"
@@ -55,7 +57,27 @@ WString make_chart_file_name(const WString& folder, bool voltage_mode, int kind,
 // image but the last of each family; never "Input.data" or "Output.data".
 WStringArray iteration_cleanup_files(const WString& folder, uint64_t iterations, uint64_t trials) noexcept;
 
-// Deletes the files (those that cannot be deleted stay).
-void delete_files(const WStringArray& files) noexcept;
-// Deletes the run folder with everything in it; false when some of it stays.
-bool remove_run_folder(const WString& folder) noexcept;
+// What a run folder holds at one moment: every file below it (by its
+// UTF-8 path) with the identity and time of its contents. A file replaced
+// through a temporary gets another identity, one written in place another
+// time, so a save shows up even within one tick of the clock.
+struct RunFolderSnapshot {
+  struct Stamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t seconds = 0, nanoseconds = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  std::map<std::string, Stamp> files;
+};
+RunFolderSnapshot snapshot_run_folder(const WString& folder) noexcept;
+// The files below folder that are new or changed since before: what a step
+// between the two moments wrote there.
+WStringArray files_written_since(const WString& folder, const RunFolderSnapshot& before) noexcept;
+
+// Deletes the files but the kept ones (those that cannot be deleted stay).
+void delete_files(const WStringArray& files, const WStringArray& kept = WStringArray()) noexcept;
+// Deletes the run folder with everything in it but the kept files: the
+// folders on their way stay, and so the run folder stays while it holds one
+// of them. A link is removed, never followed. false when something that
+// should go stays.
+bool remove_run_folder(const WString& folder, const WStringArray& kept = WStringArray()) noexcept;

@@ -216,7 +216,9 @@ void forward_model_steps(DialogService& dialogs, dv_GUIPanel_ErtRoot& root) {
   take_change_stamp(data.quadrupole_stamp);
 }
 
-void clean_up(DialogService& dialogs, const WString& folder, uint64_t mode, const RunSettings& settings) {
+// kept: what the user saved into the run folder, which no choice deletes.
+void clean_up(DialogService& dialogs, const WString& folder, uint64_t mode, const RunSettings& settings,
+              const WStringArray& kept) {
   InputFieldValue choice;
   choice.set_kind_choice();
   choice.set_text(wstring_from_utf16(tr(msg_delete)));
@@ -231,14 +233,14 @@ void clean_up(DialogService& dialogs, const WString& folder, uint64_t mode, cons
   if (ask(dialogs, msg_deleting_temporary_files, fields, WString()) != wxID_OK) return;
   const WString chosen = fields.data[0].get_text();
   if (chosen.view() == everything) {
-    remove_run_folder(folder);
+    remove_run_folder(folder, kept);
   } else if (chosen.view() == iterations && mode == inversion) {
     uint64_t trials = 0;
     for (uint64_t i = 0; i < settings.rough_trials_iter.count; ++i) {
       trials = std::max<uint64_t>(trials, static_cast<uint64_t>(settings.rough_trials_iter.data[i]));
     }
     const int64_t n = std::max(settings.max_num_iterations_rho.value, settings.max_num_iterations_ip.value);
-    delete_files(iteration_cleanup_files(folder, static_cast<uint64_t>(std::max<int64_t>(n, 0)), trials));
+    delete_files(iteration_cleanup_files(folder, static_cast<uint64_t>(std::max<int64_t>(n, 0)), trials), kept);
   }
 }
 
@@ -281,6 +283,10 @@ void run_processing_step(dv_GUIPanel_ErtRoot* root, uint64_t mode, wxWindow* win
   if (window != nullptr) {
     if (wxWindow* frame = wxGetTopLevelParent(window)) frame->Close(true);
   }
+  // The save dialog starts in the run folder: whatever the save writes there
+  // (the project, its scene document, their side files) is the user's.
+  const RunFolderSnapshot before_save = snapshot_run_folder(request.output_folder);
   root->save_data_file(copy_wstring(request.output_folder));
-  clean_up(dialogs, request.output_folder, mode, root->data.settings);
+  const WStringArray saved = files_written_since(request.output_folder, before_save);
+  clean_up(dialogs, request.output_folder, mode, root->data.settings, saved);
 }

@@ -1,10 +1,12 @@
 // The steps after a run: noise on calculated data, making it real, the
-// difference models and the files "Iterations only" deletes.
+// difference models, the files "Iterations only" deletes and the clean-up
+// that keeps what the save step wrote into the run folder.
 #include "code/ert/run/post_run_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,59 @@ TEST(PostRunSteps, IterationsOnlyKeepsInputsOutputsLogAndLastChartOfEachFamily) 
   EXPECT_FALSE(path_exists(w8(dir.file("Script.txt"))));
   // No trials planned: no chart image is looked for.
   EXPECT_EQ(iteration_cleanup_files(folder, 3, 0).count, 0u);
+}
+
+std::vector<std::string> names_below(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    names.push_back(entry.path().lexically_relative(folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PostRunSteps, CleanUpKeepsTheFilesTheSaveWroteIntoTheRunFolder) {
+  namespace fs = std::filesystem;
+  testsupport::TempDir dir;
+  const fs::path run = dir.path() / "run";
+  fs::create_directories(run / "iterations");
+  fs::create_directories(dir.path() / "elsewhere");
+  for (const char* f : {"Input.data", "Output.data", "Script.txt", "iterations/Input_Rho_Iter_1.vwer"})
+    testsupport::write_file_bytes((run / f).string(), "x");
+  testsupport::write_file_bytes(dir.file("elsewhere/other.data"), "x");
+  fs::create_directory_symlink(dir.path() / "elsewhere", run / "link");
+  const WString folder = w8(run.string() + "/");
+  const RunFolderSnapshot before = snapshot_run_folder(folder);
+
+  // The save: two new files, and one replaced through a temporary by the
+  // same bytes (same size, maybe the same clock tick).
+  testsupport::write_file_bytes((run / "my.data").string(), "project");
+  testsupport::write_file_bytes((run / "my.json").string(), "scene");
+  testsupport::write_file_bytes((run / "Output.tmp").string(), "x");
+  fs::rename(run / "Output.tmp", run / "Output.data");
+  const WStringArray kept = files_written_since(folder, before);
+  std::vector<std::string> written;
+  for (uint64_t i = 0; i < kept.count; ++i) {
+    CharArray utf8;
+    ASSERT_TRUE(path_to_utf8(kept.data[i], utf8));
+    written.push_back(fs::path(utf8.data).lexically_relative(run).string());
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"Output.data", "my.data", "my.json"}));
+
+  // "Iterations only" leaves them too, whatever their names.
+  WStringArray iteration_files;
+  for (const char* f : {"Script.txt", "my.data"}) iteration_files.push_back_copy(w8((run / f).string()));
+  delete_files(iteration_files, kept);
+  EXPECT_FALSE(fs::exists(run / "Script.txt"));
+  EXPECT_TRUE(fs::exists(run / "my.data"));
+
+  // "All files and folder": the rest goes, the link without what it leads to.
+  EXPECT_TRUE(remove_run_folder(folder, kept));
+  EXPECT_EQ(names_below(run), (std::vector<std::string>{"Output.data", "my.data", "my.json"}));
+  EXPECT_EQ(testsupport::read_file_bytes((run / "my.data").string()), "project");
+  EXPECT_TRUE(fs::exists(dir.path() / "elsewhere/other.data"));
+  // Nothing kept: the folder goes with everything in it.
+  EXPECT_TRUE(remove_run_folder(folder));
+  EXPECT_FALSE(fs::exists(run));
 }
 
 TEST(PostRunSteps, ChartFileNamesPerModeAndKind) {

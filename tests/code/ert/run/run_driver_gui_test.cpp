@@ -6,12 +6,14 @@
 // answered by the scripted dialog service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
@@ -32,6 +34,8 @@
 #include "code/ert/run/ui/progress_dialog.h"
 #include "code/ert/run/ui/run_driver.h"
 #include "code/i18n/type_tags.h"
+#include "code/wxvtkpanel/recent_files.h"
+#include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -507,6 +511,50 @@ TEST_F(RunDriver, ProcessingStepMakesAForwardModelRealOnlyWhenResultsArrived) {
     unsetenv("BRELITH_STAND_IN");
     pump_events_until([&] { return !root->update_timer.IsRunning(); });
   }
+}
+
+// The save dialog proposes the run folder: a project saved there outlives
+// "All files and folder", which takes everything else (the folder itself
+// goes only when nothing of the user's is in it).
+TEST_F(RunDriver, AllFilesAndFolderKeepsTheProjectSavedIntoTheRunFolder) {
+  dv_GUIPanel_ErtRoot* root = make_root();
+  ASSERT_NE(root, nullptr);
+  root->run_options.invert_rho = true;
+  root->data.settings.max_num_iterations_rho.store(1);
+  std::string folder, saved;
+  // The run folder exists once the run completes: the answers after the
+  // completion are queued from there.
+  dialogs.answer(wxID_OK, [&](wxDialog&) {
+    folder = run_folder("_INV");
+    saved = folder + "my_result.data";
+    dialogs.answer_file(wxString::FromUTF8(saved));
+    dialogs.answer(wxID_OK, [](wxDialog& d) {
+      auto* list = static_cast<wxComboBox*>(static_cast<wxInputDialog&>(d).field_control(0));
+      list->SetStringSelection("All files and folder");
+      wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
+      chosen.SetEventObject(list);
+      list->GetEventHandler()->ProcessEvent(chosen);
+    });
+  });
+  Watcher watcher(false);
+  run_processing_step(root, inversion, nullptr);
+  EXPECT_EQ(dialogs.unexpected, 0);
+  ASSERT_EQ(dialogs.asked.size(), 3u);
+  EXPECT_EQ(dialogs.asked[2].title, "Deleting temporary files");
+  ASSERT_TRUE(fs::exists(saved));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"my_result.data", "my_result.json"}));
+  // The saved project opens again, and Recent Files leads to it.
+  ErtDataset reread;
+  EXPECT_TRUE(read_dataset_file(reread, w8(saved)));
+  EXPECT_EQ(reread.quadrupoles.count, 12u);
+  EXPECT_EQ(reread.mesh.node_count_x, 26u);
+  const WStringArray recent = read_setting(services.settings.document, setting_recent_ert);
+  ASSERT_GT(recent.count, 0u);
+  EXPECT_EQ(u8(recent.data[0]), saved);
+  pump_events_until([&] { return !root->update_timer.IsRunning(); });
 }
 
 }  // namespace
