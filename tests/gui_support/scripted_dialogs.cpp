@@ -1,6 +1,7 @@
 #include "gui_support/scripted_dialogs.h"
 
 #include <wx/arrstr.h>
+#include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 
 ScriptedDialogs::ScriptedDialogs(ProgramServices& services)
@@ -42,6 +43,7 @@ AskedDialog described(wxDialog& dialog) {
   }
   a.class_name = dialog.GetClassInfo() ? wxString(dialog.GetClassInfo()->GetClassName()) : wxString();
   a.title = dialog.GetTitle();
+  if (auto* chooser = dynamic_cast<wxDirDialog*>(&dialog)) a.path = chooser->GetPath();
   if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog)) {
     a.message = box->GetMessage();
     a.style = box->GetMessageDialogStyle();

@@ -23,6 +23,7 @@ struct AskedDialog {
   wxString title;       // caption of a message box, title otherwise
   wxString message;     // text of a message box
   long style = 0;       // message box style bits
+  wxString path;        // the folder a folder chooser opens in
   // The button labels of a message box (empty for other dialogs).
   wxString ok_label, cancel_label, yes_label, no_label;
   // Busy notices shown while it was asked (is_busy_notice).

@@ -195,6 +195,16 @@ WString initial_working_folder(const WString& remembered, const WString& data_fo
   return concat_wstring(working_folder_text(data_folder), wstring_from_utf16(u"ERT/"));
 }
 
+WString output_folder_start(const WString& working_folder, const WString& remembered,
+                            const WString& project_path) noexcept {
+  for (const WString* folder : {&working_folder, &remembered}) {
+    if (!folder->is_empty_text() && path_exists(*folder)) return normalize_path(*folder);
+  }
+  WString project_folder = file_folder(normalize_path(project_path));
+  if (!project_folder.is_empty_text() && path_exists(project_folder)) return project_folder;
+  return WString();
+}
+
 Int64Array boundary_conditions_from(const uint64_t selections[5], const Int64Array& current) noexcept {
   Int64Array codes;
   if (!codes.resize(6)) return codes;

@@ -78,6 +78,12 @@ inline constexpr ProgramSetting<WString> setting_temp_data_folder_ert{u"TempData
 // The working folder a forward-solver page starts with: the remembered one
 // when it holds text, else "ERT/" in the program's data folder.
 WString initial_working_folder(const WString& remembered, const WString& data_folder) noexcept;
+// The folder "Choose Output Folder" opens in: the root's working folder, else
+// the remembered one, else the project file's folder, the first that exists
+// (a chooser given a missing folder opens in no folder at all); empty when
+// none does.
+WString output_folder_start(const WString& working_folder, const WString& remembered,
+                            const WString& project_path) noexcept;
 
 // The six boundary codes from the five combos: the sixth kept from current,
 // 2 when current holds fewer than six values.

@@ -112,6 +112,11 @@ wxArrayString DialogService::chosen_paths(wxFileDialog& dialog) {
 
 wxString DialogService::chosen_folder(wxDirDialog& dialog) { return dialog.GetPath(); }
 
+void start_folder_chooser_at(wxDirDialog& chooser, const wxString& folder) {
+  chooser.SetPath(folder);
+  chooser.wxDirDialogBase::SetPath(folder);
+}
+
 void end_dialog(wxDialog& dialog, int code) {
   if (dialog.IsModal()) {
     dialog.EndModal(code);

@@ -47,6 +47,11 @@ class ToolkitDialogService : public DialogService {
 // dialog's parent chain.
 bool is_busy_notice(const wxWindow& window, const wxWindow& dialog);
 
+// Starts a folder chooser at folder. The toolkit's chooser keeps its folder
+// to itself (and ignores a missing one); the dialog's path keeps it too, so
+// that a service can tell where the chooser opens.
+void start_folder_chooser_at(wxDirDialog& chooser, const wxString& folder);
+
 // Ends a dialog with code: its modal loop when it runs one; a dialog that an
 // installed service answers without a loop keeps the code and hides.
 void end_dialog(wxDialog& dialog, int code);

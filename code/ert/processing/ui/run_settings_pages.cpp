@@ -276,9 +276,13 @@ bool ErtAt_CnfgPan_Common::choose_output_folder() {
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return false;
   DialogService& dialogs = dialog_service(*this);
+  ProgramSettings& program = program_services(*root).settings;
+  const wxString start = to_wx_string(output_folder_start(
+      root->output_folder, read_setting(program.document, setting_temp_data_folder_ert), root->project_path));
   for (;;) {
-    wxDirDialog chooser(nullptr, to_wx_string(std::u16string_view(tr(msg_choose_output_folder))),
-                        to_wx_string(copy_wstring(root->output_folder)), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxDirDialog chooser(nullptr, to_wx_string(std::u16string_view(tr(msg_choose_output_folder))), wxEmptyString,
+                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    start_folder_chooser_at(chooser, start);
     if (dialogs.show_modal(chooser) != wxID_OK) return false;
     const WString path = from_wx_string(dialogs.chosen_folder(chooser));
     if (output_folder_problem(path) != OutputFolderProblem::none) {
@@ -287,7 +291,7 @@ bool ErtAt_CnfgPan_Common::choose_output_folder() {
       continue;
     }
     root->output_folder = working_folder_text(path);
-    write_setting(program_services(*root).settings.document, setting_temp_data_folder_ert, root->output_folder);
+    write_setting(program.document, setting_temp_data_folder_ert, root->output_folder);
     return true;
   }
 }

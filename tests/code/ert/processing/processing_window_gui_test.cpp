@@ -23,6 +23,7 @@
 #include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json.h"
+#include "core/utf8_text.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"
 #include "tests/code/ert/ert_scene_fixture.h"
@@ -71,6 +72,7 @@ Page* page_of(ErtAt_Cnfg_All* window) {
 }
 
 std::string utf8(const WString& s) { return std::string(to_wx_string(copy_wstring(s)).utf8_str()); }
+WString w8(const std::string& s) { return wstring_from_utf8(s); }
 
 class ProcessingWindows : public ErtScene {
  protected:
@@ -269,6 +271,41 @@ TEST_F(ProcessingWindows, OutputFolderChooserRefusesPathsTheRunCannotCarryUntilA
   root->output_folder = copy_wstring(before);
   ASSERT_NE(open(root, kStepSensitivity), nullptr);
   EXPECT_EQ(utf8(root->output_folder), good + "/");
+  close_windows(root);
+}
+
+TEST_F(ProcessingWindows, OutputFolderChooserOpensInTheWorkingTheRememberedOrTheProjectFolder) {
+  dv_GUIPanel_ErtRoot* root = make_line_project();
+  ASSERT_NE(root, nullptr);
+  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ASSERT_NE(window, nullptr);
+  auto* page = page_of<ErtAt_CnfgPan_ForwMod_Base>(window);
+  ASSERT_NE(page, nullptr);
+  const std::string base = dir.path().string();
+  for (const char* folder : {"/work", "/remembered", "/project"}) std::filesystem::create_directories(base + folder);
+  root->project_path = w8(base + "/project/line.data");
+  const struct Case {
+    const char* working;     // the root's working folder
+    const char* remembered;  // "TempDataFolderERT"
+    const char* start;
+  } cases[] = {
+      {"/work/", "/remembered/", "/work/"},
+      {"", "/remembered/", "/remembered/"},  // a window without a forward-solver page
+      {"/missing/", "/remembered/", "/remembered/"},
+      {"", "", "/project/"},
+      {"/missing/", "/gone/", "/project/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    root->output_folder = *c.working != 0 ? w8(base + c.working) : WString();
+    write_setting(services.settings.document, setting_temp_data_folder_ert,
+                  *c.remembered != 0 ? w8(base + c.remembered) : WString());
+    ScriptedDialogs dialogs(services);
+    dialogs.answer(wxID_CANCEL);
+    EXPECT_FALSE(page->choose_output_folder());
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].path.utf8_string(), base + c.start);
+  }
   close_windows(root);
 }
 
