@@ -17,13 +17,23 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr uint64_t kMaxRefinementPasses = 21;
 constexpr double kRejectPowerRatio = 100.0;
 constexpr double kSingleFrequencySpan = 0.0001;  // Hz, when the axis has one value
-// A phase is checked against the last one of its pair at most this many
-// axis steps below it; over a wider gap dispersion can move the phase by
-// more than the check allows.
-constexpr uint64_t kNeighbourSteps = 2;
-// How far a phase may lie from its neighbours' branch (radians): farther,
-// it is between two branches and belongs to neither.
+// How far a phase may lie from what its neighbours predict (radians):
+// farther, it is between two branches and belongs to neither.
 constexpr double kBranchTolerance = std::numbers::pi / 2.0;
+// The largest curvature of a pair's phase against frequency, per metre
+// between its receivers (rad/(m Hz^2)); layered ground reaches it below its
+// Airy phase.
+constexpr double kPhaseCurvature = 0.005;
+// More phases than this in a row between branches end the chain: it is the
+// prediction that has lost the pair's dispersion.
+constexpr uint64_t kMaxOffInARow = 2;
+// The group delay at a chain's start is measured over at least this span
+// (Hz), where the chain has it: one step of noise shifts it less.
+constexpr double kSlopeSpan = 2.0;
+// Phase over group velocity of surface waves on the right branch: above 1
+// where the velocity falls with frequency, below where it rises.
+constexpr double kMaxPhaseToGroupVelocity = 3.0;
+constexpr double kMinPhaseToGroupVelocity = 1.0;
 
 void log_text(const char* text) noexcept { program_log_message(wstring_from_narrow(text)); }
 void log_value(const char* label, double value) noexcept {
@@ -183,60 +193,164 @@ struct BranchMends {
   uint64_t dropped = 0;  // between branches
 };
 
+// One pair's phases across the frequency axis while its branch is chosen:
+// the values the line gave (each frequency alone) and which ones lie
+// between branches.
+struct PairBranch {
+  DoubleArray alone;  // phase per frequency as unwrapped against the line
+  ByteArray off;      // 1: between branches, dropped
+  bool resize(uint64_t n) noexcept { return n == 0 || (alone.resize(n) && off.resize(n)); }
+};
+
+// A phase usable by the walk: measured and not rejected.
+bool walkable(const Candidates& c, uint64_t p, uint64_t k) noexcept {
+  return c.reject.at(p, k) == 0 && c.phase.at(p, k) != 0.0;
+}
+
+// The phase at f that the chain's last two members predict: a straight
+// line through them carries the pair's group delay across the step. With
+// one member, the same phase velocity.
+double predicted_phase(const Candidates& c, const DoubleArray& frequencies, uint64_t p, int64_t before, int64_t last,
+                       double f) noexcept {
+  const double f_last = frequencies.data[last], phase_last = c.phase.at(p, static_cast<uint64_t>(last));
+  if (before < 0) return f_last > 0.0 ? phase_last * f / f_last : phase_last;
+  const double f_before = frequencies.data[before], phase_before = c.phase.at(p, static_cast<uint64_t>(before));
+  return phase_last + (phase_last - phase_before) * (f - f_last) / (f_last - f_before);
+}
+
+// The bound on the prediction's own error: the error of a straight line
+// grows with the phase's curvature, at most kPhaseCurvature per metre
+// between the receivers, and with the square of the step (radians).
+double prediction_error_bound(const Candidates& c, const DoubleArray& frequencies, uint64_t p, int64_t before,
+                              int64_t last, double f) noexcept {
+  const double dx = c.far_distance.data[p] - c.near_distance.data[p];
+  const double step = f - frequencies.data[last];
+  const double previous = before >= 0 ? frequencies.data[last] - frequencies.data[before] : step;
+  return 0.5 * kPhaseCurvature * dx * step * (step + previous);
+}
+
+// A chain's branch as a whole, decided at its lowest frequency (fewest
+// turns, least ambiguous): the ratio of phase to group velocity there, the
+// phase over the group phase f * dphase/df, lies in a physical range for
+// the right branch only; a turn up or down changes the phase and not the
+// slope. The line's branch stays when it is in range; otherwise the
+// nearest branch in range is taken for every member.
+void settle_chain_branch(Candidates& c, const DoubleArray& frequencies, uint64_t p, const PairBranch& branch,
+                         uint64_t first, uint64_t last) noexcept {
+  int64_t slope_end = -1;
+  for (uint64_t k = first + 1; k <= last; ++k) {
+    if (!walkable(c, p, k) || branch.off.data[k] != 0) continue;
+    slope_end = static_cast<int64_t>(k);
+    if (frequencies.data[k] - frequencies.data[first] >= kSlopeSpan) break;
+  }
+  if (slope_end < 0) return;
+  const double phase = c.phase.at(p, first), f = frequencies.data[first];
+  const double slope = (c.phase.at(p, static_cast<uint64_t>(slope_end)) - phase) / (frequencies.data[slope_end] - f);
+  const double group_phase = f * slope;
+  if (!(group_phase > 0.0)) return;
+  const double low = group_phase / kMaxPhaseToGroupVelocity, high = group_phase / kMinPhaseToGroupVelocity;
+  double turns = 0.0;
+  if (phase < low) turns = std::ceil((low - phase) / kTwoPi);
+  if (phase > high) turns = -std::ceil((phase - high) / kTwoPi);
+  if (turns == 0.0 || phase + turns * kTwoPi < low || phase + turns * kTwoPi > high) return;
+  for (uint64_t k = first; k <= last; ++k) {
+    if (walkable(c, p, k) && branch.off.data[k] == 0) c.phase.at(p, k) += turns * kTwoPi;
+  }
+}
+
 // A straight line cannot follow strong dispersion: where it is far off, the
 // unwrapping against it lands whole turns away from the true phase, and at
 // good wavelengths the screening accepts the result. The phase difference
-// of a pair grows smoothly with frequency, so a phase a whole number of
-// turns from what its pair's previous phase predicts (the same phase
-// velocity) goes back to that branch; one between branches is dropped.
-// Phases at the lowest frequencies (fewest turns, the line's safest) anchor
-// the walk. Returns false when the phase is dropped.
-bool follow_neighbour_branch(Candidates& c, const DoubleArray& frequencies, uint64_t p, uint64_t k,
-                             int64_t& anchor, BranchMends& mends) noexcept {
-  double& phase = c.phase.at(p, k);
-  if (c.reject.at(p, k) != 0 || phase == 0.0) return true;
-  const double f = frequencies.data[k];
-  if (anchor >= 0 && k - static_cast<uint64_t>(anchor) <= kNeighbourSteps) {
-    const double f_anchor = frequencies.data[anchor];
-    if (f_anchor > 0.0 && f > 0.0) {
-      const double predicted = c.phase.at(p, static_cast<uint64_t>(anchor)) * f / f_anchor;
+// of a pair grows smoothly with frequency: walking up the axis, each phase
+// goes to the branch nearest what the chain of its accepted neighbours
+// predicts; one between branches is dropped. When several in a row are,
+// the chain has lost the pair's dispersion rather than they the branch:
+// they are kept, and a new chain starts at the first of them. Each chain's
+// branch as a whole is then checked at its lowest frequency.
+void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint64_t p, PairBranch& branch,
+                            BranchMends& mends) noexcept {
+  const uint64_t K = frequencies.count;
+  for (uint64_t k = 0; k < K; ++k) {
+    branch.alone.data[k] = c.phase.at(p, k);
+    branch.off.data[k] = 0;
+  }
+  int64_t first = -1, before = -1, last = -1, first_off = -1;
+  uint64_t off_in_a_row = 0;
+  for (uint64_t k = 0; k < K; ++k) {
+    if (!walkable(c, p, k)) continue;
+    double& phase = c.phase.at(p, k);
+    if (last >= 0) {
+      const double predicted = predicted_phase(c, frequencies, p, before, last, frequencies.data[k]);
       const double turns = std::round((phase - predicted) / kTwoPi);
-      if (std::fabs(phase - turns * kTwoPi - predicted) > kBranchTolerance) {
-        ++mends.dropped;
-        return false;
+      const double bound = prediction_error_bound(c, frequencies, p, before, last, frequencies.data[k]);
+      if (bound > std::numbers::pi) {
+        // The prediction cannot tell the branch: a new chain starts here.
+        settle_chain_branch(c, frequencies, p, branch, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
+        first = last = static_cast<int64_t>(k);
+        before = -1;
+        off_in_a_row = 0;
+        continue;
       }
-      if (turns != 0.0) {
-        phase -= turns * kTwoPi;
-        ++mends.moved;
+      if (std::fabs(phase - turns * kTwoPi - predicted) > kBranchTolerance && bound <= kBranchTolerance / 2.0) {
+        if (off_in_a_row < kMaxOffInARow) {
+          if (off_in_a_row++ == 0) first_off = static_cast<int64_t>(k);
+          branch.off.data[k] = 1;
+          continue;
+        }
+        settle_chain_branch(c, frequencies, p, branch, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
+        for (int64_t j = first_off; j < static_cast<int64_t>(k); ++j) branch.off.data[j] = 0;
+        k = static_cast<uint64_t>(first_off);
+        first = static_cast<int64_t>(k);
+        before = -1;
+        last = first;
+        off_in_a_row = 0;
+        continue;
       }
+      phase -= turns * kTwoPi;
+    } else {
+      first = static_cast<int64_t>(k);
+    }
+    before = last;
+    last = static_cast<int64_t>(k);
+    off_in_a_row = 0;
+  }
+  if (first >= 0) settle_chain_branch(c, frequencies, p, branch, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
+  for (uint64_t k = 0; k < K; ++k) {
+    if (branch.off.data[k] != 0) {
+      ++mends.dropped;
+    } else if (c.phase.at(p, k) != branch.alone.data[k]) {
+      ++mends.moved;
     }
   }
-  anchor = static_cast<int64_t>(k);
-  return true;
 }
 
-BranchMends unwrap_and_measure(Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line, double lo,
-                               double hi) noexcept {
-  BranchMends mends;
+// Returns false when memory runs out.
+bool unwrap_and_measure(Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line, double lo, double hi,
+                        BranchMends& mends) noexcept {
+  mends = {};
+  PairBranch branch;
+  if (!branch.resize(frequencies.count)) return false;
   for (uint64_t p = 0; p < c.count; ++p) {
     const double dx = c.far_distance.data[p] - c.near_distance.data[p];
-    int64_t anchor = -1;
     for (uint64_t k = 0; k < frequencies.count; ++k) {
       const double f = frequencies.data[k];
-      double& phase = c.phase.at(p, k);
-      phase = unwrap_towards(phase, kTwoPi * f * dx / line.at(f));
-      const bool on_branch = follow_neighbour_branch(c, frequencies, p, k, anchor, mends);
+      c.phase.at(p, k) = unwrap_towards(c.phase.at(p, k), kTwoPi * f * dx / line.at(f));
+    }
+    follow_pair_dispersion(c, frequencies, p, branch, mends);
+    for (uint64_t k = 0; k < frequencies.count; ++k) {
+      const double f = frequencies.data[k];
+      const double phase = c.phase.at(p, k);
       double lambda = -1.0, v = -1.0;
       if (phase != 0.0) {
         lambda = kTwoPi * dx / phase;
         v = lambda * f;
       }
-      if (!on_branch || c.reject.at(p, k) != 0 || v <= 0.0 || v > hi || v < lo) lambda = v = -1.0;
+      if (branch.off.data[k] != 0 || c.reject.at(p, k) != 0 || v <= 0.0 || v > hi || v < lo) lambda = v = -1.0;
       c.wavelength.at(p, k) = lambda;
       c.velocity.at(p, k) = v;
     }
   }
-  return mends;
+  return true;
 }
 
 // Says what the last pass's branch check changed, when it changed anything.
@@ -277,7 +391,8 @@ bool collect_points(const Candidates& c, const DoubleArray& frequencies, const R
 
 // Up to 21 passes of unwrapping and measuring; with refinement on, each pass
 // refits the line until the error grows.
-void refine_reference_line(const SeismicSettings& settings, Candidates& c, const DoubleArray& frequencies,
+// Returns false when memory runs out.
+bool refine_reference_line(const SeismicSettings& settings, Candidates& c, const DoubleArray& frequencies,
                            ReferenceLine& line, double lo, double hi) noexcept {
   const bool refine = settings.inv_autoadjust_vs_min_max;
   double previous = -1.0;
@@ -287,7 +402,7 @@ void refine_reference_line(const SeismicSettings& settings, Candidates& c, const
       log_value("VatFmin= ", std::round(line.v0));
       log_value("VatFmax= ", std::round(line.v1));
     }
-    mends = unwrap_and_measure(c, frequencies, line, lo, hi);
+    if (!unwrap_and_measure(c, frequencies, line, lo, hi, mends)) return false;
     if (!refine) break;
     DoubleArray f_points;
     DoubleArray v_points;
@@ -304,6 +419,7 @@ void refine_reference_line(const SeismicSettings& settings, Candidates& c, const
     }
   }
   log_branch_mends(mends);
+  return true;
 }
 
 bool screen(const Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line, Matrix& velocity,
@@ -432,7 +548,7 @@ bool compute_sasw_phase_velocities(const SeismicSettings& settings, const Seismi
   line.v1 = settings.inv_vs_max;
   const double lo = 0.5 * std::min(settings.inv_vs_min, settings.inv_vs_max);
   const double hi = 2.0 * std::max(settings.inv_vs_min, settings.inv_vs_max);
-  refine_reference_line(settings, c, frequencies, line, lo, hi);
+  if (!refine_reference_line(settings, c, frequencies, line, lo, hi)) return false;
 
   Matrix screened_velocity;
   Matrix screened_wavelength;

@@ -7,11 +7,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "code/seismic/engine/sasw_inversion.h"
+#include "rayleigh_dispersion_reference.h"
 #include "seismic_test_support.h"
 
 namespace sasw_inversion_test {
@@ -28,7 +31,7 @@ double true_velocity(double f) { return 400.0 - 3.0 * (f - 10.0); }
 // a curve no straight line follows.
 double two_layer_velocity(double f) { return 186.0 + 186.0 / (1.0 + std::pow(f / 15.0, 4.0)); }
 
-using VelocityCurve = double (*)(double);
+using VelocityCurve = std::function<double(double)>;
 
 constexpr double kInterval = 0.001;  // s
 constexpr uint64_t kSamples = 2000;  // 2 s: whole periods of every integer frequency
@@ -648,6 +651,137 @@ TEST(SaswInversion, PhaseHalfATurnFromItsNeighboursIsDropped) {
   EXPECT_TRUE(has_prefix(m.log, "LOG: Phase velocities put back on the branch of their neighbours: "));
   EXPECT_TRUE(std::any_of(m.log.begin(), m.log.end(),
                           [](const std::string& l) { return l.ends_with(", dropped between branches: 1"); }));
+}
+
+
+namespace {
+
+using seismic_reference::ElasticLayer;
+using seismic_reference::LayeredEarth;
+
+// Vp = 2 Vs, as the iterations assume; densities 1.8 to 2.0 t/m^3.
+ElasticLayer layer(double thickness, double vs, double density) { return {thickness, vs, 2.0 * vs, density}; }
+
+enum class Earth { two_layer, three_layer, low_velocity_layer };
+
+LayeredEarth earth_model(Earth e) {
+  switch (e) {
+    case Earth::two_layer:
+      return {layer(5.0, 200.0, 1.9), layer(0.0, 400.0, 2.0)};
+    case Earth::three_layer:
+      return {layer(3.0, 150.0, 1.8), layer(6.0, 300.0, 1.9), layer(0.0, 600.0, 2.0)};
+    case Earth::low_velocity_layer:
+      return {layer(3.0, 250.0, 1.9), layer(4.0, 150.0, 1.8), layer(0.0, 400.0, 2.0)};
+  }
+  return {};
+}
+
+// The earth's fundamental-mode curve at the traces' integer frequencies.
+VelocityCurve rayleigh_curve(Earth e) {
+  const LayeredEarth earth = earth_model(e);
+  std::vector<double> table(81, NAN);
+  for (int f = 1; f <= 80; ++f) table[static_cast<size_t>(f)] = seismic_reference::fundamental_rayleigh_velocity(earth, f);
+  return [table](double f) { return table[static_cast<size_t>(std::lround(f))]; };
+}
+
+// White noise at signal/noise power ratio db on every trace (fixed seed).
+void add_noise(SeismogramList& seismograms, double db) {
+  std::mt19937 engine(93);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  for (uint64_t s = 0; s < seismograms.traces.count; ++s) {
+    Matrix& m = seismograms.traces.data[s];
+    for (uint64_t r = 0; r < m.rows; ++r) {
+      double power = 0.0;
+      for (uint64_t i = 0; i < m.cols; ++i) power += m.at(r, i) * m.at(r, i);
+      const double sigma = std::sqrt(power / static_cast<double>(m.cols) / std::pow(10.0, db / 10.0));
+      for (uint64_t i = 0; i < m.cols; ++i) m.at(r, i) += sigma * normal(engine);
+    }
+  }
+}
+
+// How the kept velocities compare with the curve: a value is right within
+// 5 %, and a whole turn off when its phase difference lies nearer another
+// branch than the curve's.
+struct BranchScore {
+  uint64_t kept = 0, right = 0, turn_off = 0;
+  double worst = 0.0;  // largest (c - c_true) / c_true by magnitude
+};
+
+BranchScore score_branches(const Survey& s, const Measured& m, const DoubleArray& f) {
+  BranchScore score;
+  const auto distance = [&](uint64_t r) {
+    const double dx = s.receivers.x.data[r] - s.sources.x.data[0], dy = s.receivers.y.data[r] - s.sources.y.data[0];
+    return std::hypot(dx, dy);
+  };
+  for (uint64_t p = 0; p < m.velocities.rows; ++p) {
+    const double dx = distance(m.pairs.data[p].far) - distance(m.pairs.data[p].near);
+    for (uint64_t k = 0; k < m.velocities.cols; ++k) {
+      const double c = m.velocities.at(p, k);
+      if (c == -1.0) continue;
+      const double truth = s.velocity(f.data[k]), error = (c - truth) / truth;
+      ++score.kept;
+      score.right += std::fabs(error) <= 0.05;
+      score.turn_off += std::lround(f.data[k] * dx * (1.0 / c - 1.0 / truth)) != 0;
+      if (std::fabs(error) > std::fabs(score.worst)) score.worst = error;
+    }
+  }
+  return score;
+}
+
+}  // namespace
+
+TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
+  // Shots over three earths whose curves come from an independent
+  // dispersion solver: a pair 10 and 20 m from the source, and a line of 24
+  // receivers 2 m apart from 2 m, read on frequency axes from 10 or 25 Hz in
+  // steps of 1 to 5 Hz. Each axis keeps no value a whole turn off and at
+  // least as many right values as unwrapping each frequency alone against
+  // the line does (right_alone, counted on that unwrapping).
+  enum class Spread { pair, line };
+  struct Axis {
+    double f_min, step;
+    uint64_t right_alone;
+  };
+  struct Recording {
+    Earth earth;
+    Spread spread;
+    double noise_db;  // 0: none
+    std::vector<Axis> axes;
+  };
+  const Recording recordings[] = {
+      {Earth::two_layer, Spread::pair, 0, {{10, 1, 5}, {10, 2, 3}, {10, 3, 1}, {10, 5, 0}, {25, 1, 0}}},
+      {Earth::two_layer, Spread::pair, 10, {{10, 1, 6}}},
+      {Earth::three_layer, Spread::pair, 0, {{10, 1, 4}, {10, 2, 2}, {10, 3, 2}, {10, 5, 1}, {25, 1, 0}}},
+      {Earth::low_velocity_layer, Spread::pair, 0, {{10, 1, 0}, {10, 2, 0}, {10, 3, 0}, {10, 5, 0}}},
+      {Earth::two_layer, Spread::line, 0, {{10, 1, 4957}, {10, 2, 2513}, {10, 3, 1694}, {10, 5, 1044}, {25, 1, 514}}},
+      {Earth::two_layer, Spread::line, 10, {{10, 1, 4840}}},
+      {Earth::three_layer, Spread::line, 0, {{10, 1, 1156}, {10, 2, 620}, {10, 3, 366}}},
+      {Earth::low_velocity_layer, Spread::line, 0, {{10, 1, 3695}, {10, 2, 1817}, {10, 3, 1367}, {10, 5, 745}}},
+  };
+  for (const Recording& r : recordings) {
+    Survey s;
+    s.settings.inv_vs_min = 500.0;
+    s.settings.inv_vs_max = 200.0;
+    s.settings.inv_computedefaultmodel = false;
+    s.velocity = rayleigh_curve(r.earth);
+    s.record({{0.0, 0.0, 0.0}}, r.spread == Spread::pair ? std::vector<Xyz>{{10.0, 0.0, 0.0}, {20.0, 0.0, 0.0}}
+                                                          : receiver_line(2.0, 24));
+    if (r.noise_db != 0.0) add_noise(s.seismograms, r.noise_db);
+    for (const Axis& axis : r.axes) {
+      s.settings.inv_freq_min = axis.f_min;
+      s.settings.inv_freq_step = axis.step;
+      const Measured m = measure(s);
+      ASSERT_TRUE(m.ok);
+      const BranchScore score = score_branches(s, m, s.frequencies());
+      const std::string name = "earth " + std::to_string(static_cast<int>(r.earth)) +
+                               (r.spread == Spread::pair ? " pair" : " line") + " noise " +
+                               std::to_string(r.noise_db) + " from " + std::to_string(axis.f_min) + " step " +
+                               std::to_string(axis.step) + ": kept " + std::to_string(score.kept) + ", right " +
+                               std::to_string(score.right) + ", worst " + std::to_string(score.worst);
+      EXPECT_EQ(score.turn_off, 0u) << name;
+      EXPECT_GE(score.right, axis.right_alone) << name;
+    }
+  }
 }
 
 }  // namespace sasw_inversion_test
