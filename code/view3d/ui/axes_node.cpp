@@ -67,38 +67,28 @@ using AxesField = RecordField<dv_GUIPanel_Axes, dv_Tool>;
 
 constexpr std::array<AxesField, 7> kAxesHead = {
     AxesField::member<&dv_GUIPanel_Axes::name_widget>(scene_key_name),
-    AxesField::member<&dv_GUIPanel_Axes::visible_widget>(scene_key_visible).at(0, 0),
-    AxesField::member<&dv_GUIPanel_Axes::transparency>(scene_key_transparency).at(0, 2),
-    AxesField::member<&dv_GUIPanel_Axes::colour>(scene_key_color).at(1, 0),
-    AxesField::member<&dv_GUIPanel_Axes::label_size>(scene_key_size).at(1, 1),
-    AxesField::member<&dv_GUIPanel_Axes::digits>(scene_key_numdigit).at(1, 2),
-    AxesField::member<&dv_GUIPanel_Axes::fly_mode>(scene_key_type).at(2, 0)};
+    AxesField::member<&dv_GUIPanel_Axes::visible_widget>(scene_key_visible),
+    AxesField::member<&dv_GUIPanel_Axes::transparency>(scene_key_transparency),
+    AxesField::member<&dv_GUIPanel_Axes::colour>(scene_key_color),
+    AxesField::member<&dv_GUIPanel_Axes::label_size>(scene_key_size),
+    AxesField::member<&dv_GUIPanel_Axes::digits>(scene_key_numdigit),
+    AxesField::member<&dv_GUIPanel_Axes::fly_mode>(scene_key_type)};
 
 // One axis's members, in the order of its keys.
-// On the panel, each in its line of the options or the settings box, in
-// the axis's column after the line's heading.
 template <int A>
 constexpr std::array<AxesField, kAxesPerAxisMemberCount> axis_fields() {
   const char16_t* const* keys = scene_axes_axis_keys[A];
-  constexpr uint8_t kAxisOrder = A + 1;
   return {
-      AxesField::reach(keys[0], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.titles[A]; }).on_line(3, 2, kAxisOrder),
-      AxesField::reach(keys[1], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.axis_shown[A]; })
-          .on_line(3, 3, kAxisOrder),
-      AxesField::reach(keys[2], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.title_shown[A]; })
-          .on_line(3, 4, kAxisOrder),
-      AxesField::reach(keys[3], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.labels_shown[A]; })
-          .on_line(3, 5, kAxisOrder),
-      AxesField::reach(keys[4], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.offsets[A]; })
-          .on_line(3, 6, kAxisOrder),
-      AxesField::reach(keys[5], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minimums[A]; })
-          .on_line(4, 2, kAxisOrder),
-      AxesField::reach(keys[6], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.maximums[A]; })
-          .on_line(4, 3, kAxisOrder),
-      AxesField::reach(keys[7], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.steps[A]; }).on_line(4, 4, kAxisOrder),
-      AxesField::reach(keys[8], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.ticks[A]; }).on_line(4, 5, kAxisOrder),
-      AxesField::reach(keys[9], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minor_ticks[A]; })
-          .on_line(4, 6, kAxisOrder)};
+      AxesField::reach(keys[0], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.titles[A]; }),
+      AxesField::reach(keys[1], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.axis_shown[A]; }),
+      AxesField::reach(keys[2], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.title_shown[A]; }),
+      AxesField::reach(keys[3], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.labels_shown[A]; }),
+      AxesField::reach(keys[4], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.offsets[A]; }),
+      AxesField::reach(keys[5], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minimums[A]; }),
+      AxesField::reach(keys[6], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.maximums[A]; }),
+      AxesField::reach(keys[7], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.steps[A]; }),
+      AxesField::reach(keys[8], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.ticks[A]; }),
+      AxesField::reach(keys[9], [](dv_GUIPanel_Axes& n) -> dv_Tool* { return &n.minor_ticks[A]; })};
 }
 
 bool save_locked_ticks(dv_GUIPanel_Axes& node, const WString& key, JsonValue& record, const WString&) {
@@ -121,40 +111,45 @@ constexpr std::array<AxesField, 1> kAxesTail = {AxesField::value(scene_key_lockt
 constexpr auto kAxesFields = join_fields(kAxesHead, axis_fields<0>(), axis_fields<1>(), axis_fields<2>(), kAxesTail);
 constexpr RecordTable<dv_GUIPanel_Axes, dv_Tool> kAxesRecord{scene_key_axes, kAxesFields};
 
-using AxesPart = PanelPart<dv_GUIPanel_Axes>;
-constexpr AxesPart kAxesPanelParts[] = {
-    // Axes right under Home start hidden.
-    AxesPart::at(0, 1,
-                 [](dv_GUIPanel_Axes& node, wxWindow*, wxSizer*) {
-                   BoxGUI* above = node.find_tree_ancestor();
-                   if (node.visible_widget != nullptr && above != nullptr &&
-                       above->has_type_tag(text_of(tag_dv_GUIPanel_HomeRoot)))
-                     node.visible_widget->set_value(false);
-                 }),
-    AxesPart::group_box<&dv_GUIPanel_Axes::options>(3, 0),
-    AxesPart::on_line(3, 1, 0, heading_line),
-    AxesPart::on_line(3, 2, 0, headed_line<msg_name>),
-    AxesPart::on_line(3, 3, 0, headed_line<msg_view_axis>),
-    AxesPart::on_line(3, 4, 0, headed_line<msg_view_title>),
-    AxesPart::on_line(3, 5, 0, headed_line<msg_view_label>),
-    AxesPart::on_line(3, 6, 0, headed_line<msg_offset_px>),
-    AxesPart::group_box<&dv_GUIPanel_Axes::settings>(4, 0),
-    AxesPart::on_line(4, 1, 0, heading_line),
-    AxesPart::on_line(4, 2, 0, headed_line<msg_min_m>),
-    AxesPart::on_line(4, 3, 0, headed_line<msg_max_m>),
-    AxesPart::on_line(4, 4, 0, headed_line<msg_step_m_axis>),
-    AxesPart::on_line(4, 5, 0, headed_line<msg_ticks>),
-    AxesPart::on_line(4, 6, 0, headed_line<msg_minor_ticks>),
-    AxesPart::member<&dv_GUIPanel_Axes::live_fit>(5, 0),
-    AxesPart::at(5, 1,
-                 [](dv_GUIPanel_Axes& node, wxWindow*, wxSizer* row) {
-                   auto* fit_now = new wxButton(&node, wxID_ANY, to_wx_string(text_of(msg_auto_fit_now)),
-                                                wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-                   row->Add(fit_now, label_layout());
-                   fit_now->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.auto_fit(); });
-                 }),
-};
-constexpr PanelTable<dv_GUIPanel_Axes> kAxesPanel{kAxesFields, kAxesPanelParts, 6};
+// Axes right under Home start hidden.
+void hidden_under_home(dv_GUIPanel_Axes& node, wxWindow*, wxSizer*) {
+  BoxGUI* above = node.find_tree_ancestor();
+  if (node.visible_widget != nullptr && above != nullptr && above->has_type_tag(text_of(tag_dv_GUIPanel_HomeRoot)))
+    node.visible_widget->set_value(false);
+}
+
+void fit_now_button(dv_GUIPanel_Axes& node, wxWindow*, wxSizer* row) {
+  auto* fit_now = new wxButton(&node, wxID_ANY, to_wx_string(text_of(msg_auto_fit_now)), wxDefaultPosition,
+                               wxDefaultSize, 0, wxDefaultValidator, "button");
+  row->Add(fit_now, label_layout());
+  fit_now->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.auto_fit(); });
+}
+
+// The options and settings boxes: a line of headings, then a line a
+// member, its heading first and the three axes' widgets after it.
+constexpr auto kAxesPanel = [] {
+  using N = dv_GUIPanel_Axes;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(), P::step(hidden_under_home), P::widget<&N::transparency>()),
+      P::row(P::widget<&N::colour>(), P::widget<&N::label_size>(), P::widget<&N::digits>()),
+      P::row(P::widget<&N::fly_mode>()),
+      P::row(P::group<&N::options>(
+          P::line(P::step(heading_line)),
+          P::line(P::step(headed_line<msg_name>), P::elements<&N::titles>()),
+          P::line(P::step(headed_line<msg_view_axis>), P::elements<&N::axis_shown>()),
+          P::line(P::step(headed_line<msg_view_title>), P::elements<&N::title_shown>()),
+          P::line(P::step(headed_line<msg_view_label>), P::elements<&N::labels_shown>()),
+          P::line(P::step(headed_line<msg_offset_px>), P::elements<&N::offsets>()))),
+      P::row(P::group<&N::settings>(
+          P::line(P::step(heading_line)),
+          P::line(P::step(headed_line<msg_min_m>), P::elements<&N::minimums>()),
+          P::line(P::step(headed_line<msg_max_m>), P::elements<&N::maximums>()),
+          P::line(P::step(headed_line<msg_step_m_axis>), P::elements<&N::steps>()),
+          P::line(P::step(headed_line<msg_ticks>), P::elements<&N::ticks>()),
+          P::line(P::step(headed_line<msg_minor_ticks>), P::elements<&N::minor_ticks>()))),
+      P::row(P::widget<&N::live_fit>(), P::step(fit_now_button)));
+}();
 
 }  // namespace
 

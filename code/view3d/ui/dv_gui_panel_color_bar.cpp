@@ -71,36 +71,28 @@ using ScaleField = RecordField<dv_GUIPanel_ColorBar, dv_Tool>;
 // The display options load first, then the range ends once their sliders
 // span the source's data, then the map.
 constexpr std::array<ScaleField, 15> kScaleOptions = {
-    ScaleField::member<&dv_GUIPanel_ColorBar::visible_widget>(scene_key_visible, ScaleField::Kind::kRequiredWidget)
-        .at(0, 0),
-    ScaleField::member<&dv_GUIPanel_ColorBar::transparency>(scene_key_transparency, ScaleField::Kind::kRequiredWidget)
-        .at(1, 0),
-    ScaleField::member<&dv_GUIPanel_ColorBar::vertical>(scene_key_vertical, ScaleField::Kind::kRequiredWidget).at(2, 0),
-    ScaleField::member<&dv_GUIPanel_ColorBar::log_scale>(scene_key_scalelog, ScaleField::Kind::kRequiredWidget)
-        .at(2, 1),
-    ScaleField::member<&dv_GUIPanel_ColorBar::strength>(scene_key_logstrength, ScaleField::Kind::kRequiredWidget)
-        .at(2, 2),
-    ScaleField::member<&dv_GUIPanel_ColorBar::inverted>(scene_key_scaleinv, ScaleField::Kind::kRequiredWidget).at(2, 3),
-    ScaleField::member<&dv_GUIPanel_ColorBar::symmetric>(scene_key_scalesymm, ScaleField::Kind::kRequiredWidget)
-        .at(2, 4),
-    ScaleField::member<&dv_GUIPanel_ColorBar::position>(scene_key_position, ScaleField::Kind::kRequiredWidget).at(3, 0),
-    ScaleField::member<&dv_GUIPanel_ColorBar::offset>(scene_key_offset, ScaleField::Kind::kRequiredWidget).at(3, 1),
-    ScaleField::member<&dv_GUIPanel_ColorBar::width>(scene_key_width, ScaleField::Kind::kRequiredWidget).at(3, 2),
-    ScaleField::member<&dv_GUIPanel_ColorBar::height>(scene_key_height, ScaleField::Kind::kRequiredWidget).at(3, 3),
-    ScaleField::member<&dv_GUIPanel_ColorBar::label_count>(scene_key_numlabel, ScaleField::Kind::kRequiredWidget)
-        .at(4, 0),
-    ScaleField::member<&dv_GUIPanel_ColorBar::digits>(scene_key_numdigit, ScaleField::Kind::kRequiredWidget).at(4, 1),
-    ScaleField::member<&dv_GUIPanel_ColorBar::label_size>(scene_key_labelsize, ScaleField::Kind::kRequiredWidget)
-        .at(4, 2),
-    ScaleField::member<&dv_GUIPanel_ColorBar::colour>(scene_key_color, ScaleField::Kind::kRequiredWidget).at(5, 0)};
+    ScaleField::member<&dv_GUIPanel_ColorBar::visible_widget>(scene_key_visible, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::transparency>(scene_key_transparency, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::vertical>(scene_key_vertical, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::log_scale>(scene_key_scalelog, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::strength>(scene_key_logstrength, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::inverted>(scene_key_scaleinv, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::symmetric>(scene_key_scalesymm, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::position>(scene_key_position, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::offset>(scene_key_offset, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::width>(scene_key_width, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::height>(scene_key_height, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::label_count>(scene_key_numlabel, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::digits>(scene_key_numdigit, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::label_size>(scene_key_labelsize, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::colour>(scene_key_color, ScaleField::Kind::kRequiredWidget)};
 constexpr std::array<ScaleField, 3> kScaleRange = {
-    ScaleField::member<&dv_GUIPanel_ColorBar::range_min>(scene_key_min, ScaleField::Kind::kRequiredWidget).at(7, 0),
-    ScaleField::member<&dv_GUIPanel_ColorBar::range_max>(scene_key_max, ScaleField::Kind::kRequiredWidget).at(7, 1),
-    ScaleField::member<&dv_GUIPanel_ColorBar::auto_range_check>(scene_key_autorange, ScaleField::Kind::kRequiredWidget)
-        .at(7, 2)};
+    ScaleField::member<&dv_GUIPanel_ColorBar::range_min>(scene_key_min, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::range_max>(scene_key_max, ScaleField::Kind::kRequiredWidget),
+    ScaleField::member<&dv_GUIPanel_ColorBar::auto_range_check>(scene_key_autorange,
+                                                                ScaleField::Kind::kRequiredWidget)};
 constexpr std::array<ScaleField, 1> kScaleMap = {
-    ScaleField::member<&dv_GUIPanel_ColorBar::colour_map>(scene_key_lutname, ScaleField::Kind::kRequiredWidget)
-        .at(9, 0)};
+    ScaleField::member<&dv_GUIPanel_ColorBar::colour_map>(scene_key_lutname, ScaleField::Kind::kRequiredWidget)};
 constexpr auto kScaleFields = join_fields(kScaleOptions, kScaleRange, kScaleMap);
 constexpr RecordTable<dv_GUIPanel_ColorBar, dv_Tool> kScaleRecord{scene_key_colorbar, kScaleFields};
 
@@ -117,14 +109,22 @@ void place_histogram_picture(dv_GUIPanel_ColorBar& node, wxWindow*, wxSizer* row
   picture->Bind(wxEVT_LEAVE_WINDOW, [](wxMouseEvent&) {});
 }
 
-using ScalePart = PanelPart<dv_GUIPanel_ColorBar>;
-constexpr ScalePart kScalePanelParts[] = {
-    // A new colour scale stays hidden until the user ticks it.
-    ScalePart::at(0, 1, [](dv_GUIPanel_ColorBar& node, wxWindow*, wxSizer*) { node.visible_widget->set_value(false); }),
-    ScalePart::at(6, 0, place_histogram_picture),
-    ScalePart::member<&dv_GUIPanel_ColorBar::statistics>(8, 0),
-};
-constexpr PanelTable<dv_GUIPanel_ColorBar> kScalePanel{kScaleFields, kScalePanelParts, 10};
+constexpr auto kScalePanel = [] {
+  using N = dv_GUIPanel_ColorBar;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(),
+             // A new colour scale stays hidden until the user ticks it.
+             P::step([](dv_GUIPanel_ColorBar& node, wxWindow*, wxSizer*) { node.visible_widget->set_value(false); })),
+      P::row(P::widget<&N::transparency>()),
+      P::row(P::widget<&N::vertical>(), P::widget<&N::log_scale>(), P::widget<&N::strength>(),
+             P::widget<&N::inverted>(), P::widget<&N::symmetric>()),
+      P::row(P::widget<&N::position>(), P::widget<&N::offset>(), P::widget<&N::width>(), P::widget<&N::height>()),
+      P::row(P::widget<&N::label_count>(), P::widget<&N::digits>(), P::widget<&N::label_size>()),
+      P::row(P::widget<&N::colour>()), P::row(P::step(place_histogram_picture)),
+      P::row(P::widget<&N::range_min>(), P::widget<&N::range_max>(), P::widget<&N::auto_range_check>()),
+      P::row(P::widget<&N::statistics>()), P::row(P::widget<&N::colour_map>()));
+}();
 
 }  // namespace
 

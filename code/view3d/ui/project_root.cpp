@@ -38,14 +38,15 @@ namespace {
 constexpr char kDataWildcard[] = "DATA files (*.data)|*.data|All files (*.*)|*.*";
 
 // The standing widgets every project root shows.
-using RootPart = PanelPart<dv_GUIPanel_RootTemplate>;
-constexpr RootPart kRootPanelParts[] = {
-    RootPart::member<&dv_GUIPanel_RootTemplate::visible_widget>(0, 0),
-    RootPart::centre_button<&dv_GUIPanel_RootTemplate::centre_button>(0, 1),
-    RootPart::member<&dv_GUIPanel_RootTemplate::name_widget>(0, 2),
-    RootPart::member<&dv_GUIPanel_RootTemplate::transform_widget>(1, 0),
-};
-constexpr PanelTable<dv_GUIPanel_RootTemplate> kRootPanel{{}, kRootPanelParts, 3};
+constexpr auto kRootPanel = [] {
+  using N = dv_GUIPanel_RootTemplate;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(), P::centre_button<&N::centre_button>(), P::widget<&N::name_widget>()),
+      P::row(P::widget<&N::transform_widget>()),
+      // A fresh row, where each kind of project goes on.
+      P::gap_rows(1));
+}();
 
 }  // namespace
 

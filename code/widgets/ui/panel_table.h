@@ -76,7 +76,7 @@ inline void panel_declaration_fault(const char*) {}
 
 template <class Node>
 struct PanelPart {
-  enum class Kind : uint8_t { kWidget, kGroup, kStep };
+  enum class Kind : uint8_t { kWidget, kGroup, kStep, kOpen };
   using WidgetOf = dv_Tool* (*)(Node&);
   using GroupOf = dvt_Group* (*)(Node&);
   // Its controls go on parent (the node, or the group box for a step on
@@ -114,13 +114,15 @@ struct PanelPart {
     return out;
   }
 
-  // A line of a group box: its widgets and steps in order.
+  // A line of a group box: its widgets and steps in order (none: the line
+  // stands empty).
   template <class... Items>
   static constexpr auto line(const Items&... items) {
-    PanelLine<Node, (count_of<Items>() + ... + 0)> out;
+    PanelLine<Node, std::max<std::size_t>(1, (count_of<Items>() + ... + 0))> out;
+    out.parts[0] = {Kind::kOpen, {0, 1, 0}, nullptr, nullptr, nullptr};
     std::size_t at = 0;
     uint8_t order = 0;
-    auto add = [&](const auto& run) {
+    [[maybe_unused]] auto add = [&](const auto& run) {
       for (PanelPart p : parts_of(run)) {
         p.place = {0, 1, order++};
         out.parts[at++] = p;
@@ -138,7 +140,7 @@ struct PanelPart {
     out.parts[0] = {Kind::kGroup, {0, 0, 0}, nullptr, &group_member<Member>, nullptr};
     std::size_t at = 1;
     uint8_t line = 0;
-    auto add = [&](const auto& run) {
+    [[maybe_unused]] auto add = [&](const auto& run) {
       ++line;
       for (PanelPart p : run.parts) {
         p.place.line = line;
@@ -156,7 +158,7 @@ struct PanelPart {
     out.rows = 1;
     std::size_t at = 0;
     uint8_t order = 0;
-    auto add = [&](const auto& run) {
+    [[maybe_unused]] auto add = [&](const auto& run) {
       for (PanelPart p : parts_of(run)) {
         if (p.place.line == 0) p.place.order = order++;
         out.parts[at++] = p;
@@ -188,7 +190,7 @@ struct PanelPart {
   static constexpr auto panel(const PanelRows<Node, N>&... blocks) {
     PanelRows<Node, (N + ... + 0)> out;
     std::size_t at = 0;
-    auto add = [&](const auto& block) {
+    [[maybe_unused]] auto add = [&](const auto& block) {
       if (out.rows + block.rows >= PanelPlace::kNotShown) panel_declaration_fault("too many rows");
       for (PanelPart p : block.parts) {
         p.place.row = static_cast<uint8_t>(p.place.row + out.rows);
@@ -343,6 +345,7 @@ void build_declared_rows(Node& node, const PanelTable<Node>& table, wxWindow* pa
         group = item.group_of(node);
         attach_tool(group, parent, row);
         break;
+      case Part::Kind::kOpen: break;
       case Part::Kind::kStep:
         if (item.place.line > 0) {
           item.run(node, group->get_box(), line);
