@@ -30,10 +30,14 @@ constexpr uint64_t kMaxOffInARow = 2;
 // The group delay at a chain's start is measured over at least this span
 // (Hz), where the chain has it: one step of noise shifts it less.
 constexpr double kSlopeSpan = 2.0;
-// Phase over group velocity of surface waves on the right branch: above 1
-// where the velocity falls with frequency, below where it rises.
+// Phase over group velocity taken as physical at a chain's start: above 1
+// where the velocity falls with frequency, as it does at the low end of a
+// band in layered ground.
 constexpr double kMaxPhaseToGroupVelocity = 3.0;
 constexpr double kMinPhaseToGroupVelocity = 1.0;
+// The most whole turns a chain's branch is moved by its check, and the
+// phases it checks (in turns).
+constexpr double kMaxBranchTurns = 2.0;
 
 void log_text(const char* text) noexcept { program_log_message(wstring_from_narrow(text)); }
 void log_value(const char* label, double value) noexcept {
@@ -229,30 +233,56 @@ double prediction_error_bound(const Candidates& c, const DoubleArray& frequencie
   return 0.5 * kPhaseCurvature * dx * step * (step + previous);
 }
 
+// Whether phase over group phase f * dphase/df, the ratio of phase to group
+// velocity, is physical for surface waves on the right branch.
+bool physical_velocity_ratio(double phase, double group_phase) noexcept {
+  return group_phase >= phase * kMinPhaseToGroupVelocity && group_phase <= phase * kMaxPhaseToGroupVelocity;
+}
+
+// The whole turns that bring a chain's first phase to a physical ratio,
+// the fewest first; 0 when the line's branch is physical or none is.
+// group_phase(turns) is the group phase with the first phase moved so.
+template <typename GroupPhase>
+double turns_to_physical_ratio(double phase, const GroupPhase& group_phase) noexcept {
+  if (physical_velocity_ratio(phase, group_phase(0.0))) return 0.0;
+  for (double turns = 1.0; turns <= kMaxBranchTurns; ++turns) {
+    for (const double t : {turns, -turns}) {
+      const double moved = phase + t * kTwoPi;
+      if (moved > 0.0 && physical_velocity_ratio(moved, group_phase(t))) return t;
+    }
+  }
+  return 0.0;
+}
+
 // A chain's branch as a whole, decided at its lowest frequency (fewest
-// turns, least ambiguous): the ratio of phase to group velocity there, the
-// phase over the group phase f * dphase/df, lies in a physical range for
-// the right branch only; a turn up or down changes the phase and not the
-// slope. The line's branch stays when it is in range; otherwise the
-// nearest branch in range is taken for every member.
+// turns, least ambiguous) by the ratio of phase to group velocity there. A
+// turn up or down changes the phase and not the chain's own slope, so a
+// wrong branch shows. A chain of one phase takes its slope from the
+// previous chain's last phase (previous, -1 when none); a turn then moves
+// the slope too. Only phases within two turns are checked: beyond, a turn
+// moves the ratio less than the slope's own error does. The line's branch
+// stays when it is physical; otherwise the nearest physical branch is taken
+// for every member.
 void settle_chain_branch(Candidates& c, const DoubleArray& frequencies, uint64_t p, const PairBranch& branch,
-                         uint64_t first, uint64_t last) noexcept {
+                         int64_t previous, uint64_t first, uint64_t last) noexcept {
+  const double phase = c.phase.at(p, first), f = frequencies.data[first];
+  if (phase > kMaxBranchTurns * kTwoPi) return;
   int64_t slope_end = -1;
   for (uint64_t k = first + 1; k <= last; ++k) {
     if (!walkable(c, p, k) || branch.off.data[k] != 0) continue;
     slope_end = static_cast<int64_t>(k);
     if (frequencies.data[k] - frequencies.data[first] >= kSlopeSpan) break;
   }
-  if (slope_end < 0) return;
-  const double phase = c.phase.at(p, first), f = frequencies.data[first];
-  const double slope = (c.phase.at(p, static_cast<uint64_t>(slope_end)) - phase) / (frequencies.data[slope_end] - f);
-  const double group_phase = f * slope;
-  if (!(group_phase > 0.0)) return;
-  const double low = group_phase / kMaxPhaseToGroupVelocity, high = group_phase / kMinPhaseToGroupVelocity;
   double turns = 0.0;
-  if (phase < low) turns = std::ceil((low - phase) / kTwoPi);
-  if (phase > high) turns = -std::ceil((phase - high) / kTwoPi);
-  if (turns == 0.0 || phase + turns * kTwoPi < low || phase + turns * kTwoPi > high) return;
+  if (slope_end >= 0) {
+    const double slope = (c.phase.at(p, static_cast<uint64_t>(slope_end)) - phase) / (frequencies.data[slope_end] - f);
+    turns = turns_to_physical_ratio(phase, [&](double) { return f * slope; });
+  } else if (previous >= 0) {
+    const double f_previous = frequencies.data[previous], phase_previous = c.phase.at(p, static_cast<uint64_t>(previous));
+    turns = turns_to_physical_ratio(
+        phase, [&](double t) { return f * (phase + t * kTwoPi - phase_previous) / (f - f_previous); });
+  }
+  if (turns == 0.0) return;
   for (uint64_t k = first; k <= last; ++k) {
     if (walkable(c, p, k) && branch.off.data[k] == 0) c.phase.at(p, k) += turns * kTwoPi;
   }
@@ -274,7 +304,7 @@ void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint6
     branch.alone.data[k] = c.phase.at(p, k);
     branch.off.data[k] = 0;
   }
-  int64_t first = -1, before = -1, last = -1, first_off = -1;
+  int64_t previous = -1, first = -1, before = -1, last = -1, first_off = -1;
   uint64_t off_in_a_row = 0;
   for (uint64_t k = 0; k < K; ++k) {
     if (!walkable(c, p, k)) continue;
@@ -285,7 +315,9 @@ void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint6
       const double bound = prediction_error_bound(c, frequencies, p, before, last, frequencies.data[k]);
       if (bound > std::numbers::pi) {
         // The prediction cannot tell the branch: a new chain starts here.
-        settle_chain_branch(c, frequencies, p, branch, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
+        settle_chain_branch(c, frequencies, p, branch, previous, static_cast<uint64_t>(first),
+                            static_cast<uint64_t>(last));
+        previous = last;
         first = last = static_cast<int64_t>(k);
         before = -1;
         off_in_a_row = 0;
@@ -297,7 +329,9 @@ void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint6
           branch.off.data[k] = 1;
           continue;
         }
-        settle_chain_branch(c, frequencies, p, branch, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
+        settle_chain_branch(c, frequencies, p, branch, previous, static_cast<uint64_t>(first),
+                            static_cast<uint64_t>(last));
+        previous = last;
         for (int64_t j = first_off; j < static_cast<int64_t>(k); ++j) branch.off.data[j] = 0;
         k = static_cast<uint64_t>(first_off);
         first = static_cast<int64_t>(k);
@@ -314,7 +348,9 @@ void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint6
     last = static_cast<int64_t>(k);
     off_in_a_row = 0;
   }
-  if (first >= 0) settle_chain_branch(c, frequencies, p, branch, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
+  if (first >= 0) {
+    settle_chain_branch(c, frequencies, p, branch, previous, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
+  }
   for (uint64_t k = 0; k < K; ++k) {
     if (branch.off.data[k] != 0) {
       ++mends.dropped;

@@ -755,7 +755,7 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
       {Earth::low_velocity_layer, Spread::pair, 0, {{10, 1, 0}, {10, 2, 0}, {10, 3, 0}, {10, 5, 0}}},
       {Earth::two_layer, Spread::line, 0, {{10, 1, 4957}, {10, 2, 2513}, {10, 3, 1694}, {10, 5, 1044}, {25, 1, 514}}},
       {Earth::two_layer, Spread::line, 10, {{10, 1, 4840}}},
-      {Earth::three_layer, Spread::line, 0, {{10, 1, 1156}, {10, 2, 620}, {10, 3, 366}}},
+      {Earth::three_layer, Spread::line, 0, {{10, 1, 1156}, {10, 2, 620}, {10, 3, 366}, {10, 5, 223}}},
       {Earth::low_velocity_layer, Spread::line, 0, {{10, 1, 3695}, {10, 2, 1817}, {10, 3, 1367}, {10, 5, 745}}},
   };
   for (const Recording& r : recordings) {
