@@ -163,14 +163,11 @@ void change_file_extension(WString& path, WString extension) noexcept {
   if (changed.has_data()) path = std::move(changed);
 }
 
-bool path_to_utf8(const WString& path, CharArray& out) noexcept {
-  out.release();
-  const std::u16string_view v = path.view();
-  // Sizing pass, then the encoding pass. Lone surrogates become U+FFFD.
+uint64_t path_utf8_size(std::u16string_view v) noexcept {
+  // Lone surrogates become U+FFFD, 3 bytes.
   uint64_t bytes = 0;
   for (size_t i = 0; i < v.size(); ++i) {
     const char16_t c = v[i];
-    if (c == 0) return false;
     if (c < 0x80) bytes += 1;
     else if (c < 0x800) bytes += 2;
     else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < v.size() && v[i + 1] >= 0xDC00 && v[i + 1] <= 0xDFFF) {
@@ -178,6 +175,15 @@ bool path_to_utf8(const WString& path, CharArray& out) noexcept {
       ++i;
     } else bytes += 3;
   }
+  return bytes;
+}
+
+bool path_to_utf8(const WString& path, CharArray& out) noexcept {
+  out.release();
+  const std::u16string_view v = path.view();
+  // Sizing pass, then the encoding pass.
+  if (v.find(u'\0') != std::u16string_view::npos) return false;
+  const uint64_t bytes = path_utf8_size(v);
   if (!out.resize(bytes + 1)) return false;
   char* p = out.data;
   auto put = [&p](uint32_t b) { *p++ = static_cast<char>(static_cast<unsigned char>(b)); };

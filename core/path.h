@@ -72,3 +72,5 @@ void change_file_extension(WString& path, WString extension) noexcept;
 // the NUL). false for a path holding a NUL character, which the system
 // would cut short, and when memory runs out.
 bool path_to_utf8(const WString& path, CharArray& out) noexcept;
+// The number of bytes path_to_utf8 gives for the text (without the NUL).
+uint64_t path_utf8_size(std::u16string_view text) noexcept;

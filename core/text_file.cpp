@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -21,7 +22,9 @@
 #include "core/folder_files.h"
 #include "core/grow_buffer.h"
 #include "core/path.h"
+#include "core/position_index.h"
 #include "core/progress_node.h"
+#include "core/report.h"
 
 namespace {
 
@@ -92,13 +95,19 @@ bool TextFile::open_append(const WString& path) noexcept {
 
 namespace {
 
-// A temporary of the replacing writer is "<target>.tmp" or, while another
-// writer holds that name, "<target>.<16 hex digits>.tmp". One older than a
+// A temporary of the replacing writer is "<stem><ending>" or, while another
+// writer holds that name, "<stem>.<16 hex digits><ending>", beside the
+// target; the stem is the target's name (temporary_stem). One older than a
 // day belongs to no running save: a crash left it.
 constexpr std::time_t kStaleTemporarySeconds = 24 * 60 * 60;
 constexpr size_t kTagDigits = 16;
+constexpr size_t kTagBytes = 1 + kTagDigits;  // the dot or tilde and the digits
+// The longest file name a folder takes, in bytes.
+constexpr size_t kLongestName = NAME_MAX;
 // Names tried before giving up; a clash of two random tags is already rare.
 constexpr int kTemporaryAttempts = 8;
+// Links followed at the target before giving up, as the kernel's limit.
+constexpr int kMostLinks = 40;
 
 uint64_t random_tag() {
   uint64_t tag = 0;
@@ -112,17 +121,62 @@ uint64_t random_tag() {
   return tag;
 }
 
-WString tagged_temporary(const WString& path, uint64_t tag, const char* ending) {
-  char16_t text[1 + kTagDigits];
-  text[0] = u'.';
-  for (size_t i = 0; i < kTagDigits; ++i) text[1 + i] = u"0123456789abcdef"[(tag >> (4 * (kTagDigits - 1 - i))) & 0xF];
-  return concat_wstring(concat_wstring(copy_wstring(path), wstring_from_utf16(std::u16string_view(text, std::size(text)))),
-                        wstring_from_narrow(ending));
+// lead, then the value as 16 lower-case hex digits.
+WString tag_text(char16_t lead, uint64_t value) {
+  char16_t text[kTagBytes];
+  text[0] = lead;
+  for (size_t i = 0; i < kTagDigits; ++i) text[1 + i] = u"0123456789abcdef"[(value >> (4 * (kTagDigits - 1 - i))) & 0xF];
+  return wstring_from_utf16(std::u16string_view(text, std::size(text)));
 }
 
-// A name without its ending that ends in "." and 16 hex digits.
-bool is_tagged_name(std::u16string_view name) {
-  if (name.size() <= kTagDigits + 1 || name[name.size() - kTagDigits - 1] != u'.') return false;
+bool is_surrogate_pair(std::u16string_view v, size_t i) {
+  return i + 1 < v.size() && v[i] >= 0xD800 && v[i] <= 0xDBFF && v[i + 1] >= 0xDC00 && v[i + 1] <= 0xDFFF;
+}
+
+// The start of the temporaries' names: the target's name, or, when a tagged
+// temporary would pass the longest name a folder takes, the longest
+// beginning of it that leaves room, "~" and 16 hex digits of a hash of the
+// whole name, so that two long names sharing a beginning keep temporaries
+// of their own. longest_ending: the bytes of the longest ending that follows.
+WString temporary_stem(const WString& name, size_t longest_ending) {
+  const std::u16string_view v = name.view();
+  if (path_utf8_size(v) + kTagBytes + longest_ending <= kLongestName) return copy_wstring(name);
+  const size_t fixed = 2 * kTagBytes + longest_ending;
+  const uint64_t room = fixed < kLongestName ? kLongestName - fixed : 0;
+  size_t end = 0;
+  for (uint64_t used = 0; end < v.size();) {
+    const size_t step = is_surrogate_pair(v, end) ? 2 : 1;
+    used += path_utf8_size(v.substr(end, step));
+    if (used > room) break;
+    end += step;
+  }
+  TextHash hash;
+  hash.add(v);
+  return concat_wstring(wstring_from_utf16(v.substr(0, end)), tag_text(u'~', hash.value()));
+}
+
+// Where a replacing writer of a target puts its temporaries.
+struct TemporaryPlace {
+  WString folder;  // the target's folder as in the target's path ("" or ending in '/')
+  WString stem;
+};
+
+TemporaryPlace temporary_place(const WString& target, size_t longest_ending) {
+  return {file_folder(target), temporary_stem(name_and_extension(target), longest_ending)};
+}
+
+WString plain_temporary(const TemporaryPlace& at, const char* ending) {
+  return concat_wstring(concat_wstring(copy_wstring(at.folder), copy_wstring(at.stem)), wstring_from_narrow(ending));
+}
+
+WString tagged_temporary(const TemporaryPlace& at, uint64_t tag, const char* ending) {
+  WString name = concat_wstring(copy_wstring(at.stem), tag_text(u'.', tag));
+  return concat_wstring(concat_wstring(copy_wstring(at.folder), std::move(name)), wstring_from_narrow(ending));
+}
+
+// A name without its ending that is the stem, "." and 16 hex digits.
+bool is_tagged_name(std::u16string_view name, std::u16string_view stem) {
+  if (name.size() != stem.size() + kTagBytes || !name.starts_with(stem) || name[stem.size()] != u'.') return false;
   return std::all_of(name.end() - kTagDigits, name.end(),
                      [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
@@ -145,29 +199,40 @@ void remove_if_stale(const WString& path, std::time_t now) {
   ::close(fd);
 }
 
-// Crash leftovers: the target's own temporary and every tagged one of the
-// folder with the same ending.
-void remove_stale_temporaries(const WString& path, const char* ending) {
+// Crash leftovers of this target: its plain temporary and its tagged ones
+// with this ending. Any other name, however much it looks like a
+// temporary, may be a user's file or another target's and stays.
+void remove_stale_temporaries(const TemporaryPlace& at, const char* ending) {
   const std::time_t now = std::time(nullptr);
-  remove_if_stale(concat_wstring(copy_wstring(path), wstring_from_narrow(ending)), now);
-  const WString folder = file_folder(path);
+  remove_if_stale(plain_temporary(at, ending), now);
   WStringArray names;
-  if (!folder_file_names(folder, ending, names)) return;
+  if (!folder_file_names(at.folder, ending, names)) return;
   for (uint64_t i = 0; i < names.count; ++i) {
-    if (!is_tagged_name(names.data[i].view())) continue;
-    WString full = concat_wstring(copy_wstring(folder), copy_wstring(names.data[i]));
+    if (!is_tagged_name(names.data[i].view(), at.stem.view())) continue;
+    WString full = concat_wstring(copy_wstring(at.folder), copy_wstring(names.data[i]));
     remove_if_stale(concat_wstring(std::move(full), wstring_from_narrow(ending)), now);
   }
 }
 
+// The permission bits a temporary is created with: those of the file it
+// replaces (a private project's bytes are never readable by others, not
+// even while written or after a crash), the usual ones for a new file; the
+// umask applies, set ids never.
+mode_t creation_mode(const WString& target) {
+  CharArray utf8;
+  struct stat64 st {};
+  if (!path_to_utf8(target, utf8) || stat64(utf8.data, &st) != 0 || !S_ISREG(st.st_mode)) return 0666;
+  return st.st_mode & 0777;
+}
+
 // Creates the file exclusively; -1 with errno set when it cannot be made.
-int create_exclusive(const WString& path) {
+int create_exclusive(const WString& path, mode_t mode) {
   CharArray utf8;
   if (!path_to_utf8(path, utf8)) {
     errno = EINVAL;
     return -1;
   }
-  return open(utf8.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return open(utf8.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 // true when the name is taken by something other than a regular file (a
@@ -179,21 +244,50 @@ bool names_other_than_file(const WString& path) {
   return !path_to_utf8(path, utf8) || (lstat64(utf8.data, &st) == 0 && !S_ISREG(st.st_mode));
 }
 
-// The file a link at path leads to: the link stays a link and its file is
-// the one replaced. path itself when it is no link.
-WString file_behind_links(const WString& path, const CharArray& utf8) {
+// The kernel's rule for links in shared folders: in a folder that is
+// sticky and writable by all, a link is followed only when the follower or
+// the folder's owner made it, so that no one can lead another user's save
+// to a file of a third.
+bool may_follow_link(const CharArray& folder, const struct stat64& link) {
   struct stat64 st {};
-  if (lstat64(utf8.data, &st) != 0 || !S_ISLNK(st.st_mode)) return copy_wstring(path);
-  char* real = realpath(utf8.data, nullptr);
-  if (real == nullptr) return copy_wstring(path);
-  WString resolved = wstring_from_utf8(real);
-  std::free(real);
-  return resolved.has_data() ? std::move(resolved) : copy_wstring(path);
+  if (stat64(folder.data, &st) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (st.st_mode & kShared) != kShared || link.st_uid == geteuid() || link.st_uid == st.st_uid;
 }
 
-// The temporary takes the permissions of the file it replaces, so that a
-// private project stays private. Set ids are never copied onto this
-// writer's file; a filesystem that refuses keeps the default permissions.
+// The file a link at path leads to, link by link as the kernel follows
+// them: the link stays a link and its file is the one replaced. path itself
+// when it is no link, or when its links lead nowhere (the save then puts a
+// file in the link's place). false for a link the kernel's rule would not
+// follow.
+bool file_behind_links(const WString& path, WString& file) {
+  WString at = copy_wstring(path);
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    CharArray utf8, folder;
+    struct stat64 st {};
+    if (!path_to_utf8(at, utf8) || lstat64(utf8.data, &st) != 0) break;
+    if (!S_ISLNK(st.st_mode)) {
+      file = std::move(at);
+      return true;
+    }
+    const WString where = file_folder(at);
+    if (!path_to_utf8(where.is_empty_text() ? wstring_from_utf16(u"./") : copy_wstring(where), folder)) break;
+    if (!may_follow_link(folder, st)) return false;
+    char target[PATH_MAX];
+    const ssize_t n = readlink(utf8.data, target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof target) break;
+    WString next = wstring_from_utf8(std::string_view(target, static_cast<size_t>(n)));
+    if (!next.has_data()) break;
+    at = target[0] == '/' ? std::move(next) : concat_wstring(copy_wstring(where), std::move(next));
+  }
+  file = copy_wstring(path);
+  return true;
+}
+
+// The temporary takes the permissions of the file it replaces as they are
+// when it takes its place (they may have changed while it was written).
+// Set ids are never copied onto this writer's file; a filesystem that
+// refuses keeps the permissions it was created with.
 void keep_permissions(int fd, const WString& target) {
   CharArray utf8;
   struct stat64 st {};
@@ -206,9 +300,19 @@ void keep_permissions(int fd, const WString& target) {
 bool TextFile::open_replacing(const WString& path) noexcept { return open_replacing(path, ".tmp"); }
 
 bool TextFile::open_replacing(const WString& path, const char* ending) noexcept {
+  return open_replacing(path, ending, std::strlen(ending));
+}
+
+bool TextFile::open_replacing(const WString& path, const char* ending, size_t longest_ending) noexcept {
   close();
   CharArray utf8;
   if (path.is_empty_text() || !path_to_utf8(path, utf8)) return false;
+  WString replaced;
+  if (!file_behind_links(path, replaced)) {
+    report_error(concat_wstring(wstring_from_utf16(u"Error: Not following a link another user made in a shared folder: "),
+                                copy_wstring(path)));
+    return false;
+  }
   struct stat64 st {};
   if (stat64(utf8.data, &st) == 0 && !S_ISREG(st.st_mode)) {
     // A device takes the bytes directly; a pipe would block the open until
@@ -216,16 +320,17 @@ bool TextFile::open_replacing(const WString& path, const char* ending) noexcept 
     return S_ISCHR(st.st_mode) && open_write(path);
   }
   if (!create_directory_path(path)) return false;
-  const WString replaced = file_behind_links(path, utf8);
-  remove_stale_temporaries(replaced, ending);
-  WString temp = concat_wstring(copy_wstring(replaced), wstring_from_narrow(ending));
-  int fd = create_exclusive(temp);
+  const TemporaryPlace at = temporary_place(replaced, longest_ending);
+  remove_stale_temporaries(at, ending);
+  const mode_t mode = creation_mode(replaced);
+  WString temp = plain_temporary(at, ending);
+  int fd = create_exclusive(temp, mode);
   // Another writer's file holds the plain name: this writer takes a name of
   // its own. Anything else in the way (a folder) means the place is unusable.
   for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < kTemporaryAttempts; ++attempt) {
     if (attempt == 0 && names_other_than_file(temp)) break;
-    temp = tagged_temporary(replaced, random_tag(), ending);
-    fd = create_exclusive(temp);
+    temp = tagged_temporary(at, random_tag(), ending);
+    fd = create_exclusive(temp, mode);
   }
   if (fd < 0) return false;
   FILE* f = fdopen(fd, "wb");
@@ -238,7 +343,7 @@ bool TextFile::open_replacing(const WString& path, const char* ending) noexcept 
   is_open = 1;
   size = -1;
   temporary = std::move(temp);
-  target = copy_wstring(replaced);
+  target = std::move(replaced);
   temporary_device = static_cast<uint64_t>(st.st_dev);
   temporary_inode = static_cast<uint64_t>(st.st_ino);
   return true;
@@ -251,16 +356,41 @@ bool TextFile::temporary_is_own(const WString& temp) const noexcept {
          static_cast<uint64_t>(st.st_dev) == temporary_device && static_cast<uint64_t>(st.st_ino) == temporary_inode;
 }
 
-bool TextFile::commit() noexcept {
-  if (temporary.is_empty_text()) return close() == 0;
-  // Taken out first: close() would otherwise discard the temporary file.
-  const WString temp = std::exchange(temporary, WString());
-  const WString to = std::exchange(target, WString());
-  keep_permissions(fileno(file), to);
-  // A name that no longer leads to this writer's bytes (a cleanup took
-  // them, another file took the name) is never put in the target's place.
-  const bool ok = close_synced() && temporary_is_own(temp) && rename_file(temp, to);
-  if (!ok && temporary_is_own(temp)) remove_file(temp);
+bool TextFile::commit() noexcept { return commit_all(this, 1); }
+
+bool TextFile::commit_all(TextFile* files, size_t count) noexcept {
+  // Every file's bytes on the disk first; the temporaries stay named.
+  bool ok = true;
+  for (size_t i = 0; i < count; ++i) {
+    TextFile& f = files[i];
+    if (f.temporary.is_empty_text()) {
+      ok = f.close() == 0 && ok;
+      continue;
+    }
+    keep_permissions(fileno(f.file), f.target);
+    const bool synced = std::fflush(f.file) == 0 && fsync(fileno(f.file)) == 0;
+    ok = std::fclose(f.file) == 0 && synced && ok;
+    f.file = nullptr;
+    f.is_open = 0;
+    f.size = -1;
+  }
+  // Then the names, back to back. A name that no longer leads to this
+  // writer's bytes (a cleanup took them, another file took the name) is
+  // never put in the target's place.
+  for (size_t i = 0; ok && i < count; ++i) {
+    TextFile& f = files[i];
+    if (f.temporary.is_empty_text()) continue;
+    ok = f.temporary_is_own(f.temporary) && rename_file(f.temporary, f.target);
+    // Renamed, the name is free for another writer's file, which may even
+    // get this file's inode number once that is replaced in turn.
+    if (ok) f.temporary = WString();
+  }
+  for (size_t i = 0; i < count; ++i) {
+    TextFile& f = files[i];
+    if (!f.temporary.is_empty_text() && f.temporary_is_own(f.temporary)) remove_file(f.temporary);
+    f.temporary = WString();
+    f.target = WString();
+  }
   return ok;
 }
 
@@ -647,19 +777,22 @@ bool write_files_replacing_by_prefix(const WString& path, const char* const* ext
   const WString folder = file_folder(path);
   if (!folder.is_empty_text() && !path_exists(folder)) return false;
   // The staging prefix is this writer's own: its first file is a temporary
-  // of the replacing writer, created exclusively.
-  char ending[32];
-  if (std::snprintf(ending, sizeof ending, ".tmp%s", extensions[0]) >= static_cast<int>(sizeof ending)) return false;
+  // of the replacing writer, created exclusively, with room in its name for
+  // the longest of the endings.
+  constexpr size_t kLongestEnding = 32;
+  char endings[kMostFiles][kLongestEnding];
+  size_t longest = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int n = std::snprintf(endings[i], kLongestEnding, ".tmp%s", extensions[i]);
+    if (n < 0 || n >= static_cast<int>(kLongestEnding)) return false;
+    longest = std::max(longest, static_cast<size_t>(n));
+  }
   const WString first = concat_wstring(copy_wstring(path), wstring_from_narrow(extensions[0]));
   // The other staged files a crash left (open_replacing removes the first).
-  for (size_t i = 1; i < count; ++i) {
-    char other[32];
-    if (std::snprintf(other, sizeof other, ".tmp%s", extensions[i]) < static_cast<int>(sizeof other)) {
-      remove_stale_temporaries(first, other);
-    }
-  }
+  const TemporaryPlace at = temporary_place(first, longest);
+  for (size_t i = 1; i < count; ++i) remove_stale_temporaries(at, endings[i]);
   TextFile staged;
-  if (!staged.open_replacing(first, ending) || staged.temporary.is_empty_text()) return false;
+  if (!staged.open_replacing(first, endings[0], longest) || staged.temporary.is_empty_text()) return false;
   const WString prefix = staged.temporary.left_part(staged.temporary.length() - std::strlen(extensions[0]));
   CharArray staged_name, real_name;
   bool ok = name_bytes(prefix, staged_name) && name_bytes(path, real_name) && write(context, prefix);
@@ -672,8 +805,8 @@ bool write_files_replacing_by_prefix(const WString& path, const char* const* ext
          copy_renaming(from, targets[i], std::string_view(staged_name.data, staged_name.count - 1),
                        std::string_view(real_name.data, real_name.count - 1));
   }
-  // Every file whole before the first one takes its name.
-  for (size_t i = 0; ok && i < count; ++i) ok = targets[i].commit();
+  // Every file whole on the disk before the first one takes its name.
+  ok = ok && TextFile::commit_all(targets, count);
   staged.close();
   for (size_t i = 1; i < count; ++i) remove_file(concat_wstring(copy_wstring(prefix), wstring_from_narrow(extensions[i])));
   return ok;

@@ -51,18 +51,29 @@ struct TextFile {
   bool open_append(const WString& path) noexcept;
   // Opens for writing a temporary file beside path that commit() puts in
   // path's place, so that a write failing partway (a full disk) leaves an
-  // existing file at path as it was. The temporary is created exclusively:
-  // path + ".tmp", or path + "." + 16 hex digits + ".tmp" while another
-  // writer holds that name; a folder in the way of path + ".tmp" is a
-  // failure. Such temporaries of the folder older than a day (crash
-  // leftovers) are removed first. A device at path is opened and written
-  // directly; a pipe, a socket or a folder at path is refused. A link at
-  // path stays a link: the file it leads to is replaced.
+  // existing file at path as it was. The temporary is created exclusively,
+  // with the permission bits of the file it replaces (less the umask, never
+  // set ids; a new file's usual ones when there is none): path + ".tmp", or
+  // path + "." + 16 hex digits + ".tmp" while another writer holds that
+  // name; a folder in the way of path + ".tmp" is a failure. When a tagged
+  // name would pass the longest file name (NAME_MAX bytes), path's name is
+  // replaced in both by its beginning + "~" + 16 hex digits of a hash of
+  // the whole name. This target's own such temporaries older than a day
+  // (crash leftovers) are removed first; no other file is. A device at
+  // path is opened and written directly; a pipe, a socket or a folder at
+  // path is refused. A link at path stays a link: the file it leads to is
+  // replaced, but a link in a sticky folder writable by all is followed
+  // only when made by this process's user or the folder's owner (the
+  // kernel's rule for such folders); another is refused with an error
+  // report.
   bool open_replacing(const WString& path) noexcept;
   // The same with another ending than ".tmp" (with its dot; a writer whose
   // staging name others know, or a toolkit writer that adds an extension of
   // its own): path + ending, else path + "." + 16 hex digits + ending.
   bool open_replacing(const WString& path, const char* ending) noexcept;
+  // The same, the name shortened so that an ending of longest_ending bytes
+  // fits in its place (for names made from the temporary's).
+  bool open_replacing(const WString& path, const char* ending, size_t longest_ending) noexcept;
   // Finishes a file opened with open_replacing: every byte reaches the disk,
   // then the temporary file takes the target's name in one step, only if its
   // name still leads to this writer's file; it takes the permissions of the
@@ -71,6 +82,12 @@ struct TextFile {
   // one path the last to commit wins, and each result is true to what it
   // did. For any other stream the same as close() == 0.
   bool commit() noexcept;
+  // commit() for several files that belong together: every file's bytes
+  // reach the disk before the first takes its name, then the names are
+  // taken back to back. true only when all succeeded; none takes its name
+  // when a file could not be made whole, and every temporary not put in
+  // place is removed.
+  static bool commit_all(TextFile* files, size_t count) noexcept;
   // Closes the stream and returns the close result (0 when everything
   // reached the file, EOF when a buffered write failed); 0 when not open.
   // A replacing file closed without commit() is removed: the target stays.
@@ -241,11 +258,12 @@ bool write_file_replacing_by_name(const WString& path, Write&& write) noexcept {
 // extension (with its dot) for each of the count extensions (at most 4),
 // and may put prefix's file name into them. It is given a staging prefix
 // of this writer's own beside path, path + extensions[0] + ".tmp" or
-// path + extensions[0] + "." + 16 hex digits + ".tmp", whose first file is
-// a temporary of open_replacing. Each file is then copied through the
-// replacing writer to path + its extension, the staging file name in its
-// bytes turned back into path's; none takes its name before all are whole,
-// and the staged files are removed (those of a crash once a day old, as
+// path + extensions[0] + "." + 16 hex digits + ".tmp" (shortened as
+// open_replacing's), whose first file is a temporary of open_replacing.
+// Each file is then copied through the replacing writer to path + its
+// extension, the staging file name in its bytes turned back into path's;
+// all are on the disk before the first takes its name, and the staged files
+// are removed (those of a crash of this path once a day old, as
 // open_replacing's). false when write returns false or a file is missing;
 // a missing folder is a failure.
 using PrefixWriter = bool (*)(void* context, const WString& prefix) noexcept;

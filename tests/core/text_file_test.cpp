@@ -1,12 +1,14 @@
 #include "core/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -15,6 +17,8 @@
 
 #include "core/path.h"
 #include "core/progress_node.h"
+#include "core/report.h"
+#include "core/utf8_text.h"
 #include "support/test_support.h"
 
 namespace text_file_test {
@@ -610,10 +614,10 @@ void age_file(const std::string& path, std::chrono::hours age) {
   std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
 }
 
-// Temporaries a crash left are removed by the next save into their folder
-// once they are a day old; a running writer's (fresh) ones and files of
-// other names stay.
-TEST(TextFileOpenReplacing, StaleTemporariesOfTheFolderAreRemoved) {
+// Temporaries a crash left are removed by the next save of their target
+// once they are a day old; a running writer's (fresh) ones, another
+// target's and files that only look like temporaries (a user's) stay.
+TEST(TextFileOpenReplacing, OnlyTheTargetsOwnStaleTemporariesAreRemoved) {
   TempDir dir;
   struct Case {
     const char* name;
@@ -622,12 +626,20 @@ TEST(TextFileOpenReplacing, StaleTemporariesOfTheFolderAreRemoved) {
   };
   const Case cases[] = {
       {"p.data.tmp", std::chrono::hours(30), true},
-      {"q.data.0123456789abcdef.tmp", std::chrono::hours(30), true},
-      {"q.data.0123456789abcdef.tmp.keep", std::chrono::hours(30), false},
-      {"r.data.fedcba9876543210.tmp", std::chrono::hours(2), false},
-      {"q.data.tmp", std::chrono::hours(30), false},  // another target's plain name: maybe a user's file
+      {"p.data.0123456789abcdef.tmp", std::chrono::hours(30), true},
+      {"p.data.new", std::chrono::hours(30), true},  // a writer with an ending of its own
+      {"p.data.89abcdef01234567.new", std::chrono::hours(30), true},
+      {"p.data.fedcba9876543210.tmp", std::chrono::hours(2), false},
+      {"p.data.0123456789abcdef.tmp.keep", std::chrono::hours(30), false},
+      {"p.data.0123456789ABCDEF.tmp", std::chrono::hours(30), false},
+      {"p.data.x.0123456789abcdef.tmp", std::chrono::hours(30), false},
+      {"xp.data.0123456789abcdef.tmp", std::chrono::hours(30), false},
+      {"q.data.0123456789abcdef.tmp", std::chrono::hours(30), false},  // another target's
+      {"q.data.tmp", std::chrono::hours(30), false},
+      {"notes.txt.0123456789abcdef.tmp", std::chrono::hours(30), false},
+      {"Report final.0123456789abcdef.tmp", std::chrono::hours(30), false},
+      {"sea.lut.0123456789abcdef.new", std::chrono::hours(30), false},
       {"notes.tmp", std::chrono::hours(30), false},
-      {"s.0123456789ABCDEF.tmp", std::chrono::hours(30), false},
       {"t.0123456789abcde.tmp", std::chrono::hours(30), false},
   };
   for (const Case& c : cases) {
@@ -635,8 +647,12 @@ TEST(TextFileOpenReplacing, StaleTemporariesOfTheFolderAreRemoved) {
     age_file(dir.file(c.name), c.age);
   }
   ASSERT_TRUE(write_text_file(W(u"new"), Wn(dir.file("p.data"))));
+  TextFile f;
+  ASSERT_TRUE(f.open_replacing(Wn(dir.file("p.data")), ".new"));
+  ASSERT_TRUE(f.write_text(W(u"newer")));
+  ASSERT_TRUE(f.commit());
   for (const Case& c : cases) EXPECT_EQ(!std::filesystem::exists(dir.file(c.name)), c.removed) << c.name;
-  EXPECT_EQ(read_file_bytes(dir.file("p.data")), "new");
+  EXPECT_EQ(read_file_bytes(dir.file("p.data")), "newer");
 }
 
 // Saves that start together while a crash's day-old temporary lies in the
@@ -798,18 +814,21 @@ TEST(TextFileOpenReplacing, WriterByPrefixPutsAllItsFilesInPlaceOrNone) {
       }
     }
   }
-  // The staged files a crash left are removed by the next export into the
-  // folder once a day old, the first and the others alike.
+  // The staged files a crash of this export's path left are removed by the
+  // next one once a day old, the first and the others alike; another
+  // path's stay.
   TempDir dir;
-  const char* const left[] = {"s.obj.obj.tmp.obj", "s.obj.obj.tmp.mtl", "t.obj.obj.0123456789abcdef.tmp.mtl"};
+  const char* const left[] = {"s.obj.obj.tmp.obj", "s.obj.obj.tmp.mtl", "s.obj.obj.0123456789abcdef.tmp.mtl",
+                              "t.obj.obj.0123456789abcdef.tmp.mtl"};
   for (const char* name : left) {
     write_file_bytes(dir.file(name), "crash");
     age_file(dir.file(name), std::chrono::hours(30));
   }
-  write_file_bytes(dir.file("u.obj.obj.0123456789abcdef.tmp.mtl"), "running");
+  write_file_bytes(dir.file("s.obj.obj.fedcba9876543210.tmp.mtl"), "running");
   EXPECT_TRUE(write_files_replacing_by_prefix(Wn(dir.file("s.obj")), {".obj", ".mtl"},
                                               [](const WString& p) { return export_scene(p, "b"); }));
-  EXPECT_EQ(folder_names(dir), (std::set<std::string>{"s.obj.obj", "s.obj.mtl", "u.obj.obj.0123456789abcdef.tmp.mtl"}));
+  EXPECT_EQ(folder_names(dir), (std::set<std::string>{"s.obj.obj", "s.obj.mtl", "s.obj.obj.fedcba9876543210.tmp.mtl",
+                                                      "t.obj.obj.0123456789abcdef.tmp.mtl"}));
   EXPECT_FALSE(write_files_replacing_by_prefix(Wn("/proc/no_such_folder/s"), {".obj"},
                                                [](const WString& p) { return export_scene(p, "b"); }));
 }
@@ -860,6 +879,236 @@ TEST(TextFileOpenReplacing, TheReplacedFileKeepsItsPermissions) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
     EXPECT_EQ(read_file_bytes(path), "by name");
+  }
+}
+
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The temporary is private from its first byte when the file it replaces is:
+// it is created with the target's permission bits (never set ids), so that
+// neither a reader during the write nor a crash leaves the bytes open to
+// others.
+TEST(TextFileOpenReplacing, TheTemporaryHasTheTargetsPermissionsFromTheStart) {
+  struct MaskKept {
+    mode_t old;
+    ~MaskKept() { umask(old); }
+  } mask{umask(022)};
+  struct Case {
+    mode_t target;  // 0: no file yet
+    mode_t temporary;
+  };
+  const Case cases[] = {{0600, 0600}, {0640, 0640}, {0444, 0444}, {06755, 0755}, {0, 0644}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.file("p.data");
+    if (c.target != 0) {
+      write_file_bytes(path, "old");
+      ASSERT_EQ(chmod(path.c_str(), c.target), 0);
+    }
+    TextFile f;
+    ASSERT_TRUE(f.open_replacing(Wn(path))) << std::oct << c.target;
+    EXPECT_EQ(mode_of(narrow_ascii(f.temporary)), c.temporary) << std::oct << c.target;
+  }
+  // The staged files of a writer by prefix: the first is such a temporary.
+  TempDir dir;
+  write_file_bytes(dir.file("s.obj"), "old");
+  ASSERT_EQ(chmod(dir.file("s.obj").c_str(), 0600), 0);
+  mode_t staged = 0;
+  EXPECT_TRUE(write_files_replacing_by_prefix(Wn(dir.file("s")), {".obj"}, [&](const WString& prefix) {
+    staged = mode_of(narrow_ascii(prefix) + ".obj");
+    write_file_bytes(narrow_ascii(prefix) + ".obj", "new");
+    return true;
+  }));
+  EXPECT_EQ(staged, mode_t{0600});
+  EXPECT_EQ(mode_of(dir.file("s.obj")), mode_t{0600});
+}
+
+// Files that belong together are all on the disk before the first takes its
+// name: a failure (or a kill) while the second is still being made whole
+// leaves the old pair, never a new first file beside an old second. Here
+// the second file's last bytes meet the file-size limit only when they are
+// flushed, after the first file was made whole.
+TEST(TextFileOpenReplacing, WriterByPrefixRenamesNothingBeforeEveryFileIsOnTheDisk) {
+  TempDir dir;
+  const std::string path = dir.file("s");
+  write_file_bytes(path + ".a", "old a");
+  write_file_bytes(path + ".b", "old b");
+  const std::set<std::string> before = folder_names(dir);
+  constexpr rlim_t kLimit = 9000;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const bool written = write_files_replacing_by_prefix(Wn(path), {".a", ".b"}, [&](const WString& prefix) {
+      write_file_bytes(narrow_ascii(prefix) + ".a", "new a");
+      write_file_bytes(narrow_ascii(prefix) + ".b", std::string(8192 + 2000, 'b'));
+      const rlimit limit{kLimit, kLimit};
+      return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    });
+    _exit(written ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a true result for a file that did not reach the disk";
+  EXPECT_EQ(read_file_bytes(path + ".a"), "old a");
+  EXPECT_EQ(read_file_bytes(path + ".b"), "old b");
+  EXPECT_EQ(folder_names(dir), before);
+}
+
+// The name's bytes as the folder holds them.
+std::string utf8_of(const WString& s) {
+  CharArray bytes;
+  return path_to_utf8(s, bytes) ? std::string(bytes.data, bytes.count - 1) : std::string();
+}
+
+// A file name up to the longest a folder takes is saved, also while
+// another writer holds its plain temporary and by a writer of several
+// files; a temporary that would be too long is shortened to a beginning of
+// the name and a hash of all of it, and the cleanup knows it as this
+// target's (and another long name's as not).
+TEST(TextFileOpenReplacing, NamesUpToTheLongestAreSavedWithTemporariesThatFit) {
+  struct Case {
+    const char* what;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {"234 bytes", std::u16string(234, u'n')},
+      {"235 bytes", std::u16string(235, u'n')},
+      {"251 bytes", std::u16string(251, u'n')},
+      {"252 bytes", std::u16string(252, u'n')},
+      {"255 bytes", std::u16string(255, u'n')},
+      {"254 bytes in 2-byte characters", std::u16string(127, u'\u00e9')},
+      {"252 bytes in 4-byte characters", [] {
+         std::u16string s;
+         for (int i = 0; i < 63; ++i) s += u"\U0001F600";
+         return s;
+       }()},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const WString path = concat_wstring(Wn(dir.path().string() + "/"), W(c.name));
+    const std::string disk = utf8_of(path);
+    TextFile held;
+    ASSERT_TRUE(held.open_replacing(path)) << c.what;
+    const std::string temp = utf8_of(name_and_extension(held.temporary));
+    EXPECT_LE(temp.size(), 255u) << c.what;
+    EXPECT_TRUE(bytes_are_utf8(U(temp))) << c.what;
+    if (c.name.size() == 234) {
+      EXPECT_EQ(temp, utf8_of(W(c.name)) + ".tmp");
+    }
+    ASSERT_TRUE(write_text_file(W(u"second"), copy_wstring(path))) << c.what;
+    EXPECT_EQ(read_file_bytes(disk), "second") << c.what;
+    ASSERT_TRUE(held.write_text(W(u"first")));
+    ASSERT_TRUE(held.commit()) << c.what;
+    EXPECT_EQ(read_file_bytes(disk), "first") << c.what;
+
+    // Leftovers of a crash of this target and of a long name sharing its
+    // beginning: only this target's go.
+    const WString other = concat_wstring(Wn(dir.path().string() + "/"), W(c.name.substr(0, c.name.size() - 2) + u"xy"));
+    std::vector<std::string> own, others;
+    auto leftovers = [](const WString& target, std::vector<std::string>& names) {
+      TextFile first, second;  // the plain name and a tagged one
+      ASSERT_TRUE(first.open_replacing(target));
+      ASSERT_TRUE(second.open_replacing(target));
+      names = {utf8_of(first.temporary), utf8_of(second.temporary)};
+    };
+    leftovers(path, own);
+    leftovers(other, others);
+    for (const auto* list : {&own, &others}) {
+      for (const std::string& name : *list) {
+        write_file_bytes(name, "crash");
+        age_file(name, std::chrono::hours(30));
+      }
+    }
+    ASSERT_TRUE(write_text_file(W(u"third"), copy_wstring(path))) << c.what;
+    for (const std::string& name : own) EXPECT_FALSE(std::filesystem::exists(name)) << c.what;
+    for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(name)) << c.what;
+  }
+  // Several files named after the first's temporary.
+  TempDir dir;
+  const std::string path = dir.file(std::string(251, 's'));
+  ASSERT_TRUE(write_files_replacing_by_prefix(Wn(path), {".obj", ".mtl"},
+                                              [](const WString& p) { return export_scene(p, "b"); }));
+  EXPECT_EQ(read_file_bytes(path + ".mtl"), "newmtl b");
+  EXPECT_EQ(folder_names(dir), (std::set<std::string>{std::string(251, 's') + ".obj", std::string(251, 's') + ".mtl"}));
+}
+
+
+std::vector<std::u16string>& reported_errors() {
+  static std::vector<std::u16string> errors;
+  return errors;
+}
+void record_error(const WString& text) noexcept { reported_errors().emplace_back(text.view()); }
+
+// A save through a link in a sticky folder that all may write (a shared
+// /tmp) follows it only as the kernel would open through it: when the
+// saver or the folder's owner made the link. A link another user planted
+// there to lead a save onto a private file of the saver's is refused with
+// an error, and nothing is written anywhere.
+TEST(TextFileOpenReplacing, ALinkInASharedFolderIsFollowedOnlyAsTheKernelWould) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user can only be made with root's rights";
+  constexpr uid_t kSaver = 0, kOther = 20002;
+  struct Case {
+    const char* what;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t link_owner;
+    bool through_own_link;  // the save goes through a link of the saver's to the shared one
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a shared sticky folder", 01777, kSaver, kOther, false, false},
+      {"the same reached through a link of the saver's", 01777, kSaver, kOther, true, false},
+      {"the saver's own link there", 01777, kSaver, kSaver, false, true},
+      {"the folder owner's link there", 01777, kOther, kOther, false, true},
+      {"another user's link in a folder without the sticky bit", 0777, kSaver, kOther, false, true},
+      {"another user's link in a sticky folder only its owner writes", 01755, kSaver, kOther, false, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string shared = dir.file("shared"), victim = dir.file("victim/secret.txt");
+    std::filesystem::create_directories(shared);
+    std::filesystem::create_directories(dir.file("victim"));
+    std::filesystem::create_directories(dir.file("mine"));
+    ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+    write_file_bytes(victim, "private");
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    const std::string link = shared + "/out.data";
+    std::filesystem::create_symlink(victim, link);
+    ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+    std::string saved = link;
+    if (c.through_own_link) {
+      saved = dir.file("mine/out.data");
+      std::filesystem::create_symlink(link, saved);
+    }
+    reported_errors().clear();
+    set_report_sink({record_error, nullptr, nullptr});
+    const bool written = write_text_file(W(u"overwritten"), Wn(saved));
+    set_report_sink(message_channel_sink());
+    EXPECT_EQ(written, c.followed) << c.what;
+    EXPECT_EQ(read_file_bytes(victim), c.followed ? "overwritten" : "private") << c.what;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.what;
+    EXPECT_EQ(mode_of(victim), mode_t{0600}) << c.what;
+    for (const char* folder : {"shared", "victim"}) {
+      for (const auto& e : std::filesystem::directory_iterator(dir.file(folder))) {
+        EXPECT_TRUE(e.path().filename() == "out.data" || e.path().filename() == "secret.txt")
+            << c.what << ": " << e.path() << " left behind";
+      }
+    }
+    if (c.followed) {
+      EXPECT_TRUE(reported_errors().empty()) << c.what;
+    } else {
+      const std::string expected = "Error: Not following a link another user made in a shared folder: " + saved;
+      ASSERT_EQ(reported_errors().size(), 1u) << c.what;
+      EXPECT_EQ(reported_errors()[0], std::u16string(expected.begin(), expected.end())) << c.what;
+    }
   }
 }
 
