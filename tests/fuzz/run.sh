@@ -6,6 +6,7 @@
 #
 # SECONDS defaults to 600 per target. NAMEs pick targets (fuzz_<NAME>);
 # without them every target runs. --parallel runs the targets at once.
+# JOBS sets the build's parallel jobs (default: every core).
 # Adding a target: drop tests/fuzz/fuzz_<name>.cpp defining
 # LLVMFuzzerTestOneInput, and optionally tests/fuzz/seeds_<name>.cpp, a
 # program that writes start inputs into the folder given as argv[1].
@@ -28,7 +29,9 @@ done
 
 cmake -S "$HERE" -B "$OUT/build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$OUT/build" -j "$(nproc)"
+# A target that does not build fails the run, but the others still run.
+status=0
+cmake --build "$OUT/build" -j "${JOBS:-$(nproc)}" -- -k 0 || status=1
 
 if ((${#NAMES[@]} == 0)); then
   for src in "$HERE"/fuzz_*.cpp; do
@@ -60,7 +63,6 @@ run_one() {  # run_one <name>: 0 when the target ran its time without a finding
   return 1
 }
 
-status=0
 if ((PARALLEL)); then
   pids=()
   for n in "${NAMES[@]}"; do
