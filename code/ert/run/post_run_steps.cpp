@@ -278,32 +278,38 @@ RunFolderSnapshot snapshot_run_folder(const WString& folder) noexcept {
   RunFolderSnapshot snapshot;
   try {
     const fs::path root = os_path(folder);
-    if (root.empty()) return snapshot;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    auto it = fs::recursive_directory_iterator(root, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
       RunFolderSnapshot::Stamp stamp;
-      if (stamp_of(it->path(), stamp)) snapshot.files[it->path().string()] = stamp;
+      if (stamp_of(it->path(), stamp)) {
+        snapshot.files[it->path().string()] = stamp;
+      } else {
+        snapshot.complete = false;
+      }
     }
+    if (ec || root.empty()) snapshot.complete = false;
   } catch (...) {
-    // An unlisted file counts as new later: it is kept, never lost.
+    snapshot.complete = false;
   }
   return snapshot;
 }
 
-WStringArray files_written_since(const WString& folder, const RunFolderSnapshot& before) noexcept {
-  WStringArray written;
+bool files_written_since(const WString& folder, const RunFolderSnapshot& before, WStringArray& written) noexcept {
+  written.release();
   try {
     const RunFolderSnapshot now = snapshot_run_folder(folder);
     for (const auto& [name, stamp] : now.files) {
       const auto was = before.files.find(name);
-      if (was == before.files.end() || !(was->second == stamp)) written.push_back_copy(wstring_from_utf8(name));
+      if (was == before.files.end() || !(was->second == stamp)) {
+        if (!written.push_back_copy(wstring_from_utf8(name))) return false;
+      }
     }
+    return now.complete;
   } catch (...) {
-    written.release();
+    return false;
   }
-  return written;
 }
 
 void delete_files(const WStringArray& files, const WStringArray& kept) noexcept {

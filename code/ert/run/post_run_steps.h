@@ -68,11 +68,13 @@ struct RunFolderSnapshot {
     bool operator==(const Stamp&) const = default;
   };
   std::map<std::string, Stamp> files;
+  bool complete = true;  // false when some of the folder could not be read
 };
 RunFolderSnapshot snapshot_run_folder(const WString& folder) noexcept;
 // The files below folder that are new or changed since before: what a step
-// between the two moments wrote there.
-WStringArray files_written_since(const WString& folder, const RunFolderSnapshot& before) noexcept;
+// between the two moments wrote there. false when the folder cannot be read
+// whole now: what the step wrote is then unknown.
+bool files_written_since(const WString& folder, const RunFolderSnapshot& before, WStringArray& written) noexcept;
 
 // Deletes the files but the kept ones (those that cannot be deleted stay).
 void delete_files(const WStringArray& files, const WStringArray& kept = WStringArray()) noexcept;

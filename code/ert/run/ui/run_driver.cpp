@@ -287,6 +287,8 @@ void run_processing_step(dv_GUIPanel_ErtRoot* root, uint64_t mode, wxWindow* win
   // (the project, its scene document, their side files) is the user's.
   const RunFolderSnapshot before_save = snapshot_run_folder(request.output_folder);
   root->save_data_file(copy_wstring(request.output_folder));
-  const WStringArray saved = files_written_since(request.output_folder, before_save);
+  // Without knowing what the save wrote, nothing may be deleted.
+  WStringArray saved;
+  if (!files_written_since(request.output_folder, before_save, saved)) return;
   clean_up(dialogs, request.output_folder, mode, root->data.settings, saved);
 }

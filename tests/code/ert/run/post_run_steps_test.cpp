@@ -221,7 +221,8 @@ TEST(PostRunSteps, CleanUpKeepsTheFilesTheSaveWroteIntoTheRunFolder) {
   testsupport::write_file_bytes((run / "my.json").string(), "scene");
   testsupport::write_file_bytes((run / "Output.tmp").string(), "x");
   fs::rename(run / "Output.tmp", run / "Output.data");
-  const WStringArray kept = files_written_since(folder, before);
+  WStringArray kept;
+  ASSERT_TRUE(files_written_since(folder, before, kept));
   std::vector<std::string> written;
   for (uint64_t i = 0; i < kept.count; ++i) {
     CharArray utf8;
@@ -242,9 +243,11 @@ TEST(PostRunSteps, CleanUpKeepsTheFilesTheSaveWroteIntoTheRunFolder) {
   EXPECT_EQ(names_below(run), (std::vector<std::string>{"Output.data", "my.data", "my.json"}));
   EXPECT_EQ(testsupport::read_file_bytes((run / "my.data").string()), "project");
   EXPECT_TRUE(fs::exists(dir.path() / "elsewhere/other.data"));
-  // Nothing kept: the folder goes with everything in it.
+  // Nothing kept: the folder goes with everything in it. A folder that
+  // cannot be read tells nothing of what was written.
   EXPECT_TRUE(remove_run_folder(folder));
   EXPECT_FALSE(fs::exists(run));
+  EXPECT_FALSE(files_written_since(folder, before, kept));
 }
 
 TEST(PostRunSteps, ChartFileNamesPerModeAndKind) {
