@@ -109,6 +109,19 @@ bool read_window_position(JsonValue& settings, int out[4]) {
   return true;
 }
 
+bool window_position_usable(const int position[4], std::span<const std::array<int, 4>> screens) {
+  if (position[2] < kMinimumWindowWidth || position[3] < kMinimumWindowHeight) return false;
+  // In 64 bits: a stored corner near the int range must not wrap.
+  const int64_t left = position[0], top = position[1];
+  const int64_t right = left + position[2], bottom = top + position[3];
+  for (const std::array<int, 4>& screen : screens) {
+    if (left < int64_t{screen[0]} + screen[2] && right > screen[0] && top < int64_t{screen[1]} + screen[3] &&
+        bottom > screen[1])
+      return true;
+  }
+  return false;
+}
+
 double read_size_3d(JsonValue& settings) { return read_setting(settings, setting_size_3d); }
 double read_size_info(JsonValue& settings) { return read_setting(settings, setting_size_info); }
 bool read_auto_update(JsonValue& settings) { return read_setting(settings, setting_auto_update); }

@@ -9,7 +9,9 @@
 // mark or as 8-bit text. Each setting is declared once, beside its owner
 // (code/wxvtkpanel/setting.h); the ones below belong to the main window,
 // the language choice and the update check.
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "code/wxvtkpanel/setting.h"
 #include "core/json.h"
@@ -31,6 +33,11 @@ inline constexpr ProgramSetting<bool> setting_win_maximized{u"WinMaximized", u"m
 
 inline constexpr int kDefaultWindowWidth = 800;
 inline constexpr int kDefaultWindowHeight = 600;
+// A stored window smaller than this is not restored (nor kept as the
+// window's normal size): the toolkit passes through sizes of a few pixels
+// while a window manager maps or restores the window.
+inline constexpr int kMinimumWindowWidth = 400;
+inline constexpr int kMinimumWindowHeight = 300;
 
 // Where the program keeps its files (settings, Log/, ...), ending with '/':
 // the executable's folder when it is writable, else the folder "tormeda"
@@ -64,6 +71,9 @@ void store_window_layout(JsonValue& settings, const int position[4], int size_3d
 
 // Readers with their checks.
 bool read_window_position(JsonValue& settings, int out[4]);  // exactly four numbers
+// A position (x, y, width, height) worth restoring: at least the minimum
+// window size, and overlapping one of the screens (each x, y, width, height).
+bool window_position_usable(const int position[4], std::span<const std::array<int, 4>> screens);
 double read_size_3d(JsonValue& settings);
 double read_size_info(JsonValue& settings);
 bool read_auto_update(JsonValue& settings);

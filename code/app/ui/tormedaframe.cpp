@@ -1,6 +1,10 @@
 #include "code/app/ui/tormedaframe.h"
 
+#include <array>
+#include <vector>
+
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <vtkObject.h>
@@ -36,6 +40,20 @@ constexpr int kMemoryTimerMs = 1000;
 constexpr int kViewButtonSide = 30;
 constexpr int kGroupSpacer = 10;
 constexpr int kVisibilityUpdateMs = 100;
+// A client area this small (on either side) is not laid out: a window
+// manager passes the window through a client of a pixel or two as it maps
+// or restores it, and a layout there would squash both splitters and lose
+// their panes.
+constexpr int kSmallestLaidOutSide = 50;
+
+std::vector<std::array<int, 4>> screen_areas() {
+  std::vector<std::array<int, 4>> areas;
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+    const wxRect r = wxDisplay(i).GetGeometry();
+    areas.push_back({r.x, r.y, r.width, r.height});
+  }
+  return areas;
+}
 
 WString today_text() {
   return from_wx_string(wxDateTime::Now().Format("%Y-%m-%d"));
@@ -54,23 +72,25 @@ TormedaFrame::TormedaFrame(ProgramServices& services, const wxString& title)
   Centre(wxBOTH);
   build_layout();
   int position[4];
-  if (read_window_position(services_.settings.document, position))
+  if (read_window_position(services_.settings.document, position) &&
+      window_position_usable(position, screen_areas()))
     SetSize(position[0], position[1], position[2], position[3]);
   normal_rect = previous_normal_rect = GetRect();
+  normal_client = previous_normal_client = GetClientSize();
   // Before the window is shown: it opens maximised, and returns to
   // normal_rect when the user restores it.
-  maximized = read_setting(services_.settings.document, setting_win_maximized);
+  maximized = opens_maximized = read_setting(services_.settings.document, setting_win_maximized);
   if (maximized) Maximize(true);
-  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-    follow_window_state();
-    event.Skip();
-  });
+  Bind(wxEVT_SIZE, &TormedaFrame::on_size, this);
   Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
     follow_window_state();
     event.Skip();
   });
   Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
-    if (GetRect() == normal_rect) normal_rect = previous_normal_rect;
+    if (GetRect() == normal_rect) {
+      normal_rect = previous_normal_rect;
+      normal_client = previous_normal_client;
+    }
     maximized = true;
     event.Skip();
   });
@@ -94,12 +114,19 @@ vtkMyInteractorStyleTrackballCamera* TormedaFrame::camera_style() const { return
 void TormedaFrame::build_layout() {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   SetSizer(sizer);
-  const int size_3d = static_cast<int>(read_size_3d(services_.settings.document));
+  stored_size_3d = static_cast<int>(read_size_3d(services_.settings.document));
   wxBoxSizer* column_sizer = nullptr;
   wxBoxSizer* view_sizer = nullptr;
-  build_splitter_panels(main_splitter, -size_3d, this, sizer, tree_column, column_sizer, view_pane, view_sizer, true);
+  build_splitter_panels(main_splitter, -stored_size_3d, this, sizer, tree_column, column_sizer, view_pane, view_sizer,
+                        true);
   build_view_pane();
   build_tree_column();
+  // A sash the user drags holds from then on, whatever the window does.
+  for (wxSplitterWindow* splitter : {main_splitter, tree_splitter})
+    splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
+      keeping_stored_panes = false;
+      event.Skip();
+    });
   // The Home node creates the scene's standing children while it is attached.
   create_scene_node(tree_splitter, tree, renderer, kMainWindowNodeTypes[0], wxTreeItemId(), nullptr);
   tree->ExpandAll();
@@ -165,11 +192,11 @@ void TormedaFrame::build_view_pane() {
 }
 
 void TormedaFrame::build_tree_column() {
-  const int size_info = static_cast<int>(read_size_info(services_.settings.document));
+  stored_size_info = static_cast<int>(read_size_info(services_.settings.document));
   wxPanel* node_area = nullptr;
   wxBoxSizer* tree_sizer = nullptr;
   wxBoxSizer* node_sizer = nullptr;
-  build_splitter_panels(tree_splitter, -size_info, tree_column, tree_column->GetSizer(), tree_pane, tree_sizer,
+  build_splitter_panels(tree_splitter, -stored_size_info, tree_column, tree_column->GetSizer(), tree_pane, tree_sizer,
                         node_area, node_sizer, false);
   tree = new wxMyTreeCtrl(services_, tree_pane, wxID_ANY, "treeCtrl");
   tree_sizer->Add(tree, 1, wxEXPAND);
@@ -293,9 +320,46 @@ void TormedaFrame::follow_window_state() {
   // A hidden window (one that is closing) keeps what it was last shown as.
   if (!IsShown()) return;
   maximized = IsMaximized();
-  if (maximized || IsFullScreen() || IsIconized() || GetRect() == normal_rect) return;
-  previous_normal_rect = normal_rect;
-  normal_rect = GetRect();
+  if (maximized) shown_maximized = true;
+  if (maximized || IsFullScreen() || IsIconized()) return;
+  if (shown_maximized) {
+    // Restored from maximised: the first place it reports is still the
+    // maximised one, and the window manager may give back the size the
+    // window was mapped with (a pixel or two when it opened maximised). It
+    // returns to what the user saw last, by its client area: the border of
+    // a maximised frame differs, and the toolkit would count that one.
+    shown_maximized = false;
+    if (GetClientSize() != normal_client) SetClientSize(normal_client);
+    return;
+  }
+  const wxRect rect = GetRect();
+  if (rect.width < kMinimumWindowWidth || rect.height < kMinimumWindowHeight) return;
+  if (rect != normal_rect) {
+    previous_normal_rect = normal_rect;
+    previous_normal_client = normal_client;
+    normal_rect = rect;
+  }
+  // Also when only the client changed: the window manager's border became
+  // known.
+  normal_client = GetClientSize();
+}
+
+void TormedaFrame::on_size(wxSizeEvent& event) {
+  follow_window_state();
+  const wxSize client = GetClientSize();
+  if (client.x < kSmallestLaidOutSide || client.y < kSmallestLaidOutSide) return;
+  if (!keeping_stored_panes) {
+    event.Skip();
+    return;
+  }
+  // The sizes the window passes through before it shows in the state it
+  // opens in (the first layout guesses the window manager's frame; the
+  // maximised size comes later) must not move the sashes by their gravity:
+  // the panes keep their stored sizes until then.
+  Layout();
+  main_splitter->SetSashPosition(second_pane_sash_position(main_splitter, stored_size_3d), true);
+  tree_splitter->SetSashPosition(second_pane_sash_position(tree_splitter, stored_size_info), true);
+  if (IsShown() && IsMaximized() == opens_maximized) keeping_stored_panes = false;
 }
 
 void TormedaFrame::store_layout() {

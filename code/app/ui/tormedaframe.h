@@ -90,6 +90,7 @@ class TormedaFrame : public wxFrame {
   void save_window_layout();
   void on_close(wxCloseEvent& event);
   void follow_window_state();
+  void on_size(wxSizeEvent& event);
 
   wxVTKRenderWindowInteractor* view_interactor = nullptr;
   vtkRenderWindow* render_window = nullptr;
@@ -113,8 +114,19 @@ class TormedaFrame : public wxFrame {
   // full screen or iconised), followed while it is shown: what the layout
   // keeps, also for a maximised window and for one that is closing.
   // previous_normal_rect undoes a size event that came before the state
-  // changed to maximised.
+  // changed to maximised. normal_client is the client area at normal_rect.
   wxRect normal_rect;
   wxRect previous_normal_rect;
+  wxSize normal_client;
+  wxSize previous_normal_client;
   bool maximized = false;
+  bool opens_maximized = false;
+  // Maximised while shown, not restored since.
+  bool shown_maximized = false;
+  // The pane sizes read from the settings ("Size3D": the 3D view's width,
+  // "SizeInfo": the node panel pane's height), held until the window shows
+  // in the state it opens in or the user drags a sash.
+  int stored_size_3d = 0;
+  int stored_size_info = 0;
+  bool keeping_stored_panes = true;
 };

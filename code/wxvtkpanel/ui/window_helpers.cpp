@@ -17,13 +17,13 @@ wxPanel* new_pane(wxSplitterWindow* splitter, wxBoxSizer*& sizer_out) {
   return panel;
 }
 
+}  // namespace
+
 // The toolkit counts the sash and the border into a negative position's
 // second pane: this position leaves the second pane exactly size pixels.
 int second_pane_sash_position(const wxSplitterWindow* splitter, int size) {
   return -(size + splitter->GetSashSize() + splitter->GetBorderSize());
 }
-
-}  // namespace
 
 void build_splitter_panels(wxSplitterWindow*& splitter_out, int sash_position, wxWindow* parent, wxSizer* parent_sizer,
                            wxPanel*& first_panel_out, wxBoxSizer*& first_sizer_out, wxPanel*& second_panel_out,

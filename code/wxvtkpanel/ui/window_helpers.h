@@ -26,6 +26,10 @@ void build_splitter_panels(wxSplitterWindow*& splitter_out, int sash_position, w
                            wxPanel*& first_panel_out, wxBoxSizer*& first_sizer_out, wxPanel*& second_panel_out,
                            wxBoxSizer*& second_sizer_out, bool vertical);
 
+// The sash position (negative, from the far edge) that leaves the second
+// pane of splitter exactly size pixels, sash and border not counted.
+int second_pane_sash_position(const wxSplitterWindow* splitter, int size);
+
 // The frame hosting window (window itself when it is one); dialogs are
 // passed through. Null when there is none.
 wxFrame* find_top_level_window(wxWindow* window);

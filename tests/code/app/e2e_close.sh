@@ -3,8 +3,14 @@
 # the close question (a window of the process titled "Message", 20 to 300
 # pixels high), answers Yes (its default button) and waits for the end; the exit
 # status lands in $status and $pid is emptied. Calls fail() on the way.
+# answer_close_question does the same after a close asked for otherwise
+# (the window manager's close button).
 close_by_question() {
   kill -TERM "$pid"
+  answer_close_question
+}
+
+answer_close_question() {
   local dialog="" w height
   for _ in $(seq 1 100); do
     for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Message$' 2>/dev/null); do

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/display.h>
 
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/app/ui/my_app.h"
@@ -23,6 +24,23 @@ namespace {
 
 WString w(std::u16string_view s) { return wstring_from_utf16(s); }
 WString w8(const std::string& s) { return wstring_from_narrow(s.c_str()); }
+
+// Closes the window without the question and waits until it is gone: its
+// destructor stores the layout.
+void close_unasked(TormedaFrame* frame, TestServices& services) {
+  wxWeakRef<wxWindow> open = frame;
+  services.settings.close_confirmation = false;
+  frame->Close(false);
+  pump_events_until([&] { return !open; });
+  services.settings.close_confirmation = true;
+}
+
+// "WinPosition" as a rectangle; empty when it is not four numbers.
+wxRect stored_window_rect(JsonValue& settings) {
+  int stored[4];
+  if (!read_window_position(settings, stored)) return wxRect();
+  return wxRect(stored[0], stored[1], stored[2], stored[3]);
+}
 
 // Fresh services (settings document and flags) for each test; the current
 // language is the program's one global.
@@ -218,13 +236,9 @@ TEST_F(MainWindow, PaneSizesStayTheSameAcrossThreeRestarts) {
     pump_events(50);
     EXPECT_EQ(frame->view_area()->GetSize().x, 560) << "round " << round;
     EXPECT_EQ(frame->node_panel_window()->GetSize().y, 330) << "round " << round;
-    wxWeakRef<wxWindow> open = frame;
-    services.settings.close_confirmation = false;
-    frame->Close(false);
-    pump_events_until([&] { return !open; });
+    close_unasked(frame, services);
     EXPECT_EQ(read_size_3d(services.settings.document), 560) << "round " << round;
     EXPECT_EQ(read_size_info(services.settings.document), 330) << "round " << round;
-    services.settings.close_confirmation = true;
   }
 }
 
@@ -251,17 +265,52 @@ TEST_F(MainWindow, TheWindowComesBackTheSameAcrossThreeRestarts) {
       if (!c.maximized) {
         EXPECT_EQ(frame->GetRect(), kept) << c.name << ", round " << round;
       }
-      wxWeakRef<wxWindow> open = frame;
-      run.settings.close_confirmation = false;
-      frame->Close(false);
-      pump_events_until([&] { return !open; });
-      int stored[4];
-      ASSERT_TRUE(read_window_position(run.settings.document, stored));
-      EXPECT_EQ(wxRect(stored[0], stored[1], stored[2], stored[3]), kept) << c.name << ", round " << round;
+      close_unasked(frame, run);
+      EXPECT_EQ(stored_window_rect(run.settings.document), kept) << c.name << ", round " << round;
       EXPECT_EQ(read_setting(run.settings.document, setting_win_maximized), c.maximized)
           << c.name << ", round " << round;
     }
   }
+}
+
+// A stored place that no user saw (a window of a few pixels, one beyond
+// every screen) opens the default window, centred.
+TEST_F(MainWindow, AnUnusableWinPositionOpensTheDefaultWindowCentred) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const wxRect centred((screen.width - 800) / 2 + screen.x, (screen.height - 600) / 2 + screen.y, 800, 600);
+  const int cases[][4] = {{0, 0, 4, 26}, {100, 100, 399, 700}, {screen.GetRight() + 100, 100, 1000, 700}};
+  for (const auto& position : cases) {
+    TestServices run;
+    store_window_layout(run.settings.document, position, 560, 330);
+    auto* frame = new TormedaFrame(run, "Tormeda");
+    EXPECT_EQ(frame->GetRect(), centred) << position[0] << " " << position[2] << "x" << position[3];
+    // Gone before its services are.
+    wxWeakRef<wxWindow> open = frame;
+    frame->Destroy();
+    pump_events_until([&] { return !open; });
+  }
+}
+
+// A window manager passes the window through a client of a pixel or two as
+// it maps or restores it: the panes and the stored place come through
+// as they were.
+TEST_F(MainWindow, ATinySizeOnTheWayLeavesTheLayoutAsItWas) {
+  const int position[4] = {40, 50, 1100, 760};
+  store_window_layout(services.settings.document, position, 560, 330);
+  auto* frame = new TormedaFrame(services, "Tormeda");
+  frame->Show();
+  pump_events_until([&] { return frame->view()->bound_handle() != 0; });
+  pump_events(50);
+  frame->SetSize(40, 50, 4, 26);
+  pump_events(50);
+  frame->SetSize(40, 50, 1100, 760);
+  pump_events(50);
+  EXPECT_EQ(frame->view_area()->GetSize().x, 560);
+  EXPECT_EQ(frame->node_panel_window()->GetSize().y, 330);
+  close_unasked(frame, services);
+  EXPECT_EQ(stored_window_rect(services.settings.document), wxRect(40, 50, 1100, 760));
+  EXPECT_EQ(read_size_3d(services.settings.document), 560);
+  EXPECT_EQ(read_size_info(services.settings.document), 330);
 }
 
 // The new instance reads the settings file as it starts: the layout is in

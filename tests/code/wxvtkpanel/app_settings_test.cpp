@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -96,6 +97,33 @@ TEST(SettingsDefaults, MissingOrWrongKindTakesTheDefault) {
   EXPECT_EQ(read_size_3d(set), 300);
   EXPECT_EQ(read_size_info(set), 200);
   EXPECT_FALSE(read_auto_update(set));
+}
+
+// What a window manager leaves in "WinPosition" (a window of a few pixels,
+// one beyond every screen) is not restored.
+TEST(SettingsDefaults, OnlyASaneWindowOnAScreenIsRestored) {
+  const std::array<int, 4> screens[] = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  const struct Case {
+    int position[4];
+    bool usable;
+  } cases[] = {
+      {{100, 100, 1000, 700}, true},
+      {{0, 0, 400, 300}, true},
+      {{0, 0, 4, 26}, false},
+      {{0, 0, 399, 700}, false},
+      {{0, 0, 1000, 299}, false},
+      {{2500, 200, 800, 600}, true},       // on the second screen
+      {{-700, -500, 800, 600}, true},      // a corner on the first
+      {{-800, 0, 800, 600}, false},        // touching it, beside it
+      {{3200, 0, 800, 600}, false},        // right of both
+      {{100, 1080, 800, 600}, false},      // below both
+      {{2147483000, 0, 1000, 700}, false}, // would wrap in 32 bits
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window_position_usable(c.position, screens), c.usable)
+        << c.position[0] << "," << c.position[1] << " " << c.position[2] << "x" << c.position[3];
+  }
+  EXPECT_FALSE(window_position_usable(cases[0].position, {}));
 }
 
 TEST(SettingsUpdateCheck, OncePerDayAndOnlyWithAutoUpdate) {
