@@ -211,18 +211,26 @@ bool truncate_quadrupoles(QuadrupoleTable& table, uint64_t n) noexcept {
   return true;
 }
 
+double resistance_of(double voltage, double current) noexcept {
+  if (voltage == -1.0 || !is_set_value(current)) return -1;
+  return voltage / current * 1000.0;  // mA -> A
+}
+
+double std_resistance_of(double std_voltage, double current) noexcept {
+  if (!is_set_value(std_voltage) || !is_set_value(current)) return 0;
+  return std_voltage / current * 1000.0;
+}
+
 double quadrupole_resistance(const QuadrupoleTable& table, uint64_t i) noexcept {
   double v = 0, c = 0;
   if (i >= table.count || !value_and_current(table.voltage, table.current, i, v, c)) return -1;
-  if (v == -1.0 || !is_set_value(c)) return -1;
-  return v / c * 1000.0;  // mA -> A
+  return resistance_of(v, c);
 }
 
 double quadrupole_std_resistance(const QuadrupoleTable& table, uint64_t i) noexcept {
   double v = 0, c = 0;
   if (i >= table.count || !value_and_current(table.std_voltage, table.current, i, v, c)) return 0;
-  if (!is_set_value(v) || !is_set_value(c)) return 0;
-  return v / c * 1000.0;
+  return std_resistance_of(v, c);
 }
 
 double quadrupole_calc_resistance(const QuadrupoleTable& table, uint64_t i) noexcept {
@@ -248,6 +256,36 @@ bool quadrupole_apparent_resistivity(const QuadrupoleTable& quadrupoles, Electro
   const double k = geometric_factor(electrodes, e.at(i, 0), e.at(i, 1), e.at(i, 2), e.at(i, 3));
   out = k * quadrupole_resistance(quadrupoles, i);
   return true;
+}
+
+QuadrupoleValue first_non_finite_value(const QuadrupoleRow& row, double ip_scale, double& value) noexcept {
+  using V = QuadrupoleValue;
+  const double r = resistance_of(row.voltage, row.current);
+  const double sr = std_resistance_of(row.std_voltage, row.current);
+  const struct {
+    V what;
+    double v;
+  } values[] = {
+      {V::geometric_factor, row.k},
+      {V::current, row.current},
+      {V::voltage, row.voltage},
+      {V::resistance, r},
+      {V::resistance, row.k * r},
+      {V::ip, row.ip_voltage},
+      {V::ip, ip_scale_signed_write(row.voltage, row.ip_voltage, ip_scale)},
+      {V::std_voltage, row.std_voltage},
+      {V::std_resistance, sr},
+      {V::std_resistance, row.k * sr},
+      {V::std_ip, row.std_ip_voltage},
+      {V::std_ip, ip_scale_abs_write(row.voltage, row.std_ip_voltage, ip_scale)},
+  };
+  for (const auto& c : values) {
+    if (!std::isfinite(c.v)) {
+      value = c.v;
+      return c.what;
+    }
+  }
+  return V::none;
 }
 
 double ip_scale_signed_read(double a, double b, double ip_scale) noexcept {

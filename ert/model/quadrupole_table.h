@@ -118,6 +118,9 @@ bool truncate_quadrupoles(QuadrupoleTable& table, uint64_t n) noexcept;
 double quadrupole_resistance(const QuadrupoleTable& table, uint64_t i) noexcept;
 // std V / I * 1000; 0 when out of range or either value is not set.
 double quadrupole_std_resistance(const QuadrupoleTable& table, uint64_t i) noexcept;
+// The same two from the values themselves (V or std V in volts, I in mA).
+double resistance_of(double voltage, double current) noexcept;
+double std_resistance_of(double std_voltage, double current) noexcept;
 // calc V / I * 1000; 0 when out of range or either value is not set.
 double quadrupole_calc_resistance(const QuadrupoleTable& table, uint64_t i) noexcept;
 // calc V weight * I / 1000; 0 when out of range or either value is not set.
@@ -126,6 +129,26 @@ double quadrupole_calc_resistance_weight(const QuadrupoleTable& table, uint64_t 
 // untouched, when i is not below the length of voltage.
 bool quadrupole_apparent_resistivity(const QuadrupoleTable& quadrupoles, ElectrodeTable& electrodes, uint64_t i,
                                      double& out) noexcept;
+
+// The values a project file holds for a row as numbers, besides the
+// calculated ones.
+enum class QuadrupoleValue {
+  none,
+  geometric_factor,
+  current,
+  voltage,
+  resistance,
+  ip,
+  std_voltage,
+  std_resistance,
+  std_ip
+};
+
+// The first of the row's measured values, and of those a project file holds
+// derived from them (R and K R, their deviations, IP and its deviation in
+// mV/V), that is not a finite number, with that value; none when all are
+// finite. A row with such a value would be saved as a cell no load takes.
+QuadrupoleValue first_non_finite_value(const QuadrupoleRow& row, double ip_scale, double& value) noexcept;
 
 // ---- IP conversions (a: the row's voltage, b: the other value) ----
 

@@ -51,6 +51,27 @@ bool cell_int64(const WString& cell, int64_t& v) { return scan_int64(cell.data, 
 // A file value that is 0 or -1 is "no value" (0); a negative one keeps its size.
 double clean(double v) { return is_set_value(v) ? (v < 0 ? -v : v) : 0.0; }
 
+// The key of the column a saved file holds the value in.
+std::u16string_view value_key(QuadrupoleValue what) {
+  switch (what) {
+    case QuadrupoleValue::geometric_factor: return u"data_geom_fact_col";
+    case QuadrupoleValue::current: return u"data_i_curr_col";
+    case QuadrupoleValue::voltage: return u"data_v_col";
+    case QuadrupoleValue::resistance: return u"data_res_col";
+    case QuadrupoleValue::ip: return u"data_ip_wind_col";
+    case QuadrupoleValue::std_voltage: return u"data_std_v_col";
+    case QuadrupoleValue::std_resistance: return u"data_std_res_col";
+    case QuadrupoleValue::std_ip: return u"data_std_ip_col";
+    case QuadrupoleValue::none: break;
+  }
+  return u"";
+}
+
+std::u16string_view non_finite_text(double v) {
+  if (std::isnan(v)) return u"nan";
+  return v > 0 ? u"inf" : u"-inf";
+}
+
 // rows * cols * layers, false when it does not fit in 64 bits.
 bool product3(uint64_t a, uint64_t b, uint64_t c, uint64_t& out) {
   uint64_t ab = 0;
@@ -376,13 +397,27 @@ class Assembly {
     const WString& cell = data_cell(row, column.column);
     if (warn) warn_decimal_separator(cell.view(), b_.decimal_warning_pending);
     if (cell_double(cell, v) && std::isfinite(v)) return true;
+    return fail_no_valid_value(column.key, cell.view(), row);
+  }
+
+  // "No valid value specified for " + key + " (" + text + ") on quadrupole " + row + 1.
+  bool fail_no_valid_value(std::u16string_view key, std::u16string_view value, uint64_t row) {
     TextBuilder text;
-    for (std::u16string_view piece : {kNoValidValue, std::u16string_view(u" for "), column.key,
-                                      std::u16string_view(u" ("), cell.view(), kOnQuadrupole}) {
+    for (std::u16string_view piece : {kNoValidValue, std::u16string_view(u" for "), key, std::u16string_view(u" ("),
+                                      value, kOnQuadrupole}) {
       text.add(piece);
     }
     text.add(format_double(static_cast<double>(row + 1)).view());
     return fail_with_error(node_, text.finish());
+  }
+
+  // Finite cells can still give a value past the range of a real (V / I
+  // with a tiny I, K R, IP times a large V): such a row is refused as its
+  // saved cell would be, so whatever loads saves and loads again.
+  bool saved_values_finite(uint64_t row, const QuadrupoleRow& q) {
+    double value = 0;
+    const QuadrupoleValue what = first_non_finite_value(q, s_.data_ip_scale, value);
+    return what == QuadrupoleValue::none || fail_no_valid_value(value_key(what), non_finite_text(value), row);
   }
 
   // The electrode row of pole k (A, B, M, N) of data row p; false after an error.
@@ -499,7 +534,7 @@ class Assembly {
     }
     int64_t skip = 0;
     row.skip = s_.data_skip_col != -1 && cell_int64(data_cell(p, s_.data_skip_col), skip) && skip != 0 ? 1 : 0;
-    return read_values(p, row);
+    return read_values(p, row) && saved_values_finite(p, row);
   }
 
   bool build_quadrupoles() {

@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "ert/model/inversion_work_arrays.h"
 #include "ert/project/project_loading.h"
@@ -332,6 +333,68 @@ TEST(ProjectWriter, LoadSaveLoadSaveIsIdentityOnEveryFixture) {
     }
     EXPECT_EQ(saved[0], saved[1]) << fixture;
     EXPECT_NE(saved[0].find("#date= <date> \r\n"), std::string::npos);
+  }
+}
+
+// Whatever loads is saved and loads again: a row whose cells read, but
+// whose values or derived values (R, K R, IP in mV/V, the deviations) lie
+// past the range of a real, is refused at the load, as the saved cell of
+// it would be at the next one.
+TEST(ProjectWriter, WhatLoadsSavesAndLoadsAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> columns;  // keys of columns 10, 11, ...
+    const char* cells;
+    const char* refusal;  // "" when the row loads
+  };
+  const Case cases[] = {
+      {"V past the resistance", {"data_v_col", "data_i_curr_col"}, "1e308 50",
+       "data_res_col (inf) on quadrupole 1"},
+      {"negative V past the apparent resistivity", {"data_v_col", "data_i_curr_col"}, "-5e306 50",
+       "data_res_col (-inf) on quadrupole 1"},
+      {"subnormal I", {"data_v_col", "data_i_curr_col"}, "0.1 4.9e-324", "data_res_col (inf) on quadrupole 1"},
+      {"IP times V past range", {"data_v_col", "data_ip_wind_col", "data_i_curr_col"}, "2000 1e308 50",
+       "data_ip_wind_col (-inf) on quadrupole 1"},
+      {"StdDev_V over a tiny I", {"data_v_col", "data_i_curr_col", "data_std_v_col"}, "0.1 1e-10 1e300",
+       "data_std_res_col (inf) on quadrupole 1"},
+      {"StdDev_IP times V past range", {"data_v_col", "data_ip_wind_col", "data_std_ip_col"}, "2000 5 1e308",
+       "data_std_ip_col (inf) on quadrupole 1"},
+      {"K past range", {"data_v_col", "data_geom_fact_col"}, "0.1 1e999",
+       "data_geom_fact_col (inf) on quadrupole 1"},
+      {"large but in range", {"data_v_col", "data_ip_wind_col", "data_i_curr_col"}, "1e306 1e-300 50", ""},
+      {"tiny V and large I", {"data_v_col", "data_ip_wind_col", "data_i_curr_col"}, "1e-3 1e300 1e300", ""},
+      {"plain row", {"data_v_col", "data_ip_wind_col", "data_i_curr_col", "data_std_v_col"}, "0.1 5 50 0.001", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = "#Sorvane_Vell\r\n#data_res_col= -1\r\n";
+    for (size_t k = 0; k < c.columns.size(); ++k) text += "#" + c.columns[k] + "= " + std::to_string(10 + k) + "\r\n";
+    text += "#elec_start\r\nA\t1\t0\t0\t0\r\nA\t2\t1\t0\t0\r\nA\t3\t2\t0\t0\r\nA\t4\t3\t0\t0\r\n#elec_end\r\n";
+    text += "#data_start\r\n1 A 1 A 4 A 2 A 3 " + std::string(c.cells) + "\r\n#data_end\r\n";
+    testsupport::TempDir dir;
+    std::string path = dir.file("first.data");
+    testsupport::write_file_bytes(path, text);
+    for (int round = 0; round < 2; ++round) {
+      const std::string where = std::string(c.name) + (round == 0 ? ", first load" : ", reload");
+      ErrorCapture capture;
+      Project p;
+      p.electrodes.clear();
+      ProgressNode node;
+      const bool loaded = read_configuration(node, wstring_from_narrow(path.c_str()), p.settings, p.electrodes,
+                                             p.quadrupoles, p.surfaces, p.mesh, p.work, p.inversion);
+      if (round == 0 && *c.refusal != '\0') {
+        EXPECT_FALSE(loaded) << where;
+        EXPECT_NE(capture.text().find(std::string("ERR: Error: No valid value specified for ") + c.refusal + "\r\n"),
+                  std::string::npos)
+            << where << ": " << capture.text();
+        break;
+      }
+      ASSERT_TRUE(loaded) << where << ": " << capture.text();
+      ASSERT_EQ(p.quadrupoles.count, 1u) << where;
+      path = dir.file("saved.data");
+      ProgressNode save_node;
+      const ProjectFileRecords records{p.settings, p.electrodes, &p.quadrupoles, p.surfaces, p.mesh, true};
+      ASSERT_TRUE(write_project_file(save_node, wstring_from_narrow(path.c_str()), false, records)) << where;
+    }
   }
 }
 
