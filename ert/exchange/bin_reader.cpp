@@ -122,8 +122,8 @@ void type2_positions(int8_t code, float p1, float p2, float p3, float p4, double
   }
 }
 
-// A type-2 record; false when it comes short.
-bool read_type2_record(BinaryInput& in, ImportReadState& state) {
+// A type-2 record, the file's record-th; false when it comes short.
+bool read_type2_record(BinaryInput& in, ImportReadState& state, uint64_t record) {
   uint8_t r[kType2RecordBytes];
   if (!in.read(r, kType2RecordBytes)) return false;
   if (r[6] != 0) return true;  // ignore flag
@@ -135,6 +135,7 @@ bool read_type2_record(BinaryInput& in, ImportReadState& state) {
   values.voltage_mv = le_f32(r + 50);
   values.current_ma = le_f32(r + 54);
   values.chargeability = le_f32(r + 62);
+  values.record = record;
   const double q[3] = {0, 0, 0};
   add_measurement_with_deviation(state, values, q, le_f32(r + 66));
   return true;
@@ -149,9 +150,12 @@ bool read_bin_records(BinaryInput& in, ImportReadState& state, uint64_t value_in
   if (!skip_header(in, format, type)) return fail_with(error_text, kInstrumentBadFile);
 
   const uint64_t length = (type == 5 && format == kFormat2) ? kShortRecordBytes : kRecordBytes;
+  // Records are counted from 1, ignored ones included, as they lie in the file.
+  uint64_t record = 0;
   while (in.position < in.size) {
+    ++record;
     if (type == 2) {
-      if (!read_type2_record(in, state)) return fail_with(error_text, kInstrumentBadFile);
+      if (!read_type2_record(in, state, record)) return fail_with(error_text, kInstrumentBadFile);
       continue;
     }
     if (!is_full_record_type(type)) return fail_with(error_text, kInstrumentSubFormatNotSupported);
@@ -163,7 +167,9 @@ bool read_bin_records(BinaryInput& in, ImportReadState& state, uint64_t value_in
     if (layout == 3 && !in.skip(kExtensionV3Bytes)) return fail_with(error_text, kInstrumentBadFile);
     if (format >= kFormat4 && !in.skip(kExtensionFormat4Bytes)) return fail_with(error_text, kInstrumentBadFile);
     if (le_i16(r + 14) != 0) continue;  // ignore flag
-    add_or_buffer_measurement(state, decode_full_record(r, length, value_index));
+    InstrumentRecord decoded = decode_full_record(r, length, value_index);
+    decoded.values.record = record;
+    add_or_buffer_measurement(state, decoded);
   }
   return true;
 }

@@ -101,7 +101,8 @@ bool skip_record_tail(BinaryInput& in, uint32_t v) {
 
 enum class RecordResult { ok, bad_file, unsupported };
 
-RecordResult read_record(BinaryInput& in, ImportReadState& state, uint64_t value_index) {
+// The file's record-th measurement record (from 1).
+RecordResult read_record(BinaryInput& in, ImportReadState& state, uint64_t value_index, uint64_t record) {
   uint32_t v = 0;
   if (!in.read_u32(v)) return RecordResult::bad_file;
   if (v > kNewestRecordVersion) return RecordResult::unsupported;
@@ -119,6 +120,7 @@ RecordResult read_record(BinaryInput& in, ImportReadState& state, uint64_t value
                   in.read_u8(ignore) && read_f64s(in, position, 2) && skip_record_tail(in, v);
   if (!ok) return RecordResult::bad_file;
   if (ignore != 0) return RecordResult::ok;
+  rec.values.record = record;
   rec.values.voltage_mv = vim[0];
   rec.values.current_ma = vim[1];
   rec.values.chargeability = chosen_chargeability(vim[2], windows, value_index);
@@ -136,7 +138,7 @@ bool read_binx_records(BinaryInput& in, ImportReadState& state, uint64_t value_i
   uint32_t measurements = 0;
   if (!read_header(in, measurements)) return fail_with(error_text, kInstrumentBadFile);
   for (uint32_t i = 0; i < measurements; ++i) {
-    switch (read_record(in, state, value_index)) {
+    switch (read_record(in, state, value_index, uint64_t{i} + 1)) {
       case RecordResult::ok: break;
       case RecordResult::bad_file: return fail_with(error_text, kInstrumentBadFile);
       case RecordResult::unsupported: return fail_with(error_text, kInstrumentUnsupportedBinx);

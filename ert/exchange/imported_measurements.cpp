@@ -4,7 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "core/number_format.h"
 #include "core/report.h"
+#include "core/text_builder.h"
 #include "ert/model/geometric_factor.h"
 
 namespace {
@@ -13,6 +15,9 @@ namespace {
 constexpr double kMinutesToDegreeFraction = 1.6666666666666667;
 // The index is kept at most half full.
 constexpr uint64_t kFirstIndexSlots = 64;
+
+constexpr std::u16string_view kSkippedRecord = u"Warning: Skipped record ";
+constexpr std::u16string_view kSkippedRecordReason = u" during import because a value is not a finite number: ";
 
 uint64_t double_bits(double v) {
   if (v == 0) v = 0;  // -0 and +0 are the same position
@@ -41,8 +46,6 @@ bool same_electrode(const ElectrodeRow& row, int64_t row_number, const ImportedE
   return row.x == e.x && row.y == e.y && row.z == e.z && row_number == e.number;
 }
 
-bool has_nan(const ImportedElectrode& e) { return std::isnan(e.x) || std::isnan(e.y) || std::isnan(e.z); }
-
 void index_insert(ElectrodeIndex& index, uint64_t hash, uint64_t row) {
   const uint64_t mask = index.slots.count - 1;
   uint64_t s = hash & mask;
@@ -63,16 +66,16 @@ bool index_reserve(ImportReadState& state) {
   for (uint64_t r = 0; r < state.electrode_rows.used; ++r) {
     const ElectrodeRow& row = state.electrode_rows.storage.data[r];
     const ImportedElectrode e{row.x, row.y, row.z, state.electrode_numbers.storage.data[r]};
-    if (!has_nan(e)) index_insert(grown, electrode_hash(e.x, e.y, e.z, e.number), r);
+    index_insert(grown, electrode_hash(e.x, e.y, e.z, e.number), r);
   }
   index = std::move(grown);
   return true;
 }
 
-// The staged row of the electrode, or -1. A NaN coordinate equals nothing.
+// The staged row of the electrode, or -1. Staged positions are finite.
 int64_t find_staged_electrode(const ImportReadState& state, const ImportedElectrode& e) {
   const ElectrodeIndex& index = state.index;
-  if (index.slots.count == 0 || has_nan(e)) return -1;
+  if (index.slots.count == 0) return -1;
   const uint64_t mask = index.slots.count - 1;
   uint64_t s = electrode_hash(e.x, e.y, e.z, e.number) & mask;
   while (index.slots.data[s] != 0) {
@@ -101,7 +104,7 @@ bool stage_electrode(ImportReadState& state, const ImportedElectrode& e, bool re
     --state.electrode_rows.used;
     return false;
   }
-  if (!has_nan(e)) index_insert(state.index, electrode_hash(e.x, e.y, e.z, e.number), state.electrode_rows.used - 1);
+  index_insert(state.index, electrode_hash(e.x, e.y, e.z, e.number), state.electrode_rows.used - 1);
   return true;
 }
 
@@ -114,6 +117,47 @@ void roll_back_electrodes(ImportReadState& state, uint64_t mark) {
 double ip_from(double vv, double x, double scale) {
   if (vv == 0 || vv == -1 || x == 0 || x == -1) return 0;
   return -(vv * x) / scale;
+}
+
+// The quadrupole of a measurement, electrodes not yet set; K from the
+// positions, the terrain of an imported electrode being its own z.
+QuadrupoleRow measured_row(const MeasurementValues& values, double dev_v, double dev_m, double scale) {
+  const double vv = values.voltage_mv / 1000;
+  const double m = values.chargeability;
+  QuadrupoleRow q;
+  q.id = kImportedQuadrupoleId;
+  ElectrodePoint p[4];
+  for (int k = 0; k < 4; ++k) p[k] = {values.electrodes[k].x, values.electrodes[k].y, values.electrodes[k].z};
+  q.k = geometric_factor_at(p[0], p[1], p[2], p[3], p[0].z, p[1].z);
+  q.current = values.current_ma;
+  q.voltage = vv;
+  q.std_voltage = values.voltage_mv != 0 ? std::fabs(vv) * dev_v / 100 : 0;
+  if (m != 0) {
+    q.ip_voltage = ip_from(vv, m, scale);
+    q.std_ip_voltage = ip_from(vv, std::fabs(m) * dev_m / 100, scale);
+  }
+  clear_calculated_values(q);
+  return q;
+}
+
+bool all_finite(const MeasurementValues& values, double dev_v, double dev_m, const QuadrupoleRow& q, double scale) {
+  for (double v : {values.voltage_mv, values.current_ma, values.chargeability, dev_v, dev_m}) {
+    if (!std::isfinite(v)) return false;
+  }
+  for (const ImportedElectrode& e : values.electrodes) {
+    if (!std::isfinite(e.x) || !std::isfinite(e.y) || !std::isfinite(e.z)) return false;
+  }
+  double value = 0;
+  return first_non_finite_value(q, scale, value) == QuadrupoleValue::none;
+}
+
+void warn_skipped_record(const ImportReadState& state, uint64_t record) {
+  TextBuilder text;
+  text.add(kSkippedRecord);
+  text.add(format_double(static_cast<double>(record)).view());
+  text.add(kSkippedRecordReason);
+  if (state.path != nullptr) text.add(state.path->view());
+  report_message(text.finish());
 }
 
 void discard_staging(ImportReadState& state) {
@@ -182,17 +226,24 @@ void begin_imported_measurements(ImportReadState& state, const RunSettings& sett
 }
 
 bool add_measurement(ImportReadState& state, MeasurementValues values, double dev_v, double dev_m) noexcept {
+  double remote_seen = 0;
+  for (ImportedElectrode& e : values.electrodes) {
+    // Remote electrodes of one measurement are told apart by their order.
+    if (is_remote_electrode_x(e.x)) e.y = remote_seen++;
+  }
+  const QuadrupoleRow measured = measured_row(values, dev_v, dev_m, state.settings->data_ip_scale);
+  if (!all_finite(values, dev_v, dev_m, measured, state.settings->data_ip_scale)) {
+    warn_skipped_record(state, values.record);
+    return true;
+  }
+
   const uint64_t mark = state.electrode_rows.used;
   int64_t rows[4];
-  double remote_seen = 0;
   for (int k = 0; k < 4; ++k) {
-    ImportedElectrode& e = values.electrodes[k];
-    const bool remote = is_remote_electrode_x(e.x);
-    // Remote electrodes of one measurement are told apart by their order.
-    if (remote) e.y = remote_seen++;
+    const ImportedElectrode& e = values.electrodes[k];
     int64_t r = find_staged_electrode(state, e);
     if (r < 0) {
-      if (!stage_electrode(state, e, remote)) {
+      if (!stage_electrode(state, e, is_remote_electrode_x(e.x))) {
         roll_back_electrodes(state, mark);
         report_memory_error();
         return false;
@@ -202,23 +253,11 @@ bool add_measurement(ImportReadState& state, MeasurementValues values, double de
     rows[k] = static_cast<int64_t>(state.electrode_base) + r;
   }
 
-  const double scale = state.settings->data_ip_scale;
-  const double vv = values.voltage_mv / 1000;
-  const double m = values.chargeability;
-  QuadrupoleRow q;
-  q.id = kImportedQuadrupoleId;
+  QuadrupoleRow q = measured;
   q.a = rows[0];
   q.b = rows[1];
   q.m = rows[2];
   q.n = rows[3];
-  q.current = values.current_ma;
-  q.voltage = vv;
-  q.std_voltage = values.voltage_mv != 0 ? std::fabs(vv) * dev_v / 100 : 0;
-  if (m != 0) {
-    q.ip_voltage = ip_from(vv, m, scale);
-    q.std_ip_voltage = ip_from(vv, std::fabs(m) * dev_m / 100, scale);
-  }
-  clear_calculated_values(q);
   if (quadrupole_repeats_electrode(q)) return true;
   if (!state.quadrupole_rows.push(q)) {
     roll_back_electrodes(state, mark);
@@ -268,12 +307,7 @@ bool finish_imported_measurements(ImportReadState& state, Int64Array& numbers) n
       return false;
     }
   }
-  GrowBuffer<QuadrupoleRow>& rows = state.quadrupole_rows;
-  for (uint64_t i = 0; i < rows.used; ++i) {
-    QuadrupoleRow& q = rows.storage.data[i];
-    q.k = geometric_factor(electrodes, q.a, q.b, q.m, q.n);
-  }
-  const bool ok = store_quadrupoles(*state.quadrupoles, rows);
+  const bool ok = store_quadrupoles(*state.quadrupoles, state.quadrupole_rows);
   numbers = std::move(state.electrode_numbers.storage);
   numbers.keep_first(state.electrode_numbers.used);
   discard_staging(state);

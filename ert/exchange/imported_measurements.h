@@ -4,11 +4,15 @@
 //
 // Rows are staged in append buffers while a file is read and handed to the
 // tables at once by finish_imported_measurements, so a file of n records
-// costs O(n) column work instead of one column copy per record. Geometric
-// factors are computed then, from the finished electrode rows. A new
+// costs O(n) column work instead of one column copy per record. A new
 // electrode row is staged complete or not at all; a measurement whose
 // electrodes cannot all be staged drops the rows it created, so no
 // quadrupole ever names an electrode that is not in the table.
+//
+// A measurement any of whose values, or of the values derived from them,
+// is not a finite number is left out with a warning: a NaN would be saved
+// as 0 and read back as a reading, an infinity saved as a cell that no load
+// takes.
 //
 // Units: V in millivolts and I in milliamperes as the instruments store
 // them; the quadrupole table receives V in volts and I in milliamperes.
@@ -46,6 +50,7 @@ struct MeasurementValues {
   double current_ma = 0;
   double chargeability = 0;
   ImportedElectrode electrodes[4];
+  uint64_t record = 0;  // the record's number in its file, from 1
 };
 
 // One decoded record.
@@ -71,6 +76,7 @@ struct ImportReadState {
   // true for "binx" and "rpp" (decimal degrees, two deviations).
   bool decimal_degrees = false;
   const RunSettings* settings = nullptr;
+  const WString* path = nullptr;  // the file read, named in warnings; null for bytes in memory
   ElectrodeTable* electrodes = nullptr;
   QuadrupoleTable* quadrupoles = nullptr;
 
@@ -98,10 +104,14 @@ void begin_imported_measurements(ImportReadState& state, const RunSettings& sett
 // Finds or stages the four electrodes and stages one quadrupole (none when
 // two electrodes coincide). A remote electrode's y becomes the number of
 // remote electrodes before it in this measurement. Derived values, with
-// Vv = V / 1000: StdDev_V = |Vv| dev_v / 100 (0 when V is 0); IP and its
-// deviation -(Vv m) / scale and -(Vv s) / scale with s = |m| dev_m / 100,
-// 0 when m is 0 or a factor is an unset marker. false with "Error: Memory"
-// reported, nothing staged, when memory runs short.
+// Vv = V / 1000: K from the four positions; StdDev_V = |Vv| dev_v / 100 (0
+// when V is 0); IP and its deviation -(Vv m) / scale and -(Vv s) / scale
+// with s = |m| dev_m / 100, 0 when m is 0 or a factor is an unset marker.
+// When a value given or derived (first_non_finite_value) is not a finite
+// number nothing is staged and the message "Warning: Skipped record " +
+// record + " during import because a value is not a finite number: " +
+// path is reported (true). false with "Error: Memory" reported, nothing
+// staged, when memory runs short.
 bool add_measurement(ImportReadState& state, MeasurementValues values, double dev_v, double dev_m) noexcept;
 
 // The single-deviation form: the deviation belongs to V when q1, q2, q3 and
@@ -118,10 +128,9 @@ void add_or_buffer_measurement(ImportReadState& state, const InstrumentRecord& r
 // ddmm.mmmm (degrees x 100 + minutes, negative south/west) as degrees.
 double unpack_ddmm(double packed) noexcept;
 
-// Hands every staged row to the tables: electrodes appended, geometric
-// factors computed, quadrupoles appended. numbers receives the instrument
-// number of every electrode stored, in row order from the first new row.
-// The staging is emptied. false with "Error: Memory" reported when the
+// Hands every staged row to the tables: electrodes appended, then
+// quadrupoles. numbers receives the instrument number of every electrode
+// stored, in row order from the first new row. The staging is emptied. false with "Error: Memory" reported when the
 // tables cannot grow (quadrupoles whose electrodes could not be stored are
 // dropped with them; numbers then empty).
 bool finish_imported_measurements(ImportReadState& state, Int64Array& numbers) noexcept;

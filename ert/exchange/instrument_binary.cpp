@@ -50,13 +50,15 @@ bool order_by_instrument_number(Int64Array numbers, ElectrodeTable& electrodes, 
   return reorder_electrodes(std::move(permutation), electrodes, quadrupoles);
 }
 
-bool read_input(InstrumentFormat format, BinaryInput& in, const RunSettings& settings, ElectrodeTable& electrodes,
-                QuadrupoleTable& quadrupoles, WString& error_text, bool& electrodes_sorted_by_id, uint64_t value_index,
-                InstrumentNumberPairs* pairs) {
+// path: the file read, or null for bytes in memory.
+bool read_input(InstrumentFormat format, BinaryInput& in, const WString* path, const RunSettings& settings,
+                ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, WString& error_text,
+                bool& electrodes_sorted_by_id, uint64_t value_index, InstrumentNumberPairs* pairs) {
   if (!add_import_cable(electrodes)) return false;
   const uint64_t rows_before = electrodes.count;
   ImportReadState state;
   begin_imported_measurements(state, settings, electrodes, quadrupoles);
+  state.path = path;
   state.decimal_degrees = format != InstrumentFormat::bin;
   const bool read_ok = read_format(format, in, state, value_index, error_text, pairs);
   // Measurements read before a failure are stored all the same.
@@ -101,7 +103,7 @@ bool read_instrument_binary(ProgressNode& progress, const WString& path, const R
   TextFile file;
   if (!file.open_read(path)) return fail_with(error_text, kInstrumentCannotOpen);
   BinaryInput in = BinaryInput::over_file(file);
-  return read_input(instrument_format_of(path), in, settings, electrodes, quadrupoles, error_text,
+  return read_input(instrument_format_of(path), in, &path, settings, electrodes, quadrupoles, error_text,
                     electrodes_sorted_by_id, value_index, pairs);
 }
 
@@ -111,6 +113,6 @@ bool read_instrument_bytes(InstrumentFormat format, const uint8_t* data, uint64_
   electrodes_sorted_by_id = false;
   error_text.release();
   BinaryInput in = BinaryInput::over_bytes(data, size);
-  return read_input(format, in, settings, electrodes, quadrupoles, error_text, electrodes_sorted_by_id, value_index,
-                    pairs);
+  return read_input(format, in, nullptr, settings, electrodes, quadrupoles, error_text, electrodes_sorted_by_id,
+                    value_index, pairs);
 }

@@ -8,7 +8,9 @@
 // The files are untrusted: no length or count read from a file sizes an
 // allocation, and a length that runs past the end of the file is a bad
 // file. The reader never prints its failures; it hands back a text for the
-// caller to report ("Error: Memory" alone goes out at once).
+// caller to report ("Error: Memory" goes out at once, and so does the
+// warning of a record left out because a value of it is not a finite
+// number, which names the record and the file).
 #include <cstdint>
 
 #include "core/dyn_array.h"
@@ -60,7 +62,8 @@ bool read_instrument_binary(ProgressNode& progress, const WString& path, const R
                             bool& electrodes_sorted_by_id, uint64_t value_index,
                             InstrumentNumberPairs* pairs = nullptr) noexcept;
 
-// The same over bytes already in memory, in the given format.
+// The same over bytes already in memory, in the given format; a warning
+// then names no file.
 bool read_instrument_bytes(InstrumentFormat format, const uint8_t* data, uint64_t size, const RunSettings& settings,
                            ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, WString& error_text,
                            bool& electrodes_sorted_by_id, uint64_t value_index,

@@ -78,7 +78,9 @@ bool read_rpp_records(BinaryInput& in, ImportReadState& state, uint64_t value_in
     ok = in.read(r, kRecordBytes);
     if (!ok) break;
     keep_number_pair(r, buffers);
-    add_or_buffer_measurement(state, decode_record(r, value_index));
+    InstrumentRecord decoded = decode_record(r, value_index);
+    decoded.values.record = i + 1;
+    add_or_buffer_measurement(state, decoded);
   }
   hand_over(buffers, pairs);
   return ok || fail_with(error_text, kInstrumentBadFile);

@@ -13,9 +13,7 @@ constexpr double kFourPi = 12.566370614359172;
 // Position of a row the table does not hold: the factor comes out NaN.
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-struct Point {
-  double x, y, z;
-};
+using Point = ElectrodePoint;
 
 bool same_place(const Point& p, const Point& q) { return p.x == q.x && p.y == q.y && p.z == q.z; }
 
@@ -54,9 +52,11 @@ double geometric_factor(ElectrodeTable& electrodes, int64_t a, int64_t b, int64_
   const Point pb = electrode_position(electrodes, b, kPoleB);
   const Point pm = electrode_position(electrodes, m, kPoleM);
   const Point pn = electrode_position(electrodes, n, kPoleN);
-  const double ea = image_elevation(electrodes, a);
-  const double eb = image_elevation(electrodes, b);
+  return geometric_factor_at(pa, pb, pm, pn, image_elevation(electrodes, a), image_elevation(electrodes, b));
+}
 
+double geometric_factor_at(const ElectrodePoint& pa, const ElectrodePoint& pb, const ElectrodePoint& pm,
+                           const ElectrodePoint& pn, double ea, double eb) noexcept {
   if (same_place(pa, pb) || same_place(pa, pm) || same_place(pa, pn) || same_place(pb, pm) ||
       same_place(pb, pn) || same_place(pm, pn)) {
     return kDegenerateGeometricFactor;

@@ -165,13 +165,49 @@ TEST(ImportedMeasurements, CoincidentElectrodesGiveOneElectrodeAndNoQuadrupole) 
   EXPECT_EQ(im.quadrupoles.count, 0u);
 }
 
-TEST(ImportedMeasurements, NanPositionsNeverMatchAnExistingElectrode) {
-  Import im;
+// A measurement with a value that is not a finite number, or whose derived
+// values (R, K R, IP in mV/V, the deviations) are not, is left out whole:
+// none of its electrodes is staged, and the warning names file and record.
+TEST(ImportedMeasurements, NonFiniteMeasurementIsLeftOutWithItsElectrodes) {
   const double nan = std::nan("");
-  ASSERT_TRUE(add_measurement(im.state, values_at({{nan, 0, 0, -1}, {nan, 0, 0, -1}, {1, 0, 0, -1}, {2, 0, 0, -1}}), 0, 0));
-  ASSERT_TRUE(im.finish());
-  EXPECT_EQ(im.electrodes.count, 4u);
-  EXPECT_EQ(im.quadrupoles.count, 1u);
+  const double inf = INFINITY;
+  struct Case {
+    const char* name;
+    MeasurementValues values;
+    double dev_v, dev_m;
+  };
+  const Case cases[] = {
+      {"x of A nan", values_at({{nan, 0, 0, -1}, {nan, 0, 0, -1}, {11, 0, 0, -1}, {12, 0, 0, -1}}), 0, 0},
+      {"z of N inf", values_at({{10, 0, 0, -1}, {11, 0, 0, -1}, {12, 0, 0, -1}, {13, 0, inf, -1}}), 0, 0},
+      {"V inf", line(10, inf), 0, 0},
+      {"I nan", line(10, 100, nan), 0, 0},
+      {"chargeability -inf", line(10, 100, 50, -inf), 0, 0},
+      {"unused deviation nan", line(10, 0), nan, 0},
+      {"deviation of m nan", line(10, 100, 50, 5), 0, nan},
+      {"R past range: I subnormal", line(10, 100, 4.9e-324), 0, 0},
+      {"K R past range", line(10, 1e308, 1), 0, 0},
+      {"IP past range", line(10, 1e308, 50, 1e10), 0, 0},
+      {"StdDev_V past range", line(10, 1e308, 50), 1e308, 0},
+  };
+  const WString path = wstring_from_narrow("/d/f.bin");
+  for (const Case& c : cases) {
+    ErrorCapture capture;
+    Import im;
+    im.state.path = &path;
+    MeasurementValues first = line(0), spoilt = c.values, last = line(20);
+    first.record = 1, spoilt.record = 2, last.record = 3;
+    ASSERT_TRUE(add_measurement(im.state, first, 0, 0)) << c.name;
+    EXPECT_TRUE(add_measurement(im.state, spoilt, c.dev_v, c.dev_m)) << c.name;
+    ASSERT_TRUE(add_measurement(im.state, last, 0, 0)) << c.name;
+    ASSERT_TRUE(im.finish()) << c.name;
+    EXPECT_EQ(im.electrodes.count, 8u) << c.name;
+    ASSERT_EQ(im.quadrupoles.count, 2u) << c.name;
+    EXPECT_EQ(im.electrodes.x.data[im.row(1, 0)], 20) << c.name;
+    const std::string text = capture.text();
+    EXPECT_NE(text.find("Warning: Skipped record 2 during import because a value is not a finite number: /d/f.bin\r\n"),
+              std::string::npos)
+        << c.name << ": " << text;
+  }
 }
 
 TEST(ImportedMeasurements, NegativeZeroIsTheSamePositionAsZero) {

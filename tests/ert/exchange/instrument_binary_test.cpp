@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,115 @@ TEST(InstrumentBinary, AllocationFailuresNeverLeaveAQuadrupoleWithoutItsElectrod
     }
     if (r.ok && r.quadrupoles.count == 40) {
       EXPECT_EQ(n, 82u);
+    }
+  }
+}
+
+// What each format makes of three measurements, in file order.
+using Encode = std::string (*)(const Measurement (&)[3]);
+
+std::string as_bin(const Measurement (&ms)[3]) {
+  std::string b = bin_header(0x80000003, 9, true, true);  // layout 4: no extension
+  for (const Measurement& m : ms) b += fixture::bin_record(m, 4);
+  return b;
+}
+// Electrodes x0 - 1, x0, x0 + 2, x0 + 3 (array code 0) at y of A.
+std::string as_type2(const Measurement (&ms)[3]) {
+  std::string b = bin_header(0x80000001, 2);
+  for (const Measurement& m : ms) {
+    const float x0 = static_cast<float>(m.e[0].x);
+    b += fixture::bin_type2_record(0, x0, x0 + 2, 1, static_cast<float>(m.e[0].y), m.v, m.i, m.m, m.dev1);
+  }
+  return b;
+}
+std::string as_binx(const Measurement (&ms)[3]) {
+  std::string b = fixture::binx_header(3);
+  for (const Measurement& m : ms) b += fixture::binx_record(m, 13);
+  return b;
+}
+std::string as_rpp(const Measurement (&ms)[3]) {
+  std::string b;
+  for (const Measurement& m : ms) b += fixture::rpp_record(m, 10003);
+  return b;
+}
+// Measurements on a GPS track, placed after the read.
+std::string as_binx_on_track(const Measurement (&ms)[3]) {
+  std::string b = fixture::binx_header(3);
+  for (int k = 0; k < 3; ++k) {
+    Measurement m = ms[k];
+    m.kind = kGpsRecordKind12;
+    m.lat = 45;
+    m.lon = 7 + k * 25.0 / 78847.0;  // 25 m apart
+    b += fixture::binx_record(m, 13);
+  }
+  return b;
+}
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A record whose value, or a value derived from it, is not a finite number
+// is left out with a warning naming the file and the record: a NaN would be
+// saved as a reading of 0, an infinity as a cell that no load takes. The
+// records around it are read, and no electrode of it remains.
+TEST(InstrumentBinary, NonFiniteRecordsAreLeftOutWithAWarningInEveryFormat) {
+  struct Format {
+    const char* file;
+    Encode encode;
+    bool doubles;  // 64-bit values: positions carry z, derived values can overflow
+    bool on_track;
+  };
+  const Format formats[] = {{"f.bin", as_bin, false, false},
+                            {"t2.bin", as_type2, false, false},
+                            {"f.binx", as_binx, true, false},
+                            {"f.rpp", as_rpp, true, false},
+                            {"gps.binx", as_binx_on_track, true, true}};
+  struct Spoil {
+    const char* name;
+    void (*apply)(Measurement&);
+    bool needs_doubles;
+    bool position;  // GPS placement sets its own positions
+  };
+  const Spoil spoils[] = {
+      {"V nan", [](Measurement& m) { m.v = kNan; }, false, false},
+      {"V inf", [](Measurement& m) { m.v = kInf; }, false, false},
+      {"I nan", [](Measurement& m) { m.i = kNan; }, false, false},
+      {"I -inf", [](Measurement& m) { m.i = -kInf; }, false, false},
+      {"IP nan", [](Measurement& m) { m.m = kNan; }, false, false},
+      {"deviation nan", [](Measurement& m) { m.dev1 = kNan; }, false, false},
+      {"x of A nan", [](Measurement& m) { m.e[0].x = kNan; }, false, true},
+      {"y inf", [](Measurement& m) { m.e[0].y = kInf; }, false, true},
+      {"z nan", [](Measurement& m) { m.e[3].z = kNan; }, true, true},
+      {"second deviation nan", [](Measurement& m) { m.m = 5, m.dev2 = kNan; }, true, false},
+      {"R past range", [](Measurement& m) { m.v = 1e308, m.i = 1e-300; }, true, false},
+      {"IP past range", [](Measurement& m) { m.v = 1e308, m.m = 1e300; }, true, false},
+  };
+  testsupport::TempDir dir;
+  for (const Format& f : formats) {
+    for (const Spoil& s : spoils) {
+      if ((s.needs_doubles && !f.doubles) || (s.position && f.on_track)) continue;
+      const std::string where = std::string(f.file) + ", " + s.name;
+      Measurement ms[3] = {line_measurement(0), line_measurement(10), line_measurement(20)};
+      s.apply(ms[1]);
+      ErrorCapture capture;
+      Read r;
+      fixture::read_file(r, dir, f.file, f.encode(ms));
+      EXPECT_TRUE(r.ok) << where;
+      EXPECT_EQ(r.error_text(), "") << where;
+      ASSERT_EQ(r.quadrupoles.count, 2u) << where;
+      EXPECT_EQ(r.electrodes.count, 8u) << where;
+      for (uint64_t q = 0; q < 2; ++q) {
+        EXPECT_EQ(r.quadrupoles.voltage.data[q], 0.1) << where;
+        EXPECT_EQ(r.quadrupoles.current.data[q], 50) << where;
+      }
+      if (!f.on_track) {
+        EXPECT_EQ(r.x(1, 2), 22) << where;
+      }
+      const std::string warning = "Warning: Skipped record 2 during import because a value is not a finite number: " +
+                                  dir.file(f.file) + "\r\n";
+      const std::string text = capture.text();
+      EXPECT_NE(text.find(warning), std::string::npos) << where << ": " << text;
+      EXPECT_EQ(text.find("Warning", text.find(warning) + 1), std::string::npos) << where << ": " << text;
     }
   }
 }

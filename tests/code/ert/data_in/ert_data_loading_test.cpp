@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/json.h"
@@ -106,6 +107,22 @@ TEST(LoadErtDataFile, UnreadableTableIsReportedTwiceAndLeftOut) {
   EXPECT_EQ(ReportCapture::errors()[0], u"Error: Can not load the file " + std::u16string(wide(table).view()));
   EXPECT_EQ(data.quadrupoles.count, 4u);
   EXPECT_EQ(data.electrodes.count, 7u);
+}
+
+// The desktop's import leaves out a record with a value that is not a
+// number as the solver's does, and its sink receives the warning.
+TEST(LoadErtDataFile, NonFiniteRecordIsLeftOutWithAWarningThroughTheSink) {
+  InstrumentFile f;
+  testsupport::write_file_bytes(f.path, survey_fixture::line_survey_short() +
+                                            survey_fixture::record(3, 4, 5, 0, std::nan(""), 50, 5));
+  ReportCapture reports;
+  ErtDataset data;
+  ASSERT_TRUE(f.load(data));
+  EXPECT_EQ(data.quadrupoles.count, 3u);
+  EXPECT_EQ(data.electrodes.count, 6u);
+  ASSERT_EQ(ReportCapture::errors().size(), 1u);
+  EXPECT_EQ(narrow(wstring_from_utf16(ReportCapture::errors()[0])),
+            "Warning: Skipped record 4 during import because a value is not a finite number: " + f.path);
 }
 
 TEST(ReadDataFileInto, EachRouteReadsItsKindAndRefusesOthers) {
