@@ -46,21 +46,17 @@ bool load_shape_word(Node& node, const WString& key, JsonValue& record, const WS
 // The rows a graphic object's table starts with: the shape word that
 // WordOf gives (a record with another word is refused), then the widgets Node holds as name_widget, visible_widget,
 // transparency, colour and transform_widget (a missing standing widget is
-// left out), at the panel places given in that order (none: not on the
-// panel).
+// left out).
 template <class Node, std::u16string_view (*WordOf)(const Node&)>
-constexpr std::array<RecordField<Node, dv_Tool>, 6> common_property_fields(
-    const std::array<PanelPlace, 5>& places = {}) {
+constexpr std::array<RecordField<Node, dv_Tool>, 6> common_property_fields() {
   using Field = RecordField<Node, dv_Tool>;
-  std::array<Field, 6> rows = {
+  return {
       Field::value(scene_key_type, &save_shape_word<Node, WordOf>, &load_shape_word<Node, WordOf>),
       Field::template member<&Node::name_widget>(scene_key_name),
       Field::template member<&Node::visible_widget>(scene_key_visible),
       Field::template member<&Node::transparency>(scene_key_transparency),
       Field::template member<&Node::colour>(scene_key_color),
       Field::template member<&Node::transform_widget>(scene_key_rototranslation)};
-  for (size_t i = 0; i < places.size(); ++i) rows[i + 1].place = places[i];
-  return rows;
 }
 
 // A creator's record into the widgets: name (which renames the tree item),

@@ -47,19 +47,21 @@ bool load_drawing(dvp_DXF& node, const WString& key, JsonValue& record, const WS
 
 using DxfField = RecordField<dvp_DXF, dv_Tool>;
 constexpr std::array<DxfField, 2> kDxfOwnFields = {
-    DxfField::member<&dvp_DXF::use_colours>(scene_key_coloruselut).at(2, 2),
+    DxfField::member<&dvp_DXF::use_colours>(scene_key_coloruselut),
     DxfField::value(scene_key_filename, save_drawing, load_drawing)};
-// On the panel (row, line, order): name, visibility, transparency, colour,
-// placement.
-constexpr std::array<PanelPlace, 5> kDxfCommonPlaces = {{{2, 0, 0}, {0, 0, 0}, {2, 0, 1}, {3, 0, 0}, {3, 0, 1}}};
-constexpr auto kDxfFields = join_fields(common_property_fields<dvp_DXF, dxf_word>(kDxfCommonPlaces), kDxfOwnFields);
+constexpr auto kDxfFields = join_fields(common_property_fields<dvp_DXF, dxf_word>(), kDxfOwnFields);
 constexpr RecordTable<dvp_DXF, dv_Tool> kDxfRecord{scene_key_basicshapes, kDxfFields};
 
-using DxfPart = PanelPart<dvp_DXF>;
-constexpr DxfPart kDxfPanelParts[] = {
-    DxfPart::centre_button<&dvp_DXF::centre_button>(1, 0),
-};
-constexpr PanelTable<dvp_DXF> kDxfPanel{kDxfFields, kDxfPanelParts, 5};
+constexpr auto kDxfPanel = [] {
+  using N = dvp_DXF;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>()),
+                  P::row(P::centre_button<&N::centre_button>()),
+                  P::row(P::widget<&N::name_widget>(), P::widget<&N::transparency>(), P::widget<&N::use_colours>()),
+                  P::row(P::widget<&N::colour>(), P::widget<&N::transform_widget>()),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 }  // namespace
 

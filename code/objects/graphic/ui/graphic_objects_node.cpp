@@ -91,19 +91,20 @@ bool read_geometry_points(PointFileRoad road, const WString& path, PointCloudCol
 }
 
 using DataField = RecordField<dv_GUIPanel_Data, dv_Tool>;
-constexpr DataField kDataFields[] = {
-    DataField::member<&dv_GUIPanel_Data::name_widget>(scene_key_name).at(0, 2),
-    DataField::member<&dv_GUIPanel_Data::visible_widget>(scene_key_visible).at(0, 0),
-    DataField::member<&dv_GUIPanel_Data::transform_widget>(scene_key_rototranslation).at(1, 0),
-    DataField::member<&dv_GUIPanel_Data::favourite_views>(scene_key_favpov).at(2, 0)
-};
+constexpr DataField kDataFields[] = {DataField::member<&dv_GUIPanel_Data::name_widget>(scene_key_name),
+                                     DataField::member<&dv_GUIPanel_Data::visible_widget>(scene_key_visible),
+                                     DataField::member<&dv_GUIPanel_Data::transform_widget>(scene_key_rototranslation),
+                                     DataField::member<&dv_GUIPanel_Data::favourite_views>(scene_key_favpov)};
 constexpr RecordTable<dv_GUIPanel_Data, dv_Tool> kDataRecord{scene_key_graphicdata, kDataFields};
 
-using DataPart = PanelPart<dv_GUIPanel_Data>;
-constexpr DataPart kDataPanelParts[] = {
-    DataPart::centre_button<&dv_GUIPanel_Data::centre_button>(0, 1),
-};
-constexpr PanelTable<dv_GUIPanel_Data> kDataPanel{kDataFields, kDataPanelParts, 3};
+constexpr auto kDataPanel = [] {
+  using N = dv_GUIPanel_Data;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(), P::centre_button<&N::centre_button>(), P::widget<&N::name_widget>()),
+      P::row(P::widget<&N::transform_widget>()),
+      P::row(P::widget<&N::favourite_views>()));
+}();
 
 }  // namespace
 

@@ -48,11 +48,7 @@ WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
 std::u16string_view shape_word(const dvp_Shape& shape) { return shape.type_text.view(); }
 
-// The name, visibility, transparency and colour at their places; the
-// placement's row depends on the shape (a label has its size first).
-constexpr auto kShapeFields =
-    common_property_fields<dvp_Shape, shape_word>({PanelPlace{0, 0, 2}, PanelPlace{0, 0, 0}, PanelPlace{1, 0, 0},
-                                                   PanelPlace{2, 0, 0}, PanelPlace{}});
+constexpr auto kShapeFields = common_property_fields<dvp_Shape, shape_word>();
 constexpr RecordTable<dvp_Shape, dv_Tool> kShapeRecord{scene_key_basicshapes, kShapeFields};
 
 // A new shape stands at the centre of what the view shows.
@@ -62,23 +58,31 @@ void centre_new_shape(dvp_Shape& shape, wxWindow*, wxSizer*) {
   shape.is_new = false;
 }
 
-using ShapePart = PanelPart<dvp_Shape>;
-constexpr ShapePart kShapePanelParts[] = {
-    ShapePart::centre_button<&dvp_Shape::centre_button>(0, 1),
-    ShapePart::at(3, 0, centre_new_shape),
-    ShapePart::member<&dvp_Shape::transform_widget>(3, 1),
-};
-constexpr PanelTable<dvp_Shape> kShapePanel{kShapeFields, kShapePanelParts, 4};
-
-// The label's size is its own row; its placement shows the position only.
-constexpr ShapePart kLabelPanelParts[] = {
-    ShapePart::centre_button<&dvp_Shape::centre_button>(0, 1),
-    ShapePart::reach(3, 0, 0, [](dvp_Shape& label) -> dv_Tool* { return &static_cast<dvp_Label&>(label).size; }),
-    ShapePart::at(4, 0, centre_new_shape),
-    ShapePart::at(4, 1, placement_position_only<dvp_Shape>),
-    ShapePart::member<&dvp_Shape::transform_widget>(4, 2),
-};
-constexpr PanelTable<dvp_Shape> kLabelPanel{kShapeFields, kLabelPanelParts, 5};
+// The rows every shape starts with; its placement follows them, a label's
+// after its size, which is a row of its own.
+constexpr auto kShapeHead = [] {
+  using N = dvp_Shape;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(), P::centre_button<&N::centre_button>(), P::widget<&N::name_widget>()),
+      P::row(P::widget<&N::transparency>()),
+      P::row(P::widget<&N::colour>()));
+}();
+constexpr auto kShapePanel = [] {
+  using N = dvp_Shape;
+  using P = PanelPart<N>;
+  return P::panel(kShapeHead, P::row(P::step(centre_new_shape), P::widget<&N::transform_widget>()));
+}();
+// A label's placement shows the position only.
+constexpr auto kLabelPanel = [] {
+  using N = dvp_Shape;
+  using P = PanelPart<N>;
+  return P::panel(kShapeHead,
+                  P::row(P::reach([](N& label) -> dv_Tool* { return &static_cast<dvp_Label&>(label).size; })),
+                  P::row(P::step(centre_new_shape),
+                         P::step(placement_position_only<N>),
+                         P::widget<&N::transform_widget>()));
+}();
 
 }  // namespace
 

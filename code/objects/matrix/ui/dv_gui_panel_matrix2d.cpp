@@ -24,21 +24,22 @@ namespace {
 
 constexpr char16_t kMatrix2DName[] = u"Matrix 2D";
 
-using MatrixViewPart = PanelPart<dvp_Matrix2D_Matrix>;
-constexpr MatrixViewPart kMatrixViewPanelParts[] = {
-    MatrixViewPart::member<&dvp_Matrix2D_Matrix::visible_widget>(0, 0),
-    MatrixViewPart::member<&dvp_Matrix2D_Matrix::transparency>(1, 0),
-};
-constexpr PanelTable<dvp_Matrix2D_Matrix> kMatrixViewPanel{{}, kMatrixViewPanelParts, 2};
+constexpr auto kMatrixViewPanel = [] {
+  using N = dvp_Matrix2D_Matrix;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>()), P::row(P::widget<&N::transparency>()));
+}();
 
-using MatrixPart = PanelPart<dv_GUIPanel_Matrix2D>;
-constexpr auto kMatrixPanelParts = join_fields(
-    matrix_head_parts<dv_GUIPanel_Matrix2D, kMatrix2DName>(),
-    std::array<MatrixPart, 3>{
-        MatrixPart::at(3, 0, child_button<dv_GUIPanel_Matrix2D, msg_view_as_matrix, kMatrix2DViewNodeType>),
-        MatrixPart::at(3, 1, child_button<dv_GUIPanel_Matrix2D, msg_view_as_contour, kMatrix2DContourNodeType>),
-        MatrixPart::at(4, 0, child_button<dv_GUIPanel_Matrix2D, msg_add_grid, kGridNodeType>)});
-constexpr PanelTable<dv_GUIPanel_Matrix2D> kMatrixPanel{{}, kMatrixPanelParts, 6};
+constexpr auto kMatrixPanel = [] {
+  using N = dv_GUIPanel_Matrix2D;
+  using P = PanelPart<N>;
+  return P::panel(matrix_head_rows<N, kMatrix2DName>(),
+                  P::row(P::step(child_button<N, msg_view_as_matrix, kMatrix2DViewNodeType>),
+                         P::step(child_button<N, msg_view_as_contour, kMatrix2DContourNodeType>)),
+                  P::row(P::step(child_button<N, msg_add_grid, kGridNodeType>)),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 }  // namespace
 

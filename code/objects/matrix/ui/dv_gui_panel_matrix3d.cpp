@@ -28,12 +28,15 @@ namespace {
 constexpr char16_t kMatrix3DName[] = u"Matrix 3D";
 
 // The head, a row left empty, "Add Grid"; the model's rows follow.
-using MatrixPart = PanelPart<dv_GUIPanel_Matrix3D>;
-constexpr auto kMatrixPanelParts =
-    join_fields(matrix_head_parts<dv_GUIPanel_Matrix3D, kMatrix3DName>(),
-                std::array<MatrixPart, 1>{
-                    MatrixPart::at(4, 0, child_button<dv_GUIPanel_Matrix3D, msg_add_grid, kGridNodeType>)});
-constexpr PanelTable<dv_GUIPanel_Matrix3D> kMatrixPanel{{}, kMatrixPanelParts, 6};
+constexpr auto kMatrixPanel = [] {
+  using N = dv_GUIPanel_Matrix3D;
+  using P = PanelPart<N>;
+  return P::panel(matrix_head_rows<N, kMatrix3DName>(),
+                  P::gap_rows(1),
+                  P::row(P::step(child_button<N, msg_add_grid, kGridNodeType>)),
+                  // A fresh row, where the model's rows begin.
+                  P::gap_rows(1));
+}();
 
 void append_menu_item(wxMenu& menu, const MessageEntry& text, std::function<void()> action) {
   const int id = wxWindow::NewControlId();

@@ -48,12 +48,13 @@ void give_unique_matrix_name(dv_GUIPanel& node, const char16_t* base_name);
 // The first rows of a matrix node's panel: visibility and the name (BaseName
 // made unique), "Show as Cell", the position/rotation/scale.
 template <class Node, const char16_t* BaseName>
-constexpr std::array<PanelPart<Node>, 5> matrix_head_parts() {
-  using Part = PanelPart<Node>;
-  return {Part::template member<&Node::visible_widget>(0, 0),
-          Part::at(0, 1, [](Node& node, wxWindow*, wxSizer*) { give_unique_matrix_name(node, BaseName); }),
-          Part::template member<&Node::name_widget>(0, 2), Part::template member<&Node::show_as_cell>(1, 0),
-          Part::template member<&Node::transform_widget>(2, 0)};
+constexpr auto matrix_head_rows() {
+  using P = PanelPart<Node>;
+  return P::panel(P::row(P::template widget<&Node::visible_widget>(),
+                         P::step([](Node& node, wxWindow*, wxSizer*) { give_unique_matrix_name(node, BaseName); }),
+                         P::template widget<&Node::name_widget>()),
+                  P::row(P::template widget<&Node::show_as_cell>()),
+                  P::row(P::template widget<&Node::transform_widget>()));
 }
 
 // A button in row that adds a child of the type (no record) to node.

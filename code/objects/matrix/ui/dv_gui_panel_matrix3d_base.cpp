@@ -14,15 +14,14 @@ WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)
 
 // From the row the node's own rows left open: the centre button, then the
 // global contour values in their box.
-using ModelPart = PanelPart<dv_GUIPanel_Matrix3D_Base>;
-constexpr ModelPart kModelPanelParts[] = {
-    ModelPart::centre_button<&dv_GUIPanel_Matrix3D_Base::centre_button>(0, 0),
-    ModelPart::group_box<&dv_GUIPanel_Matrix3D_Base::contour_group>(1, 0),
-    ModelPart::reach(1, 1, 0,
-                     &RecordField<dv_GUIPanel_Matrix3D_Base, dv_Tool>::widget_member<
-                         &dv_GUIPanel_Matrix3D_Base::contour_values>),
-};
-constexpr PanelTable<dv_GUIPanel_Matrix3D_Base> kModelPanel{{}, kModelPanelParts, 3};
+constexpr auto kModelPanel = [] {
+  using N = dv_GUIPanel_Matrix3D_Base;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::centre_button<&N::centre_button>()),
+                  P::row(P::group<&N::contour_group>(P::line(P::widget<&N::contour_values>()))),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 }  // namespace
 

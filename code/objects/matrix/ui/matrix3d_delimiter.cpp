@@ -45,14 +45,13 @@ bool load_loop(dv_GUIPanel_Matrix3D_Delimiter& node, const WString&, JsonValue& 
 
 using DelimiterField = RecordField<dv_GUIPanel_Matrix3D_Delimiter, dv_Tool>;
 constexpr DelimiterField kDelimiterFields[] = {
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::visible_widget>(scene_key_visible).at(0, 0),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::transparency>(scene_key_transparency).at(1, 0),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::colour>(scene_key_color).at(2, 0),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::size>(scene_key_size).at(2, 1),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::visible_widget>(scene_key_visible),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::transparency>(scene_key_transparency),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::colour>(scene_key_color),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::size>(scene_key_size),
     DelimiterField::value(nullptr, save_loop, load_loop),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::direction>(scene_key_direction).at(4, 1),
-    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::reverse>(scene_key_reverse).at(4, 2)
-};
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::direction>(scene_key_direction),
+    DelimiterField::member<&dv_GUIPanel_Matrix3D_Delimiter::reverse>(scene_key_reverse)};
 constexpr RecordTable<dv_GUIPanel_Matrix3D_Delimiter, dv_Tool> kDelimiterRecord{scene_key_delimiter, kDelimiterFields};
 
 // The box of x, y, z minimum (first line) and maximum (second line).
@@ -69,19 +68,20 @@ void place_editor_button(dv_GUIPanel_Matrix3D_Delimiter& node, wxWindow*, wxSize
   button->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.open_polyline_editor(); });
 }
 
-using DelimiterPart = PanelPart<dv_GUIPanel_Matrix3D_Delimiter>;
-constexpr DelimiterPart kDelimiterPanelParts[] = {
-    DelimiterPart::group_box<&dv_GUIPanel_Matrix3D_Delimiter::box_group>(3, 0),
-    DelimiterPart::reach(3, 1, 0, box_value<0>),
-    DelimiterPart::reach(3, 1, 1, box_value<1>),
-    DelimiterPart::reach(3, 1, 2, box_value<2>),
-    DelimiterPart::reach(3, 2, 0, box_value<3>),
-    DelimiterPart::reach(3, 2, 1, box_value<4>),
-    DelimiterPart::reach(3, 2, 2, box_value<5>),
-    DelimiterPart::on_line(3, 2, 3, hide_box),
-    DelimiterPart::at(4, 0, place_editor_button),
-};
-constexpr PanelTable<dv_GUIPanel_Matrix3D_Delimiter> kDelimiterPanel{kDelimiterFields, kDelimiterPanelParts, 6};
+constexpr auto kDelimiterPanel = [] {
+  using N = dv_GUIPanel_Matrix3D_Delimiter;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>()),
+      P::row(P::widget<&N::transparency>()),
+      P::row(P::widget<&N::colour>(), P::widget<&N::size>()),
+      P::row(P::group<&N::box_group>(
+          P::line(P::reach(box_value<0>), P::reach(box_value<1>), P::reach(box_value<2>)),
+          P::line(P::reach(box_value<3>), P::reach(box_value<4>), P::reach(box_value<5>), P::step(hide_box)))),
+      P::row(P::step(place_editor_button), P::widget<&N::direction>(), P::widget<&N::reverse>()),
+      // The panel closes with a gap.
+      P::gap_rows(1));
+}();
 
 }  // namespace
 

@@ -78,26 +78,31 @@ namespace {
 
 using ContourField = RecordField<dvp_Matrix3D_Contour, dv_Tool>;
 constexpr ContourField kContourFields[] = {
-    ContourField::member<&dvp_Matrix3D_Contour::visible_widget>(scene_key_visible).at(0, 0),
-    ContourField::member<&dvp_Matrix3D_Contour::name_widget>(scene_key_name).at(1, 0),
-    ContourField::member<&dvp_Matrix3D_Contour::transparency>(scene_key_transparency).at(2, 0),
-    ContourField::member<&dvp_Matrix3D_Contour::use_colour_map>(scene_key_coloruselut).at(3, 0),
-    ContourField::member<&dvp_Matrix3D_Contour::colour>(scene_key_color).at(3, 1),
-    ContourField::member<&dvp_Matrix3D_Contour::values>(scene_key_values).at(4, 1)
-};
+    ContourField::member<&dvp_Matrix3D_Contour::visible_widget>(scene_key_visible),
+    ContourField::member<&dvp_Matrix3D_Contour::name_widget>(scene_key_name),
+    ContourField::member<&dvp_Matrix3D_Contour::transparency>(scene_key_transparency),
+    ContourField::member<&dvp_Matrix3D_Contour::use_colour_map>(scene_key_coloruselut),
+    ContourField::member<&dvp_Matrix3D_Contour::colour>(scene_key_color),
+    ContourField::member<&dvp_Matrix3D_Contour::values>(scene_key_values)};
 constexpr RecordTable<dvp_Matrix3D_Contour, dv_Tool> kContourRecord{scene_key_isosurface, kContourFields};
 
-using ContourPart = PanelPart<dvp_Matrix3D_Contour>;
-constexpr ContourPart kContourPanelParts[] = {
-    // The list's range is the model's data range.
-    ContourPart::at(4, 0,
-                    [](dvp_Matrix3D_Contour& node, wxWindow*, wxSizer*) {
-                      dv_GUIPanel_Matrix3D_Base* model = find_model_node(&node);
-                      node.values.setup(catalogue_text(msg_values), model != nullptr ? model->data_min : 0,
-                                        model != nullptr ? model->data_max : 1);
-                    }),
-};
-constexpr PanelTable<dvp_Matrix3D_Contour> kContourPanel{kContourFields, kContourPanelParts, 5};
+constexpr auto kContourPanel = [] {
+  using N = dvp_Matrix3D_Contour;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>()),
+                  P::row(P::widget<&N::name_widget>()),
+                  P::row(P::widget<&N::transparency>()),
+                  P::row(P::widget<&N::use_colour_map>(), P::widget<&N::colour>()),
+                  P::row(
+                      // The list's range is the model's data range.
+                      P::step([](N& node, wxWindow*, wxSizer*) {
+                        dv_GUIPanel_Matrix3D_Base* model = find_model_node(&node);
+                        node.values.setup(catalogue_text(msg_values),
+                                          model != nullptr ? model->data_min : 0,
+                                          model != nullptr ? model->data_max : 1);
+                      }),
+                      P::widget<&N::values>()));
+}();
 
 }  // namespace
 

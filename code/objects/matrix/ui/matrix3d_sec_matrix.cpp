@@ -19,14 +19,13 @@
 
 namespace {
 
-using SectionViewPart = PanelPart<dvp_Matrix3D_SecMatrix>;
-constexpr SectionViewPart kSectionViewPanelParts[] = {
-    SectionViewPart::member<&dvp_Matrix3D_SecMatrix::visible_widget>(0, 0),
-    SectionViewPart::member<&dvp_Matrix3D_SecMatrix::transparency>(1, 0),
-    SectionViewPart::member<&dvp_Matrix3D_SecMatrix::use_colour_map>(2, 0),
-    SectionViewPart::member<&dvp_Matrix3D_SecMatrix::colour>(2, 1),
-};
-constexpr PanelTable<dvp_Matrix3D_SecMatrix> kSectionViewPanel{{}, kSectionViewPanelParts, 3};
+constexpr auto kSectionViewPanel = [] {
+  using N = dvp_Matrix3D_SecMatrix;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>()),
+                  P::row(P::widget<&N::transparency>()),
+                  P::row(P::widget<&N::use_colour_map>(), P::widget<&N::colour>()));
+}();
 
 }  // namespace
 

@@ -119,47 +119,44 @@ bool load_fence_polyline(dvp_Matrix3D_Section& node, const WString&, JsonValue& 
 // the values on "Contour".
 using Section = dvp_Matrix3D_Section;
 using SectionField = RecordField<Section, dv_Tool>;
-constexpr std::array<SectionField, 2> kSectionNode = {
-    SectionField::member<&Section::visible_widget>(scene_key_visible).at(0, 0),
-    SectionField::member<&Section::name_widget>(scene_key_name).at(0, 2)};
-constexpr std::array<SectionField, 1> kSectionPlane = {
-    SectionField::member<&Section::section_control>(scene_key_ctrl).at(1, 0)};
+constexpr std::array<SectionField, 2> kSectionNode = {SectionField::member<&Section::visible_widget>(scene_key_visible),
+                                                      SectionField::member<&Section::name_widget>(scene_key_name)};
+constexpr std::array<SectionField, 1> kSectionPlane = {SectionField::member<&Section::section_control>(scene_key_ctrl)};
 constexpr std::array<SectionField, 5> kFenceLine = {
     SectionField::value(nullptr, save_fence_polyline, load_fence_polyline),
-    SectionField::member<&Section::spline>(scene_key_fencespline).at(1, 1),
-    SectionField::member<&Section::fence_line_transparency>(scene_key_fencelinetransparency).on_line(2, 1, 0),
-    SectionField::member<&Section::fence_line_colour>(scene_key_fencelinecolor).on_line(2, 2, 0),
-    SectionField::member<&Section::fence_line_width>(scene_key_fencelinewidth).on_line(2, 2, 1)};
+    SectionField::member<&Section::spline>(scene_key_fencespline),
+    SectionField::member<&Section::fence_line_transparency>(scene_key_fencelinetransparency),
+    SectionField::member<&Section::fence_line_colour>(scene_key_fencelinecolor),
+    SectionField::member<&Section::fence_line_width>(scene_key_fencelinewidth)};
 constexpr std::array<SectionField, 17> kSectionDisplay = {
-    SectionField::member<&Section::smoother>(scene_key_smoother).at(0, 0),
-    SectionField::member<&Section::line_visible>(scene_key_linevisible).on_line(1, 1, 0),
-    SectionField::member<&Section::line_transparency>(scene_key_linetransparency).on_line(1, 2, 0),
-    SectionField::member<&Section::line_use_colour_map>(scene_key_lineuselut).on_line(1, 3, 0),
-    SectionField::member<&Section::line_colour>(scene_key_linecolor).on_line(1, 3, 1),
-    SectionField::member<&Section::line_width>(scene_key_linewidth).on_line(1, 4, 0),
-    SectionField::member<&Section::label_visible>(scene_key_labelvisible).on_line(3, 1, 0),
-    SectionField::member<&Section::label_colour>(scene_key_labelcolor).on_line(3, 2, 0),
-    SectionField::member<&Section::label_size>(scene_key_labelsize).on_line(3, 2, 1),
-    SectionField::member<&Section::label_bold>(scene_key_labelbold).on_line(3, 2, 2),
-    SectionField::member<&Section::label_decimals>(scene_key_labeldecimal).on_line(3, 3, 1),
-    SectionField::member<&Section::label_number>(scene_key_labelnumber).on_line(3, 3, 0),
-    SectionField::member<&Section::fill_visible>(scene_key_planevisible).on_line(2, 1, 0),
-    SectionField::member<&Section::fill_transparency>(scene_key_planetransparency).on_line(2, 2, 0),
-    SectionField::member<&Section::fill_use_colour_map>(scene_key_planeuselut).on_line(2, 3, 0),
-    SectionField::member<&Section::fill_colour>(scene_key_planecolor).on_line(2, 3, 1),
-    SectionField::member<&Section::banded>(scene_key_planebanded).on_line(2, 4, 0)};
-constexpr std::array<SectionField, 1> kSectionValues = {
-    SectionField::member<&Section::values>(scene_key_values).on_line(4, 1, 0)};
+    SectionField::member<&Section::smoother>(scene_key_smoother),
+    SectionField::member<&Section::line_visible>(scene_key_linevisible),
+    SectionField::member<&Section::line_transparency>(scene_key_linetransparency),
+    SectionField::member<&Section::line_use_colour_map>(scene_key_lineuselut),
+    SectionField::member<&Section::line_colour>(scene_key_linecolor),
+    SectionField::member<&Section::line_width>(scene_key_linewidth),
+    SectionField::member<&Section::label_visible>(scene_key_labelvisible),
+    SectionField::member<&Section::label_colour>(scene_key_labelcolor),
+    SectionField::member<&Section::label_size>(scene_key_labelsize),
+    SectionField::member<&Section::label_bold>(scene_key_labelbold),
+    SectionField::member<&Section::label_decimals>(scene_key_labeldecimal),
+    SectionField::member<&Section::label_number>(scene_key_labelnumber),
+    SectionField::member<&Section::fill_visible>(scene_key_planevisible),
+    SectionField::member<&Section::fill_transparency>(scene_key_planetransparency),
+    SectionField::member<&Section::fill_use_colour_map>(scene_key_planeuselut),
+    SectionField::member<&Section::fill_colour>(scene_key_planecolor),
+    SectionField::member<&Section::banded>(scene_key_planebanded)};
+constexpr std::array<SectionField, 1> kSectionValues = {SectionField::member<&Section::values>(scene_key_values)};
 constexpr std::array<SectionField, 9> kSectionAxes = {
-    SectionField::reach(scene_key_axisvisible1, array_element<Section, &Section::axis_shown, 0>).on_line(3, 1, 0),
-    SectionField::reach(scene_key_flip1, array_element<Section, &Section::axis_flipped, 0>).on_line(3, 1, 1),
-    SectionField::reach(scene_key_axisvisible2, array_element<Section, &Section::axis_shown, 1>).on_line(3, 2, 0),
-    SectionField::reach(scene_key_flip2, array_element<Section, &Section::axis_flipped, 1>).on_line(3, 2, 1),
-    SectionField::member<&Section::axis_colour>(scene_key_axiscolor).on_line(3, 3, 0),
-    SectionField::member<&Section::axis_label_size>(scene_key_axissize).on_line(3, 3, 1),
-    SectionField::reach(scene_key_axisposx, array_element<Section, &Section::axis_origin, 0>).on_line(3, 4, 0),
-    SectionField::reach(scene_key_axisposy, array_element<Section, &Section::axis_origin, 1>).on_line(3, 4, 1),
-    SectionField::reach(scene_key_axisposz, array_element<Section, &Section::axis_origin, 2>).on_line(3, 4, 2)};
+    SectionField::reach(scene_key_axisvisible1, array_element<Section, &Section::axis_shown, 0>),
+    SectionField::reach(scene_key_flip1, array_element<Section, &Section::axis_flipped, 0>),
+    SectionField::reach(scene_key_axisvisible2, array_element<Section, &Section::axis_shown, 1>),
+    SectionField::reach(scene_key_flip2, array_element<Section, &Section::axis_flipped, 1>),
+    SectionField::member<&Section::axis_colour>(scene_key_axiscolor),
+    SectionField::member<&Section::axis_label_size>(scene_key_axissize),
+    SectionField::reach(scene_key_axisposx, array_element<Section, &Section::axis_origin, 0>),
+    SectionField::reach(scene_key_axisposy, array_element<Section, &Section::axis_origin, 1>),
+    SectionField::reach(scene_key_axisposz, array_element<Section, &Section::axis_origin, 2>)};
 constexpr auto kSectionFields =
     join_fields(kSectionNode, kSectionPlane, kSectionDisplay, kSectionValues, kSectionAxes);
 constexpr auto kFenceFields = join_fields(kSectionNode, kFenceLine, kSectionDisplay);
@@ -183,32 +180,55 @@ void place_editor_button(Section& node, wxWindow* page, wxSizer* row) {
   editor_button->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.open_polyline_editor(); });
 }
 
-using SectionPart = PanelPart<Section>;
-constexpr auto kPlanePageFields = join_fields(kSectionNode, kSectionPlane, kSectionAxes);
-constexpr SectionPart kPlanePageParts[] = {
-    SectionPart::centre_button<&Section::centre_button>(0, 1),
-    SectionPart::at(2, 0, place_capture_row),
-    SectionPart::group_box<&Section::axes_group>(3, 0),
-};
-constexpr PanelTable<Section> kPlanePage{kPlanePageFields, kPlanePageParts, 4};
-constexpr auto kFencePageFields = join_fields(kSectionNode, kFenceLine);
-constexpr SectionPart kFencePageParts[] = {
-    SectionPart::centre_button<&Section::centre_button>(0, 1),
-    SectionPart::at(1, 0, place_editor_button),
-    SectionPart::group_box<&Section::fence_line_group>(2, 0),
-};
-constexpr PanelTable<Section> kFencePage{kFencePageFields, kFencePageParts, 3};
+constexpr auto kPlanePage = [] {
+  using N = Section;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(), P::centre_button<&N::centre_button>(), P::widget<&N::name_widget>()),
+      P::row(P::widget<&N::section_control>()),
+      P::row(P::step(place_capture_row)),
+      P::row(P::group<&N::axes_group>(
+          P::line(P::reach(array_element<N, &N::axis_shown, 0>), P::reach(array_element<N, &N::axis_flipped, 0>)),
+          P::line(P::reach(array_element<N, &N::axis_shown, 1>), P::reach(array_element<N, &N::axis_flipped, 1>)),
+          P::line(P::widget<&N::axis_colour>(), P::widget<&N::axis_label_size>()),
+          P::line(P::reach(array_element<N, &N::axis_origin, 0>),
+                  P::reach(array_element<N, &N::axis_origin, 1>),
+                  P::reach(array_element<N, &N::axis_origin, 2>)))));
+}();
+constexpr auto kFencePage = [] {
+  using N = Section;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(), P::centre_button<&N::centre_button>(), P::widget<&N::name_widget>()),
+      P::row(P::step(place_editor_button), P::widget<&N::spline>()),
+      P::row(P::group<&N::fence_line_group>(
+          P::line(P::widget<&N::fence_line_transparency>()),
+          P::line(P::widget<&N::fence_line_colour>(), P::widget<&N::fence_line_width>()))));
+}();
 
 // The "Contour" page: the smoother, then the line, fill, label and values
 // boxes.
-constexpr auto kContourPageFields = join_fields(kSectionDisplay, kSectionValues);
-constexpr SectionPart kContourPageParts[] = {
-    SectionPart::group_box<&Section::line_group>(1, 0),
-    SectionPart::group_box<&Section::fill_group>(2, 0),
-    SectionPart::group_box<&Section::label_group>(3, 0),
-    SectionPart::group_box<&Section::values_group>(4, 0),
-};
-constexpr PanelTable<Section> kContourPage{kContourPageFields, kContourPageParts, 6};
+constexpr auto kContourPage = [] {
+  using N = Section;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::smoother>()),
+      P::row(P::group<&N::line_group>(P::line(P::widget<&N::line_visible>()),
+                                      P::line(P::widget<&N::line_transparency>()),
+                                      P::line(P::widget<&N::line_use_colour_map>(), P::widget<&N::line_colour>()),
+                                      P::line(P::widget<&N::line_width>()))),
+      P::row(P::group<&N::fill_group>(P::line(P::widget<&N::fill_visible>()),
+                                      P::line(P::widget<&N::fill_transparency>()),
+                                      P::line(P::widget<&N::fill_use_colour_map>(), P::widget<&N::fill_colour>()),
+                                      P::line(P::widget<&N::banded>()))),
+      P::row(P::group<&N::label_group>(
+          P::line(P::widget<&N::label_visible>()),
+          P::line(P::widget<&N::label_colour>(), P::widget<&N::label_size>(), P::widget<&N::label_bold>()),
+          P::line(P::widget<&N::label_number>(), P::widget<&N::label_decimals>()))),
+      P::row(P::group<&N::values_group>(P::line(P::widget<&N::values>()))),
+      // The panel closes with a gap.
+      P::gap_rows(1));
+}();
 
 }  // namespace
 
@@ -318,7 +338,7 @@ void dvp_Matrix3D_Section::build_panel() {
   wxSizer* page_row = nullptr;
   notebook.add_page(catalogue_text(msg_section), section_page, page_row, false);
   if (section_page == nullptr) return;
-  build_declared_rows(*this, fence ? kFencePage : kPlanePage, section_page, page_row);
+  build_declared_rows(*this, fence ? panel_table(kFencePage) : panel_table(kPlanePage), section_page, page_row);
   notebook.add_page(catalogue_text(msg_contour), contour_page, page_row, false);
   if (contour_page == nullptr) return;
   build_declared_rows(*this, kContourPage, contour_page, page_row);

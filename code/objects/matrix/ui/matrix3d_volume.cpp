@@ -25,21 +25,27 @@ constexpr double kSmootherMax = 5;
 
 using VolumeField = RecordField<dvp_Matrix3D_Matrix, dv_Tool>;
 constexpr VolumeField kVolumeFields[] = {
-    VolumeField::member<&dvp_Matrix3D_Matrix::visible_widget>(scene_key_visible).at(0, 0),
-    VolumeField::member<&dvp_Matrix3D_Matrix::name_widget>(scene_key_name).at(1, 0),
-    VolumeField::member<&dvp_Matrix3D_Matrix::transparency>(scene_key_transparency).at(2, 0),
-    VolumeField::member<&dvp_Matrix3D_Matrix::apply_threshold>(scene_key_applythreshold).at(3, 0),
-    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_min>(scene_key_thresholdmin).at(4, 0),
-    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_max>(scene_key_thresholdmax).at(5, 0),
-    VolumeField::member<&dvp_Matrix3D_Matrix::colour_limits_as_threshold>(scene_key_lutlimitasthreshold).at(6, 0)
-};
+    VolumeField::member<&dvp_Matrix3D_Matrix::visible_widget>(scene_key_visible),
+    VolumeField::member<&dvp_Matrix3D_Matrix::name_widget>(scene_key_name),
+    VolumeField::member<&dvp_Matrix3D_Matrix::transparency>(scene_key_transparency),
+    VolumeField::member<&dvp_Matrix3D_Matrix::apply_threshold>(scene_key_applythreshold),
+    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_min>(scene_key_thresholdmin),
+    VolumeField::member<&dvp_Matrix3D_Matrix::threshold_max>(scene_key_thresholdmax),
+    VolumeField::member<&dvp_Matrix3D_Matrix::colour_limits_as_threshold>(scene_key_lutlimitasthreshold)};
 constexpr RecordTable<dvp_Matrix3D_Matrix, dv_Tool> kVolumeRecord{scene_key_volume, kVolumeFields};
 
-using VolumePart = PanelPart<dvp_Matrix3D_Matrix>;
-constexpr VolumePart kVolumePanelParts[] = {
-    VolumePart::member<&dvp_Matrix3D_Matrix::smoother>(7, 0),
-};
-constexpr PanelTable<dvp_Matrix3D_Matrix> kVolumePanel{kVolumeFields, kVolumePanelParts, 8};
+constexpr auto kVolumePanel = [] {
+  using N = dvp_Matrix3D_Matrix;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>()),
+                  P::row(P::widget<&N::name_widget>()),
+                  P::row(P::widget<&N::transparency>()),
+                  P::row(P::widget<&N::apply_threshold>()),
+                  P::row(P::widget<&N::threshold_min>()),
+                  P::row(P::widget<&N::threshold_max>()),
+                  P::row(P::widget<&N::colour_limits_as_threshold>()),
+                  P::row(P::widget<&N::smoother>()));
+}();
 
 }  // namespace
 

@@ -28,21 +28,19 @@ namespace {
 
 constexpr int64_t kSliderSteps = 1000;
 
-using ContourPart = PanelPart<MatrixContourView>;
-constexpr ContourPart kContourViewPanelParts[] = {
-    ContourPart::member<&MatrixContourView::visible_widget>(0, 0),
-    ContourPart::member<&MatrixContourView::transparency>(1, 0),
-    ContourPart::member<&MatrixContourView::show_lines>(2, 0),
-    ContourPart::member<&MatrixContourView::line_width>(3, 0),
-    ContourPart::member<&MatrixContourView::use_colour_map>(4, 0),
-    ContourPart::member<&MatrixContourView::line_colour>(4, 1),
-    ContourPart::member<&MatrixContourView::show_bands>(5, 0),
-    ContourPart::member<&MatrixContourView::show_labels>(6, 0),
-    ContourPart::member<&MatrixContourView::label_colour>(6, 1),
-    ContourPart::member<&MatrixContourView::label_size>(7, 0),
-    ContourPart::member<&MatrixContourView::values>(8, 0),
-};
-constexpr PanelTable<MatrixContourView> kContourViewPanel{{}, kContourViewPanelParts, 9};
+constexpr auto kContourViewPanel = [] {
+  using N = MatrixContourView;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>()),
+                  P::row(P::widget<&N::transparency>()),
+                  P::row(P::widget<&N::show_lines>()),
+                  P::row(P::widget<&N::line_width>()),
+                  P::row(P::widget<&N::use_colour_map>(), P::widget<&N::line_colour>()),
+                  P::row(P::widget<&N::show_bands>()),
+                  P::row(P::widget<&N::show_labels>(), P::widget<&N::label_colour>()),
+                  P::row(P::widget<&N::label_size>()),
+                  P::row(P::widget<&N::values>()));
+}();
 
 }  // namespace
 

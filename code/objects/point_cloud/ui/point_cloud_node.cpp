@@ -70,32 +70,39 @@ bool load_points(dvp_PointCloud& node, const WString& key, JsonValue& record, co
 }
 
 using CloudField = RecordField<dvp_PointCloud, dv_Tool>;
-constexpr CloudField kCloudFields[] = {
-    CloudField::member<&dvp_PointCloud::name_widget>(scene_key_name).at(0, 4),
-    CloudField::member<&dvp_PointCloud::visible_widget>(scene_key_visible).at(0, 2),
-    CloudField::member<&dvp_PointCloud::transparency>(scene_key_transparency).at(1, 0),
-    CloudField::member<&dvp_PointCloud::transform_widget>(scene_key_rototranslation).at(5, 0),
-    CloudField::member<&dvp_PointCloud::use_colour_map>(scene_key_coloruselut).at(2, 1),
-    CloudField::member<&dvp_PointCloud::colour>(scene_key_color).at(2, 2),
-    CloudField::member<&dvp_PointCloud::point_visible>(scene_key_point_visible).on_line(3, 1, 0),
-    CloudField::member<&dvp_PointCloud::point_size>(scene_key_point_size).on_line(3, 2, 0),
-    CloudField::member<&dvp_PointCloud::surface_visible>(scene_key_surf_visible).on_line(4, 1, 0),
-    CloudField::member<&dvp_PointCloud::smoother>(scene_key_surf_smoother).on_line(4, 2, 0),
-    CloudField::value(scene_key_filename, save_points, load_points)
-};
+constexpr CloudField kCloudFields[] = {CloudField::member<&dvp_PointCloud::name_widget>(scene_key_name),
+                                       CloudField::member<&dvp_PointCloud::visible_widget>(scene_key_visible),
+                                       CloudField::member<&dvp_PointCloud::transparency>(scene_key_transparency),
+                                       CloudField::member<&dvp_PointCloud::transform_widget>(scene_key_rototranslation),
+                                       CloudField::member<&dvp_PointCloud::use_colour_map>(scene_key_coloruselut),
+                                       CloudField::member<&dvp_PointCloud::colour>(scene_key_color),
+                                       CloudField::member<&dvp_PointCloud::point_visible>(scene_key_point_visible),
+                                       CloudField::member<&dvp_PointCloud::point_size>(scene_key_point_size),
+                                       CloudField::member<&dvp_PointCloud::surface_visible>(scene_key_surf_visible),
+                                       CloudField::member<&dvp_PointCloud::smoother>(scene_key_surf_smoother),
+                                       CloudField::value(scene_key_filename, save_points, load_points)};
 constexpr RecordTable<dvp_PointCloud, dv_Tool> kCloudRecord{scene_key_pointcloud, kCloudFields};
 
-using CloudPart = PanelPart<dvp_PointCloud>;
-constexpr CloudPart kCloudPanelParts[] = {
-    CloudPart::at(0, 0, follows_node_visibility<dvp_PointCloud, &dvp_PointCloud::point_visible>),
-    CloudPart::at(0, 1, follows_node_visibility<dvp_PointCloud, &dvp_PointCloud::surface_visible>),
-    CloudPart::centre_button<&dvp_PointCloud::centre_button>(0, 3),
-    CloudPart::at(2, 0, [](dvp_PointCloud& node, wxWindow*, wxSizer*) { node.use_colour_map.set_value(true); }),
-    CloudPart::group_box<&dvp_PointCloud::point_group>(3, 0),
-    CloudPart::group_box<&dvp_PointCloud::surface_group>(4, 0),
-    CloudPart::at(4, 1, [](dvp_PointCloud& node, wxWindow*, wxSizer*) { node.surface_visible.set_value(false); }),
-};
-constexpr PanelTable<dvp_PointCloud> kCloudPanel{kCloudFields, kCloudPanelParts, 7};
+constexpr auto kCloudPanel = [] {
+  using N = dvp_PointCloud;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::step(follows_node_visibility<N, &N::point_visible>),
+             P::step(follows_node_visibility<N, &N::surface_visible>),
+             P::widget<&N::visible_widget>(),
+             P::centre_button<&N::centre_button>(),
+             P::widget<&N::name_widget>()),
+      P::row(P::widget<&N::transparency>()),
+      P::row(P::step([](N& node, wxWindow*, wxSizer*) { node.use_colour_map.set_value(true); }),
+             P::widget<&N::use_colour_map>(),
+             P::widget<&N::colour>()),
+      P::row(P::group<&N::point_group>(P::line(P::widget<&N::point_visible>()), P::line(P::widget<&N::point_size>()))),
+      P::row(P::group<&N::surface_group>(P::line(P::widget<&N::surface_visible>()), P::line(P::widget<&N::smoother>())),
+             P::step([](N& node, wxWindow*, wxSizer*) { node.surface_visible.set_value(false); })),
+      P::row(P::widget<&N::transform_widget>()),
+      // The panel closes with a gap.
+      P::gap_rows(1));
+}();
 
 }  // namespace
 

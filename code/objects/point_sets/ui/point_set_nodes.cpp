@@ -54,60 +54,66 @@ constexpr char kAxisX[] = "X";
 constexpr char kAxisY[] = "Y";
 const wxColour kViewColour(240, 240, 240);
 
-using Plot2DPart = PanelPart<dv_GUIPanel_Point2D>;
-constexpr Plot2DPart kPlot2DPanelParts[] = {
-    Plot2DPart::member<&dv_GUIPanel_Point2D::visible_widget>(0, 0),
-    Plot2DPart::member<&dv_GUIPanel_Point2D::colour>(1, 0),
-    Plot2DPart::member<&dv_GUIPanel_Point2D::show_points>(2, 0),
-    Plot2DPart::member<&dv_GUIPanel_Point2D::show_lines>(2, 1),
-    Plot2DPart::member<&dv_GUIPanel_Point2D::reverse_x>(3, 0),
-    Plot2DPart::member<&dv_GUIPanel_Point2D::reverse_y>(3, 1),
-};
-constexpr PanelTable<dv_GUIPanel_Point2D> kPlot2DPanel{{}, kPlot2DPanelParts, 5};
+constexpr auto kPlot2DPanel = [] {
+  using N = dv_GUIPanel_Point2D;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>()),
+                  P::row(P::widget<&N::colour>()),
+                  P::row(P::widget<&N::show_points>(), P::widget<&N::show_lines>()),
+                  P::row(P::widget<&N::reverse_x>(), P::widget<&N::reverse_y>()),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
-using SetPart = PanelPart<dv_GUIPanel_Point3D>;
-constexpr SetPart kSetPanelParts[] = {
-    SetPart::member<&dv_GUIPanel_Point3D::visible_widget>(0, 0),
-    SetPart::member<&dv_GUIPanel_Point3D::name_widget>(0, 1),
-    SetPart::member<&dv_GUIPanel_Point3D::transform_widget>(1, 0),
-    SetPart::at(2, 0, child_button<dv_GUIPanel_Point3D, msg_view_as_point, kPointViewNodeType>),
-    SetPart::at(2, 1, child_button<dv_GUIPanel_Point3D, msg_view_as_line, kLineViewNodeType>),
-    SetPart::at(2, 2, child_button<dv_GUIPanel_Point3D, msg_view_as_surface, kSurfaceViewNodeType>),
-    SetPart::at(2, 3, child_button<dv_GUIPanel_Point3D, msg_view_as_sphere, kSphereViewNodeType>),
-    SetPart::at(3, 0, child_button<dv_GUIPanel_Point3D, msg_add_grid, kGridNodeType>),
-};
-constexpr PanelTable<dv_GUIPanel_Point3D> kSetPanel{{}, kSetPanelParts, 5};
+constexpr auto kSetPanel = [] {
+  using N = dv_GUIPanel_Point3D;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>(), P::widget<&N::name_widget>()),
+                  P::row(P::widget<&N::transform_widget>()),
+                  P::row(P::step(child_button<N, msg_view_as_point, kPointViewNodeType>),
+                         P::step(child_button<N, msg_view_as_line, kLineViewNodeType>),
+                         P::step(child_button<N, msg_view_as_surface, kSurfaceViewNodeType>),
+                         P::step(child_button<N, msg_view_as_sphere, kSphereViewNodeType>)),
+                  P::row(P::step(child_button<N, msg_add_grid, kGridNodeType>)),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 // What every view's panel starts with: visibility, transparency, then
 // "Use Colormap" and the colour.
 template <class View>
-constexpr std::array<PanelPart<View>, 4> view_common_parts() {
-  using Part = PanelPart<View>;
-  return {Part::template member<&View::visible_widget>(0, 0), Part::template member<&View::transparency>(1, 0),
-          Part::template member<&View::use_colour_map>(2, 0), Part::template member<&View::colour>(2, 1)};
+constexpr auto view_common_rows() {
+  using P = PanelPart<View>;
+  return P::panel(P::row(P::template widget<&View::visible_widget>()),
+                  P::row(P::template widget<&View::transparency>()),
+                  P::row(P::template widget<&View::use_colour_map>(), P::template widget<&View::colour>()));
 }
 
-constexpr auto kPointViewPanelParts = join_fields(
-    view_common_parts<dvp_Points3D_Point>(),
-    std::array<PanelPart<dvp_Points3D_Point>, 1>{PanelPart<dvp_Points3D_Point>::member<&dvp_Points3D_Point::size>(3, 0)});
-constexpr PanelTable<dvp_Points3D_Point> kPointViewPanel{{}, kPointViewPanelParts, 4};
+constexpr auto kPointViewPanel = [] {
+  using N = dvp_Points3D_Point;
+  using P = PanelPart<N>;
+  return P::panel(view_common_rows<N>(), P::row(P::widget<&N::size>()));
+}();
 
-using LinePart = PanelPart<dvp_Points3D_Line>;
-constexpr auto kLineViewPanelParts =
-    join_fields(view_common_parts<dvp_Points3D_Line>(),
-                std::array<LinePart, 3>{LinePart::member<&dvp_Points3D_Line::tube>(3, 0),
-                                        LinePart::member<&dvp_Points3D_Line::width>(4, 0),
-                                        LinePart::member<&dvp_Points3D_Line::smoother>(5, 0)});
-constexpr PanelTable<dvp_Points3D_Line> kLineViewPanel{{}, kLineViewPanelParts, 7};
+constexpr auto kLineViewPanel = [] {
+  using N = dvp_Points3D_Line;
+  using P = PanelPart<N>;
+  return P::panel(view_common_rows<N>(),
+                  P::row(P::widget<&N::tube>()),
+                  P::row(P::widget<&N::width>()),
+                  P::row(P::widget<&N::smoother>()),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
-using SurfacePart = PanelPart<dvp_Points3D_Surf>;
-constexpr auto kSurfaceViewPanelParts =
-    join_fields(view_common_parts<dvp_Points3D_Surf>(),
-                std::array<SurfacePart, 4>{SurfacePart::member<&dvp_Points3D_Surf::wireframe>(3, 0),
-                                           SurfacePart::member<&dvp_Points3D_Surf::width>(3, 1),
-                                           SurfacePart::member<&dvp_Points3D_Surf::smoother>(4, 0),
-                                           SurfacePart::member<&dvp_Points3D_Surf::direction>(5, 0)});
-constexpr PanelTable<dvp_Points3D_Surf> kSurfaceViewPanel{{}, kSurfaceViewPanelParts, 6};
+constexpr auto kSurfaceViewPanel = [] {
+  using N = dvp_Points3D_Surf;
+  using P = PanelPart<N>;
+  return P::panel(view_common_rows<N>(),
+                  P::row(P::widget<&N::wireframe>(), P::widget<&N::width>()),
+                  P::row(P::widget<&N::smoother>()),
+                  P::row(P::widget<&N::direction>()));
+}();
 
 }  // namespace
 
