@@ -242,11 +242,6 @@ bool Loop::run() {
   nodes_.counter.steps_total.store(limit);
   nodes_.counter.steps_done.store(0);
   nodes_.counter.start_tick.store(process_clock_ms());
-  Int64Array trial_list;
-  if (!trial_list.assign(s.rough_trials_iter) && s.rough_trials_iter.count != 0) return fail_with_memory_error(node_);
-  const DoubleArray trials =
-      rough_trials_per_iteration(limit, std::move(trial_list), s.simple_inversion, s.simple_inversion.set);
-  if (trials.count < limit) return fail_with_memory_error(node_);
 
   DoubleArray d, q, rw, precond, b, delta, delta_keep, trial_params;
   const double groups = static_cast<double>(rec_.work.group_count);
@@ -258,7 +253,8 @@ bool Loop::run() {
     if (!jacobian.diagonal(nodes_.diagonal, group(kind_.weights), conductivity_, d)) return fail_quietly(node_);
     if (!multiply_elements(r_, group(kind_.weights), rw)) return fail_with_memory_error(node_);
     if (!jacobian.transpose_product(nodes_.gradient, rw, conductivity_, q)) return fail_quietly(node_);
-    const double t_value = trials.data[k];
+    const double t_value =
+        rough_trials_of_iteration(k, s.rough_trials_iter, s.simple_inversion, s.simple_inversion.set);
     const uint64_t t_count = t_value <= 1.0 ? 1 : static_cast<uint64_t>(t_value);
     const bool single = t_count <= 1;
     double lambda = lambda_acc;

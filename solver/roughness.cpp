@@ -113,16 +113,9 @@ bool build_jacobi_preconditioner(const MeshModel& mesh, DoubleArray d, const Rou
   return true;
 }
 
-DoubleArray rough_trials_per_iteration(uint64_t n, Int64Array list, bool simple_value, bool simple_set) noexcept {
-  DoubleArray out;
-  if (n == 0 || !out.resize(n)) return out;
+double rough_trials_of_iteration(uint64_t k, const Int64Array& list, bool simple_value, bool simple_set) noexcept {
   const uint64_t m = length_of(list);
-  if (m != 0) {
-    for (uint64_t i = 0; i < n; ++i) out.data[i] = static_cast<double>(list.data[i < m ? i : m - 1]);
-    return out;
-  }
-  const bool simple = simple_set && simple_value;
-  out.fill(simple ? kSimpleInversionTrials : kFirstIterationTrials);
-  out.data[0] = kFirstIterationTrials;
-  return out;
+  if (m != 0) return static_cast<double>(list.data[k < m ? k : m - 1]);
+  if (k == 0 || !(simple_set && simple_value)) return kFirstIterationTrials;
+  return kSimpleInversionTrials;
 }

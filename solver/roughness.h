@@ -26,9 +26,10 @@ double apply_roughness(double lambda, const DoubleArray& p, const DoubleArray& i
 bool build_jacobi_preconditioner(const MeshModel& mesh, DoubleArray d, const RoughnessWeights& roughness,
                                  double lambda, DoubleArray& out) noexcept;
 
-// One trial count per inversion iteration (n values): list[i] while i is
-// within the list (the rough_trials_iter setting, consumed), its last
-// element beyond. An empty list gives 4 for iteration 0 and then 1 for a
-// simple inversion, 4 throughout otherwise; an unset simple_inversion counts
-// as its default (not simple). Empty when memory runs out.
-DoubleArray rough_trials_per_iteration(uint64_t n, Int64Array list, bool simple_value, bool simple_set) noexcept;
+// The trial count of inversion iteration k (from 0): list[k] while k is
+// within the list (the rough_trials_iter setting), its last element beyond.
+// An empty list gives 4 for iteration 0 and then 1 for a simple inversion,
+// 4 throughout otherwise; an unset simple_inversion counts as its default
+// (not simple). Worked out per iteration: the allowed count may be far more
+// than the iterations a run makes.
+double rough_trials_of_iteration(uint64_t k, const Int64Array& list, bool simple_value, bool simple_set) noexcept;

@@ -15,6 +15,11 @@
 //   expected/absent.txt      paths, one per line, that must not exist after the run
 //   file_size_limit.txt      a largest file size in bytes for the run (RLIMIT_FSIZE,
 //                            SIGXFSZ ignored): a write past it fails like a full disk
+//   memory_limit.txt         a largest size in bytes of the run's data (RLIMIT_DATA:
+//                            heap and private mappings, so the guest space that an
+//                            emulator reserves does not count); in a sanitizer build,
+//                            whose shadow memory such a limit refuses, the largest
+//                            allocation instead (refused ones return null)
 //   expected/unordered.txt   line keys (one per line) whose runs of lines are
 //                            compared as sets; FME when the file is missing
 //   anything else            copied into the run folder before the run
@@ -279,12 +284,68 @@ std::vector<std::string> case_arguments(const fs::path& case_dir) {
   return args;
 }
 
+// Limits of one run; 0 is no limit.
+struct Limits {
+  rlim_t file_size = 0;
+  rlim_t memory = 0;
+};
+
+rlim_t limit_of(const fs::path& p) {
+  return fs::exists(p) ? std::strtoull(read_bytes(p).c_str(), nullptr, 10) : 0;
+}
+
+// The driver is built with the solver's flags: a sanitizer build of the one
+// is one of the other.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
+// The solver's environment: the driver's own, with the memory limit as the
+// sanitizer's largest allocation in a sanitizer build.
+std::vector<std::string> solver_environment(const Limits& limits) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  if (kSanitizerBuild && limits.memory > 0) {
+    const std::string options = "max_allocation_size_mb=" + std::to_string(limits.memory >> 20) +
+                                ":allocator_may_return_null=1";
+    auto it = std::find_if(env.begin(), env.end(),
+                           [](const std::string& v) { return v.rfind("ASAN_OPTIONS=", 0) == 0; });
+    if (it == env.end()) env.push_back("ASAN_OPTIONS=" + options);
+    else *it += ":" + options;  // later options win
+  }
+  return env;
+}
+
+// Sets a resource limit for the spawn and gives the old one back when it ends.
+class ScopedLimit {
+ public:
+  ScopedLimit(int resource, rlim_t value) : resource_(resource), active_(value > 0) {
+    if (!active_) return;
+    getrlimit(resource_, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = value;
+    setrlimit(resource_, &limit);
+  }
+  ~ScopedLimit() {
+    if (active_) setrlimit(resource_, &old_);
+  }
+  ScopedLimit(const ScopedLimit&) = delete;
+  ScopedLimit& operator=(const ScopedLimit&) = delete;
+
+ private:
+  int resource_;
+  bool active_;
+  rlimit old_{};
+};
+
 // Runs the solver in run_dir with stdout and stderr to files; returns the
 // exit code, or -1 when it could not be started or did not exit normally.
-// file_size_limit > 0 bounds every file the solver writes: the limit and the
-// ignored SIGXFSZ are set here only around the spawn, which the child inherits.
+// The limits and the ignored SIGXFSZ are set here only around the spawn,
+// which the child inherits.
 int run_solver(const Options& o, const fs::path& run_dir, const std::vector<std::string>& args,
-               const fs::path& out_path, const fs::path& err_path, rlim_t file_size_limit) {
+               const fs::path& out_path, const fs::path& err_path, const Limits& limits) {
   std::vector<std::string> argv_s;
   if (!o.emulator.empty()) argv_s.push_back(o.emulator);
   argv_s.push_back(o.solver);
@@ -299,20 +360,19 @@ int run_solver(const Options& o, const fs::path& run_dir, const std::vector<std:
   posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&fa, run_dir.c_str());
+  std::vector<std::string> env_s = solver_environment(limits);
+  std::vector<char*> env;
+  for (auto& s : env_s) env.push_back(s.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  rlimit old_limit{};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  void (*old_handler)(int) = SIG_DFL;
-  if (file_size_limit > 0) {
-    rlimit limit = old_limit;
-    limit.rlim_cur = file_size_limit;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  if (file_size_limit > 0) {
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+  int rc = 0;
+  {
+    ScopedLimit file_size(RLIMIT_FSIZE, limits.file_size);
+    ScopedLimit memory(RLIMIT_DATA, kSanitizerBuild ? 0 : limits.memory);
+    void (*old_handler)(int) = SIG_DFL;
+    if (limits.file_size > 0) old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), env.data());
+    if (limits.file_size > 0) std::signal(SIGXFSZ, old_handler);
   }
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) {
@@ -337,16 +397,14 @@ int run_case(const Options& o) {
   fs::create_directories(run_dir);
   for (auto& entry : fs::directory_iterator(o.case_dir)) {
     std::string name = entry.path().filename().string();
-    if (name == "expected" || name == "args.txt" || name == "file_size_limit.txt") continue;
+    if (name == "expected" || name == "args.txt" || name == "file_size_limit.txt" || name == "memory_limit.txt")
+      continue;
     fs::copy(entry.path(), run_dir / name, fs::copy_options::recursive);
   }
 
-  rlim_t file_size_limit = 0;
-  if (fs::exists(o.case_dir / "file_size_limit.txt")) {
-    file_size_limit = std::strtoull(read_bytes(o.case_dir / "file_size_limit.txt").c_str(), nullptr, 10);
-  }
-  const int code = run_solver(o, run_dir, case_arguments(o.case_dir), work / "stdout.bin", work / "stderr.bin",
-                              file_size_limit);
+  const Limits limits{limit_of(o.case_dir / "file_size_limit.txt"), limit_of(o.case_dir / "memory_limit.txt")};
+  const int code =
+      run_solver(o, run_dir, case_arguments(o.case_dir), work / "stdout.bin", work / "stderr.bin", limits);
   const std::string out = read_bytes(work / "stdout.bin");
   const std::string err = read_bytes(work / "stderr.bin");
 

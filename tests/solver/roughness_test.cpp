@@ -62,11 +62,17 @@ TEST(Roughness, PreconditionerScalesEachPairByTheCentroidDistance) {
   EXPECT_DOUBLE_EQ(p.data[1], 1.0 / (3 + 3.0 * 0.5 * 2.0));
 }
 
+// The counts of iterations 0 .. n - 1.
+std::vector<double> trials_of(uint64_t n, const Int64Array& list, bool value, bool set) {
+  std::vector<double> out;
+  for (uint64_t k = 0; k < n; ++k) out.push_back(rough_trials_of_iteration(k, list, value, set));
+  return out;
+}
+
 TEST(RoughTrials, ListValuesThenItsLastValue) {
-  DoubleArray t = rough_trials_per_iteration(8, array_of<int64_t>({4, 1, 1, 1, 1, 4}), false, false);
-  EXPECT_EQ(values_of(t), (std::vector<double>{4, 1, 1, 1, 1, 4, 4, 4}));
-  DoubleArray shorter = rough_trials_per_iteration(2, array_of<int64_t>({4, 1, 1}), true, true);
-  EXPECT_EQ(values_of(shorter), (std::vector<double>{4, 1}));
+  EXPECT_EQ(trials_of(8, array_of<int64_t>({4, 1, 1, 1, 1, 4}), false, false),
+            (std::vector<double>{4, 1, 1, 1, 1, 4, 4, 4}));
+  EXPECT_EQ(trials_of(2, array_of<int64_t>({4, 1, 1}), true, true), (std::vector<double>{4, 1}));
 }
 
 TEST(RoughTrials, EmptyListFollowsSimpleInversion) {
@@ -82,10 +88,8 @@ TEST(RoughTrials, EmptyListFollowsSimpleInversion) {
       {true, false, {4, 4, 4}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(values_of(rough_trials_per_iteration(3, Int64Array(), c.value, c.set)), c.expected)
-        << c.value << c.set;
+    EXPECT_EQ(trials_of(3, Int64Array(), c.value, c.set), c.expected) << c.value << c.set;
   }
-  EXPECT_FALSE(rough_trials_per_iteration(0, Int64Array(), true, true).has_data());
 }
 
 }  // namespace
