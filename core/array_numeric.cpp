@@ -233,6 +233,12 @@ DoubleArray interpolate_linear(DoubleArray queries, DoubleArray x, DoubleArray y
   return out;
 }
 
+bool all_finite(const DoubleArray& values) noexcept {
+  for (uint64_t i = 0; i < values.count; ++i)
+    if (!std::isfinite(values.data[i])) return false;
+  return true;
+}
+
 double round_half_up(double x) noexcept {
   const double f = std::floor(x);
   return x - f < 0.5 ? f : f + 1.0;

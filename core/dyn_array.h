@@ -764,6 +764,8 @@ double round_half_up(double x) noexcept;
 double round_to_significant_digits(double x, int n) noexcept;
 // Neither 0 nor -1, the two unset markers (a NaN counts as set).
 inline bool is_set_value(double x) noexcept { return x != 0.0 && x != -1.0; }
+// No element is infinite or NaN (true for an empty array).
+bool all_finite(const DoubleArray& values) noexcept;
 
 inline bool push_double(DoubleArray& a, double x, uint64_t n) noexcept { return a.push_n(x, n); }
 inline bool push_int64(Int64Array& a, int64_t v, uint64_t n) noexcept { return a.push_n(v, n); }

@@ -1,5 +1,6 @@
 // The Gauss-Newton loop shared by the resistivity and the IP inversion.
 #include <cmath>
+#include <string_view>
 
 #include "core/message_log.h"
 #include "core/message_table.h"
@@ -8,6 +9,7 @@
 #include "core/progress_report.h"
 #include "core/report.h"
 #include "ert/mesh/mesh_file_writer.h"
+#include "ert/model/geometric_factor.h"
 #include "ert/model/solver_work_record.h"
 #include "ert/project/project_writer.h"
 #include "solver/inversion_run.h"
@@ -18,6 +20,8 @@
 namespace {
 
 uint64_t count_setting(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
+
+constexpr std::u16string_view kTextNotFinite = u"Error: The misfit or the model is not finite, the inversion stops";
 
 // What differs between the two kinds of inversion.
 struct Kind {
@@ -98,6 +102,7 @@ class Loop {
     if (!weighted_residual(group(kind_.observed), group(kind_.calculated), group(kind_.weights), r_))
       return fail_quietly(node_);
     phi = dot(r_, r_);
+    if (!std::isfinite(phi)) return fail_with_error(node_, kTextNotFinite);
     return true;
   }
   void print_residual(double phi) {
@@ -129,6 +134,21 @@ bool none_set(const DoubleArray& a) {
   return true;
 }
 
+// Some measured voltage has an apparent resistivity that is a normal number
+// (a row without a current counts 1 A, as the forward model takes it).
+// Subnormal values have lost their digits: the model cannot follow them and
+// their relative misfit overflows.
+bool any_usable_voltage(const QuadrupoleTable& q, ElectrodeTable& electrodes, const DoubleArray& current_factor) {
+  for (uint64_t i = 0; i < q.count && i < q.voltage.count && i < current_factor.count; ++i) {
+    const double v = q.voltage.data[i];
+    if (!is_set_value(v)) continue;
+    const Int64Matrix& e = q.electrodes;
+    const double k = geometric_factor(electrodes, e.at(i, 0), e.at(i, 1), e.at(i, 2), e.at(i, 3));
+    if (std::isnormal(k * v / current_factor.data[i])) return true;
+  }
+  return false;
+}
+
 bool Loop::statistics(const DoubleArray& params) {
   DoubleArray observed, calculated, values, scale, p;
   const uint64_t n = group(kind_.observed).count;
@@ -147,12 +167,14 @@ bool Loop::statistics(const DoubleArray& params) {
     }
   }
   if (!kind_.to_model(p, values)) return fail_quietly(node_);
+  const bool model_finite = all_finite(values);
   if (kind_.resistivity)
     for (uint64_t c = 0; c < values.count; ++c) values.data[c] = 1.0 / std::fmin(std::fmax(values.data[c], 1e-8), 1e8);
   const DoubleArray& w = group(kind_.weights);
   for (uint64_t i = 0; i < scale.count; ++i) scale.data[i] = 1.0 / w.data[i];
-  inversion_statistics(observed, calculated, scale, rec_.mesh, values);
+  const bool misfit_finite = inversion_statistics(observed, calculated, scale, rec_.mesh, values);
   print_data_values(rec_.settings, rec_.work);
+  if (!misfit_finite || !model_finite) return fail_with_error(node_, kTextNotFinite);
   return true;
 }
 
@@ -214,9 +236,13 @@ bool Loop::run() {
   RunSettings& s = rec_.settings;
   JacobianOperator& jacobian = *rec_.jacobian;
   const DoubleArray& observed = group(kind_.observed);
-  // Voltages that are all 0 fit any model: no data. An IP of 0 is a
-  // measurement (no chargeability).
-  if (!observed.has_data() || (kind_.resistivity ? none_set(observed) : all_unset(observed))) {
+  // Voltages that are all 0 fit any model, and so do voltages too small to
+  // give an apparent resistivity: no data. An IP of 0 is a measurement (no
+  // chargeability).
+  const bool no_data = kind_.resistivity ? none_set(observed) || !any_usable_voltage(rec_.quadrupoles, rec_.electrodes,
+                                                                                      rec_.work.row_current_factor)
+                                         : all_unset(observed);
+  if (!observed.has_data() || no_data) {
     print_error(message_text(msg_error_no_data));
     return fail_quietly(node_);
   }

@@ -48,11 +48,12 @@ void print_figure(std::u16string_view label, double value, std::u16string_view u
 
 }  // namespace
 
-void inversion_statistics(const DoubleArray& a, const DoubleArray& b, const DoubleArray& s, const MeshModel& mesh,
+bool inversion_statistics(const DoubleArray& a, const DoubleArray& b, const DoubleArray& s, const MeshModel& mesh,
                           const DoubleArray& m) noexcept {
-  print_figure(u"Data RMS (weighted, version 1)= ", relative_rms(a, b, s, 1), u" perc");
-  print_figure(u"Data RMS (weighted, version 2)= ", relative_rms(a, b, s, 2), u" perc");
-  print_figure(u"Data RMS (standard formulation)= ", relative_rms(a, b, s, 0), u" perc");
+  const double misfits[3] = {relative_rms(a, b, s, 1), relative_rms(a, b, s, 2), relative_rms(a, b, s, 0)};
+  print_figure(u"Data RMS (weighted, version 1)= ", misfits[0], u" perc");
+  print_figure(u"Data RMS (weighted, version 2)= ", misfits[1], u" perc");
+  print_figure(u"Data RMS (standard formulation)= ", misfits[2], u" perc");
 
   uint64_t cx = 0, cy = 0, cz = 0;
   if (mesh.node_count_x >= 4 && mesh.node_count_y >= 4 && mesh.node_count_z >= 4) {
@@ -94,6 +95,7 @@ void inversion_statistics(const DoubleArray& a, const DoubleArray& b, const Doub
   const double vd = f == 0 ? 0.0 : round_three_digits(100.0 * sum_t / static_cast<double>(f));
   print_figure(u"Model smoothness variability = ", v, u" perc");
   print_figure(u"Model smoothness variability (distance normalized)= ", vd, u" perc/m");
+  return std::isfinite(misfits[0]) && std::isfinite(misfits[1]) && std::isfinite(misfits[2]);
 }
 
 namespace {

@@ -11,7 +11,8 @@
 double round_three_digits(double v) noexcept;
 
 // a, b: the data compared; s: one scale per datum; m: one value per cell.
-void inversion_statistics(const DoubleArray& a, const DoubleArray& b, const DoubleArray& s, const MeshModel& mesh,
+// false when a misfit figure is not finite (it is printed all the same).
+bool inversion_statistics(const DoubleArray& a, const DoubleArray& b, const DoubleArray& s, const MeshModel& mesh,
                           const DoubleArray& m) noexcept;
 
 // The IDP line: per group V, IP in mV/V (or -1), Calc_V, Calc IP in mV/V

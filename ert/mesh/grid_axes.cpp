@@ -25,13 +25,6 @@ bool valid_sizes(const DoubleArray& sizes) noexcept {
   return true;
 }
 
-bool all_finite(const DoubleArray& values) noexcept {
-  for (uint64_t i = 0; i < values.count; ++i) {
-    if (!std::isfinite(values.data[i])) return false;
-  }
-  return true;
-}
-
 double size_at(const DoubleArray& sizes, uint64_t i) noexcept {
   return i < sizes.count ? sizes.data[i] : sizes.data[sizes.count - 1];
 }
