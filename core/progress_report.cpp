@@ -183,6 +183,9 @@ bool set_message_paths(const WString& log_path, const WString& progress_path, co
   }
   LockHolder hold(log.lock);
   r.progress_path.assign(progress_path);
+  // A request counts from the moment its file is named: one left by an
+  // earlier run, too late for it, would abort this one.
+  if (!abort_path.is_empty_text()) remove_file(abort_path);
   r.abort_path.assign(abort_path);
   // Set before the thread starts, so that a stop that comes first is not undone.
   r.running.store(true);

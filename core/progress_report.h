@@ -40,8 +40,9 @@ struct ProgressReportState {
 };
 
 // The body of SETMESSAGEPATH: sets the log file path and empties the log
-// file, prints "Start Logging...", sets the progress and abort paths, starts
-// one more report thread and makes the progress path the output base path.
+// file, prints "Start Logging...", sets the progress and abort paths
+// (removing a file already at the abort path), starts one more
+// report thread and makes the progress path the output base path.
 // false when the log file cannot be written (the paths are set all the same).
 bool set_message_paths(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept;
 
