@@ -20,6 +20,7 @@
 #include "code/view3d/view_settings.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/program_icon.h"
@@ -45,6 +46,20 @@ constexpr int kVisibilityUpdateMs = 100;
 // or restores it, and a layout there would squash both splitters and lose
 // their panes.
 constexpr int kSmallestLaidOutSide = 50;
+
+// The pane of the node panels: it scrolls up and down only, and the panel
+// keeps the pane's width (narrowed, not cut, as in a plain pane).
+class NodePanelPane : public wxScrolledWindow {
+ public:
+  explicit NodePanelPane(wxWindow* parent)
+      : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxTAB_TRAVERSAL, "panel") {
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    SetScrollRate(0, kToolPanelScrollRate);
+  }
+  wxSize GetBestVirtualSize() const override {
+    return wxSize(GetClientSize().x, wxScrolledWindow::GetBestVirtualSize().y);
+  }
+};
 
 std::vector<std::array<int, 4>> screen_areas() {
   std::vector<std::array<int, 4>> areas;
@@ -128,7 +143,7 @@ void TormedaFrame::build_layout() {
       event.Skip();
     });
   // The Home node creates the scene's standing children while it is attached.
-  create_scene_node(tree_splitter, tree, renderer, kMainWindowNodeTypes[0], wxTreeItemId(), nullptr);
+  create_scene_node(node_panel_pane, tree, renderer, kMainWindowNodeTypes[0], wxTreeItemId(), nullptr);
   tree->ExpandAll();
 }
 
@@ -200,10 +215,14 @@ void TormedaFrame::build_tree_column() {
                         node_area, node_sizer, false);
   tree = new wxMyTreeCtrl(services_, tree_pane, wxID_ANY, "treeCtrl");
   tree_sizer->Add(tree, 1, wxEXPAND);
-  // The placeholder of the node pane until the first node panel replaces it.
-  tree_splitter->ReplaceWindow(node_area, new wxButton(tree_splitter, wxID_ANY, "DAFAULT"));
+  // The node panels live in a pane that scrolls: a panel taller than the
+  // pane keeps its lower controls within reach of the scroll bar and wheel.
+  node_panel_pane = new NodePanelPane(tree_splitter);
+  tree_splitter->ReplaceWindow(node_area, node_panel_pane);
   node_area->Destroy();
-  node_pane = tree_splitter->GetWindow2();
+  // The placeholder of the node pane until the first node panel replaces it.
+  node_pane = new wxButton(node_panel_pane, wxID_ANY, "DAFAULT");
+  node_panel_pane->GetSizer()->Add(node_pane, 1, wxEXPAND);
   bind_tree_events();
 }
 
@@ -241,11 +260,15 @@ void show_in_main_window(wxWindow* panel) {
 }
 
 void TormedaFrame::show_node_panel(wxWindow* panel, const WString& title) {
-  if (!panel || !tree_splitter->ReplaceWindow(node_pane, panel)) return;
+  if (!panel || panel->GetParent() != node_panel_pane) return;
+  if (panel != node_pane && !node_panel_pane->GetSizer()->Replace(node_pane, panel)) return;
   node_pane->Hide();
   node_pane = panel;
   node_pane->Show();
   if (!title.is_empty()) SetTitle(to_wx_string(title.view()) + " - powered by " + "Tormeda");
+  // Each panel is seen from its top; the scroll range follows its height.
+  node_panel_pane->Scroll(0, 0);
+  node_panel_pane->FitInside();
   tree_column->Layout();
   node_pane->Layout();
   if (tree->GetRootItem().IsOk()) mark_shown_node(tree->GetRootItem());
@@ -366,7 +389,7 @@ void TormedaFrame::store_layout() {
   follow_window_state();
   const int position[4] = {normal_rect.x, normal_rect.y, normal_rect.width, normal_rect.height};
   store_window_layout(services_.settings.document, position, view_pane->GetSize().x,
-                      tree_splitter->GetWindow2()->GetSize().y);
+                      node_panel_pane->GetSize().y);
   write_setting(services_.settings.document, setting_win_maximized, maximized);
 }
 

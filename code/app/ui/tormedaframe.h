@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -101,6 +102,8 @@ class TormedaFrame : public wxFrame {
   wxPanel* view_pane = nullptr;
   wxPanel* tree_column = nullptr;
   wxPanel* tree_pane = nullptr;
+  // The bottom pane of tree_splitter, scrolling the node panel it holds.
+  wxScrolledWindow* node_panel_pane = nullptr;
   wxWindow* node_pane = nullptr;
   wxMyTreeCtrl* tree = nullptr;
   wxStaticText* status_text = nullptr;

@@ -3,7 +3,12 @@
 // item by its box or the space key, with the parent's visibility in mind.
 #include <gtest/gtest.h>
 
+#include <wx/bmpcbox.h>
+#include <wx/scrolwin.h>
+
+#include "code/app/ui/my_app.h"
 #include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/app/ui/tormedaframe.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
@@ -65,6 +70,56 @@ TEST_F(MainWindowScene, SpaceTogglesOwnValueFromEffectiveVisibility) {
   frame->toggle_item_visibility(child->tree_item);
   EXPECT_FALSE(child->visible_widget->get_value());
   EXPECT_FALSE(image_is_checked(tree->GetItemImage(child->tree_item)));
+}
+
+// The program's own node kinds in the main window.
+class MainWindowPanels : public SceneTest {
+ protected:
+  void SetUp() override {
+    register_program_parts(services.node_types);
+    // The whole screen, the panes as a first start has them.
+    const int screen[4] = {0, 0, 1920, 1080};
+    store_window_layout(services.settings.document, screen, read_size_3d(services.settings.document),
+                        read_size_info(services.settings.document));
+    open_scene(SceneHome::kRegistered);
+  }
+  void TearDown() override { close_scene(); }
+};
+
+template <class Control>
+Control* first_control_in(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* found = wxDynamicCast(child, Control)) return found;
+    if (Control* inner = first_control_in<Control>(child)) return inner;
+  }
+  return nullptr;
+}
+
+// In a maximised window with the default sash, the colour scale's panel is
+// taller than the node panel pane: its "LUT:" chooser, below the pane's
+// edge, is reached with the pane's scroll bar.
+TEST_F(MainWindowPanels, APanelTallerThanItsPaneScrollsToItsLastControl) {
+  dv_GUIPanel* scale = add(kColourScaleNodeType, home);
+  ASSERT_NE(scale, nullptr);
+  scale->update_timer.Stop();
+  tree->SelectItem(scale->tree_item);
+  pump_events(50);
+  ASSERT_EQ(frame->node_panel_window(), scale);
+  auto* chooser = first_control_in<wxBitmapComboBox>(scale);
+  ASSERT_NE(chooser, nullptr);
+  auto* pane = wxDynamicCast(scale->GetParent(), wxScrolledWindow);
+  ASSERT_NE(pane, nullptr) << "the node panel pane does not scroll";
+  const auto chooser_in_pane = [&] {
+    return wxRect(pane->ScreenToClient(chooser->GetScreenPosition()), chooser->GetSize());
+  };
+  ASSERT_GT(chooser_in_pane().GetBottom(), pane->GetClientSize().y) << "the panel fits: nothing to scroll";
+  EXPECT_GT(pane->GetScrollRange(wxVERTICAL), pane->GetScrollThumb(wxVERTICAL));
+  wxScrollWinEvent to_end(wxEVT_SCROLLWIN_BOTTOM, 0, wxVERTICAL);
+  to_end.SetEventObject(pane);
+  pane->GetEventHandler()->ProcessEvent(to_end);
+  pump_events(20);
+  EXPECT_GE(chooser_in_pane().GetTop(), 0);
+  EXPECT_LE(chooser_in_pane().GetBottom(), pane->GetClientSize().y);
 }
 
 }  // namespace
