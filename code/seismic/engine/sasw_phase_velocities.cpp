@@ -38,6 +38,11 @@ constexpr double kMinPhaseToGroupVelocity = 1.0;
 // The most whole turns a chain's branch is moved by its check, and the
 // phases it checks (in turns).
 constexpr double kMaxBranchTurns = 2.0;
+// Witnesses of a chain's branch agree with it within this share of its
+// velocity; spacings closer than kSameSpacing (m) are the same spacing,
+// whose pairs share the chain's fate rather than witness it.
+constexpr double kWitnessAgreement = 0.05;
+constexpr double kSameSpacing = 1e-3;
 
 void log_text(const char* text) noexcept { program_log_message(wstring_from_narrow(text)); }
 void log_value(const char* label, double value) noexcept {
@@ -197,14 +202,26 @@ struct BranchMends {
   uint64_t dropped = 0;  // between branches
 };
 
-// One pair's phases across the frequency axis while its branch is chosen:
-// the values the line gave (each frequency alone) and which ones lie
-// between branches.
-struct PairBranch {
-  DoubleArray alone;  // phase per frequency as unwrapped against the line
-  ByteArray off;      // 1: between branches, dropped
-  bool resize(uint64_t n) noexcept { return n == 0 || (alone.resize(n) && off.resize(n)); }
+// Every pair's phases across the frequency axis while its branch is
+// chosen: the values the line gave (each frequency alone), which ones lie
+// between branches, and where each chain starts with the whole turns its
+// own check proposes for it. A chain runs to the next one's start.
+struct Branches {
+  Matrix alone;      // candidate x frequency: phase as unwrapped against the line
+  ByteMatrix off;    // 1: between branches, dropped
+  ByteMatrix start;  // 0, or a chain starts here (chain_start_code)
+  bool resize(uint64_t rows, uint64_t n) noexcept {
+    return rows == 0 || n == 0 || (alone.resize(rows, n) && off.resize(rows, n) && start.resize(rows, n));
+  }
 };
+
+// A chain's start with its proposed turns (whole, within kMaxBranchTurns),
+// and whether the branches it may take differ anywhere (contested).
+constexpr uint8_t kContestedChain = 16;
+uint8_t chain_start_code(double turns) noexcept { return static_cast<uint8_t>(1.0 + kMaxBranchTurns + turns); }
+double chain_turns(uint8_t code) noexcept {
+  return static_cast<double>(code & ~kContestedChain) - 1.0 - kMaxBranchTurns;
+}
 
 // A phase usable by the walk: measured and not rejected.
 bool walkable(const Candidates& c, uint64_t p, uint64_t k) noexcept {
@@ -254,22 +271,23 @@ double turns_to_physical_ratio(double phase, const GroupPhase& group_phase) noex
   return 0.0;
 }
 
-// A chain's branch as a whole, decided at its lowest frequency (fewest
-// turns, least ambiguous) by the ratio of phase to group velocity there. A
+// The whole turns that put a chain's branch right, decided at its lowest
+// frequency (fewest turns, least ambiguous) by the ratio of phase to group
+// velocity there. A
 // turn up or down changes the phase and not the chain's own slope, so a
 // wrong branch shows. A chain of one phase takes its slope from the
 // previous chain's last phase (previous, -1 when none); a turn then moves
 // the slope too. Only phases within two turns are checked: beyond, a turn
 // moves the ratio less than the slope's own error does. The line's branch
-// stays when it is physical; otherwise the nearest physical branch is taken
-// for every member.
-void settle_chain_branch(Candidates& c, const DoubleArray& frequencies, uint64_t p, const PairBranch& branch,
-                         int64_t previous, uint64_t first, uint64_t last) noexcept {
+// stays when it is physical (0); otherwise the nearest physical branch is
+// proposed for every member.
+double chain_branch_turns(const Candidates& c, const DoubleArray& frequencies, uint64_t p, const Branches& branch,
+                          int64_t previous, uint64_t first, uint64_t last) noexcept {
   const double phase = c.phase.at(p, first), f = frequencies.data[first];
-  if (phase > kMaxBranchTurns * kTwoPi) return;
+  if (phase > kMaxBranchTurns * kTwoPi) return 0.0;
   int64_t slope_end = -1;
   for (uint64_t k = first + 1; k <= last; ++k) {
-    if (!walkable(c, p, k) || branch.off.data[k] != 0) continue;
+    if (!walkable(c, p, k) || branch.off.at(p, k) != 0) continue;
     slope_end = static_cast<int64_t>(k);
     if (frequencies.data[k] - frequencies.data[first] >= kSlopeSpan) break;
   }
@@ -282,10 +300,13 @@ void settle_chain_branch(Candidates& c, const DoubleArray& frequencies, uint64_t
     turns = turns_to_physical_ratio(
         phase, [&](double t) { return f * (phase + t * kTwoPi - phase_previous) / (f - f_previous); });
   }
-  if (turns == 0.0) return;
-  for (uint64_t k = first; k <= last; ++k) {
-    if (walkable(c, p, k) && branch.off.data[k] == 0) c.phase.at(p, k) += turns * kTwoPi;
-  }
+  return turns;
+}
+
+// Marks a chain's start with the turns its check proposes.
+void mark_chain_start(const Candidates& c, const DoubleArray& frequencies, uint64_t p, Branches& branch,
+                         int64_t previous, uint64_t first, uint64_t last) noexcept {
+  branch.start.at(p, first) = chain_start_code(chain_branch_turns(c, frequencies, p, branch, previous, first, last));
 }
 
 // A straight line cannot follow strong dispersion: where it is far off, the
@@ -297,12 +318,12 @@ void settle_chain_branch(Candidates& c, const DoubleArray& frequencies, uint64_t
 // the chain has lost the pair's dispersion rather than they the branch:
 // they are kept, and a new chain starts at the first of them. Each chain's
 // branch as a whole is then checked at its lowest frequency.
-void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint64_t p, PairBranch& branch,
-                            BranchMends& mends) noexcept {
+void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint64_t p, Branches& branch) noexcept {
   const uint64_t K = frequencies.count;
   for (uint64_t k = 0; k < K; ++k) {
-    branch.alone.data[k] = c.phase.at(p, k);
-    branch.off.data[k] = 0;
+    branch.alone.at(p, k) = c.phase.at(p, k);
+    branch.off.at(p, k) = 0;
+    branch.start.at(p, k) = 0;
   }
   int64_t previous = -1, first = -1, before = -1, last = -1, first_off = -1;
   uint64_t off_in_a_row = 0;
@@ -315,7 +336,7 @@ void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint6
       const double bound = prediction_error_bound(c, frequencies, p, before, last, frequencies.data[k]);
       if (bound > std::numbers::pi) {
         // The prediction cannot tell the branch: a new chain starts here.
-        settle_chain_branch(c, frequencies, p, branch, previous, static_cast<uint64_t>(first),
+        mark_chain_start(c, frequencies, p, branch, previous, static_cast<uint64_t>(first),
                             static_cast<uint64_t>(last));
         previous = last;
         first = last = static_cast<int64_t>(k);
@@ -326,13 +347,13 @@ void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint6
       if (std::fabs(phase - turns * kTwoPi - predicted) > kBranchTolerance && bound <= kBranchTolerance / 2.0) {
         if (off_in_a_row < kMaxOffInARow) {
           if (off_in_a_row++ == 0) first_off = static_cast<int64_t>(k);
-          branch.off.data[k] = 1;
+          branch.off.at(p, k) = 1;
           continue;
         }
-        settle_chain_branch(c, frequencies, p, branch, previous, static_cast<uint64_t>(first),
+        mark_chain_start(c, frequencies, p, branch, previous, static_cast<uint64_t>(first),
                             static_cast<uint64_t>(last));
         previous = last;
-        for (int64_t j = first_off; j < static_cast<int64_t>(k); ++j) branch.off.data[j] = 0;
+        for (int64_t j = first_off; j < static_cast<int64_t>(k); ++j) branch.off.at(p, static_cast<uint64_t>(j)) = 0;
         k = static_cast<uint64_t>(first_off);
         first = static_cast<int64_t>(k);
         before = -1;
@@ -349,31 +370,203 @@ void follow_pair_dispersion(Candidates& c, const DoubleArray& frequencies, uint6
     off_in_a_row = 0;
   }
   if (first >= 0) {
-    settle_chain_branch(c, frequencies, p, branch, previous, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
+    mark_chain_start(c, frequencies, p, branch, previous, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
   }
-  for (uint64_t k = 0; k < K; ++k) {
-    if (branch.off.data[k] != 0) {
-      ++mends.dropped;
-    } else if (c.phase.at(p, k) != branch.alone.data[k]) {
-      ++mends.moved;
+}
+
+// The phase velocity of pair p at frequency k for the given phase; 0 when
+// it has none.
+double velocity_of_phase(const Candidates& c, const DoubleArray& frequencies, uint64_t p, uint64_t k,
+                         double phase) noexcept {
+  if (!(phase > 0.0)) return 0.0;
+  return kTwoPi * (c.far_distance.data[p] - c.near_distance.data[p]) * frequencies.data[k] / phase;
+}
+
+// One pair's phase velocity at a frequency, as a witness of the velocity
+// other pairs of its shot measure there.
+struct Witness {
+  uint64_t source = 0;
+  int64_t spacing = 0;  // in kSameSpacing
+  double velocity = 0.0;
+};
+
+bool by_shot_and_velocity(const Witness& x, const Witness& y) noexcept {
+  return x.source != y.source ? x.source < y.source : x.velocity < y.velocity;
+}
+bool by_shot_spacing_and_velocity(const Witness& x, const Witness& y) noexcept {
+  if (x.source != y.source) return x.source < y.source;
+  return x.spacing != y.spacing ? x.spacing < y.spacing : x.velocity < y.velocity;
+}
+
+// The walk's phase velocities at frequency k, sorted by shot and velocity
+// (by_velocity) and by shot, spacing and velocity (by_spacing); their
+// number.
+uint64_t collect_witnesses(const Candidates& c, const DoubleArray& frequencies, const Branches& branch,
+                           const Int64Array& spacing, uint64_t k, DynArray<Witness>& by_velocity,
+                           DynArray<Witness>& by_spacing) noexcept {
+  uint64_t n = 0;
+  for (uint64_t q = 0; q < c.count; ++q) {
+    if (!walkable(c, q, k) || branch.off.at(q, k) != 0) continue;
+    const double v = velocity_of_phase(c, frequencies, q, k, c.phase.at(q, k));
+    if (!(v > 0.0)) continue;
+    by_velocity.data[n] = by_spacing.data[n] = {c.pairs.data[q].source, spacing.data[q], v};
+    ++n;
+  }
+  std::sort(by_velocity.data, by_velocity.data + n, by_shot_and_velocity);
+  std::sort(by_spacing.data, by_spacing.data + n, by_shot_spacing_and_velocity);
+  return n;
+}
+
+// How many witnesses of the shot, at other spacings than the pair's, lie
+// within kWitnessAgreement of velocity v.
+uint64_t witness_votes(const DynArray<Witness>& by_velocity, const DynArray<Witness>& by_spacing, uint64_t n,
+                       uint64_t source, int64_t spacing, double v) noexcept {
+  const double lo = v * (1.0 - kWitnessAgreement), hi = v * (1.0 + kWitnessAgreement);
+  const Witness* begin = by_velocity.data;
+  const Witness* end = begin + n;
+  const auto all = std::upper_bound(begin, end, Witness{source, 0, hi}, by_shot_and_velocity) -
+                   std::lower_bound(begin, end, Witness{source, 0, lo}, by_shot_and_velocity);
+  begin = by_spacing.data;
+  end = begin + n;
+  const auto same = std::upper_bound(begin, end, Witness{source, spacing, hi}, by_shot_spacing_and_velocity) -
+                    std::lower_bound(begin, end, Witness{source, spacing, lo}, by_shot_spacing_and_velocity);
+  return static_cast<uint64_t>(all - same);
+}
+
+enum ChainChoice : uint64_t { kChecked, kWalked, kAlone, kChainChoices };
+
+// Whether a chain's checked, walked and own-frequency branches differ
+// anywhere its members are kept (end: the next chain's start or K).
+bool chain_is_contested(const Candidates& c, const Branches& branch, uint64_t p, uint64_t first,
+                        uint64_t end) noexcept {
+  if (chain_turns(branch.start.at(p, first)) != 0.0) return true;
+  for (uint64_t j = first; j < end; ++j) {
+    if (walkable(c, p, j) && branch.off.at(p, j) == 0 && c.phase.at(p, j) != branch.alone.at(p, j)) return true;
+  }
+  return false;
+}
+
+// Puts a chain on the branch its witnesses agree with most: the checked
+// one on a tie, the walk's next, each frequency's own unwrapping only when
+// strictly better.
+void take_chain_choice(Candidates& c, Branches& branch, uint64_t p, uint64_t first, uint64_t end,
+                       const int64_t* votes) noexcept {
+  uint64_t choice = kChecked;
+  if (votes[kWalked] > votes[kChecked]) choice = kWalked;
+  if (votes[kAlone] > std::max(votes[kChecked], votes[kWalked])) choice = kAlone;
+  const double turns = choice == kChecked ? chain_turns(branch.start.at(p, first)) : 0.0;
+  for (uint64_t j = first; j < end; ++j) {
+    if (!walkable(c, p, j)) continue;
+    if (choice == kAlone) {
+      c.phase.at(p, j) = branch.alone.at(p, j);
+      branch.off.at(p, j) = 0;
+    } else if (branch.off.at(p, j) == 0) {
+      c.phase.at(p, j) += turns * kTwoPi;
     }
   }
+}
+
+// A chain's own check can be misled where the ratio of phase to group
+// velocity is near its bounds (a velocity rising with frequency, a slope
+// from a short record's smeared spectrum), and the walk itself where the
+// phases are not a smooth curve. The shot's pairs of other spacings are
+// independent witnesses of the velocity at the same frequencies (pairs of
+// one spacing share a fate); each chain takes the branch they agree with
+// most. Without witnesses the check decides alone. Walking up the axis, a
+// chain is settled when the next starts: its members lie below the
+// frequency whose witnesses are read.
+// Returns false when memory runs out.
+bool settle_with_witnesses(Candidates& c, const DoubleArray& frequencies, Branches& branch) noexcept {
+  const uint64_t K = frequencies.count;
+  if (c.count == 0 || K == 0) return true;
+  DynArray<Witness> by_velocity, by_spacing;
+  Int64Array chain_first, spacing, votes;  // votes: candidate x choice, for its current chain
+  ByteArray needed;                        // per frequency: a contested chain has a member there
+  if (!by_velocity.resize(c.count) || !by_spacing.resize(c.count) || !chain_first.resize(c.count) ||
+      !spacing.resize(c.count) || !votes.resize(c.count * kChainChoices) || !needed.resize(K)) {
+    return false;
+  }
+  chain_first.fill(-1);
+  needed.fill(0);
+  votes.fill(0);
+  for (uint64_t p = 0; p < c.count; ++p) {
+    spacing.data[p] = std::llround((c.far_distance.data[p] - c.near_distance.data[p]) / kSameSpacing);
+    for (uint64_t k = 0; k < K; ++k) {
+      if (branch.start.at(p, k) == 0) continue;
+      uint64_t end = k + 1;
+      while (end < K && branch.start.at(p, end) == 0) ++end;
+      if (!chain_is_contested(c, branch, p, k, end)) continue;
+      branch.start.at(p, k) |= kContestedChain;
+      for (uint64_t j = k; j < end; ++j) needed.data[j] = 1;
+    }
+  }
+  const auto settle = [&](uint64_t p, uint64_t end) {
+    const int64_t first = chain_first.data[p];
+    if (first < 0 || (branch.start.at(p, static_cast<uint64_t>(first)) & kContestedChain) == 0) return;
+    take_chain_choice(c, branch, p, static_cast<uint64_t>(first), end, votes.data + p * kChainChoices);
+  };
+  for (uint64_t k = 0; k < K; ++k) {
+    const uint64_t n =
+        needed.data[k] != 0 ? collect_witnesses(c, frequencies, branch, spacing, k, by_velocity, by_spacing) : 0;
+    for (uint64_t p = 0; p < c.count; ++p) {
+      const uint8_t code = branch.start.at(p, k);
+      if (code != 0) {
+        settle(p, k);
+        chain_first.data[p] = static_cast<int64_t>(k);
+        for (uint64_t option = 0; option < kChainChoices; ++option) votes.data[p * kChainChoices + option] = 0;
+      }
+      const int64_t first = chain_first.data[p];
+      if (first < 0 || (branch.start.at(p, static_cast<uint64_t>(first)) & kContestedChain) == 0 ||
+          !walkable(c, p, k) || branch.off.at(p, k) != 0) {
+        continue;
+      }
+      const double turns = chain_turns(branch.start.at(p, static_cast<uint64_t>(first)));
+      const double phases[kChainChoices] = {c.phase.at(p, k) + turns * kTwoPi, c.phase.at(p, k), branch.alone.at(p, k)};
+      int64_t agree[kChainChoices] = {};
+      for (uint64_t option = 0; option < kChainChoices; ++option) {
+        // Equal phases have equal witnesses.
+        if (option > 0 && phases[option] == phases[option - 1]) {
+          agree[option] = agree[option - 1];
+        } else if (option == kAlone && phases[kAlone] == phases[kChecked]) {
+          agree[option] = agree[kChecked];
+        } else {
+          const double v = velocity_of_phase(c, frequencies, p, k, phases[option]);
+          agree[option] = v > 0.0 ? static_cast<int64_t>(witness_votes(by_velocity, by_spacing, n,
+                                                                        c.pairs.data[p].source, spacing.data[p], v))
+                                  : 0;
+        }
+        votes.data[p * kChainChoices + option] += agree[option];
+      }
+    }
+  }
+  for (uint64_t p = 0; p < c.count; ++p) settle(p, K);
+  return true;
 }
 
 // Returns false when memory runs out.
 bool unwrap_and_measure(Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line, double lo, double hi,
                         BranchMends& mends) noexcept {
   mends = {};
-  PairBranch branch;
-  if (!branch.resize(frequencies.count)) return false;
+  const uint64_t K = frequencies.count;
+  Branches branch;
+  if (!branch.resize(c.count, K)) return false;
   for (uint64_t p = 0; p < c.count; ++p) {
     const double dx = c.far_distance.data[p] - c.near_distance.data[p];
-    for (uint64_t k = 0; k < frequencies.count; ++k) {
+    for (uint64_t k = 0; k < K; ++k) {
       const double f = frequencies.data[k];
       c.phase.at(p, k) = unwrap_towards(c.phase.at(p, k), kTwoPi * f * dx / line.at(f));
     }
-    follow_pair_dispersion(c, frequencies, p, branch, mends);
-    for (uint64_t k = 0; k < frequencies.count; ++k) {
+    follow_pair_dispersion(c, frequencies, p, branch);
+  }
+  if (!settle_with_witnesses(c, frequencies, branch)) return false;
+  for (uint64_t p = 0; p < c.count; ++p) {
+    const double dx = c.far_distance.data[p] - c.near_distance.data[p];
+    for (uint64_t k = 0; k < K; ++k) {
+      if (branch.off.at(p, k) != 0) {
+        ++mends.dropped;
+      } else if (c.phase.at(p, k) != branch.alone.at(p, k)) {
+        ++mends.moved;
+      }
       const double f = frequencies.data[k];
       const double phase = c.phase.at(p, k);
       double lambda = -1.0, v = -1.0;
@@ -381,7 +574,7 @@ bool unwrap_and_measure(Candidates& c, const DoubleArray& frequencies, const Ref
         lambda = kTwoPi * dx / phase;
         v = lambda * f;
       }
-      if (branch.off.data[k] != 0 || c.reject.at(p, k) != 0 || v <= 0.0 || v > hi || v < lo) lambda = v = -1.0;
+      if (branch.off.at(p, k) != 0 || c.reject.at(p, k) != 0 || v <= 0.0 || v > hi || v < lo) lambda = v = -1.0;
       c.wavelength.at(p, k) = lambda;
       c.velocity.at(p, k) = v;
     }

@@ -80,6 +80,7 @@ struct Survey {
   SeismogramList seismograms;
   SeismicGrid grid;
   VelocityCurve velocity = true_velocity;  // the phase velocity built into the traces
+  uint64_t samples = kSamples;              // per trace
 
   Survey() {
     settings.inv_filterdata = false;
@@ -110,7 +111,7 @@ struct Survey {
         if (receivers.group.data[r] == static_cast<int64_t>(s)) rows.push_back(r);
       }
       Matrix& m = seismograms.traces.data[s];
-      ASSERT_TRUE(m.resize(std::max<size_t>(rows.size(), 1), kSamples));
+      ASSERT_TRUE(m.resize(std::max<size_t>(rows.size(), 1), samples));
       m.fill(0.0);
       for (size_t row = 0; row < rows.size(); ++row) {
         const uint64_t r = rows[row];
@@ -119,7 +120,7 @@ struct Survey {
         const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
         for (int f = 5; f <= 80; ++f) {
           const double amplitude = 1.0 / std::sqrt(1.0 + d);
-          for (uint64_t i = 0; i < kSamples; ++i) {
+          for (uint64_t i = 0; i < samples; ++i) {
             const double t = static_cast<double>(i) * kInterval;
             m.at(row, i) += amplitude * std::sin(2.0 * std::numbers::pi * f * (t - d / velocity(f)));
           }
@@ -736,17 +737,20 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
   // receivers 2 m apart from 2 m, read on frequency axes from 10 or 25 Hz in
   // steps of 1 to 5 Hz. Each axis keeps no value a whole turn off and at
   // least as many right values as unwrapping each frequency alone against
-  // the line does (right_alone, counted on that unwrapping).
+  // the line does (right_alone, counted on that unwrapping). Records of
+  // 0.128 s smear the spectrum over 8 Hz: there each frequency alone keeps
+  // values a turn off (turn_off_alone), and the walk keeps no more.
   enum class Spread { pair, line };
   struct Axis {
     double f_min, step;
-    uint64_t right_alone;
+    uint64_t right_alone, turn_off_alone = 0;
   };
   struct Recording {
     Earth earth;
     Spread spread;
     double noise_db;  // 0: none
     std::vector<Axis> axes;
+    uint64_t samples = kSamples;
   };
   const Recording recordings[] = {
       {Earth::two_layer, Spread::pair, 0, {{10, 1, 5}, {10, 2, 3}, {10, 3, 1}, {10, 5, 0}, {25, 1, 0}}},
@@ -756,7 +760,16 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
       {Earth::two_layer, Spread::line, 0, {{10, 1, 4957}, {10, 2, 2513}, {10, 3, 1694}, {10, 5, 1044}, {25, 1, 514}}},
       {Earth::two_layer, Spread::line, 10, {{10, 1, 4840}}},
       {Earth::three_layer, Spread::line, 0, {{10, 1, 1156}, {10, 2, 620}, {10, 3, 366}, {10, 5, 223}}},
-      {Earth::low_velocity_layer, Spread::line, 0, {{10, 1, 3695}, {10, 2, 1817}, {10, 3, 1367}, {10, 5, 745}}},
+      {Earth::low_velocity_layer,
+       Spread::line,
+       0,
+       {{10, 1, 3695}, {10, 2, 1817}, {10, 3, 1367}, {10, 5, 745}, {25, 2, 0}}},
+      {Earth::two_layer, Spread::pair, 0, {{10, 1, 2, 25}}, 128},
+      {Earth::three_layer, Spread::pair, 0, {{10, 1, 0, 24}}, 128},
+      {Earth::low_velocity_layer, Spread::pair, 0, {{10, 1, 0, 31}}, 128},
+      {Earth::two_layer, Spread::line, 0, {{10, 1, 224, 2842}}, 128},
+      {Earth::three_layer, Spread::line, 0, {{10, 1, 38, 3000}}, 128},
+      {Earth::low_velocity_layer, Spread::line, 0, {{10, 1, 0, 2893}}, 128},
   };
   for (const Recording& r : recordings) {
     Survey s;
@@ -764,6 +777,7 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
     s.settings.inv_vs_max = 200.0;
     s.settings.inv_computedefaultmodel = false;
     s.velocity = rayleigh_curve(r.earth);
+    s.samples = r.samples;
     s.record({{0.0, 0.0, 0.0}}, r.spread == Spread::pair ? std::vector<Xyz>{{10.0, 0.0, 0.0}, {20.0, 0.0, 0.0}}
                                                           : receiver_line(2.0, 24));
     if (r.noise_db != 0.0) add_noise(s.seismograms, r.noise_db);
@@ -773,15 +787,17 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
       const Measured m = measure(s);
       ASSERT_TRUE(m.ok);
       const BranchScore score = score_branches(s, m, s.frequencies());
-      const std::string name = "earth " + std::to_string(static_cast<int>(r.earth)) +
+      const std::string name = "earth " + std::to_string(static_cast<int>(r.earth)) + " samples " +
+                               std::to_string(r.samples) +
                                (r.spread == Spread::pair ? " pair" : " line") + " noise " +
                                std::to_string(r.noise_db) + " from " + std::to_string(axis.f_min) + " step " +
                                std::to_string(axis.step) + ": kept " + std::to_string(score.kept) + ", right " +
                                std::to_string(score.right) + ", worst " + std::to_string(score.worst);
-      EXPECT_EQ(score.turn_off, 0u) << name;
+      EXPECT_LE(score.turn_off, axis.turn_off_alone) << name;
       EXPECT_GE(score.right, axis.right_alone) << name;
     }
   }
 }
 
 }  // namespace sasw_inversion_test
+
