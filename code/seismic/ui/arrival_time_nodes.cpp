@@ -31,12 +31,14 @@ wxButton* add_button_row(wxWindow* panel, wxSizer*& row, const wxString& label) 
   return button;
 }
 
-using ViewPart = PanelPart<dv_GUIPanel_SR_ArrivalTime_ExTh>;
-constexpr ViewPart kViewPanelParts[] = {
-    ViewPart::member<&dv_GUIPanel_SR_ArrivalTime_ExTh::transparency>(0, 0),
-    ViewPart::member<&dv_GUIPanel_SR_ArrivalTime_ExTh::colour>(1, 0),
-};
-constexpr PanelTable<dv_GUIPanel_SR_ArrivalTime_ExTh> kViewPanel{{}, kViewPanelParts, 3};
+constexpr auto kViewPanel = [] {
+  using N = dv_GUIPanel_SR_ArrivalTime_ExTh;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::transparency>()),
+                  P::row(P::widget<&N::colour>()),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 }  // namespace
 

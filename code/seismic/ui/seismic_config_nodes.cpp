@@ -50,23 +50,20 @@ void set_widget_value(dv_Tool* widget, double v) {
 }
 
 // One check a row, the number of absorbing layers, the layer grid.
-using MeshPart = PanelPart<dv_GUIPanel_SR_CnfgMesh>;
-constexpr std::array<MeshPart, 2> kMeshPanelEnd = {
-    MeshPart::member<&dv_GUIPanel_SR_CnfgMesh::absorbing_layers>(5, 0),
-    MeshPart::at(6, 0, place_grid<dv_GUIPanel_SR_CnfgMesh, &dv_GUIPanel_SR_CnfgMesh::fill_grid>),
-};
-constexpr auto kMeshPanelParts =
-    join_fields(one_a_row<dv_GUIPanel_SR_CnfgMesh, &dv_GUIPanel_SR_CnfgMesh::checks>(0), kMeshPanelEnd);
-constexpr PanelTable<dv_GUIPanel_SR_CnfgMesh> kMeshPanel{{}, kMeshPanelParts, 7};
+constexpr auto kMeshPanel = [] {
+  using N = dv_GUIPanel_SR_CnfgMesh;
+  using P = PanelPart<N>;
+  return P::panel(P::one_a_row<&N::checks>(),
+                  P::row(P::widget<&N::absorbing_layers>()),
+                  P::row(P::step(place_grid<N, &N::fill_grid>)));
+}();
 
 // One background slider a row (Vs, Vp, density), the anomaly grid.
-using ModelPart = PanelPart<dv_GUIPanel_SR_CnfgModel>;
-constexpr std::array<ModelPart, 1> kModelPanelEnd = {
-    ModelPart::at(3, 0, place_grid<dv_GUIPanel_SR_CnfgModel, &dv_GUIPanel_SR_CnfgModel::fill_anomaly_grid>),
-};
-constexpr auto kModelPanelParts =
-    join_fields(one_a_row<dv_GUIPanel_SR_CnfgModel, &dv_GUIPanel_SR_CnfgModel::background>(0), kModelPanelEnd);
-constexpr PanelTable<dv_GUIPanel_SR_CnfgModel> kModelPanel{{}, kModelPanelParts, 4};
+constexpr auto kModelPanel = [] {
+  using N = dv_GUIPanel_SR_CnfgModel;
+  using P = PanelPart<N>;
+  return P::panel(P::one_a_row<&N::background>(), P::row(P::step(place_grid<N, &N::fill_anomaly_grid>)));
+}();
 
 }  // namespace
 

@@ -61,16 +61,13 @@ void place_button(Node& node, wxWindow*, wxSizer* row) {
   add_button(&node, row, wx_text(Label))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { (node.*Action)(); });
 }
 
-using MeshModelPart = PanelPart<dv_GUIPanel_SR_MeshModel>;
-constexpr MeshModelPart kMeshModelPanelParts[] = {
-    MeshModelPart::at(0, 0,
-                      place_button<dv_GUIPanel_SR_MeshModel, msg_generate_mesh, &dv_GUIPanel_SR_MeshModel::on_generate_mesh>),
-    MeshModelPart::at(
-        1, 0, place_button<dv_GUIPanel_SR_MeshModel, msg_export_mesh_and_model, &dv_GUIPanel_SR_MeshModel::on_export_xyz>),
-    MeshModelPart::at(2, 0,
-                      place_button<dv_GUIPanel_SR_MeshModel, msg_show_modulus, &dv_GUIPanel_SR_MeshModel::on_show_modulus>),
-};
-constexpr PanelTable<dv_GUIPanel_SR_MeshModel> kMeshModelPanel{{}, kMeshModelPanelParts, 3};
+constexpr auto kMeshModelPanel = [] {
+  using N = dv_GUIPanel_SR_MeshModel;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::step(place_button<N, msg_generate_mesh, &N::on_generate_mesh>)),
+                  P::row(P::step(place_button<N, msg_export_mesh_and_model, &N::on_export_xyz>)),
+                  P::row(P::step(place_button<N, msg_show_modulus, &N::on_show_modulus>)));
+}();
 
 // In the order of kSeismicModelButtonTypes: a child of that type.
 constexpr const MessageEntry* kModelButtonLabels[] = {&msg_add_section, &msg_add_isosurface, &msg_add_volume};
@@ -82,22 +79,20 @@ void place_child_button(dv_GUIPanel_SR_Model& node, wxWindow*, wxSizer* row) {
   });
 }
 
-using ModelPart = PanelPart<dv_GUIPanel_SR_Model>;
-constexpr ModelPart kModelPanelParts[] = {
-    ModelPart::at(0, 0, [](dv_GUIPanel_SR_Model& node, wxWindow*, wxSizer*) { node.centre_button.node = &node; }),
-    ModelPart::member<&dv_GUIPanel_SR_Model::visible_widget>(0, 1),
-    // A model quantity starts hidden.
-    ModelPart::at(0, 2,
-                  [](dv_GUIPanel_SR_Model& node, wxWindow*, wxSizer*) {
-                    if (node.visible_widget != nullptr) node.visible_widget->set_value(false);
-                  }),
-    ModelPart::member<&dv_GUIPanel_SR_Model::name_widget>(0, 3),
-    ModelPart::member<&dv_GUIPanel_SR_Model::show_as_cell>(1, 0),
-    ModelPart::at(2, 0, place_child_button<0>),
-    ModelPart::at(2, 1, place_child_button<1>),
-    ModelPart::at(2, 2, place_child_button<2>),
-};
-constexpr PanelTable<dv_GUIPanel_SR_Model> kModelPanel{{}, kModelPanelParts, 3};
+constexpr auto kModelPanel = [] {
+  using N = dv_GUIPanel_SR_Model;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::step([](N& node, wxWindow*, wxSizer*) { node.centre_button.node = &node; }),
+             P::widget<&N::visible_widget>(),
+             // A model quantity starts hidden.
+             P::step([](N& node, wxWindow*, wxSizer*) {
+               if (node.visible_widget != nullptr) node.visible_widget->set_value(false);
+             }),
+             P::widget<&N::name_widget>()),
+      P::row(P::widget<&N::show_as_cell>()),
+      P::row(P::step(place_child_button<0>), P::step(place_child_button<1>), P::step(place_child_button<2>)));
+}();
 
 }  // namespace
 

@@ -63,42 +63,40 @@ WStringArray texts_of(std::initializer_list<const char16_t*> list) {
   return out;
 }
 
-using ListPart = PanelPart<dv_GUIPanel_SR_Seism>;
-constexpr ListPart kListPanelParts[] = {
-    ListPart::at(0, 0,
-                 [](dv_GUIPanel_SR_Seism& node, wxWindow*, wxSizer* row) {
-                   auto* button = new wxButton(&node, wxID_ANY, catalogue(msg_load_file_s));
-                   row->Add(button, wxSizerFlags().Border(wxALL, 2));
-                   button->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.on_load_files(); });
-                 }),
-    ListPart::at(1, 0,
-                 [](dv_GUIPanel_SR_Seism& node, wxWindow*, wxSizer* row) {
-                   node.table = new wxGrid(&node, wxID_ANY);
-                   row->Add(node.table, wxSizerFlags(1).Expand().Border(wxALL, 2));
-                   node.table->Bind(wxEVT_GRID_CELL_CHANGED, [&node](wxGridEvent& event) {
-                     node.on_seismogram_cell_changed(event.GetRow(), event.GetCol());
-                   });
-                   node.fill_table();
-                 }),
-};
-constexpr PanelTable<dv_GUIPanel_SR_Seism> kListPanel{{}, kListPanelParts, 2};
+constexpr auto kListPanel = [] {
+  using N = dv_GUIPanel_SR_Seism;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::step([](N& node, wxWindow*, wxSizer* row) {
+                    auto* button = new wxButton(&node, wxID_ANY, catalogue(msg_load_file_s));
+                    row->Add(button, wxSizerFlags().Border(wxALL, 2));
+                    button->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) { node.on_load_files(); });
+                  })),
+                  P::row(P::step([](N& node, wxWindow*, wxSizer* row) {
+                    node.table = new wxGrid(&node, wxID_ANY);
+                    row->Add(node.table, wxSizerFlags(1).Expand().Border(wxALL, 2));
+                    node.table->Bind(wxEVT_GRID_CELL_CHANGED, [&node](wxGridEvent& event) {
+                      node.on_seismogram_cell_changed(event.GetRow(), event.GetCol());
+                    });
+                    node.fill_table();
+                  })));
+}();
 
-using PlotPart = PanelPart<dv_GUIPanel_SR_SeismPlot>;
-constexpr PlotPart kPlotPanelParts[] = {
-    PlotPart::at(0, 0,
-                 [](dv_GUIPanel_SR_SeismPlot& node, wxWindow*, wxSizer*) {
-                   node.direction.set_items(texts_of({u"Bottom", u"Top", u"Left", u"Right"}), 0);
-                   node.area_mode.set_items(texts_of({u"Positive", u"Negative", u"Both", u"Null"}), 0);
-                 }),
-    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::transparency>(0, 1),
-    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::plot_3d>(1, 0),
-    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::direction>(2, 0),
-    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::area_mode>(3, 0),
-    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::colour>(3, 1),
-    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::time_scale>(4, 0),
-    PlotPart::member<&dv_GUIPanel_SR_SeismPlot::amplitude>(5, 0),
-};
-constexpr PanelTable<dv_GUIPanel_SR_SeismPlot> kPlotPanel{{}, kPlotPanelParts, 7};
+constexpr auto kPlotPanel = [] {
+  using N = dv_GUIPanel_SR_SeismPlot;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::step([](N& node, wxWindow*, wxSizer*) {
+                           node.direction.set_items(texts_of({u"Bottom", u"Top", u"Left", u"Right"}), 0);
+                           node.area_mode.set_items(texts_of({u"Positive", u"Negative", u"Both", u"Null"}), 0);
+                         }),
+                         P::widget<&N::transparency>()),
+                  P::row(P::widget<&N::plot_3d>()),
+                  P::row(P::widget<&N::direction>()),
+                  P::row(P::widget<&N::area_mode>(), P::widget<&N::colour>()),
+                  P::row(P::widget<&N::time_scale>()),
+                  P::row(P::widget<&N::amplitude>()),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 }  // namespace
 

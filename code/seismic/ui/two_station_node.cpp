@@ -31,11 +31,14 @@ void place_run_button(dv_GUIPanel_SR_Svshell& node, wxWindow*, wxSizer* row) {
 }
 
 // One number a row, then "Run".
-constexpr std::array<PanelPart<dv_GUIPanel_SR_Svshell>, 1> kRunPart = {
-    PanelPart<dv_GUIPanel_SR_Svshell>::at(6, 0, place_run_button)};
-constexpr auto kTwoStationPanelParts =
-    join_fields(one_a_row<dv_GUIPanel_SR_Svshell, &dv_GUIPanel_SR_Svshell::values>(0), kRunPart);
-constexpr PanelTable<dv_GUIPanel_SR_Svshell> kTwoStationPanel{{}, kTwoStationPanelParts, 8};
+constexpr auto kTwoStationPanel = [] {
+  using N = dv_GUIPanel_SR_Svshell;
+  using P = PanelPart<N>;
+  return P::panel(P::one_a_row<&N::values>(),
+                  P::row(P::step(place_run_button)),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 }  // namespace
 
