@@ -85,26 +85,27 @@ bool load_layers(dv_GUIPanel_CoreSample& node, const WString&, JsonValue& record
 
 using CoreField = RecordField<dv_GUIPanel_CoreSample, dv_Tool>;
 constexpr CoreField kCoreFields[] = {
-    CoreField::member<&dv_GUIPanel_CoreSample::name_widget>(scene_key_name).at(0, 2),
-    CoreField::member<&dv_GUIPanel_CoreSample::visible_widget>(scene_key_visible).at(0, 0),
-    CoreField::member<&dv_GUIPanel_CoreSample::transparency>(scene_key_transparency).at(1, 0),
-    CoreField::member<&dv_GUIPanel_CoreSample::core_size>(scene_key_size).at(2, 1),
-    CoreField::member<&dv_GUIPanel_CoreSample::transform_widget>(scene_key_rototranslation).at(3, 1),
-    CoreField::member<&dv_GUIPanel_CoreSample::label_colour>(scene_key_labelcolor).on_line(4, 1, 0),
-    CoreField::member<&dv_GUIPanel_CoreSample::label_size>(scene_key_labelsize).on_line(4, 2, 0),
-    CoreField::value(nullptr, save_layers, load_layers)
-};
+    CoreField::member<&dv_GUIPanel_CoreSample::name_widget>(scene_key_name),
+    CoreField::member<&dv_GUIPanel_CoreSample::visible_widget>(scene_key_visible),
+    CoreField::member<&dv_GUIPanel_CoreSample::transparency>(scene_key_transparency),
+    CoreField::member<&dv_GUIPanel_CoreSample::core_size>(scene_key_size),
+    CoreField::member<&dv_GUIPanel_CoreSample::transform_widget>(scene_key_rototranslation),
+    CoreField::member<&dv_GUIPanel_CoreSample::label_colour>(scene_key_labelcolor),
+    CoreField::member<&dv_GUIPanel_CoreSample::label_size>(scene_key_labelsize),
+    CoreField::value(nullptr, save_layers, load_layers)};
 constexpr RecordTable<dv_GUIPanel_CoreSample, dv_Tool> kCoreRecord{scene_key_coresample, kCoreFields};
 
-using CorePart = PanelPart<dv_GUIPanel_CoreSample>;
-constexpr CorePart kCorePanelParts[] = {
-    CorePart::centre_button<&dv_GUIPanel_CoreSample::centre_button>(0, 1),
-    CorePart::at(2, 0, [](dv_GUIPanel_CoreSample& node, wxWindow*, wxSizer*) { node.core_size.set_value(1); }),
-    CorePart::at(3, 0, placement_position_only<dv_GUIPanel_CoreSample>),
-    CorePart::group_box<&dv_GUIPanel_CoreSample::label_group>(4, 0),
-    CorePart::at(5, 0, first_update<dv_GUIPanel_CoreSample, false, false>),
-};
-constexpr PanelTable<dv_GUIPanel_CoreSample> kCorePanel{kCoreFields, kCorePanelParts, 6};
+constexpr auto kCorePanel = [] {
+  using N = dv_GUIPanel_CoreSample;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(), P::centre_button<&N::centre_button>(), P::widget<&N::name_widget>()),
+      P::row(P::widget<&N::transparency>()),
+      P::row(P::step([](N& node, wxWindow*, wxSizer*) { node.core_size.set_value(1); }), P::widget<&N::core_size>()),
+      P::row(P::step(placement_position_only<dv_GUIPanel_CoreSample>), P::widget<&N::transform_widget>()),
+      P::row(P::group<&N::label_group>(P::line(P::widget<&N::label_colour>()), P::line(P::widget<&N::label_size>()))),
+      P::row(P::step(first_update<N, false, false>)));
+}();
 
 }  // namespace
 

@@ -57,24 +57,32 @@ bool load_points(dv_GUIPanel_Inj& node, const WString&, JsonValue& record, const
 
 using InjectionField = RecordField<dv_GUIPanel_Inj, dv_Tool>;
 constexpr InjectionField kInjectionFields[] = {
-    InjectionField::member<&dv_GUIPanel_Inj::name_widget>(scene_key_name).at(0, 1),
-    InjectionField::member<&dv_GUIPanel_Inj::visible_widget>(scene_key_visible).at(0, 0),
-    InjectionField::member<&dv_GUIPanel_Inj::transparency>(scene_key_transparency).at(1, 0),
-    InjectionField::member<&dv_GUIPanel_Inj::colour>(scene_key_color).at(2, 0),
-    InjectionField::member<&dv_GUIPanel_Inj::meters_per_kg>(scene_key_size).at(3, 1),
-    InjectionField::member<&dv_GUIPanel_Inj::label_visible>(scene_key_labelvisible).at(4, 1),
-    InjectionField::member<&dv_GUIPanel_Inj::label_size>(scene_key_labelsize).at(4, 2),
-    InjectionField::member<&dv_GUIPanel_Inj::transform_widget>(scene_key_rototranslation).at(5, 0),
-    InjectionField::value(nullptr, save_points, load_points)
-};
+    InjectionField::member<&dv_GUIPanel_Inj::name_widget>(scene_key_name),
+    InjectionField::member<&dv_GUIPanel_Inj::visible_widget>(scene_key_visible),
+    InjectionField::member<&dv_GUIPanel_Inj::transparency>(scene_key_transparency),
+    InjectionField::member<&dv_GUIPanel_Inj::colour>(scene_key_color),
+    InjectionField::member<&dv_GUIPanel_Inj::meters_per_kg>(scene_key_size),
+    InjectionField::member<&dv_GUIPanel_Inj::label_visible>(scene_key_labelvisible),
+    InjectionField::member<&dv_GUIPanel_Inj::label_size>(scene_key_labelsize),
+    InjectionField::member<&dv_GUIPanel_Inj::transform_widget>(scene_key_rototranslation),
+    InjectionField::value(nullptr, save_points, load_points)};
 constexpr RecordTable<dv_GUIPanel_Inj, dv_Tool> kInjectionRecord{scene_key_pradel_injections, kInjectionFields};
 
-using InjectionPart = PanelPart<dv_GUIPanel_Inj>;
-constexpr InjectionPart kInjectionPanelParts[] = {
-    InjectionPart::at(3, 0, [](dv_GUIPanel_Inj& node, wxWindow*, wxSizer*) { node.meters_per_kg.set_value(0.1); }),
-    InjectionPart::at(4, 0, follows_node_visibility<dv_GUIPanel_Inj, &dv_GUIPanel_Inj::label_visible>),
-};
-constexpr PanelTable<dv_GUIPanel_Inj> kInjectionPanel{kInjectionFields, kInjectionPanelParts, 7};
+constexpr auto kInjectionPanel = [] {
+  using N = dv_GUIPanel_Inj;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>(), P::widget<&N::name_widget>()),
+                  P::row(P::widget<&N::transparency>()),
+                  P::row(P::widget<&N::colour>()),
+                  P::row(P::step([](N& node, wxWindow*, wxSizer*) { node.meters_per_kg.set_value(0.1); }),
+                         P::widget<&N::meters_per_kg>()),
+                  P::row(P::step(follows_node_visibility<N, &N::label_visible>),
+                         P::widget<&N::label_visible>(),
+                         P::widget<&N::label_size>()),
+                  P::row(P::widget<&N::transform_widget>()),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 }  // namespace
 

@@ -57,40 +57,50 @@ bool load_layers(dv_GUIPanel_DPM& node, const WString&, JsonValue& record, const
 
 using PenetrometerField = RecordField<dv_GUIPanel_DPM, dv_Tool>;
 constexpr PenetrometerField kPenetrometerFields[] = {
-    PenetrometerField::member<&dv_GUIPanel_DPM::name_widget>(scene_key_name).at(0, 1),
-    PenetrometerField::member<&dv_GUIPanel_DPM::visible_widget>(scene_key_visible).at(0, 0),
-    PenetrometerField::member<&dv_GUIPanel_DPM::transparency>(scene_key_transparency).at(1, 0),
-    PenetrometerField::member<&dv_GUIPanel_DPM::colour>(scene_key_color).at(2, 0),
-    PenetrometerField::member<&dv_GUIPanel_DPM::transform_widget>(scene_key_rototranslation).at(3, 1),
-    PenetrometerField::member<&dv_GUIPanel_DPM::marker_visible>(scene_key_markervisible).on_line(4, 1, 1),
-    PenetrometerField::member<&dv_GUIPanel_DPM::marker_size>(scene_key_markersize).on_line(4, 1, 0),
-    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_visible>(scene_key_histvisible).on_line(5, 1, 1),
-    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_size>(scene_key_histsize).on_line(5, 1, 0),
+    PenetrometerField::member<&dv_GUIPanel_DPM::name_widget>(scene_key_name),
+    PenetrometerField::member<&dv_GUIPanel_DPM::visible_widget>(scene_key_visible),
+    PenetrometerField::member<&dv_GUIPanel_DPM::transparency>(scene_key_transparency),
+    PenetrometerField::member<&dv_GUIPanel_DPM::colour>(scene_key_color),
+    PenetrometerField::member<&dv_GUIPanel_DPM::transform_widget>(scene_key_rototranslation),
+    PenetrometerField::member<&dv_GUIPanel_DPM::marker_visible>(scene_key_markervisible),
+    PenetrometerField::member<&dv_GUIPanel_DPM::marker_size>(scene_key_markersize),
+    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_visible>(scene_key_histvisible),
+    PenetrometerField::member<&dv_GUIPanel_DPM::histogram_size>(scene_key_histsize),
     PenetrometerField::value(nullptr, save_layers, load_layers),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_id>(scene_key_pradel_id).on_line(6, 1, 0),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_remota>(scene_key_pradel_remota).on_line(6, 2, 0),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_tipo>(scene_key_pradel_tipo).on_line(6, 2, 1),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_numprova>(scene_key_pradel_numprova).on_line(6, 2, 2),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotafond>(scene_key_pradel_quotafond).on_line(6, 3, 0),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotavolsign>(scene_key_pradel_quotavolsign).on_line(6, 3, 1),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_seq_int>(scene_key_pradel_seq_int).on_line(6, 4, 0),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_accettato>(scene_key_pradel_accettato).on_line(6, 5, 0),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_dausare>(scene_key_pradel_dausare).on_line(6, 5, 1),
-    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_motivoarresto>(scene_key_pradel_motivoarresto).on_line(6, 6, 0)
-};
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_id>(scene_key_pradel_id),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_remota>(scene_key_pradel_remota),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_tipo>(scene_key_pradel_tipo),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_numprova>(scene_key_pradel_numprova),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotafond>(scene_key_pradel_quotafond),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_quotavolsign>(scene_key_pradel_quotavolsign),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_seq_int>(scene_key_pradel_seq_int),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_accettato>(scene_key_pradel_accettato),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_dausare>(scene_key_pradel_dausare),
+    PenetrometerField::member<&dv_GUIPanel_DPM::pradel_motivoarresto>(scene_key_pradel_motivoarresto)};
 constexpr RecordTable<dv_GUIPanel_DPM, dv_Tool> kPenetrometerRecord{scene_key_dpm, kPenetrometerFields};
 
-using PenetrometerPart = PanelPart<dv_GUIPanel_DPM>;
-constexpr PenetrometerPart kPenetrometerPanelParts[] = {
-    PenetrometerPart::at(3, 0, placement_position_only<dv_GUIPanel_DPM>),
-    PenetrometerPart::at(4, 0, follows_node_visibility<dv_GUIPanel_DPM, &dv_GUIPanel_DPM::marker_visible>),
-    PenetrometerPart::at(4, 1, follows_node_visibility<dv_GUIPanel_DPM, &dv_GUIPanel_DPM::histogram_visible>),
-    PenetrometerPart::group_box<&dv_GUIPanel_DPM::marker_group>(4, 2),
-    PenetrometerPart::group_box<&dv_GUIPanel_DPM::histogram_group>(5, 0),
-    PenetrometerPart::group_box<&dv_GUIPanel_DPM::pradel_group>(6, 0),
-    PenetrometerPart::at(7, 0, first_update<dv_GUIPanel_DPM, false, false>),
-};
-constexpr PanelTable<dv_GUIPanel_DPM> kPenetrometerPanel{kPenetrometerFields, kPenetrometerPanelParts, 8};
+constexpr auto kPenetrometerPanel = [] {
+  using N = dv_GUIPanel_DPM;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(), P::widget<&N::name_widget>()),
+      P::row(P::widget<&N::transparency>()),
+      P::row(P::widget<&N::colour>()),
+      P::row(P::step(placement_position_only<dv_GUIPanel_DPM>), P::widget<&N::transform_widget>()),
+      P::row(P::step(follows_node_visibility<N, &N::marker_visible>),
+             P::step(follows_node_visibility<N, &N::histogram_visible>),
+             P::group<&N::marker_group>(P::line(P::widget<&N::marker_size>(), P::widget<&N::marker_visible>()))),
+      P::row(
+          P::group<&N::histogram_group>(P::line(P::widget<&N::histogram_size>(), P::widget<&N::histogram_visible>()))),
+      P::row(P::group<&N::pradel_group>(
+          P::line(P::widget<&N::pradel_id>()),
+          P::line(P::widget<&N::pradel_remota>(), P::widget<&N::pradel_tipo>(), P::widget<&N::pradel_numprova>()),
+          P::line(P::widget<&N::pradel_quotafond>(), P::widget<&N::pradel_quotavolsign>()),
+          P::line(P::widget<&N::pradel_seq_int>()),
+          P::line(P::widget<&N::pradel_accettato>(), P::widget<&N::pradel_dausare>()),
+          P::line(P::widget<&N::pradel_motivoarresto>()))),
+      P::row(P::step(first_update<N, false, false>)));
+}();
 
 }  // namespace
 

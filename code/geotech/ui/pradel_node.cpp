@@ -48,18 +48,17 @@ bool save_parameters(dv_GUIPanel_Pradel& job, const WString&, JsonValue& record,
 bool load_parameters(dv_GUIPanel_Pradel& job, const WString&, JsonValue& record, const WString&);
 
 using PradelField = RecordField<dv_GUIPanel_Pradel, dv_Tool>;
-constexpr PradelField kPradelFields[] = {
-    PradelField::member<&dv_GUIPanel_Pradel::name_widget>(scene_key_name).at(0, 1),
-    PradelField::member<&dv_GUIPanel_Pradel::visible_widget>(scene_key_visible).at(0, 0),
-    PradelField::value(nullptr, save_parameters, load_parameters)
-};
+constexpr PradelField kPradelFields[] = {PradelField::member<&dv_GUIPanel_Pradel::name_widget>(scene_key_name),
+                                         PradelField::member<&dv_GUIPanel_Pradel::visible_widget>(scene_key_visible),
+                                         PradelField::value(nullptr, save_parameters, load_parameters)};
 constexpr RecordTable<dv_GUIPanel_Pradel, dv_Tool> kPradelRecord{scene_key_pradel_proj, kPradelFields};
 
-using PradelPart = PanelPart<dv_GUIPanel_Pradel>;
-constexpr PradelPart kPradelPanelParts[] = {
-    PradelPart::at(1, 0, first_update<dv_GUIPanel_Pradel, false, true>),
-};
-constexpr PanelTable<dv_GUIPanel_Pradel> kPradelPanel{kPradelFields, kPradelPanelParts, 2};
+constexpr auto kPradelPanel = [] {
+  using N = dv_GUIPanel_Pradel;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>(), P::widget<&N::name_widget>()),
+                  P::row(P::step(first_update<N, false, true>)));
+}();
 
 }  // namespace
 

@@ -176,95 +176,82 @@ void beta_test_button(dv_GUIPanel_Root& node, wxWindow* page, wxSizer* row) {
   node.test_button = button;
 }
 
-using HomePart = PanelPart<dv_GUIPanel_Root>;
 using Home = dv_GUIPanel_Root;
 
 // "Scene": the seismic start actions; the ERT box stands with three empty
 // lines.
-constexpr HomePart kScenePageParts[] = {
-    HomePart::group_box<&Home::seismic_group>(0, 0),
-    HomePart::on_line(0, 1, 0,
-                      [](Home& node, wxWindow* box, wxSizer* line) {
-                        action_button(node, box, line, wx_text(msg_new), &Home::create_seismic_project_node);
-                      }),
-    HomePart::on_line(0, 1, 1,
-                      [](Home& node, wxWindow* box, wxSizer* line) {
-                        action_button(node, box, line, wx_text(msg_load), &Home::choose_seismic_project_file);
-                      }),
-    HomePart::reach(0, 2, 0, home_widget<&Home::recent_seismic_list>),
-    HomePart::on_line(0, 2, 1,
-                      [](Home& node, wxWindow* box, wxSizer* line) {
-                        action_button(node, box, line, wx_text(msg_load), &Home::load_recent_seismic_project);
-                      }),
-    HomePart::on_line(0, 3, 0,
-                      [](Home& node, wxWindow* box, wxSizer* line) {
-                        action_button(node, box, line, "Sources Split", &Home::split_sg2_sources);
-                      }),
-    HomePart::on_line(0, 3, 1,
-                      [](Home& node, wxWindow* box, wxSizer* line) {
-                        action_button(node, box, line, "Seismic Interferometry", &Home::run_sg2_interferometry);
-                      }),
-    HomePart::on_line(0, 3, 2,
-                      [](Home& node, wxWindow* box, wxSizer* line) {
-                        action_button(node, box, line, "Seismic REMItoMASW Interferometry",
-                                      &Home::run_sg2_remi_to_masw);
-                      }),
-    HomePart::group_box<&Home::ert_group>(1, 0),
-    HomePart::on_line(1, 3, 0, [](Home&, wxWindow*, wxSizer*) {}),
-};
-constexpr PanelTable<Home> kScenePage{{}, kScenePageParts, 2};
+constexpr auto kScenePage = [] {
+  using N = Home;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::group<&N::seismic_group>(
+          P::line(P::step([](N& node, wxWindow* box, wxSizer* line) {
+                    action_button(node, box, line, wx_text(msg_new), &N::create_seismic_project_node);
+                  }),
+                  P::step([](N& node, wxWindow* box, wxSizer* line) {
+                    action_button(node, box, line, wx_text(msg_load), &N::choose_seismic_project_file);
+                  })),
+          P::line(P::reach(home_widget<&N::recent_seismic_list>), P::step([](N& node, wxWindow* box, wxSizer* line) {
+                    action_button(node, box, line, wx_text(msg_load), &N::load_recent_seismic_project);
+                  })),
+          P::line(P::step([](N& node, wxWindow* box, wxSizer* line) {
+                    action_button(node, box, line, "Sources Split", &N::split_sg2_sources);
+                  }),
+                  P::step([](N& node, wxWindow* box, wxSizer* line) {
+                    action_button(node, box, line, "Seismic Interferometry", &N::run_sg2_interferometry);
+                  }),
+                  P::step([](N& node, wxWindow* box, wxSizer* line) {
+                    action_button(node, box, line, "Seismic REMItoMASW Interferometry", &N::run_sg2_remi_to_masw);
+                  })))),
+      P::row(P::group<&N::ert_group>(P::line(), P::line(), P::line())));
+}();
 
 // "Settings": About, the updates, the language, the run log and, with the
 // beta features, the test button.
-constexpr HomePart kSettingsPageParts[] = {
-    HomePart::group_box<&Home::about_group>(0, 0),
-    HomePart::on_line(0, 1, 0,
-                      [](Home&, wxWindow* box, wxSizer* line) {
-                        static_line(box, line, to_wx_string(about_platform_line(static_cast<unsigned>(sizeof(void*) * 8))));
-                      }),
-    HomePart::on_line(0, 2, 0, [](Home&, wxWindow* box, wxSizer* line) { static_line(box, line, wxEmptyString); }),
-    HomePart::on_line(0, 3, 0, maker_site_link),
-    HomePart::on_line(0, 4, 0,
-                      [](Home&, wxWindow* box, wxSizer* line) {
-                        const wxVersionInfo toolkit = wxGetLibraryVersionInfo();
-                        static_line(box, line,
-                                    to_wx_string(about_toolkit_line(static_cast<unsigned>(toolkit.GetMajor()),
-                                                                    static_cast<unsigned>(toolkit.GetMinor()),
-                                                                    static_cast<unsigned>(toolkit.GetMicro()))));
-                      }),
-    HomePart::on_line(0, 5, 0,
-                      [](Home&, wxWindow* box, wxSizer* line) {
-                        static_line(box, line,
-                                    to_wx_string(about_vtk_line(
-                                        static_cast<unsigned>(vtkVersion::GetVTKMajorVersion()),
-                                        static_cast<unsigned>(vtkVersion::GetVTKMinorVersion()),
-                                        static_cast<unsigned>(vtkVersion::GetVTKBuildVersion()))));
-                      }),
-    HomePart::group_box<&Home::updates_group>(1, 0),
-    HomePart::on_line(1, 1, 0,
-                      [](Home&, wxWindow* box, wxSizer* line) {
-                        static_line(box, line, wxString("Version ") + wx_plain(program_version));
-                      }),
-    HomePart::on_line(1, 1, 1,
-                      [](Home& node, wxWindow* box, wxSizer* line) {
-                        add_button(box, line, wx_text(msg_check_for_updates))
-                            ->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
-                              program_services(node).tools.at(kUpdateCheckTool)(&node, false);
-                            });
-                      }),
-    HomePart::reach(1, 1, 2, home_widget<&Home::auto_update_check>),
-    HomePart::member<&Home::language_list>(2, 0),
-    HomePart::at(2, 1,
-                 [](Home& node, wxWindow* page, wxSizer* row) {
-                   add_button(page, row, wx_text(msg_apply))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
-                     program_services(node).tools.at(kLanguageChangeTool)(
-                         &node, static_cast<unsigned>(node.language_list.selection));
-                   });
-                 }),
-    HomePart::at(3, 0, run_log_view),
-    HomePart::at(4, 0, beta_test_button),
-};
-constexpr PanelTable<Home> kSettingsPage{{}, kSettingsPageParts, 5};
+constexpr auto kSettingsPage = [] {
+  using N = Home;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::group<&N::about_group>(
+          P::line(P::step([](Home&, wxWindow* box, wxSizer* line) {
+            static_line(box, line, to_wx_string(about_platform_line(static_cast<unsigned>(sizeof(void*) * 8))));
+          })),
+          P::line(P::step([](Home&, wxWindow* box, wxSizer* line) { static_line(box, line, wxEmptyString); })),
+          P::line(P::step(maker_site_link)),
+          P::line(P::step([](Home&, wxWindow* box, wxSizer* line) {
+            const wxVersionInfo toolkit = wxGetLibraryVersionInfo();
+            static_line(box,
+                        line,
+                        to_wx_string(about_toolkit_line(static_cast<unsigned>(toolkit.GetMajor()),
+                                                        static_cast<unsigned>(toolkit.GetMinor()),
+                                                        static_cast<unsigned>(toolkit.GetMicro()))));
+          })),
+          P::line(P::step([](Home&, wxWindow* box, wxSizer* line) {
+            static_line(box,
+                        line,
+                        to_wx_string(about_vtk_line(static_cast<unsigned>(vtkVersion::GetVTKMajorVersion()),
+                                                    static_cast<unsigned>(vtkVersion::GetVTKMinorVersion()),
+                                                    static_cast<unsigned>(vtkVersion::GetVTKBuildVersion()))));
+          })))),
+      P::row(P::group<&N::updates_group>(
+          P::line(P::step([](Home&, wxWindow* box, wxSizer* line) {
+                    static_line(box, line, wxString("Version ") + wx_plain(program_version));
+                  }),
+                  P::step([](N& node, wxWindow* box, wxSizer* line) {
+                    add_button(box, line, wx_text(msg_check_for_updates))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
+                      program_services(node).tools.at(kUpdateCheckTool)(&node, false);
+                    });
+                  }),
+                  P::reach(home_widget<&N::auto_update_check>)))),
+      P::row(P::widget<&N::language_list>(), P::step([](N& node, wxWindow* page, wxSizer* row) {
+               add_button(page, row, wx_text(msg_apply))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
+                 program_services(node).tools.at(kLanguageChangeTool)(
+                     &node, static_cast<unsigned>(node.language_list.selection));
+               });
+             })),
+      P::row(P::step(run_log_view)),
+      P::row(P::step(beta_test_button)));
+}();
 
 }  // namespace
 
