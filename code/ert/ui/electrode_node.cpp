@@ -53,13 +53,17 @@ constexpr ElectrodeField kElectrodeFields[] = {
     ElectrodeField::member<&dv_GUIPanel_ER_Elec::show_line>(scene_key_showline),
     ElectrodeField::member<&dv_GUIPanel_ER_Elec::size>(scene_key_size),
     ElectrodeField::member<&dv_GUIPanel_ER_Elec::auto_size>(scene_key_autosize),
-    ElectrodeField::member<&dv_GUIPanel_ER_Elec::show_remote_poles>(scene_key_showremotepole)
-        .at(kPointObjectRows, 0)
-};
+    ElectrodeField::member<&dv_GUIPanel_ER_Elec::show_remote_poles>(scene_key_showremotepole)};
 constexpr RecordTable<dv_GUIPanel_ER_Elec, dv_Tool> kElectrodeRecord{scene_key_electrodes, kElectrodeFields};
 
-constexpr auto kElectrodeParts = point_object_parts<dv_GUIPanel_ER_Elec>();
-constexpr PanelTable<dv_GUIPanel_ER_Elec> kElectrodePanel{kElectrodeFields, kElectrodeParts, kPointObjectRows + 2};
+constexpr auto kElectrodePanel = [] {
+  using N = dv_GUIPanel_ER_Elec;
+  using P = PanelPart<N>;
+  return P::panel(point_object_rows<N>(),
+                  P::row(P::widget<&N::show_remote_poles>()),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 }  // namespace
 

@@ -86,23 +86,35 @@ constexpr RootField kRootFields[] = {
     RootField::member<&dv_GUIPanel_ErtRoot::transform_widget>(scene_key_rototranslation),
     RootField::value(scene_key_favpov, save_favourite_views, load_favourite_views),
     RootField::value(scene_key_log, save_log, load_log),
-    RootField::member<&dv_GUIPanel_ErtRoot::classification>(scene_key_pradel_classificazione).at(0, 0),
-    RootField::member<&dv_GUIPanel_ErtRoot::accepted>(scene_key_pradel_accettato).at(0, 1),
-    RootField::member<&dv_GUIPanel_ErtRoot::reason_not_accepted>(scene_key_pradel_motivononaccettato).at(1, 0),
-    RootField::member<&dv_GUIPanel_ErtRoot::noise_percent>(scene_key_pradel_rumorepercdati).at(2, 0),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_potential>(scene_key_pradel_numfilt_pot).at(3, 0),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_current>(scene_key_pradel_numfilt_cur).at(4, 0),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_geometric_factor>(scene_key_pradel_numfilt_k).at(5, 0),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_apparent_resistivity>(scene_key_pradel_numfilt_appres).at(6, 0),
-    RootField::member<&dv_GUIPanel_ErtRoot::removed_percent>(scene_key_pradel_percrem).at(7, 0),
-    RootField::member<&dv_GUIPanel_ErtRoot::reason_removed_percent>(scene_key_pradel_motivopercrem).at(8, 0),
-    RootField::member<&dv_GUIPanel_ErtRoot::gradient_verified>(scene_key_pradel_gradiente).at(9, 0),
-    RootField::value(scene_key_datafilename, save_data_file, read_before_the_rows)
-};
+    RootField::member<&dv_GUIPanel_ErtRoot::classification>(scene_key_pradel_classificazione),
+    RootField::member<&dv_GUIPanel_ErtRoot::accepted>(scene_key_pradel_accettato),
+    RootField::member<&dv_GUIPanel_ErtRoot::reason_not_accepted>(scene_key_pradel_motivononaccettato),
+    RootField::member<&dv_GUIPanel_ErtRoot::noise_percent>(scene_key_pradel_rumorepercdati),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_potential>(scene_key_pradel_numfilt_pot),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_current>(scene_key_pradel_numfilt_cur),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_geometric_factor>(scene_key_pradel_numfilt_k),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_for_apparent_resistivity>(scene_key_pradel_numfilt_appres),
+    RootField::member<&dv_GUIPanel_ErtRoot::removed_percent>(scene_key_pradel_percrem),
+    RootField::member<&dv_GUIPanel_ErtRoot::reason_removed_percent>(scene_key_pradel_motivopercrem),
+    RootField::member<&dv_GUIPanel_ErtRoot::gradient_verified>(scene_key_pradel_gradiente),
+    RootField::value(scene_key_datafilename, save_data_file, read_before_the_rows)};
 constexpr RecordTable<dv_GUIPanel_ErtRoot, dv_Tool> kRootRecord{scene_key_ertdata, kRootFields};
-// The places above are on the classification page, which only a project
-// below an injection job shows.
-constexpr PanelTable<dv_GUIPanel_ErtRoot> kClassificationPage{kRootFields, {}, 10};
+// The classification page, which only a project below an injection job
+// shows.
+constexpr auto kClassificationPage = [] {
+  using N = dv_GUIPanel_ErtRoot;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::classification>(), P::widget<&N::accepted>()),
+                  P::row(P::widget<&N::reason_not_accepted>()),
+                  P::row(P::widget<&N::noise_percent>()),
+                  P::row(P::widget<&N::removed_for_potential>()),
+                  P::row(P::widget<&N::removed_for_current>()),
+                  P::row(P::widget<&N::removed_for_geometric_factor>()),
+                  P::row(P::widget<&N::removed_for_apparent_resistivity>()),
+                  P::row(P::widget<&N::removed_percent>()),
+                  P::row(P::widget<&N::reason_removed_percent>()),
+                  P::row(P::widget<&N::gradient_verified>()));
+}();
 
 }  // namespace
 

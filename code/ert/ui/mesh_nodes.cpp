@@ -50,33 +50,39 @@ constexpr ModelRecordKind kModelRecords[] = {{scene_key_model_cond, kModelConduc
 
 using MeshModelField = RecordField<dv_GUIPanel_ER_MeshModel, dv_Tool>;
 constexpr MeshModelField kMeshModelFields[] = {
-    MeshModelField::member<&dv_GUIPanel_ER_MeshModel::show_foreground>(scene_key_showforeground).at(1, 0)};
+    MeshModelField::member<&dv_GUIPanel_ER_MeshModel::show_foreground>(scene_key_showforeground)};
 constexpr RecordTable<dv_GUIPanel_ER_MeshModel, dv_Tool> kMeshModelRecord{scene_key_meshmodel, kMeshModelFields};
 
-using MeshModelPart = PanelPart<dv_GUIPanel_ER_MeshModel>;
-constexpr MeshModelPart kMeshModelPanelParts[] = {
-    MeshModelPart::member<&dv_GUIPanel_ER_MeshModel::visible_widget>(0, 0),
-    MeshModelPart::member<&dv_GUIPanel_ER_MeshModel::centre_button>(0, 1),
-};
-constexpr PanelTable<dv_GUIPanel_ER_MeshModel> kMeshModelPanel{kMeshModelFields, kMeshModelPanelParts, 2};
+constexpr auto kMeshModelPanel = [] {
+  using N = dv_GUIPanel_ER_MeshModel;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>(), P::widget<&N::centre_button>()),
+                  P::row(P::widget<&N::show_foreground>()));
+}();
 
 // The appearance rows every mesh kind shows; without the centre button
 // the transparency stands on a row of its own.
-using MeshPart = PanelPart<MeshAppearanceNode>;
-constexpr std::array<MeshPart, 6> mesh_appearance_parts(uint8_t transparency_row) {
-  const auto below = [transparency_row](int n) { return static_cast<uint8_t>(transparency_row + n); };
-  return {MeshPart::member<&MeshAppearanceNode::visible_widget>(0, 0),
-          MeshPart::member<&MeshAppearanceNode::transparency>(transparency_row, 2),
-          MeshPart::member<&MeshAppearanceNode::colour>(below(1), 0),
-          MeshPart::member<&MeshAppearanceNode::wireframe>(below(2), 0),
-          MeshPart::member<&MeshAppearanceNode::outline_only>(below(2), 1),
-          MeshPart::member<&MeshAppearanceNode::line_width>(below(3), 0)};
-}
-constexpr auto kCentredMeshParts =
-    join_fields(mesh_appearance_parts(0), std::array{MeshPart::member<&MeshAppearanceNode::centre_button>(0, 1)});
-constexpr auto kPlainMeshParts = mesh_appearance_parts(1);
-constexpr PanelTable<MeshAppearanceNode> kCentredMeshPanel{{}, kCentredMeshParts, 4};
-constexpr PanelTable<MeshAppearanceNode> kPlainMeshPanel{{}, kPlainMeshParts, 5};
+constexpr auto kMeshAppearanceBelow = [] {
+  using N = MeshAppearanceNode;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::colour>()),
+                  P::row(P::widget<&N::wireframe>(), P::widget<&N::outline_only>()),
+                  P::row(P::widget<&N::line_width>()));
+}();
+constexpr auto kCentredMeshPanel = [] {
+  using N = MeshAppearanceNode;
+  using P = PanelPart<N>;
+  return P::panel(
+      P::row(P::widget<&N::visible_widget>(), P::widget<&N::centre_button>(), P::widget<&N::transparency>()),
+      kMeshAppearanceBelow);
+}();
+constexpr auto kPlainMeshPanel = [] {
+  using N = MeshAppearanceNode;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>()),
+                  P::row(P::widget<&N::transparency>()),
+                  kMeshAppearanceBelow);
+}();
 
 using MeshField = RecordField<dv_GUIPanel_ER_Mesh, dv_Tool>;
 constexpr MeshField kMeshFields[] = {
@@ -165,7 +171,7 @@ void MeshAppearanceNode::define_properties() {
 }
 
 void MeshAppearanceNode::build_panel() {
-  build_declared_panel(*this, kind.centre_button ? kCentredMeshPanel : kPlainMeshPanel);
+  build_declared_panel(*this, kind.centre_button ? panel_table(kCentredMeshPanel) : panel_table(kPlainMeshPanel));
 }
 
 bool MeshAppearanceNode::outline_shown() const { return wireframe.get_value() && outline_only.get_value(); }

@@ -44,18 +44,20 @@ const char16_t* record_key_of(int kind) {
 
 using ModelField = RecordField<dv_GUIPanel_ER_Model, dv_Tool>;
 constexpr ModelField kModelFields[] = {
-    ModelField::member<&dv_GUIPanel_ER_Model::name_widget>(scene_key_name).at(0, 2),
-    ModelField::member<&dv_GUIPanel_ER_Model::visible_widget>(scene_key_visible).at(0, 0),
-    ModelField::member<&dv_GUIPanel_ER_Model::show_as_cell>(scene_key_showascell).at(1, 0),
-    ModelField::member<&dv_GUIPanel_ER_Model::contour_values>(scene_key_contourvalues).on_line(2, 1, 0)
-};
+    ModelField::member<&dv_GUIPanel_ER_Model::name_widget>(scene_key_name),
+    ModelField::member<&dv_GUIPanel_ER_Model::visible_widget>(scene_key_visible),
+    ModelField::member<&dv_GUIPanel_ER_Model::show_as_cell>(scene_key_showascell),
+    ModelField::member<&dv_GUIPanel_ER_Model::contour_values>(scene_key_contourvalues)};
 
-using ModelPart = PanelPart<dv_GUIPanel_ER_Model>;
-constexpr ModelPart kModelPanelParts[] = {
-    ModelPart::member<&dv_GUIPanel_ER_Model::centre_button>(0, 1),
-    ModelPart::group_box<&dv_GUIPanel_ER_Model::contour_group>(2, 0),
-};
-constexpr PanelTable<dv_GUIPanel_ER_Model> kModelPanel{kModelFields, kModelPanelParts, 4};
+constexpr auto kModelPanel = [] {
+  using N = dv_GUIPanel_ER_Model;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>(), P::widget<&N::centre_button>(), P::widget<&N::name_widget>()),
+                  P::row(P::widget<&N::show_as_cell>()),
+                  P::row(P::group<&N::contour_group>(P::line(P::widget<&N::contour_values>()))),
+                  // The panel closes with a gap.
+                  P::gap_rows(1));
+}();
 
 RecordTable<dv_GUIPanel_ER_Model, dv_Tool> model_record(int kind) { return {record_key_of(kind), kModelFields}; }
 

@@ -77,8 +77,9 @@ void apply_step(vtkTransform* transform, const LabelStep& step) {
   }
 }
 
-constexpr auto kPointObjectParts = point_object_parts<dv_GUIPanel_SR_Obj>();
-constexpr PanelTable<dv_GUIPanel_SR_Obj> kPointObjectPanel{{}, kPointObjectParts, kPointObjectRows + 1};
+constexpr auto kPointObjectPanel = PanelPart<dv_GUIPanel_SR_Obj>::panel(point_object_rows<dv_GUIPanel_SR_Obj>(),
+                                                                       // The panel closes with a gap.
+                                                                       PanelPart<dv_GUIPanel_SR_Obj>::gap_rows(1));
 
 }  // namespace
 

@@ -161,28 +161,25 @@ class dv_GUIPanel_SR_Obj : public dv_GUIPanel {
   void update_grid_pick();
 };
 
-// The rows every point object shows, for the kind Node whose panel table
-// joins them with its own parts from row kPointObjectRows on.
-inline constexpr uint8_t kPointObjectRows = 5;
+// The rows every point object shows, for the kind Node whose panel goes
+// on below them.
 template <class Node>
 void point_palette_button(Node& node, wxWindow* parent, wxSizer* row) {
   node.add_palette_button(parent, row);
 }
 template <class Node>
-constexpr std::array<PanelPart<Node>, 13> point_object_parts() {
-  using Part = PanelPart<Node>;
-  using Obj = dv_GUIPanel_SR_Obj;
-  return {Part::template member<&Obj::visible_widget>(0, 0),
-          Part::template member<&Obj::centre_button>(0, 1),
-          Part::template member<&Obj::transparency>(0, 2),
-          Part::template member<&Obj::colour>(1, 0),
-          Part::template member<&Obj::use_palette>(1, 1),
-          Part::at(1, 2, point_palette_button<Node>),
-          Part::template member<&Obj::show_marker>(2, 0),
-          Part::template member<&Obj::show_line>(2, 1),
-          Part::template member<&Obj::label_mode>(3, 0),
-          Part::template member<&Obj::plane>(3, 1),
-          Part::template member<&Obj::angle>(3, 2),
-          Part::template member<&Obj::size>(4, 0),
-          Part::template member<&Obj::auto_size>(4, 1)};
+constexpr auto point_object_rows() {
+  using P = PanelPart<Node>;
+  using N = dv_GUIPanel_SR_Obj;
+  return P::panel(P::row(P::template widget<&N::visible_widget>(),
+                         P::template widget<&N::centre_button>(),
+                         P::template widget<&N::transparency>()),
+                  P::row(P::template widget<&N::colour>(),
+                         P::template widget<&N::use_palette>(),
+                         P::step(point_palette_button<Node>)),
+                  P::row(P::template widget<&N::show_marker>(), P::template widget<&N::show_line>()),
+                  P::row(P::template widget<&N::label_mode>(),
+                         P::template widget<&N::plane>(),
+                         P::template widget<&N::angle>()),
+                  P::row(P::template widget<&N::size>(), P::template widget<&N::auto_size>()));
 }

@@ -73,23 +73,28 @@ Int64Array first_ids(uint64_t n) {
 
 using QuadrupoleField = RecordField<dv_GUIPanel_ER_Quad, dv_Tool>;
 constexpr QuadrupoleField kQuadrupoleFields[] = {
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::visible_widget>(scene_key_visible).at(0, 1),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::transparency>(scene_key_transparency).at(0, 3),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::point_size>(scene_key_size).at(1, 0),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::view_as_label>(scene_key_label_visible).at(2, 0),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::label_size>(scene_key_label_size).at(2, 1),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::digits>(scene_key_numdigit).at(2, 2),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::quantity>(scene_key_type).at(3, 0),
-    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::show_skipped>(scene_key_showskipped).at(4, 0)
-};
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::visible_widget>(scene_key_visible),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::transparency>(scene_key_transparency),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::point_size>(scene_key_size),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::view_as_label>(scene_key_label_visible),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::label_size>(scene_key_label_size),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::digits>(scene_key_numdigit),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::quantity>(scene_key_type),
+    QuadrupoleField::member<&dv_GUIPanel_ER_Quad::show_skipped>(scene_key_showskipped)};
 constexpr RecordTable<dv_GUIPanel_ER_Quad, dv_Tool> kQuadrupoleRecord{scene_key_quadrupoles, kQuadrupoleFields};
 
-using QuadrupolePart = PanelPart<dv_GUIPanel_ER_Quad>;
-constexpr QuadrupolePart kQuadrupolePanelParts[] = {
-    QuadrupolePart::at(0, 0, follows_node_visibility<dv_GUIPanel_ER_Quad, &dv_GUIPanel_ER_Quad::view_as_label>),
-    QuadrupolePart::member<&dv_GUIPanel_ER_Quad::centre_button>(0, 2),
-};
-constexpr PanelTable<dv_GUIPanel_ER_Quad> kQuadrupolePanel{kQuadrupoleFields, kQuadrupolePanelParts, 5};
+constexpr auto kQuadrupolePanel = [] {
+  using N = dv_GUIPanel_ER_Quad;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::step(follows_node_visibility<N, &N::view_as_label>),
+                         P::widget<&N::visible_widget>(),
+                         P::widget<&N::centre_button>(),
+                         P::widget<&N::transparency>()),
+                  P::row(P::widget<&N::point_size>()),
+                  P::row(P::widget<&N::view_as_label>(), P::widget<&N::label_size>(), P::widget<&N::digits>()),
+                  P::row(P::widget<&N::quantity>()),
+                  P::row(P::widget<&N::show_skipped>()));
+}();
 
 }  // namespace
 

@@ -44,34 +44,42 @@ WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
 // The group's panel, the same for every project (the ERT one saves its
 // visibility in a record of its own).
-using TopoPart = PanelPart<dv_GUIPanel_SR_Topo>;
-constexpr TopoPart kTopoPanelParts[] = {TopoPart::member<&dv_GUIPanel_SR_Topo::visible_widget>(0, 0)};
-constexpr PanelTable<dv_GUIPanel_SR_Topo> kTopoPanel{{}, kTopoPanelParts, 1};
+constexpr auto kTopoPanel = [] {
+  using N = dv_GUIPanel_SR_Topo;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::widget<&N::visible_widget>()));
+}();
 
 using LayerField = RecordField<dv_GUIPanel_SR_TopoLayer, dv_Tool>;
 constexpr LayerField kLayerFields[] = {
     LayerField::member<&dv_GUIPanel_SR_TopoLayer::visible_widget>(scene_key_visible),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_visible>(scene_key_point_visible).on_line(0, 1, 0),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_transparency>(scene_key_point_transparency).on_line(0, 2, 0),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_colour>(scene_key_point_color).on_line(0, 3, 0),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_size>(scene_key_point_size).on_line(0, 4, 0),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_visible>(scene_key_surf_visible).on_line(1, 1, 0),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_transparency>(scene_key_surf_transparency).on_line(1, 2, 0),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_colour>(scene_key_surf_color).on_line(1, 3, 0),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::wireframe>(scene_key_surf_wireframe).on_line(1, 4, 0),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::line_width>(scene_key_surf_size).on_line(1, 4, 1),
-    LayerField::member<&dv_GUIPanel_SR_TopoLayer::smoother>(scene_key_surf_smoother).on_line(1, 5, 0)
-};
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_visible>(scene_key_point_visible),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_transparency>(scene_key_point_transparency),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_colour>(scene_key_point_color),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::point_size>(scene_key_point_size),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_visible>(scene_key_surf_visible),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_transparency>(scene_key_surf_transparency),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::surface_colour>(scene_key_surf_color),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::wireframe>(scene_key_surf_wireframe),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::line_width>(scene_key_surf_size),
+    LayerField::member<&dv_GUIPanel_SR_TopoLayer::smoother>(scene_key_surf_smoother)};
 constexpr RecordTable<dv_GUIPanel_SR_TopoLayer, dv_Tool> kLayerRecord{scene_key_surface, kLayerFields};
 
-using LayerPart = PanelPart<dv_GUIPanel_SR_TopoLayer>;
-constexpr LayerPart kLayerPanelParts[] = {
-    LayerPart::at(0, 0, follows_node_visibility<dv_GUIPanel_SR_TopoLayer, &dv_GUIPanel_SR_TopoLayer::point_visible>),
-    LayerPart::at(0, 1, follows_node_visibility<dv_GUIPanel_SR_TopoLayer, &dv_GUIPanel_SR_TopoLayer::surface_visible>),
-    LayerPart::group_box<&dv_GUIPanel_SR_TopoLayer::point_group>(0, 2),
-    LayerPart::group_box<&dv_GUIPanel_SR_TopoLayer::fill_group>(1, 0),
-};
-constexpr PanelTable<dv_GUIPanel_SR_TopoLayer> kLayerPanel{kLayerFields, kLayerPanelParts, 2};
+constexpr auto kLayerPanel = [] {
+  using N = dv_GUIPanel_SR_TopoLayer;
+  using P = PanelPart<N>;
+  return P::panel(P::row(P::step(follows_node_visibility<N, &N::point_visible>),
+                         P::step(follows_node_visibility<N, &N::surface_visible>),
+                         P::group<&N::point_group>(P::line(P::widget<&N::point_visible>()),
+                                                   P::line(P::widget<&N::point_transparency>()),
+                                                   P::line(P::widget<&N::point_colour>()),
+                                                   P::line(P::widget<&N::point_size>()))),
+                  P::row(P::group<&N::fill_group>(P::line(P::widget<&N::surface_visible>()),
+                                                  P::line(P::widget<&N::surface_transparency>()),
+                                                  P::line(P::widget<&N::surface_colour>()),
+                                                  P::line(P::widget<&N::wireframe>(), P::widget<&N::line_width>()),
+                                                  P::line(P::widget<&N::smoother>()))));
+}();
 
 void setup_point_size(dvt_Slider& slider) { slider.setup(key(tr(msg_size_px)), 5, 0, 30, true, true, true, 1000); }
 void setup_line_width(dvt_Slider& slider) { slider.setup(key(tr(msg_width)), 1, 1, 10, true, false, false, 1000); }
