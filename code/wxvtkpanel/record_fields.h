@@ -18,10 +18,9 @@
 // Saving stops at the first row that fails, loading at the first value row
 // that refuses (the rows before it stay loaded).
 //
-// A widget row may also say where its widget stands on the node's panel
-// (at): the panel's order is not the record's, and what the record saves
-// must not move when the panel changes. The panel builder
-// (code/widgets/ui/panel_table.h) reads these places.
+// The panel (code/widgets/ui/panel_table.h) lists the widgets again in the
+// order it shows them: the panel's order is not the record's, and what the
+// record saves must not move when the panel changes.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,23 +30,6 @@
 
 #include "core/json.h"
 #include "core/wstring.h"
-
-// A widget's place on a panel: its row (from 0), the line of the group box
-// that stands in that row (0: the row itself, 1 and on: the box's lines)
-// and its order there. A row without a place is not on the panel.
-struct PanelPlace {
-  static constexpr uint8_t kNotShown = 0xFF;
-  uint8_t row = kNotShown;
-  uint8_t line = 0;
-  uint8_t order = 0;
-
-  constexpr bool shown() const { return row != kNotShown; }
-  constexpr bool before(const PanelPlace& o) const {
-    if (row != o.row) return row < o.row;
-    if (line != o.line) return line < o.line;
-    return order < o.order;
-  }
-};
 
 template <class Node, class Tool>
 struct RecordField {
@@ -62,28 +44,18 @@ struct RecordField {
   WidgetOf widget = nullptr;
   SaveValue save = nullptr;
   LoadValue load = nullptr;
-  PanelPlace place;
-
-  // The same row with its widget at a place on the panel: in panel row
-  // row, or on line line of the group box that stands in that row.
-  constexpr RecordField at(uint8_t row, uint8_t order) const { return on_line(row, 0, order); }
-  constexpr RecordField on_line(uint8_t row, uint8_t line, uint8_t order) const {
-    RecordField f = *this;
-    f.place = PanelPlace{row, line, order};
-    return f;
-  }
 
   // The widget member Member of the node (an object or a pointer).
   template <auto Member>
   static constexpr RecordField member(const char16_t* key, Kind kind = Kind::kWidget) {
-    return {key, kind, &widget_member<Member>, nullptr, nullptr, {}};
+    return {key, kind, &widget_member<Member>, nullptr, nullptr};
   }
   // A widget the node reaches through a function (an array element).
   static constexpr RecordField reach(const char16_t* key, WidgetOf widget) {
-    return {key, Kind::kWidget, widget, nullptr, nullptr, {}};
+    return {key, Kind::kWidget, widget, nullptr, nullptr};
   }
   static constexpr RecordField value(const char16_t* key, SaveValue save, LoadValue load) {
-    return {key, Kind::kValue, nullptr, save, load, {}};
+    return {key, Kind::kValue, nullptr, save, load};
   }
 
   template <auto Member>

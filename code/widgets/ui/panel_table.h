@@ -11,18 +11,22 @@
 //   before its widget shows it, a tie to the node's visibility, a control
 //   of its own added to the row, the first update).
 // A null widget (a node without that standing widget) is left out, its row
-// still opened. gap_rows: rows that hold nothing, shown as a gap.
+// still opened. gap_rows: rows that hold nothing, shown as a gap; a last
+// one is also where a node that builds more below the declaration goes on.
 //
-//   constexpr auto kGridPanel = [] {
-//     using N = dv_GUIPanel_Grid;
+//   constexpr auto kModelPanel = [] {
+//     using N = dv_GUIPanel_ER_Model;
 //     using P = PanelPart<N>;
-//     return P::panel(P::row(P::widget<&N::visible_widget>(), P::widget<&N::transparency>()),
-//                     P::row(P::group<&N::options>(P::line(P::widget<&N::dim1>(), P::widget<&N::dim2>()))));
+//     return P::panel(
+//         P::row(P::widget<&N::visible_widget>(), P::widget<&N::centre_button>(), P::widget<&N::name_widget>()),
+//         P::row(P::widget<&N::show_as_cell>()),
+//         P::row(P::group<&N::contour_group>(P::line(P::widget<&N::contour_values>()))),
+//         P::gap_rows(1));
 //   }();
 //
 // The declaration becomes places (row, line of the box, order) that the
 // builder sorts and lays out; the places are counted, never written.
-// Older tables still place items by number (PanelPart::at, RecordField::at).
+// docs/panels.md says more.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -40,6 +44,21 @@
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+
+// An item's place, counted from the declaration: its row (from 0), the
+// line of the group box that stands in that row (0: the row itself, 1 and
+// on: the box's lines) and its order there.
+struct PanelPlace {
+  uint8_t row = 0;
+  uint8_t line = 0;
+  uint8_t order = 0;
+
+  constexpr bool before(const PanelPlace& o) const {
+    if (row != o.row) return row < o.row;
+    if (line != o.line) return line < o.line;
+    return order < o.order;
+  }
+};
 
 template <class Node>
 struct PanelPart;
@@ -65,6 +84,12 @@ struct PanelRows {  // rows of the panel, some possibly empty
   uint8_t rows = 0;
 };
 
+// Element I of the node's array member Array.
+template <class Node, auto Array, std::size_t I>
+dv_Tool* array_element(Node& node) {
+  return &(node.*Array)[I];
+}
+
 template <class T>
 struct is_panel_group : std::false_type {};
 template <class Node, std::size_t N>
@@ -76,6 +101,7 @@ inline void panel_declaration_fault(const char*) {}
 
 template <class Node>
 struct PanelPart {
+  // kOpen only opens its line: a line declared empty still stands.
   enum class Kind : uint8_t { kWidget, kGroup, kStep, kOpen };
   using WidgetOf = dv_Tool* (*)(Node&);
   using GroupOf = dvt_Group* (*)(Node&);
@@ -109,7 +135,7 @@ struct PanelPart {
     constexpr std::size_t kCount = std::extent_v<std::remove_reference_t<decltype(std::declval<Node&>().*Array)>>;
     PanelItems<Node, kCount> out;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((out.parts[I] = reach(&array_element<Array, I>)), ...);
+      ((out.parts[I] = reach(&array_element<Node, Array, I>)), ...);
     }(std::make_index_sequence<kCount>{});
     return out;
   }
@@ -191,7 +217,7 @@ struct PanelPart {
     PanelRows<Node, (N + ... + 0)> out;
     std::size_t at = 0;
     [[maybe_unused]] auto add = [&](const auto& block) {
-      if (out.rows + block.rows >= PanelPlace::kNotShown) panel_declaration_fault("too many rows");
+      if (out.rows + block.rows > 0xFF) panel_declaration_fault("too many rows");
       for (PanelPart p : block.parts) {
         p.place.row = static_cast<uint8_t>(p.place.row + out.rows);
         out.parts[at++] = p;
@@ -203,29 +229,6 @@ struct PanelPart {
   }
 
   template <auto Member>
-  static constexpr PanelPart member(uint8_t row, uint8_t order) {
-    return reach(row, 0, order, &RecordField<Node, dv_Tool>::template widget_member<Member>);
-  }
-  // A widget the node reaches through a function (an array element), in
-  // the row or on a line of its group box.
-  static constexpr PanelPart reach(uint8_t row, uint8_t line, uint8_t order, WidgetOf widget) {
-    return {Kind::kWidget, {row, line, order}, widget, nullptr, nullptr};
-  }
-  // The node's centre button, told its node as it is placed.
-  template <auto Member>
-  static constexpr PanelPart centre_button(uint8_t row, uint8_t order) {
-    return {Kind::kWidget, {row, 0, order}, &centre_member<Member>, nullptr, nullptr};
-  }
-  template <auto Member>
-  static constexpr PanelPart group_box(uint8_t row, uint8_t order) {
-    return {Kind::kGroup, {row, 0, order}, nullptr, &group_member<Member>, nullptr};
-  }
-  static constexpr PanelPart at(uint8_t row, uint8_t order, Step step) { return on_line(row, 0, order, step); }
-  static constexpr PanelPart on_line(uint8_t row, uint8_t line, uint8_t order, Step step) {
-    return {Kind::kStep, {row, line, order}, nullptr, nullptr, step};
-  }
-
-  template <auto Member>
   static dvt_Group* group_member(Node& node) {
     return &(node.*Member);
   }
@@ -234,10 +237,6 @@ struct PanelPart {
     dvt_Btn_CentreThis& button = node.*Member;
     button.node = &node;
     return &button;
-  }
-  template <auto Array, std::size_t I>
-  static dv_Tool* array_element(Node& node) {
-    return &(node.*Array)[I];
   }
 
  private:
@@ -277,25 +276,10 @@ void first_update(Node& node, wxWindow*, wxSizer*) {
   node.request_update(RaiseBusy, ResetCamera);
 }
 
-// The widgets of an array member (Array), one a row from row first on, in
-// the array's order: as many parts as the array has elements.
-template <class Node, auto Array, std::size_t I>
-dv_Tool* array_element(Node& node) {
-  return &(node.*Array)[I];
-}
-template <class Node, auto Array>
-constexpr auto one_a_row(uint8_t first) {
-  constexpr std::size_t kCount = std::extent_v<std::remove_reference_t<decltype(std::declval<Node&>().*Array)>>;
-  std::array<PanelPart<Node>, kCount> parts{};
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    ((parts[I] = PanelPart<Node>::reach(static_cast<uint8_t>(first + I), 0, 0, &array_element<Node, Array, I>)), ...);
-  }(std::make_index_sequence<kCount>{});
-  return parts;
-}
-
+// A declared panel as the builder reads it: its parts and how many rows
+// it opens.
 template <class Node>
 struct PanelTable {
-  std::span<const RecordField<Node, dv_Tool>> saved;
   std::span<const PanelPart<Node>> parts;
   uint8_t rows = 1;
 };
@@ -305,13 +289,7 @@ struct PanelTable {
 template <class Node>
 void build_declared_rows(Node& node, const PanelTable<Node>& table, wxWindow* parent, wxSizer* row) {
   using Part = PanelPart<Node>;
-  std::vector<Part> items;
-  for (const RecordField<Node, dv_Tool>& f : table.saved) {
-    if (f.place.shown() && f.widget != nullptr) {
-      items.push_back({Part::Kind::kWidget, f.place, f.widget, nullptr, nullptr});
-    }
-  }
-  items.insert(items.end(), table.parts.begin(), table.parts.end());
+  std::vector<Part> items(table.parts.begin(), table.parts.end());
   std::stable_sort(items.begin(), items.end(), [](const Part& a, const Part& b) { return a.place.before(b.place); });
 
   uint8_t at_row = 0;
@@ -366,7 +344,7 @@ void build_declared_panel(Node& node, const PanelTable<Node>& table) {
 // A declared panel as the table the builder reads.
 template <class Node, std::size_t N>
 constexpr PanelTable<Node> panel_table(const PanelRows<Node, N>& panel) {
-  return {{}, panel.parts, panel.rows};
+  return {panel.parts, panel.rows};
 }
 template <class Node, std::size_t N>
 void build_declared_rows(Node& node, const PanelRows<Node, N>& panel, wxWindow* parent, wxSizer* row) {
