@@ -2,6 +2,7 @@
 // What the ERT project's nodes and tools create (node_creators.h):
 // register_ert_root_node and register_ert_nodes add these tables to the node
 // types, and the creating code takes its types from them.
+#include "code/objects/object_node_creators.h"
 #include "code/wxvtkpanel/node_creators.h"
 #include "code/wxvtkpanel/node_type_ids.h"
 
@@ -14,19 +15,17 @@ inline constexpr int kErtRootModelTypes[] = {kErtModelNodeType};
 inline constexpr int kErtQuadrupoleParent[] = {kQuadrupoleNodeType};
 inline constexpr int kErtQuadrupoleChildTypes[] = {kColourScaleNodeType};
 inline constexpr int kErtModelParent[] = {kErtModelNodeType};
-// A model node's children.
+// A model node's children: colour scale, delimiter, a section across each
+// axis.
 inline constexpr int kErtModelChildTypes[] = {kColourScaleNodeType, kDelimiterNodeType, kSectionNodeType};
-// The model tool's views.
-inline constexpr int kErtModelViewTypes[] = {kSectionNodeType, kFenceSectionNodeType, kIsosurfacesNodeType,
-                                             kVolumeNodeType};
 inline constexpr int kErtMeshModelParent[] = {kMeshModelNodeType};
 inline constexpr int kErtMeshModelChildTypes[] = {kMeshNodeType, kErtModelNodeType};
 inline constexpr int kTopographyGroupParents[] = {kTopographyNodeType, kErtTopographyNodeType};
-// One node per layer; "Add Layer".
+// One node per layer: the first layer's type, then every later layer's
+// (and "Add Layer"'s).
 inline constexpr int kTopographyLayerTypes[] = {kTerrainLayerNodeType, kLayerNodeType};
+constexpr int topography_layer_type(uint64_t index) { return kTopographyLayerTypes[index == 0 ? 0 : 1]; }
 inline constexpr int kErtTopographyParent[] = {kErtTopographyNodeType};
-// The pictures draped on a layer.
-inline constexpr int kDrapedImageTypes[] = {kDrapedPictureNodeType, kDrapedMapPictureNodeType};
 // What a saved scene's records make under a node, in the order its reader
 // matches them.
 inline constexpr int kErtMeshModelRecordTypes[] = {kErtModelNodeType};
@@ -42,10 +41,10 @@ inline constexpr NodeCreator kErtRootNodeCreators[] = {
 inline constexpr NodeCreator kErtNodeCreators[] = {
     {NodeCreatorKind::kChildList, kErtQuadrupoleParent, "measurements' colour scale", kErtQuadrupoleChildTypes},
     {NodeCreatorKind::kChildList, kErtModelParent, "ERT model's children", kErtModelChildTypes},
-    {NodeCreatorKind::kToolWindow, kErtModelParent, "model tool", kErtModelViewTypes},
+    {NodeCreatorKind::kToolWindow, kErtModelParent, "model tool", kModelViewTypes},
     {NodeCreatorKind::kChildList, kErtMeshModelParent, "ERT Mesh and Model's children", kErtMeshModelChildTypes},
     {NodeCreatorKind::kChildList, kTopographyGroupParents, "Topography's layers", kTopographyLayerTypes},
-    {NodeCreatorKind::kToolWindow, kErtTopographyParent, "topography tool", kDrapedImageTypes},
+    {NodeCreatorKind::kToolWindow, kErtTopographyParent, "topography tool", kDrapedPictureTypes},
     {NodeCreatorKind::kSceneRecord, kErtMeshModelParent, "ERT Mesh and Model's scene records",
      kErtMeshModelRecordTypes},
     {NodeCreatorKind::kSceneRecord, kErtModelParent, "ERT model's scene records", kErtModelRecordTypes},

@@ -17,6 +17,7 @@
 #include "code/app/ui/my_app.h"
 #include "code/home/ui/home_node.h"
 #include "code/wxvtkpanel/node_creators.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/node_type_registry.h"
 #include "code/wxvtkpanel/node_types.h"
 #include "code/wxvtkpanel/program_services.h"
@@ -34,24 +35,24 @@ struct WithoutCaller {
   const char* reason;
 };
 const WithoutCaller kWithoutCaller[] = {
-    {6, "Point-2D: no menu, import or reader creates it (it takes its data from a caller none has)"},
-    {7, "Point-3D: no menu, import or reader creates it; point files become point clouds"},
-    {8, "Point view: only under a Point-3D node, which nothing creates"},
-    {9, "Line view: only under a Point-3D node, which nothing creates"},
-    {10, "Surface view: only under a Point-3D node, which nothing creates"},
-    {11, "Sphere view: only under a Point-3D node, which nothing creates"},
-    {13, "2D matrix: made from a caller's matrix record, and no node or tool has one"},
-    {14, "2D matrix view: only under a 2D matrix, which nothing creates"},
-    {15, "2D matrix contour: only under a 2D matrix, which nothing creates"},
-    {16, "3D matrix: made from a caller's matrix record, and no node or tool has one"},
-    {21, "section matrix: no menu, tool or record asks for it"},
-    {22, "section contour: no section button or record creates it"},
-    {25, "automatic map image: the factory builds it, no menu or tool asks for it"},
-    {41, "second seismic root: no menu or tool requests it"},
-    {53, "topography layer point view: no node, menu or record creates it"},
-    {54, "topography layer surface view: no node, menu or record creates it"},
-    {72, "second seismic root's receivers: only under type 41, which nothing creates"},
-    {73, "second seismic root's sources: only under type 41, which nothing creates"},
+    {kPoint2DNodeType, "Point-2D: no menu, import or reader creates it (it takes its data from a caller none has)"},
+    {kPoint3DNodeType, "Point-3D: no menu, import or reader creates it; point files become point clouds"},
+    {kPointViewNodeType, "Point view: only under a Point-3D node, which nothing creates"},
+    {kLineViewNodeType, "Line view: only under a Point-3D node, which nothing creates"},
+    {kSurfaceViewNodeType, "Surface view: only under a Point-3D node, which nothing creates"},
+    {kSphereViewNodeType, "Sphere view: only under a Point-3D node, which nothing creates"},
+    {kMatrix2DNodeType, "2D matrix: made from a caller's matrix record, and no node or tool has one"},
+    {kMatrix2DViewNodeType, "2D matrix view: only under a 2D matrix, which nothing creates"},
+    {kMatrix2DContourNodeType, "2D matrix contour: only under a 2D matrix, which nothing creates"},
+    {kMatrix3DNodeType, "3D matrix: made from a caller's matrix record, and no node or tool has one"},
+    {kSectionMatrixNodeType, "section matrix: no menu, tool or record asks for it"},
+    {kSectionContourNodeType, "section contour: no section button or record creates it"},
+    {kAutoMapImageNodeType, "automatic map image: the factory builds it, no menu or tool asks for it"},
+    {kSeismicDataRootNodeType, "second seismic root: no menu or tool requests it"},
+    {kLayerPointNodeType, "topography layer point view: no node, menu or record creates it"},
+    {kLayerSurfaceNodeType, "topography layer surface view: no node, menu or record creates it"},
+    {kSeismicDataReceiversNodeType, "second seismic root's receivers: only under the second seismic root, which nothing creates"},
+    {kSeismicDataSourcesNodeType, "second seismic root's sources: only under the second seismic root, which nothing creates"},
 };
 
 // The types a user reaches: the program's own, then what the creators of
@@ -152,7 +153,7 @@ TEST(NodeReachability, ACreatorRemovedOrAddedChangesWhatTheWalkFinds) {
   compose_program(services, dialogs);
   const std::vector<int> registered = registered_types(services.node_types);
   constexpr int kHome[] = {0};
-  constexpr int kSecondSeismicRoot[] = {41};
+  constexpr int kSecondSeismicRoot[] = {kSeismicDataRootNodeType};
   const NodeCreator added{K::kMenuEntry, kHome, "a new Home entry", kSecondSeismicRoot};
   struct Case {
     const char* removed;  // the creator taken out; null: none
@@ -174,6 +175,12 @@ TEST(NodeReachability, ACreatorRemovedOrAddedChangesWhatTheWalkFinds) {
       {"topography tool", false, " 28 29", false, " 28 29", true},
       // The reader taken out: saved draped images are no longer read.
       {"topography layer's scene records", false, "", false, "", false},
+      // The rows the Insert Object window builds its buttons from, its
+      // "Shape" choices and the model tool's views: without them their
+      // types have no caller.
+      {"Insert Object", false, " 12 30 83", false, " 12 30 83", true},
+      {"Insert Object: Shape", false, " 31 32 33 34 35 36 37", false, " 31 32 33 34 35 36 37", true},
+      {"model tool", false, " 20", false, " 20", true},
   };
   for (const Case& c : cases) {
     std::vector<NodeCreator> creators;

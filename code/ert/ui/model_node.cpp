@@ -105,14 +105,18 @@ void dv_GUIPanel_ER_Model::define_properties() {
 void dv_GUIPanel_ER_Model::build_panel() {
   build_declared_panel(*this, kModelPanel);
 
-  add_model_child(this, kColourScaleNodeType, nullptr);
-  add_model_child(this, kDelimiterNodeType, nullptr);
-  // Planes across x, y and z, in this order (YZ, ZX, XY), as the global sections.
-  for (uint64_t axis = 0; axis < 3; ++axis) {
-    SectionRequest request;
-    request.name = catalogue_text(msg_section);
-    set_section_request_orientation(request, section_orientation_across(axis));
-    add_model_child(this, kSectionNodeType, &request);
+  for (int type : kErtModelChildTypes) {
+    if (type != kSectionNodeType) {
+      add_model_child(this, type, nullptr);
+      continue;
+    }
+    // Planes across x, y and z, in this order (YZ, ZX, XY), as the global sections.
+    for (uint64_t axis = 0; axis < 3; ++axis) {
+      SectionRequest request;
+      request.name = catalogue_text(msg_section);
+      set_section_request_orientation(request, section_orientation_across(axis));
+      add_model_child(this, type, &request);
+    }
   }
 }
 

@@ -174,7 +174,7 @@ bool dv_GUIPanel_SR_Topo::ensure_layer_nodes() {
     }
     if (shown) continue;
     auto* layer = dynamic_cast<dv_GUIPanel_SR_TopoLayer*>(create_scene_node(
-        GetParent(), find_tree(), renderer, i == 0 ? kTerrainLayerNodeType : kLayerNodeType, find_tree_item(), &index));
+        GetParent(), find_tree(), renderer, topography_layer_type(i), find_tree_item(), &index));
     // Older than the table: the new node reads its layer at its first update.
     if (layer != nullptr) layer->point_stamp = owner->topography_stamp() - 1;
     changed = true;
@@ -225,7 +225,8 @@ void dv_GUIPanel_SR_Topo::on_add_layer() {
   if (owner == nullptr) return;
   int64_t index = add_layer(owner->topography_layers());
   if (index < 0) return;
-  create_scene_node(GetParent(), find_tree(), renderer, kLayerNodeType, find_tree_item(), &index);
+  // An added layer is a later layer, never the terrain.
+  create_scene_node(GetParent(), find_tree(), renderer, topography_layer_type(1), find_tree_item(), &index);
 }
 
 // ---- layer node ----
@@ -450,7 +451,7 @@ void dv_GUIPanel_SR_TopoLayer_Surface::update_view() {
 void register_topography_nodes(NodeTypeRegistry& node_types) {
   node_types.add(kTopographyNodeType,
                  [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_Topo(parent); });
-  for (int type : {kTerrainLayerNodeType, kLayerNodeType}) {
+  for (int type : kTopographyLayerTypes) {
     node_types.add(type, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_SR_TopoLayer(parent); });
   }
   node_types.add(kLayerPointNodeType,

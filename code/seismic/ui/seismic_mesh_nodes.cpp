@@ -15,7 +15,6 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
-#include "code/objects/matrix/section_request.h"
 #include "code/seismic/engine/seismic_grid_generation.h"
 #include "code/seismic/ui/seismic_root_node.h"
 #include "code/widgets/ui/panel_table.h"
@@ -191,19 +190,7 @@ void dv_GUIPanel_SR_Model::define_properties() { show_as_cell.setup(text_of(msg_
 void dv_GUIPanel_SR_Model::build_panel() {
   build_declared_panel(*this, kModelPanel);
   Layout();
-  for (int type : kSeismicModelChildTypes) {
-    if (type != kSectionNodeType) {
-      add_child_node(this, type, nullptr);
-      continue;
-    }
-    // One section across each direction, shown.
-    for (uint64_t orientation = 0; orientation < 3; ++orientation) {
-      SectionRequest request;
-      request.visible = true;
-      set_section_request_orientation(request, orientation);
-      add_child_node(this, type, &request);
-    }
-  }
+  add_model_children(this, kSeismicModelChildTypes);
 }
 
 void dv_GUIPanel_SR_Model::refresh_model() {

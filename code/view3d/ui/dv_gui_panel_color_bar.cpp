@@ -480,11 +480,11 @@ void register_color_bar_node(NodeTypeRegistry& node_types) {
   node_types.add(kColourScaleNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ColorBar(parent); });
 }
 
-dv_GUIPanel_ColorBar* ensure_color_scale(dv_GUIPanel_Color* source) {
+dv_GUIPanel_ColorBar* ensure_color_scale(dv_GUIPanel_Color* source, int type) {
   if (source == nullptr) return nullptr;
   DynArray<BoxGUI*> found = source->find_descendants_with_tag(wstring_from_utf16(tag_dv_GUIPanel_ColorBar));
   if (found.count > 0) return dynamic_cast<dv_GUIPanel_ColorBar*>(found.data[0]);
   dv_GUIPanel* node = create_scene_node(source->GetParent(), source->find_tree(), source->find_renderer(),
-                                        kColourScaleNodeType, source->find_tree_item(), nullptr);
+                                        type, source->find_tree_item(), nullptr);
   return dynamic_cast<dv_GUIPanel_ColorBar*>(node);
 }

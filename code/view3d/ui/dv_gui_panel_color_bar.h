@@ -128,6 +128,7 @@ class dv_GUIPanel_ColorBar : public dv_GUIPanel {
 // Registers the class of type 39 with the node-type registry.
 void register_color_bar_node(NodeTypeRegistry& node_types);
 
-// The colour scale of a coloured node: creates one as the node's child when
-// none is below it (how coloured nodes get theirs) and returns the first.
-dv_GUIPanel_ColorBar* ensure_color_scale(dv_GUIPanel_Color* source);
+// The colour scale of a coloured node: creates one (of type, the colour
+// scale's type of the caller's creator list) as the node's child when none
+// is below it (how coloured nodes get theirs) and returns the first.
+dv_GUIPanel_ColorBar* ensure_color_scale(dv_GUIPanel_Color* source, int type = kColourScaleNodeType);

@@ -21,6 +21,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/objects/object_node_creators.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/program_services.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"
@@ -107,11 +108,10 @@ const ModelButton kButtons[] = {
     {ModelToolButton::kDelete, msg_delete, wxART_DELETE, &wxErtModelEditTool::on_delete},
     {ModelToolButton::kImport, msg_import, wxART_FILE_OPEN, &wxErtModelEditTool::on_import},
     {ModelToolButton::kExport, msg_export, wxART_FILE_SAVE, &wxErtModelEditTool::on_export},
-    {ModelToolButton::kAddSection, msg_add_section, wxART_PLUS, &wxErtModelEditTool::on_add_section},
-    {ModelToolButton::kAddFenceSection, msg_add_fence_section, wxART_PLUS, &wxErtModelEditTool::on_add_fence_section},
-    {ModelToolButton::kAddIsosurface, msg_add_isosurface, wxART_PLUS, &wxErtModelEditTool::on_add_isosurface},
-    {ModelToolButton::kAddVolume, msg_add_volume, wxART_PLUS, &wxErtModelEditTool::on_add_volume},
 };
+// Then one button per view a 3D model offers, from kAddSection on.
+static_assert(static_cast<int>(ModelToolButton::kCount) - static_cast<int>(ModelToolButton::kAddSection) ==
+              std::size(kModelViewOffers));
 
 }  // namespace
 
@@ -125,6 +125,13 @@ wxErtModelEditTool::wxErtModelEditTool(wxWindow* parent_window, BoxGUI* owner, d
   auto* column = new wxBoxSizer(wxVERTICAL);
   for (const ModelButton& b : kButtons) {
     if (offered(b.which)) add_tool_button(this, panel, column, b, buttons_);
+  }
+  for (std::size_t v = 0; v < std::size(kModelViewOffers); ++v) {
+    const auto which = static_cast<ModelToolButton>(static_cast<int>(ModelToolButton::kAddSection) + v);
+    const NodeOffer& view = kModelViewOffers[v];
+    if (!offered(which)) continue;
+    buttons_[static_cast<int>(which)] =
+        add_tool_button(panel, column, *view.label, wxART_PLUS, [this, type = view.type] { on_add_view(type); });
   }
   panel->SetSizer(column);
   SetSizer(outer);
@@ -587,30 +594,9 @@ void wxErtModelEditTool::on_volume_set() {
   finish_edit(false);
 }
 
-void wxErtModelEditTool::on_add_section() {
+void wxErtModelEditTool::on_add_view(int type) {
   if (dv_GUIPanel* owner = model_owner()) {
-    dv_GUIPanel_Matrix3D::add_section(owner);
-    close_frame();
-  }
-}
-
-void wxErtModelEditTool::on_add_fence_section() {
-  if (dv_GUIPanel* owner = model_owner()) {
-    dv_GUIPanel_Matrix3D::add_fence_section(owner);
-    close_frame();
-  }
-}
-
-void wxErtModelEditTool::on_add_isosurface() {
-  if (dv_GUIPanel* owner = model_owner()) {
-    dv_GUIPanel_Matrix3D::add_isosurface(owner);
-    close_frame();
-  }
-}
-
-void wxErtModelEditTool::on_add_volume() {
-  if (dv_GUIPanel* owner = model_owner()) {
-    dv_GUIPanel_Matrix3D::add_volume(owner);
+    add_child_node(owner, type, nullptr);
     close_frame();
   }
 }

@@ -59,10 +59,8 @@ class wxErtModelEditTool : public wxErtEditTool_ {
   void on_delete();
   void on_import();
   void on_export();
-  void on_add_section();
-  void on_add_fence_section();
-  void on_add_isosurface();
-  void on_add_volume();
+  // A view of the model node (a type of kModelViewOffers).
+  void on_add_view(int type);
 
   // The dialogs the actions share. Cancel gives false (or empty values).
   bool ask_entity_name(WString& name);

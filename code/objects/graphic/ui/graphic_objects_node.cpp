@@ -106,6 +106,55 @@ constexpr auto kDataPanel = [] {
       P::row(P::widget<&N::favourite_views>()));
 }();
 
+void insert_plain_child(dv_GUIPanel_Data& folder, int type) { folder.insert_child(type, nullptr); }
+
+// The "Insert Object" window's buttons, in order: what each shows, the type
+// it creates itself (the picture importers take theirs from kPictureTypes,
+// "Shape" from kShapeOffers) and what it does.
+struct InsertButton {
+  const MessageEntry* label;
+  const char* art;
+  int type;
+  wxGraphObjListTool::ButtonAction action;
+  bool in_job_only = false;
+};
+constexpr InsertButton kInsertButtons[] = {
+    {&msg_save, wxART_FILE_SAVE, kCreatesNoNode,
+     [](dv_GUIPanel_Data& folder, int) { folder.save_graphic_objects_file(); }},
+    // A saved folder's records, read as a scene reader reads them.
+    {&msg_load, wxART_FILE_OPEN, kCreatesNoNode,
+     [](dv_GUIPanel_Data& folder, int) { folder.load_graphic_objects_file(); }},
+    {&msg_data_folder, wxART_FOLDER, kGraphicObjectsNodeType, &insert_plain_child},
+    {&msg_image, wxART_MISSING_IMAGE, kCreatesNoNode,
+     [](dv_GUIPanel_Data& folder, int) { import_image_node_dialog(&folder, false, nullptr); }},
+    {&msg_geographic_map_image, wxART_HARDDISK, kCreatesNoNode,
+     [](dv_GUIPanel_Data& folder, int) { import_map_image_node_dialog(&folder, false, nullptr); }},
+    {&msg_dxf, wxART_NEW, kDxfDrawingNodeType, [](dv_GUIPanel_Data& folder, int type) { folder.load_dxf_into_node(type); }},
+    {&msg_shape, wxART_TIP, kCreatesNoNode, nullptr},
+    {&msg_grid, wxART_LIST_VIEW, kGridNodeType, [](dv_GUIPanel_Data& folder, int type) { folder.insert_grid(type); }},
+    {&msg_axes, wxART_PLUS, kAxesNodeType, &insert_plain_child},
+    {&msg_core_sample, wxART_GO_DOWN, kCoreSampleNodeType, &insert_plain_child},
+    {&msg_dpm, wxART_GOTO_LAST, kPenetrometerNodeType, &insert_plain_child, true},
+    {&msg_injections, wxART_GO_FORWARD, kInjectionNodeType, &insert_plain_child, true},
+    {&msg_point_cloud, wxART_REPORT_VIEW, kPointCloudNodeType,
+     [](dv_GUIPanel_Data& folder, int type) { folder.import_points_or_geometry(type); }},
+};
+constexpr bool everywhere(const InsertButton& b) { return !b.in_job_only; }
+constexpr bool in_a_job(const InsertButton& b) { return b.in_job_only; }
+constexpr auto kInsertTypes = created_types<kInsertButtons, &everywhere>();
+constexpr auto kInsertInJobTypes = created_types<kInsertButtons, &in_a_job>();
+// "Shape"'s choices.
+constexpr NodeOffer kShapeOffers[] = {{&msg_label, kLabelNodeType},       {&msg_plane, kPlaneNodeType},
+                                      {&msg_cube, kCubeNodeType},         {&msg_sphere, kSphereNodeType},
+                                      {&msg_cylinder, kCylinderNodeType}, {&msg_cone, kConeNodeType},
+                                      {&msg_pyramid, kPyramidNodeType}};
+constexpr auto kShapeTypes = created_types<kShapeOffers>();
+constexpr NodeCreator kInsertObjectCreators[] = {
+    {NodeCreatorKind::kToolWindow, kGraphicObjectsParent, "Insert Object", kInsertTypes},
+    {NodeCreatorKind::kToolWindow, kGraphicObjectsParent, "Insert Object in a job", kInsertInJobTypes},
+    {NodeCreatorKind::kToolWindow, kGraphicObjectsParent, "Insert Object: Shape", kShapeTypes},
+};
+
 }  // namespace
 
 // ---- the folder ----
@@ -149,29 +198,20 @@ dv_GUIPanel* dv_GUIPanel_Data::insert_child(int type, void* source) {
   return create_scene_node(GetParent(), find_tree(), find_renderer(), type, find_tree_item(), source);
 }
 
-void dv_GUIPanel_Data::insert_label() { insert_child(kLabelNodeType, nullptr); }
-void dv_GUIPanel_Data::insert_plane() { insert_child(kPlaneNodeType, nullptr); }
-void dv_GUIPanel_Data::insert_cube() { insert_child(kCubeNodeType, nullptr); }
-void dv_GUIPanel_Data::insert_sphere() { insert_child(kSphereNodeType, nullptr); }
-void dv_GUIPanel_Data::insert_cylinder() { insert_child(kCylinderNodeType, nullptr); }
-void dv_GUIPanel_Data::insert_cone() { insert_child(kConeNodeType, nullptr); }
-void dv_GUIPanel_Data::insert_pyramid() { insert_child(kPyramidNodeType, nullptr); }
-void dv_GUIPanel_Data::insert_axes() { insert_child(kAxesNodeType, nullptr); }
-
-void dv_GUIPanel_Data::insert_grid() {
+void dv_GUIPanel_Data::insert_grid(int type) {
   GridSourceData source;
   source.parent_visible = visible_widget;
   source.parent_transform = transform_widget;
-  insert_child(kGridNodeType, &source);
+  insert_child(type, &source);
 }
 
-void dv_GUIPanel_Data::load_dxf_into_node() {
+void dv_GUIPanel_Data::load_dxf_into_node(int type) {
   const WString path = ask_path(dialog_service(*this), this, msg_choose_the_file_name, kDxfFilter, kOpenStyle);
   if (path.is_empty_text()) return;
   TopoLayerSettings settings;
   settings.name = file_name(path);
   settings.file_name = copy_wstring(path);
-  dv_GUIPanel* drawing = insert_child(kDxfDrawingNodeType, &settings);
+  dv_GUIPanel* drawing = insert_child(type, &settings);
   // A cancelled read leaves the scene as it was.
   if (settings.read_cancelled != 0) {
     delete_node(drawing);
@@ -180,7 +220,7 @@ void dv_GUIPanel_Data::load_dxf_into_node() {
   request_update(false, true);
 }
 
-void dv_GUIPanel_Data::import_points_or_geometry() {
+void dv_GUIPanel_Data::import_points_or_geometry(int type) {
   DialogService& dialogs = dialog_service(*this);
   const WString path = ask_path(dialogs, this, msg_choose_the_topography_file_name, kPointFileFilter, kOpenStyle);
   if (path.is_empty_text()) return;
@@ -193,7 +233,7 @@ void dv_GUIPanel_Data::import_points_or_geometry() {
   }
   PointCloudData cloud;
   if (!point_cloud_from_columns(columns, cloud)) return;
-  insert_child(kPointCloudNodeType, &cloud);
+  insert_child(type, &cloud);
   request_update(false, true);
 }
 
@@ -219,44 +259,25 @@ wxGraphObjListTool::wxGraphObjListTool(wxWindow* parent, BoxGUI* owner, dv_GUIPa
     : wxGlobEditTool(parent, owner, root, instance_slot) {
   const bool in_job = find_ancestor_with_tag(this, key(tag_dv_GUIPanel_Pradel)) != nullptr &&
                       find_ancestor_with_tag(this, key(tag_dv_GUIPanel_ErtRoot)) == nullptr;
-  add_button(msg_save, wxART_FILE_SAVE, [](wxGraphObjListTool& t) { t.folder()->save_graphic_objects_file(); });
-  add_button(msg_load, wxART_FILE_OPEN, [](wxGraphObjListTool& t) { t.folder()->load_graphic_objects_file(); });
-  add_button(msg_data_folder, wxART_FOLDER,
-             [](wxGraphObjListTool& t) { t.folder()->insert_child(kGraphicObjectsNodeType, nullptr); });
-  add_button(msg_image, wxART_MISSING_IMAGE,
-             [](wxGraphObjListTool& t) { import_image_node_dialog(t.folder(), false, nullptr); });
-  add_button(msg_geographic_map_image, wxART_HARDDISK,
-             [](wxGraphObjListTool& t) { import_map_image_node_dialog(t.folder(), false, nullptr); });
-  add_button(msg_dxf, wxART_NEW, [](wxGraphObjListTool& t) { t.folder()->load_dxf_into_node(); });
-  add_button(msg_shape, wxART_TIP, nullptr);
-  add_button(msg_grid, wxART_LIST_VIEW, [](wxGraphObjListTool& t) { t.folder()->insert_grid(); });
-  add_button(msg_axes, wxART_PLUS, [](wxGraphObjListTool& t) { t.folder()->insert_axes(); });
-  add_button(msg_core_sample, wxART_GO_DOWN,
-             [](wxGraphObjListTool& t) { t.folder()->insert_child(kCoreSampleNodeType, nullptr); });
-  if (in_job) {
-    add_button(msg_dpm, wxART_GOTO_LAST,
-               [](wxGraphObjListTool& t) { t.folder()->insert_child(kPenetrometerNodeType, nullptr); });
-    add_button(msg_injections, wxART_GO_FORWARD,
-               [](wxGraphObjListTool& t) { t.folder()->insert_child(kInjectionNodeType, nullptr); });
+  for (const InsertButton& b : kInsertButtons) {
+    if (!b.in_job_only || in_job) add_button(*b.label, b.art, b.type, b.action);
   }
-  add_button(msg_point_cloud, wxART_REPORT_VIEW,
-             [](wxGraphObjListTool& t) { t.folder()->import_points_or_geometry(); });
 }
 
 dv_GUIPanel_Data* wxGraphObjListTool::folder() const { return static_cast<dv_GUIPanel_Data*>(root_node); }
 
-void wxGraphObjListTool::add_button(const MessageEntry& label, const char* art, ButtonAction action) {
+void wxGraphObjListTool::add_button(const MessageEntry& label, const char* art, int type, ButtonAction action) {
   wxSizer* row = get_current_sizer(this);
   auto* button = new wxButton(this, wxWindow::NewControlId(), wx_text(label));
   button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON, wxSize(16, 16)), wxLEFT);
   row->Add(button, wxSizerFlags(1).Expand().Border(wxLEFT | wxTOP | wxRIGHT, kButtonBorder));
   next_sizer_row(row);
-  button->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) {
+  button->Bind(wxEVT_BUTTON, [this, type, action](wxCommandEvent&) {
     if (action == nullptr) {
       on_shape();
       return;
     }
-    action(*this);
+    action(*folder(), type);
     close_window();
   });
   button_labels.push_back_copy(catalogue_text(label));
@@ -268,16 +289,10 @@ void wxGraphObjListTool::close_window() {
 }
 
 void wxGraphObjListTool::on_shape() {
-  static const MessageEntry* const kNames[] = {&msg_label,    &msg_plane, &msg_cube,   &msg_sphere,
-                                               &msg_cylinder, &msg_cone,  &msg_pyramid};
-  static void (dv_GUIPanel_Data::*const kInserts[])() = {
-      &dv_GUIPanel_Data::insert_label,  &dv_GUIPanel_Data::insert_plane,    &dv_GUIPanel_Data::insert_cube,
-      &dv_GUIPanel_Data::insert_sphere, &dv_GUIPanel_Data::insert_cylinder, &dv_GUIPanel_Data::insert_cone,
-      &dv_GUIPanel_Data::insert_pyramid};
   InputFieldValue field;
   field.set_kind_choice();
   field.set_text(catalogue_text(msg_new));
-  for (const MessageEntry* name : kNames) field.choices.push_back_copy(catalogue_text(*name));
+  for (const NodeOffer& shape : kShapeOffers) field.choices.push_back_copy(catalogue_text(*shape.label));
   InputFieldArray fields;
   fields.push_back_copy(std::move(field));
   int answer = wxID_CANCEL;
@@ -289,9 +304,9 @@ void wxGraphObjListTool::on_shape() {
   const WString& chosen = fields.data[0].text_value;
   for (uint64_t i = 0; i < fields.data[0].choices.count; ++i) {
     if (!fields.data[0].choices.data[i].equals(chosen)) continue;
-    for (size_t k = 0; k < std::size(kNames); ++k) {
-      if (chosen.view() == std::u16string_view(tr(*kNames[k]))) {
-        (folder()->*kInserts[k])();
+    for (const NodeOffer& shape : kShapeOffers) {
+      if (chosen.view() == std::u16string_view(tr(*shape.label))) {
+        folder()->insert_child(shape.type, nullptr);
         break;
       }
     }
@@ -305,4 +320,5 @@ void register_graphic_object_nodes(NodeTypeRegistry& node_types) {
   register_shape_nodes(node_types);
   register_point_cloud_node(node_types);
   node_types.add_creators(kGraphicObjectCreators);
+  node_types.add_creators(kInsertObjectCreators);
 }

@@ -7,6 +7,7 @@
 // the folder with its subtree.
 #include "code/i18n/catalogue_text.h"
 #include "code/i18n/message_entry.h"
+#include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dv_tool.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"
@@ -33,18 +34,13 @@ class dv_GUIPanel_Data : public dv_GUIPanel {
   // A child of this folder made by the node factory (null when the type
   // makes none).
   dv_GUIPanel* insert_child(int type, void* source);
-  void insert_label();
-  void insert_plane();
-  void insert_cube();
-  void insert_sphere();
-  void insert_cylinder();
-  void insert_cone();
-  void insert_pyramid();
-  // A grid whose visibility and placement follow this folder's.
-  void insert_grid();
-  void insert_axes();
-  void load_dxf_into_node();
-  void import_points_or_geometry();
+  // A grid (of the type) whose visibility and placement follow this
+  // folder's.
+  void insert_grid(int type);
+  // A drawing node of the type read from a DXF file the user picks.
+  void load_dxf_into_node(int type);
+  // A point cloud node (of the type) from a point table or a surface file.
+  void import_points_or_geometry(int type = kPointCloudNodeType);
   // A failed write shows "Unable to save!".
   void save_graphic_objects_file();
   // An unreadable file or one without a "graphicdata" object changes
@@ -64,16 +60,17 @@ class wxGraphObjListTool : public wxGlobEditTool {
  public:
   wxGraphObjListTool(wxWindow* parent, BoxGUI* owner, dv_GUIPanel_Data* root, ToolSlot* instance_slot);
 
+  // A button's action on the folder with the type its row creates; null
+  // for "Shape", which keeps the window open when its dialog is cancelled.
+  using ButtonAction = void (*)(dv_GUIPanel_Data& folder, int type);
+
   // The labels of the buttons in order (tests read them).
   WStringArray button_labels;
   DynArray<wxButton*> buttons;
 
  private:
-  // A button's action on the folder; null for "Shape", which keeps the
-  // window open when its dialog is cancelled.
-  using ButtonAction = void (*)(wxGraphObjListTool& tool);
   dv_GUIPanel_Data* folder() const;
-  void add_button(const MessageEntry& label, const char* art, ButtonAction action);
+  void add_button(const MessageEntry& label, const char* art, int type, ButtonAction action);
   void close_window();
   void on_shape();
 };

@@ -5,6 +5,7 @@
 #include "code/objects/topo_layer_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/objects/images/ui/dvp_image.h"
+#include "code/objects/object_node_creators.h"
 #include "code/objects/maps/map_tiles.h"
 #include "code/objects/maps/ui/wxmapdownloader.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
@@ -35,7 +36,7 @@ void import_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) 
   settings.file_name = normalize_path(from_wx_string(dialog_service(*node).chosen_path(dialog)));
   settings.name = file_name(settings.file_name);
   if (draped) settings.geometry = surface;
-  create_picture_node(node, draped ? kDrapedPictureNodeType : kPictureNodeType, settings);
+  create_picture_node(node, (draped ? kDrapedPictureTypes : kPictureTypes)[kPictureFile], settings);
 }
 
 void import_map_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) {
@@ -60,5 +61,5 @@ void import_map_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surfa
   settings.larger = map.larger;
   settings.highres = map.high_resolution;
   settings.flag = static_cast<uint8_t>(std::clamp(map.definition, 0, 255));
-  create_picture_node(node, draped ? kDrapedMapPictureNodeType : kMapPictureNodeType, settings);
+  create_picture_node(node, (draped ? kDrapedPictureTypes : kPictureTypes)[kMapPicture], settings);
 }

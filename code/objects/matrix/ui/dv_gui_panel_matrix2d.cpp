@@ -7,6 +7,7 @@
 
 #include "code/i18n/catalogue_text.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/objects/object_node_creators.h"
 #include "code/objects/matrix/ui/matrix3d_sec_matrix.h"
 #include "code/objects/matrix/ui/matrix_contour.h"
 #include "code/widgets/ui/panel_table.h"
@@ -34,9 +35,8 @@ constexpr auto kMatrixPanel = [] {
   using N = dv_GUIPanel_Matrix2D;
   using P = PanelPart<N>;
   return P::panel(matrix_head_rows<N, kMatrix2DName>(),
-                  P::row(P::step(child_button<N, msg_view_as_matrix, kMatrix2DViewNodeType>),
-                         P::step(child_button<N, msg_view_as_contour, kMatrix2DContourNodeType>)),
-                  P::row(P::step(child_button<N, msg_add_grid, kGridNodeType>)),
+                  P::row(P::step(child_buttons<N, kMatrix2DViewOffers>)),
+                  P::row(P::step(child_buttons<N, kAddGridOffers>)),
                   // The panel closes with a gap.
                   P::gap_rows(1));
 }();
@@ -86,8 +86,7 @@ DoubleArray dv_GUIPanel_Matrix2D::get_scalar_values() {
 
 void dv_GUIPanel_Matrix2D::build_panel() {
   build_declared_panel(*this, kMatrixPanel);
-  add_child_node(this, kColourScaleNodeType, nullptr);
-  add_child_node(this, kMatrix2DViewNodeType, nullptr);
+  for (int type : kMatrix2DChildTypes) add_child_node(this, type, nullptr);
 }
 
 dv_GUIPanel* dv_GUIPanel_Matrix2D::add_matrix_view() { return add_child_node(this, kMatrix2DViewNodeType, nullptr); }

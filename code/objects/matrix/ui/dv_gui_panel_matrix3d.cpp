@@ -33,7 +33,7 @@ constexpr auto kMatrixPanel = [] {
   using P = PanelPart<N>;
   return P::panel(matrix_head_rows<N, kMatrix3DName>(),
                   P::gap_rows(1),
-                  P::row(P::step(child_button<N, msg_add_grid, kGridNodeType>)),
+                  P::row(P::step(child_buttons<N, kAddGridOffers>)),
                   // A fresh row, where the model's rows begin.
                   P::gap_rows(1));
 }();
@@ -99,21 +99,28 @@ void dv_GUIPanel_Matrix3D::build_panel() {
   build_declared_panel(*this, kMatrixPanel);
   dv_GUIPanel_Matrix3D_Base::build_panel();
 
-  add_child_node(this, kColourScaleNodeType, nullptr);
-  add_child_node(this, kDelimiterNodeType, nullptr);
-  for (uint64_t orientation = 0; orientation < 3; ++orientation) {
-    SectionRequest request;
-    request.visible = true;
-    set_section_request_orientation(request, orientation);
-    add_child_node(this, kSectionNodeType, &request);
+  add_model_children(this, kMatrix3DChildTypes);
+}
+
+void add_model_children(dv_GUIPanel* node, std::span<const int> types) {
+  for (int type : types) {
+    if (type != kSectionNodeType) {
+      add_child_node(node, type, nullptr);
+      continue;
+    }
+    for (uint64_t orientation = 0; orientation < 3; ++orientation) {
+      SectionRequest request;
+      request.visible = true;
+      set_section_request_orientation(request, orientation);
+      add_child_node(node, type, &request);
+    }
   }
 }
 
 void dv_GUIPanel_Matrix3D::fill_context_menu(wxMenu& menu) {
-  append_menu_item(menu, msg_add_section, [this] { add_section(this); });
-  append_menu_item(menu, msg_add_fence_section, [this] { add_fence_section(this); });
-  append_menu_item(menu, msg_add_isosurface, [this] { add_isosurface(this); });
-  append_menu_item(menu, msg_add_volume, [this] { add_volume(this); });
+  for (const NodeOffer& offer : kModelViewOffers) {
+    append_menu_item(menu, *offer.label, [this, type = offer.type] { add_child_node(this, type, nullptr); });
+  }
   double bounds[6];
   if (get_bounds(bounds)) append_menu_item(menu, msg_centre_camera_to_this, [this] { zoom_to_node(); });
 }

@@ -4,9 +4,11 @@
 // its colour scale, its delimiter and three orthogonal sections; it writes
 // no record into scene documents.
 #include <array>
+#include <span>
 
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/widgets/ui/panel_table.h"
+#include "code/wxvtkpanel/node_creators.h"
 #include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/node_types.h"
 
@@ -59,11 +61,16 @@ constexpr auto matrix_head_rows() {
 
 // A button in row that adds a child of the type (no record) to node.
 wxButton* add_child_button(dv_GUIPanel* node, wxSizer* row, const MessageEntry& text, int type);
-// The same as a step of a panel's parts table.
-template <class Node, const MessageEntry& Text, int Type>
-void child_button(Node& node, wxWindow*, wxSizer* row) {
-  add_child_button(&node, row, Text, Type);
+// The buttons of a list of offers, in its order, as a step of a panel's
+// parts table.
+template <class Node, const auto& Offers>
+void child_buttons(Node& node, wxWindow*, wxSizer* row) {
+  for (const NodeOffer& offer : Offers) add_child_button(&node, row, *offer.label, offer.type);
 }
+
+// A model node's standing children: each of types once, a section once
+// across each axis (shown, oriented across it).
+void add_model_children(dv_GUIPanel* node, std::span<const int> types);
 
 // One static text per line, appended below the panel's rows (panels built
 // before their record arrives show its info lines this way).

@@ -19,6 +19,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
+#include "code/objects/object_node_creators.h"
 #include "code/objects/point_cloud/point_cloud_side_file.h"
 #include "code/objects/point_cloud/ui/point_cloud_tools.h"
 #include "code/objects/ui/common_properties.h"
@@ -194,7 +195,7 @@ void dvp_PointCloud::set_up_value_colouring() {
     colour_mapper(mapper);
   }
   take_value_range();
-  ensure_color_scale(this);
+  for (int type : kPointCloudChildTypes) ensure_color_scale(this, type);
 }
 
 void dvp_PointCloud::commit_data() {

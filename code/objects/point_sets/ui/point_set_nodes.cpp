@@ -70,11 +70,8 @@ constexpr auto kSetPanel = [] {
   using P = PanelPart<N>;
   return P::panel(P::row(P::widget<&N::visible_widget>(), P::widget<&N::name_widget>()),
                   P::row(P::widget<&N::transform_widget>()),
-                  P::row(P::step(child_button<N, msg_view_as_point, kPointViewNodeType>),
-                         P::step(child_button<N, msg_view_as_line, kLineViewNodeType>),
-                         P::step(child_button<N, msg_view_as_surface, kSurfaceViewNodeType>),
-                         P::step(child_button<N, msg_view_as_sphere, kSphereViewNodeType>)),
-                  P::row(P::step(child_button<N, msg_add_grid, kGridNodeType>)),
+                  P::row(P::step(child_buttons<N, kPointSetViewOffers>)),
+                  P::row(P::step(child_buttons<N, kAddGridOffers>)),
                   // The panel closes with a gap.
                   P::gap_rows(1));
 }();
@@ -215,8 +212,7 @@ void dv_GUIPanel_Point3D::build_pipeline() {
 
 void dv_GUIPanel_Point3D::build_panel() {
   build_declared_panel(*this, kSetPanel);
-  add_child_node(this, kColourScaleNodeType, nullptr);
-  add_child_node(this, kPointViewNodeType, nullptr);
+  for (int type : kPointSetChildTypes) add_child_node(this, type, nullptr);
 }
 
 void dv_GUIPanel_Point3D::set_source_data(void* source) {
