@@ -22,10 +22,17 @@ inline constexpr ToolKey<ErtToolOpener> kErtTopographyTool{"ERT topography tool"
 inline constexpr ToolKey<ErtToolOpener> kErtModelTool{"ERT model tool",
                                                       {.caller = "ERT mesh and model nodes: \"Tools\""}};
 
-// Opens the tool of key on node's project through the registry of the
-// node's scene; nothing when node belongs to no ERT project or no tool was
-// registered under key.
-void open_ert_tool(ToolKey<ErtToolOpener> key, dv_GUIPanel* node);
+// Opens the tool of Key, one of the node type's Calls, on node's project
+// through the registry of the node's scene; nothing when node belongs to
+// no ERT project.
+void open_ert_tool_entry(const std::function<ErtToolOpener>& (*entry)(const ToolRegistry& tools), dv_GUIPanel* node);
+template <class Calls, const auto& Key>
+  requires Calls::template declares<Key>
+void open_ert_tool(dv_GUIPanel* node) {
+  open_ert_tool_entry([](const ToolRegistry& tools) -> const std::function<ErtToolOpener>& {
+    return Calls::template at<Key>(tools);
+  }, node);
+}
 
 // The processing windows of the project's Run menu.
 enum class ProcessingStep : int {
@@ -57,5 +64,8 @@ inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot* root, double angle)> kRototra
     {.caller = "ERT project menu and mesh generation", .label = &msg_ert_data_rototranslation}};
 inline constexpr ToolKey<ErtRootAction> kShowProjectInfo{
     "ERT project info", {.caller = "ERT project menu", .label = &msg_show_project_info}};
+// What the project root (its menu and the data checks it runs) calls.
+using ErtRootCalls = ToolCalls<kProcessingWindow, kAppendElectrodesAndData, kAppendConfiguration,
+                               kRototranslationDialog, kShowProjectInfo>;
 inline constexpr ToolKey<ErtRootAction> kShowDataSummary{"ERT data summary",
                                                         {.caller = "model tool: the summary after an import"}};

@@ -20,7 +20,7 @@ void NodeTypeRegistry::add_creators(std::span<const NodeCreator> creators) {
   creators_.insert(creators_.end(), creators.begin(), creators.end());
 }
 
-bool NodeTypeRegistry::add(int type, NodeConstructor constructor, ToolCalls calls) {
+bool NodeTypeRegistry::add(int type, NodeConstructor constructor, ToolCallList calls) {
   if (node_type_info(type) == nullptr) return false;
   constructors_[type] = constructor;
   calls_[type].assign(calls.begin(), calls.end());

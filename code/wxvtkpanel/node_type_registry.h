@@ -25,7 +25,7 @@ class NodeTypeRegistry {
   // Adds (or replaces) the class of a type number of the table; false for
   // numbers outside it. calls: the tools its nodes call (start-up refuses to
   // run while a required one has no entry).
-  bool add(int type, NodeConstructor constructor, ToolCalls calls = {});
+  bool add(int type, NodeConstructor constructor, ToolCallList calls = {});
   // The class added for the type; null for none and for numbers outside the
   // table.
   NodeConstructor find(int type) const;

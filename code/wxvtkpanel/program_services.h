@@ -30,18 +30,19 @@ class wxWindow;
 // The one registry of tools, windows, viewers, page factories and the other
 // calls one part of the program makes into a part built above it. Each is
 // declared once as a ToolKey beside its callers; the part that owns an entry
-// adds it in its register function, which compose_program calls, and the
-// node type or tool that calls it names it when it is registered; a node
-// reaches it through program_services(*node):
+// adds it in its register function, which compose_program calls. The node
+// type or tool that calls it holds it in its ToolCalls, reaches it through
+// them and is registered with them:
 //   services.tools.add(kHistogramWindow, std::function<void(dv_GUIPanel_ErtRoot*)>(&open_histogram));
-//   node_types.add(kQuadrupoleNodeType, &make_quadrupole_node, {&kErtMeasurementsTool});
-//   program_services(*root).tools.at(kHistogramWindow)(root);
+//   using QuadEditCalls = ToolCalls<kHistogramWindow, kExportSequence>;
+//   tools.add(kErtMeasurementsTool, std::function<ErtToolOpener>(&open_quad_edit_tool), QuadEditCalls{});
+//   QuadEditCalls::at<kHistogramWindow>(program_services(*root).tools)(root);
 class ToolRegistry {
  public:
   // Adds (or replaces) the entry of key; an empty function is no entry
   // (it removes the one there was). calls: the tools the entry itself calls.
   template <class Signature>
-  void add(const ToolKey<Signature>& key, std::function<Signature> entry, ToolCalls calls = {}) {
+  void add(const ToolKey<Signature>& key, std::function<Signature> entry, ToolCallList calls = {}) {
     if (!entry) {
       remove(key.name);
       return;
@@ -56,7 +57,8 @@ class ToolRegistry {
     return entry != nullptr ? static_cast<const std::function<Signature>*>(entry->function.get()) : nullptr;
   }
   // The entry of a required key. Start-up checks every required key, so a
-  // miss here is a wiring fault: it is reported and the program stops.
+  // miss here is a wiring fault: it is reported and the program stops. The
+  // program's parts call through their ToolCalls, which come here.
   template <class Signature>
   const std::function<Signature>& at(const ToolKey<Signature>& key) const {
     const std::function<Signature>* function = find(key);

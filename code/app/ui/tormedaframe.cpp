@@ -318,7 +318,7 @@ void TormedaFrame::toggle_full_screen() {
 void TormedaFrame::on_timer(wxTimerEvent&) {
   if (first_tick_done) return;
   first_tick_done = true;
-  if (update_check_due(services_.settings.document, today_text())) services_.tools.at(kUpdateCheckTool)(this, true);
+  if (update_check_due(services_.settings.document, today_text())) MainWindowCalls::at<kUpdateCheckTool>(services_.tools)(this, true);
 }
 
 void TormedaFrame::on_memory_timer(wxTimerEvent&) {

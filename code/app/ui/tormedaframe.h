@@ -23,7 +23,7 @@
 
 // What the main window calls through the registry: the update check of its
 // first tick. compose_program requires these.
-inline constexpr const ToolDeclaration* kMainWindowCalls[] = {&kUpdateCheckTool};
+using MainWindowCalls = ToolCalls<kUpdateCheckTool>;
 // What the main window creates as it starts: the Home node
 // (register_program_parts adds the table to the node types).
 inline constexpr int kMainWindowNodeTypes[] = {kHomeNodeType};

@@ -21,6 +21,9 @@
 #include "ert/model/electrode_table.h"
 #include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
+// What the node calls through the registry: its "Tools".
+using ElectrodeNodeCalls = ToolCalls<kErtElectrodeTool>;
+
 namespace {
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
@@ -91,7 +94,7 @@ void dv_GUIPanel_ER_Elec::build_panel() { build_declared_panel(*this, kElectrode
 void dv_GUIPanel_ER_Elec::fill_context_menu(wxMenu&) { open_electrode_tool(); }
 
 void dv_GUIPanel_ER_Elec::open_electrode_tool() {
-  open_ert_tool(kErtElectrodeTool, this);
+  open_ert_tool<ElectrodeNodeCalls, kErtElectrodeTool>(this);
 }
 
 Int64Array dv_GUIPanel_ER_Elec::shown_rows() {
@@ -232,5 +235,5 @@ double dv_GUIPanel_ER_Elec::marker_radius(uint64_t i) {
 void register_electrode_node(NodeTypeRegistry& node_types) {
   node_types.add(kElectrodeNodeType,
                  [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Elec(parent); },
-                 {&kErtElectrodeTool});
+                 ElectrodeNodeCalls{});
 }

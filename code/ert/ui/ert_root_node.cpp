@@ -327,6 +327,5 @@ void register_ert_root_node(NodeTypeRegistry& node_types) {
   node_types.add_creators(kErtRootNodeCreators);
   node_types.add(
       kErtRootNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ErtRoot(parent); },
-      {&kProcessingWindow, &kAppendElectrodesAndData, &kAppendConfiguration, &kRototranslationDialog,
-       &kShowProjectInfo});
+      ErtRootCalls{});
 }

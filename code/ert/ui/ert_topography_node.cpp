@@ -7,6 +7,9 @@
 #include "code/wxvtkpanel/ui/node_factory.h"
 #include "code/wxvtkpanel/record_fields.h"
 
+// What the node calls through the registry: its "Tools".
+using TopographyNodeCalls = ToolCalls<kErtTopographyTool>;
+
 namespace {
 
 using TopographyField = RecordField<dv_GUIPanel_ER_Topo, dv_Tool>;
@@ -27,11 +30,11 @@ bool dv_GUIPanel_ER_Topo::load_record(WString record_key, JsonValue& record, con
 void dv_GUIPanel_ER_Topo::fill_context_menu(wxMenu&) { open_topography_tool(); }
 
 void dv_GUIPanel_ER_Topo::open_topography_tool() {
-  open_ert_tool(kErtTopographyTool, this);
+  open_ert_tool<TopographyNodeCalls, kErtTopographyTool>(this);
 }
 
 void register_ert_topography_node(NodeTypeRegistry& node_types) {
   node_types.add(kErtTopographyNodeType,
                  [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Topo(parent); },
-                 {&kErtTopographyTool});
+                 TopographyNodeCalls{});
 }

@@ -8,6 +8,7 @@
 
 #include <vtkSmartPointer.h>
 
+#include "code/ert/ert_tool_openers.h"
 #include "code/wxvtkpanel/node_type_ids.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
@@ -105,5 +106,8 @@ class dv_GUIPanel_ER_Mesh : public MeshAppearanceNode {
 // The model tool of the project of node (the mesh node's and the model
 // views' right click).
 void open_model_tool(dv_GUIPanel* node);
+// What the nodes that open the model tool (mesh and model, mesh, model)
+// call through the registry.
+using ModelToolCallers = ToolCalls<kErtModelTool>;
 
 void register_mesh_nodes(NodeTypeRegistry& node_types);

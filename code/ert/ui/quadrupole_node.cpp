@@ -40,6 +40,9 @@
 #include "generated/i18n/catalog/measurement_columns.h"
 #include "generated/i18n/catalog/size_colour_and_position.h"
 
+// What the node calls through the registry: its "Tools".
+using QuadrupoleNodeCalls = ToolCalls<kErtMeasurementsTool>;
+
 namespace {
 
 constexpr double kHighlightPointScale = 5.0;
@@ -331,11 +334,11 @@ void dv_GUIPanel_ER_Quad::update_view() {
 void dv_GUIPanel_ER_Quad::fill_context_menu(wxMenu&) { open_measurements_tool(); }
 
 void dv_GUIPanel_ER_Quad::open_measurements_tool() {
-  open_ert_tool(kErtMeasurementsTool, this);
+  open_ert_tool<QuadrupoleNodeCalls, kErtMeasurementsTool>(this);
 }
 
 void register_quadrupole_node(NodeTypeRegistry& node_types) {
   node_types.add(kQuadrupoleNodeType,
                  [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Quad(parent); },
-                 {&kErtMeasurementsTool});
+                 QuadrupoleNodeCalls{});
 }

@@ -112,11 +112,11 @@ void dv_GUIPanel_Pradel::fill_context_menu(wxMenu& menu) {
 }
 
 void dv_GUIPanel_Pradel::on_tools_menu() {
-  program_services(*this).tools.at(kPradelJobTool)(this);
+  PradelNodeCalls::at<kPradelJobTool>(program_services(*this).tools)(this);
 }
 
 void dv_GUIPanel_Pradel::open_parameter_table() {
-  program_services(*this).tools.at(kPradelParameterForm)(this);
+  PradelNodeCalls::at<kPradelParameterForm>(program_services(*this).tools)(this);
 }
 
 void dv_GUIPanel_Pradel::open_injection_table() {
@@ -176,7 +176,7 @@ double dv_GUIPanel_Pradel::total_injected_kg(uint64_t article, bool max_subsiden
 void register_injection_job_nodes(NodeTypeRegistry& node_types) {
   node_types.add(
       kPradelNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Pradel(parent); },
-      {&kPradelJobTool, &kPradelParameterForm});
+      PradelNodeCalls{});
   node_types.add_creators(kJobNodeCreators);
   register_injection_node(node_types);
   register_penetrometer_node(node_types);

@@ -54,6 +54,8 @@ inline constexpr ToolKey<PradelWindowOpener> kPradelJobTool{
     "injection job tool", {.caller = "injection job node", .label = &msg_tools}};
 inline constexpr ToolKey<PradelWindowOpener> kPradelParameterForm{
     "injection job parameter form", {.caller = "injection job: the parameter table"}};
+// What the job node calls through the registry.
+using PradelNodeCalls = ToolCalls<kPradelJobTool, kPradelParameterForm>;
 
 // The vehicle list of the program settings (node: any node of the scene).
 JobVehicleList job_vehicles(const BoxGUI& node);

@@ -239,13 +239,13 @@ constexpr auto kSettingsPage = [] {
                   }),
                   P::step([](N& node, wxWindow* box, wxSizer* line) {
                     add_button(box, line, wx_text(msg_check_for_updates))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
-                      program_services(node).tools.at(kUpdateCheckTool)(&node, false);
+                      HomeNodeCalls::at<kUpdateCheckTool>(program_services(node).tools)(&node, false);
                     });
                   }),
                   P::reach(home_widget<&N::auto_update_check>)))),
       P::row(P::widget<&N::language_list>(), P::step([](N& node, wxWindow* page, wxSizer* row) {
                add_button(page, row, wx_text(msg_apply))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
-                 program_services(node).tools.at(kLanguageChangeTool)(
+                 HomeNodeCalls::at<kLanguageChangeTool>(program_services(node).tools)(
                      &node, static_cast<unsigned>(node.language_list.selection));
                });
              })),
@@ -335,7 +335,7 @@ void dv_GUIPanel_Root::update_view() {
     // The program opens on this page: the tree selected its item before
     // any selection event could show it.
     start_page_shown = true;
-    program_services(*this).tools.at(kShowNodePanel)(this);
+    HomeNodeCalls::at<kShowNodePanel>(program_services(*this).tools)(this);
   }
   if (state.pending_action_tool) {
     state.pending_action_tool = false;
@@ -510,7 +510,7 @@ void dv_GUIPanel_Root::run_sg2_remi_to_masw() {
 }
 
 void dv_GUIPanel_Root::open_file_operations() {
-  const WString output = program_services(*this).tools.at(kFileOperationsWindow)(this);
+  const WString output = HomeNodeCalls::at<kFileOperationsWindow>(program_services(*this).tools)(this);
   if (output.is_empty_text()) return;
   wxBusyInfo notice(wx_text(msg_please_wait_working));
   open_ert_data_file(output, true);
@@ -569,7 +569,6 @@ dv_GUIPanel_Root* find_home_node(BoxGUI* node) {
 void register_home_node(NodeTypeRegistry& node_types) {
   node_types.add(
       kHomeNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_Root(parent); },
-      {&kUpdateCheckTool, &kLanguageChangeTool, &kBatchProcessingWindow, &kConverterPluginsWindow,
-       &kFileOperationsWindow, &kShowNodePanel});
+      HomeNodeCalls{});
   node_types.add_creators(kHomeNodeCreators);
 }

@@ -16,6 +16,7 @@
 #include "code/widgets/ui/dvt_group.h"
 #include "code/home/home_node_creators.h"
 #include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/program_tool_keys.h"
 #include "code/wxvtkpanel/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
 #include "core/wstring.h"
@@ -33,6 +34,10 @@ struct HomeStartState {
   bool pending_action_tool = true;
 };
 inline constexpr SessionKey<HomeStartState> kHomeStartState{"home start"};
+
+// What the Home node and its tool list call through the registry.
+using HomeNodeCalls = ToolCalls<kUpdateCheckTool, kLanguageChangeTool, kBatchProcessingWindow, kConverterPluginsWindow,
+                                kFileOperationsWindow, kShowNodePanel>;
 
 class dv_GUIPanel_Root : public dv_GUIPanel {
  public:

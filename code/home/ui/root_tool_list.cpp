@@ -108,13 +108,13 @@ wxRootListTool::wxRootListTool(wxWindow* parent_window, BoxGUI* parent, dv_GUIPa
   new_row();
   cell(wx_text(msg_new_4d_project), true, true, [h] { update_data_from_background(h); });
   cell(wx_text(*kBatchProcessingWindow.use.label), program_services(*h).settings.beta_features, true,
-       [h] { program_services(*h).tools.at(kBatchProcessingWindow)(h); });
+       [h] { HomeNodeCalls::at<kBatchProcessingWindow>(program_services(*h).tools)(h); });
   cell(wx_text(msg_multi_tx_converter), true, true, [h] {
     run_multi_transmitter_merge(dialog_service(*h), h, iris_ip_window(program_services(*h).settings.document));
   });
   new_row();
   cell(wx_text(*kConverterPluginsWindow.use.label), converters, false,
-       [h] { program_services(*h).tools.at(kConverterPluginsWindow)(h); });
+       [h] { HomeNodeCalls::at<kConverterPluginsWindow>(program_services(*h).tools)(h); });
   new_row();
   cell(wx_text(msg_new), true, false, [h] { h->create_seismic_project_node(); });
   cell(wx_text(msg_load), true, false, [h] { h->choose_seismic_project_file(); });

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "code/app/ui/my_app.h"
+#include "code/ert/ert_tool_openers.h"
+#include "code/ert/measurements/measurement_view_openers.h"
 #include "code/home/ui/home_node.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/program_services.h"
@@ -59,6 +61,26 @@ TEST(ProgramComposition, AStartWithAnEntryMissingIsRefusedWithItsName) {
   // What a part that forgot its registration leaves behind.
   services.tools.add(kFileOperationsWindow, std::function<WString(wxWindow*)>());
   EXPECT_EQ(missing_services(services), std::vector<std::string>{"no tool registered: file operations window"});
+}
+
+// A part reaches the registry only through its ToolCalls, the list it is
+// registered with: a call of a key the list does not hold does not compile,
+// so what start-up checks is what the part calls.
+template <class Calls, const auto& Key>
+concept CallsThrough = requires(const ToolRegistry& tools) { Calls::template at<Key>(tools); };
+static_assert(CallsThrough<HomeNodeCalls, kFileOperationsWindow>);
+static_assert(!CallsThrough<HomeNodeCalls, kHistogramWindow>, "the Home node calls a tool it does not declare");
+static_assert(CallsThrough<ErtRootCalls, kProcessingWindow>);
+static_assert(!CallsThrough<ErtRootCalls, kShowDataSummary>, "the ERT root calls a tool it does not declare");
+
+TEST(ProgramComposition, ANodeIsRegisteredWithTheCallsItMakes) {
+  ToolkitDialogService dialogs;
+  ProgramServices services;
+  compose_program(services, dialogs);
+  std::set<std::string_view> by_nodes;
+  for (const ToolDeclaration& key : services.node_types.calls()) by_nodes.insert(key.name);
+  for (const ToolDeclaration* key : HomeNodeCalls::keys) EXPECT_EQ(by_nodes.count(key->name), 1u) << key->name;
+  for (const ToolDeclaration* key : ErtRootCalls::keys) EXPECT_EQ(by_nodes.count(key->name), 1u) << key->name;
 }
 
 }  // namespace

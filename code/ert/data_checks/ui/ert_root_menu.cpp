@@ -1,6 +1,5 @@
 // The ERT project root's context menu and its handlers.
-#include <functional>
-#include <utility>
+#include <span>
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -25,21 +24,57 @@
 
 namespace {
 
-using Handler = void (dv_GUIPanel_ErtRoot::*)();
+// One entry of the project's menu: its text and what it runs on the root;
+// an entry without a text is a separator.
+struct RootMenuEntry {
+  const MessageEntry* label;
+  void (*run)(dv_GUIPanel_ErtRoot& root);
+};
 
-void append_item(wxMenu& menu, const MessageEntry& label, std::function<void()> handler) {
-  const int id = wxWindow::NewControlId();
-  menu.Append(id, to_wx_string(std::u16string_view(tr(label))), wxEmptyString);
-  menu.Bind(wxEVT_MENU, [handler = std::move(handler)](wxCommandEvent&) { handler(); }, id);
+using R = dv_GUIPanel_ErtRoot;
+template <void (R::*Handler)()>
+constexpr RootMenuEntry handler_entry(const MessageEntry& label) {
+  return {&label, [](R& root) { (root.*Handler)(); }};
 }
-
-void append_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const MessageEntry& label, Handler handler) {
-  append_item(menu, label, [root, handler] { (root->*handler)(); });
+// An entry served by another part of the program, as its declaration shows
+// it (looked up when chosen).
+template <const auto& Key>
+constexpr RootMenuEntry tool_entry() {
+  return {Key.use.label, [](R& root) { ErtRootCalls::at<Key>(program_services(root).tools)(&root); }};
 }
+constexpr RootMenuEntry kSeparator{nullptr, nullptr};
 
-// An entry served by the data-import code (looked up when chosen).
-void append_registered_entry(wxMenu& menu, dv_GUIPanel_ErtRoot* root, const ToolKey<ErtRootAction>& key) {
-  append_item(menu, *key.use.label, [root, &key] { program_services(*root).tools.at(key)(root); });
+// Bringing data in: offered while no processing window is open.
+constexpr RootMenuEntry kDataEntries[] = {
+    tool_entry<kAppendElectrodesAndData>(),
+    handler_entry<&R::on_rototranslation>(*kRototranslationDialog.use.label),
+    tool_entry<kAppendConfiguration>(),
+};
+constexpr RootMenuEntry kInfoEntries[] = {
+    handler_entry<&R::on_show_log>(msg_show_log),
+    handler_entry<&R::on_show_project_info>(*kShowProjectInfo.use.label),
+    kSeparator,
+};
+constexpr RootMenuEntry kRunEntries[] = {
+    handler_entry<&R::on_run_sequence_generation>(msg_run_sequence_generation),
+    handler_entry<&R::on_run_multisource_sequence_generation>(msg_run_multisource_sequence_generation),
+    handler_entry<&R::on_run_mesh_generation>(msg_run_mesh_generation),
+    handler_entry<&R::on_run_inversion>(msg_run_inversion),
+    kSeparator,
+    handler_entry<&R::on_run_forward_model>(msg_run_forward_model),
+    handler_entry<&R::on_run_sensitivity>(msg_run_sensitivity),
+};
+
+void append_entries(wxMenu& menu, dv_GUIPanel_ErtRoot* root, std::span<const RootMenuEntry> entries) {
+  for (const RootMenuEntry& entry : entries) {
+    if (entry.label == nullptr) {
+      menu.AppendSeparator();
+      continue;
+    }
+    const int id = wxWindow::NewControlId();
+    menu.Append(id, to_wx_string(std::u16string_view(tr(*entry.label))), wxEmptyString);
+    menu.Bind(wxEVT_MENU, [root, run = entry.run](wxCommandEvent&) { run(*root); }, id);
+  }
 }
 
 bool processing_window_open(const dv_GUIPanel_ErtRoot* root) { return root->processing_slot.tool != nullptr; }
@@ -56,31 +91,17 @@ bool has_electrodes(dv_GUIPanel_ErtRoot* root) {
 
 void dv_GUIPanel_ErtRoot::fill_context_menu(wxMenu& menu) {
   dv_GUIPanel_RootTemplate::fill_context_menu(menu);
-  if (!processing_window_open(this)) {
-    append_registered_entry(menu, this, kAppendElectrodesAndData);
-    append_entry(menu, this, *kRototranslationDialog.use.label, &dv_GUIPanel_ErtRoot::on_rototranslation);
-    append_registered_entry(menu, this, kAppendConfiguration);
-  }
-  append_entry(menu, this, msg_show_log, &dv_GUIPanel_ErtRoot::on_show_log);
-  append_entry(menu, this, *kShowProjectInfo.use.label, &dv_GUIPanel_ErtRoot::on_show_project_info);
-  menu.AppendSeparator();
+  if (!processing_window_open(this)) append_entries(menu, this, kDataEntries);
+  append_entries(menu, this, kInfoEntries);
   add_run_menu(menu);
 }
 
 void dv_GUIPanel_ErtRoot::add_run_menu(wxMenu& menu) {
-  if (processing_window_open(this)) return;
-  append_entry(menu, this, msg_run_sequence_generation, &dv_GUIPanel_ErtRoot::on_run_sequence_generation);
-  append_entry(menu, this, msg_run_multisource_sequence_generation,
-               &dv_GUIPanel_ErtRoot::on_run_multisource_sequence_generation);
-  append_entry(menu, this, msg_run_mesh_generation, &dv_GUIPanel_ErtRoot::on_run_mesh_generation);
-  append_entry(menu, this, msg_run_inversion, &dv_GUIPanel_ErtRoot::on_run_inversion);
-  menu.AppendSeparator();
-  append_entry(menu, this, msg_run_forward_model, &dv_GUIPanel_ErtRoot::on_run_forward_model);
-  append_entry(menu, this, msg_run_sensitivity, &dv_GUIPanel_ErtRoot::on_run_sensitivity);
+  if (!processing_window_open(this)) append_entries(menu, this, kRunEntries);
 }
 
 void dv_GUIPanel_ErtRoot::on_rototranslation() {
-  program_services(*this).tools.at(kRototranslationDialog)(this, 0);
+  ErtRootCalls::at<kRototranslationDialog>(program_services(*this).tools)(this, 0);
 }
 
 void dv_GUIPanel_ErtRoot::on_show_log() {
@@ -89,7 +110,7 @@ void dv_GUIPanel_ErtRoot::on_show_log() {
 }
 
 void dv_GUIPanel_ErtRoot::on_show_project_info() {
-  program_services(*this).tools.at(kShowProjectInfo)(this);
+  ErtRootCalls::at<kShowProjectInfo>(program_services(*this).tools)(this);
 }
 
 void dv_GUIPanel_ErtRoot::on_run_sequence_generation() {

@@ -146,7 +146,7 @@ void auto_mesh(dv_GUIPanel_ErtRoot* root) {
 }  // namespace
 
 void open_processing_window(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
-  program_services(*root).tools.at(kProcessingWindow)(root, step);
+  ErtRootCalls::at<kProcessingWindow>(program_services(*root).tools)(root, step);
 }
 
 void generate_mesh(dv_GUIPanel_ErtRoot* root) {
@@ -159,7 +159,7 @@ void generate_mesh(dv_GUIPanel_ErtRoot* root) {
   show_message_box(dialog_service(*root), report, wstring_from_utf16(kMessageCaption), wxOK | wxCENTRE);
   double angle = 0;
   if (rotate_back_angle(data.settings, angle)) {
-    program_services(*root).tools.at(kRototranslationDialog)(root, angle);
+    ErtRootCalls::at<kRototranslationDialog>(program_services(*root).tools)(root, angle);
   }
   stamp_new_mesh(data);
   root->request_update(true, false);

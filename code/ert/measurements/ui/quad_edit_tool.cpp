@@ -26,26 +26,48 @@
 
 namespace {
 
-struct ButtonLook {
+// What the launcher calls through the registry.
+using QuadEditCalls = ToolCalls<kPseudosectionWindow, kHistogramWindow, kScatterPlotWindow, kExportSequence>;
+
+}  // namespace
+
+struct wxErtQuadEditTool::ButtonRow {
+  Button which;
   const MessageEntry* label;  // null: the fixed "Pseudosection"
   const char* art;
   const char16_t* tag;  // a window of this tag open at construction disables the button
+  void (wxErtQuadEditTool::*action)();
 };
+
+namespace {
+
+using LauncherButton = wxErtQuadEditTool::ButtonRow;
 
 // A button of a window or action another part builds: as its declaration shows it.
-constexpr ButtonLook look_of(const ToolDeclaration& key, const char16_t* tag) {
-  return {key.use.label, key.use.art, tag};
+constexpr LauncherButton launcher_button(wxErtQuadEditTool::Button which, const ToolDeclaration& key,
+                                         const char16_t* tag, void (wxErtQuadEditTool::*action)()) {
+  return {which, key.use.label, key.use.art, tag, action};
 }
 
-const ButtonLook kButtons[wxErtQuadEditTool::kButtonCount] = {
-    {&msg_table, wxART_REPORT_VIEW, tag_wxErtET_QuadTable},
-    {&msg_remove_duplicated, wxART_CROSS_MARK, nullptr},
-    look_of(kHistogramWindow, tag_wxErtET_QuadHist),
-    look_of(kScatterPlotWindow, tag_wxErtET_QuadScatter),
-    look_of(kPseudosectionWindow, nullptr),
-    {&msg_delete, wxART_DELETE, nullptr},
-    look_of(kExportSequence, nullptr),
+using Q = wxErtQuadEditTool;
+constexpr LauncherButton kButtons[] = {
+    {Q::kTable, &msg_table, wxART_REPORT_VIEW, tag_wxErtET_QuadTable, &Q::on_table},
+    {Q::kRemoveDuplicated, &msg_remove_duplicated, wxART_CROSS_MARK, nullptr, &Q::on_remove_duplicated},
+    launcher_button(Q::kHistogram, kHistogramWindow, tag_wxErtET_QuadHist, &Q::on_histogram),
+    launcher_button(Q::kScatterPlot, kScatterPlotWindow, tag_wxErtET_QuadScatter, &Q::on_scatter_plot),
+    launcher_button(Q::kPseudosection, kPseudosectionWindow, nullptr, &Q::on_pseudosection),
+    {Q::kDelete, &msg_delete, wxART_DELETE, nullptr, &Q::on_delete},
+    launcher_button(Q::kExport, kExportSequence, nullptr, &Q::on_export),
 };
+static_assert(std::size(kButtons) == Q::kButtonCount, "one row per button");
+
+// A view another part of the program builds.
+template <const auto& Key>
+bool open_view(dv_GUIPanel_ErtRoot* root) {
+  if (root == nullptr) return false;
+  QuadEditCalls::at<Key>(program_services(*root).tools)(root);
+  return true;
+}
 
 }  // namespace
 
@@ -54,10 +76,10 @@ wxErtQuadEditTool::wxErtQuadEditTool(wxWindow* parent_window, BoxGUI* owner, dv_
     : wxErtEditTool_(parent_window, owner, root, slot) {
   if (refused_by_slot) return;
   wxSizer* row = get_current_sizer(this);
-  for (int b = 0; b < kButtonCount; ++b) {
-    add_button(row, static_cast<Button>(b));
+  for (const LauncherButton& b : kButtons) {
+    add_button(row, b);
     // An empty row between the views and the two edits.
-    if (b == kPseudosection) next_sizer_row(row);
+    if (b.which == kPseudosection) next_sizer_row(row);
   }
   Layout();
 }
@@ -67,32 +89,20 @@ dv_GUIPanel_ErtRoot* wxErtQuadEditTool::ert_root() const {
   return parent != nullptr ? static_cast<dv_GUIPanel_ErtRoot*>(root_node) : nullptr;
 }
 
-void wxErtQuadEditTool::add_button(wxSizer*& row, Button which) {
-  const ButtonLook& look = kButtons[which];
+void wxErtQuadEditTool::add_button(wxSizer*& row, const ButtonRow& look) {
   const wxString label = look.label != nullptr ? to_wx_string(catalogue_text(*look.label)) : wxString("Pseudosection");
   auto* b = new wxButton(this, wxWindow::NewControlId(), label, wxDefaultPosition, wxDefaultSize, 0,
                          wxDefaultValidator, "button");
   b->SetBitmap(wxArtProvider::GetBitmap(look.art, wxART_BUTTON, wxSize(16, 16)), wxLEFT);
   row->Add(b, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
   next_sizer_row(row);
-  buttons_[which] = b;
+  buttons_[look.which] = b;
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (look.tag != nullptr && root != nullptr &&
       root->find_descendants_with_tag(wstring_from_utf16(look.tag)).count > 0) {
     b->Enable(false);
   }
-  b->Bind(wxEVT_BUTTON, [this, which](wxCommandEvent&) {
-    switch (which) {
-      case kTable: on_table(); break;
-      case kRemoveDuplicated: on_remove_duplicated(); break;
-      case kHistogram: on_histogram(); break;
-      case kScatterPlot: on_scatter_plot(); break;
-      case kPseudosection: on_pseudosection(); break;
-      case kDelete: on_delete(); break;
-      case kExport: on_export(); break;
-      default: break;
-    }
-  });
+  b->Bind(wxEVT_BUTTON, [this, action = look.action](wxCommandEvent&) { (this->*action)(); });
 }
 
 void wxErtQuadEditTool::close_launcher() { close_own_frame(this); }
@@ -110,33 +120,22 @@ void wxErtQuadEditTool::on_table() {
   close_launcher();
 }
 
-namespace {
-
-// A view another part of the program builds.
-bool open_view(ToolKey<MeasurementViewOpener> key, dv_GUIPanel_ErtRoot* root) {
-  if (root == nullptr) return false;
-  program_services(*root).tools.at(key)(root);
-  return true;
-}
-
-}  // namespace
-
 void wxErtQuadEditTool::on_histogram() {
-  if (open_view(kHistogramWindow, ert_root())) close_launcher();
+  if (open_view<kHistogramWindow>(ert_root())) close_launcher();
 }
 
 void wxErtQuadEditTool::on_scatter_plot() {
-  if (open_view(kScatterPlotWindow, ert_root())) close_launcher();
+  if (open_view<kScatterPlotWindow>(ert_root())) close_launcher();
 }
 
 void wxErtQuadEditTool::on_pseudosection() {
-  if (open_view(kPseudosectionWindow, ert_root())) close_launcher();
+  if (open_view<kPseudosectionWindow>(ert_root())) close_launcher();
 }
 
 void wxErtQuadEditTool::on_export() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
-  if (program_services(*root).tools.at(kExportSequence)(this, root)) close_launcher();
+  if (QuadEditCalls::at<kExportSequence>(program_services(*root).tools)(this, root)) close_launcher();
 }
 
 void wxErtQuadEditTool::on_remove_duplicated() {
@@ -185,5 +184,5 @@ void open_measurements_tool(dv_GUIPanel*, dv_GUIPanel_ErtRoot* root) {
 
 void register_measurements_tool(ToolRegistry& tools) {
   tools.add(kErtMeasurementsTool, std::function<ErtToolOpener>(&open_measurements_tool),
-            {&kPseudosectionWindow, &kHistogramWindow, &kScatterPlotWindow, &kExportSequence});
+            QuadEditCalls{});
 }

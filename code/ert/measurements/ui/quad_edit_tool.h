@@ -22,6 +22,10 @@ class wxErtQuadEditTool : public wxErtEditTool_ {
   enum Button : int { kTable, kRemoveDuplicated, kHistogram, kScatterPlot, kPseudosection, kDelete, kExport,
                       kButtonCount };
 
+  // One button: which it is, its look and its action (the rows are in
+  // quad_edit_tool.cpp).
+  struct ButtonRow;
+
   wxErtQuadEditTool(wxWindow* parent_window, BoxGUI* owner, dv_GUIPanel_ErtRoot* root, ToolSlot* slot);
 
   void update_view() override {}
@@ -39,7 +43,7 @@ class wxErtQuadEditTool : public wxErtEditTool_ {
  private:
   // The root while its owner lives; null once the project has gone.
   dv_GUIPanel_ErtRoot* ert_root() const;
-  void add_button(wxSizer*& row, Button which);
+  void add_button(wxSizer*& row, const ButtonRow& button);
   // The end of an edit of the measurements: new stamp, root update.
   void measurements_changed();
   void close_launcher();

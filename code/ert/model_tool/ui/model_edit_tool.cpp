@@ -95,6 +95,9 @@ PointTable ask_point_table(DialogService& dialogs, wxWindow* parent, const WStri
 
 void show_load_error(DialogService& dialogs, const WString& path) { show_message(dialogs, file_load_error_text(path)); }
 
+// What the tool calls through the registry.
+using ModelEditCalls = ToolCalls<kReport2dOffered, kShowReport2d, kShowDataSummary>;
+
 using ModelButton = ToolButtonEntry<wxErtModelEditTool, ModelToolButton>;
 
 const ModelButton kButtons[] = {
@@ -166,7 +169,7 @@ bool wxErtModelEditTool::offered(ModelToolButton which) const {
     case ModelToolButton::kReport2D: {
       const ProgramServices& services = program_services(*root);
       return present && services.settings.beta_features && root->data.quadrupoles.count > 0 &&
-             services.tools.at(kReport2dOffered)(root);
+             ModelEditCalls::at<kReport2dOffered>(services.tools)(root);
     }
     case ModelToolButton::kAddSection:
     case ModelToolButton::kAddFenceSection:
@@ -392,7 +395,7 @@ void wxErtModelEditTool::on_volume_analysis() {
 void wxErtModelEditTool::on_2d_report() {
   dv_GUIPanel_ErtRoot* root = ert_root();
   if (root == nullptr) return;
-  const auto& show_report_2d = program_services(*root).tools.at(kShowReport2d);
+  const auto& show_report_2d = ModelEditCalls::at<kShowReport2d>(program_services(*root).tools);
   WStringArray kinds;
   kinds.push_back_copy(model_kind_text(kModelResistivity));
   kinds.push_back_copy(model_kind_text(kModelIp));
@@ -459,7 +462,7 @@ void wxErtModelEditTool::on_import() {
   } else if (!import_table_values(way, path)) {
     return;
   }
-  program_services(*root).tools.at(kShowDataSummary)(root);
+  ModelEditCalls::at<kShowDataSummary>(program_services(*root).tools)(root);
   root->ensure_model_nodes();
   finish_edit(true);
 }
@@ -610,5 +613,5 @@ void open_model_edit_tool(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root) {
 
 void register_model_tool(ToolRegistry& tools) {
   tools.add(kErtModelTool, std::function<ErtToolOpener>(&open_model_edit_tool),
-            {&kReport2dOffered, &kShowReport2d, &kShowDataSummary});
+            ModelEditCalls{});
 }

@@ -28,6 +28,16 @@
 
 namespace {
 
+// What the processing windows call through the registry.
+using ProcessingWindowCalls =
+    ToolCalls<kSequencePage, kMultisourceSequencePage, kMeshPage, kModelPage, kRunMeshGeneration>;
+
+// The page of Page, built by the part that registered it.
+template <const auto& Page>
+BoxGUI* page_from(const ToolRegistry& tools, wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* root) {
+  return ProcessingWindowCalls::at<Page>(tools)(notebook, window, root);
+}
+
 constexpr char16_t kNotHomogeneousQuestion[] =
     u"Please note that the inversion is starting from a not homogenous model. Do you want to continue?";
 constexpr char16_t kEnableFlagQuestion[] = u"Do you want to enable the flag:\r\n";
@@ -103,17 +113,16 @@ void ErtAt_Cnfg_All::build_pages() {
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return;
   const ToolRegistry& tools = program_services(*root).tools;
-  auto from = [&](ToolKey<ProcessingPageFactory> key) -> BoxGUI* { return tools.at(key)(notebook, this, root); };
   switch (mode) {
     case kStepSequence:
-      add_page(from(kSequencePage), msg_sequence_generation);
+      add_page(page_from<kSequencePage>(tools, notebook, this, root), msg_sequence_generation);
       break;
     case kStepMultisourceSequence:
-      add_page(from(kMultisourceSequencePage), msg_sequence_generation);
+      add_page(page_from<kMultisourceSequencePage>(tools, notebook, this, root), msg_sequence_generation);
       break;
     case kStepMesh:
-      add_page(from(kMeshPage), msg_mesh);
-      add_page(from(kModelPage), msg_model);
+      add_page(page_from<kMeshPage>(tools, notebook, this, root), msg_mesh);
+      add_page(page_from<kModelPage>(tools, notebook, this, root), msg_model);
       break;
     case kStepForwardModel:
       add_page(new ErtAt_CnfgPan_ForwMod_Show(notebook, this, root, nullptr), msg_forward_solver_setup);
@@ -230,7 +239,7 @@ void ErtAt_Cnfg_All::on_run_mesh_generation(wxCommandEvent&) {
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return;
   apply_pending_updates();
-  program_services(*root).tools.at(kRunMeshGeneration)(this, root);
+  ProcessingWindowCalls::at<kRunMeshGeneration>(program_services(*root).tools)(this, root);
   root->ensure_model_nodes();
   close_own_frame(this);
 }
@@ -291,5 +300,5 @@ wxFrame* open_processing_step(dv_GUIPanel_ErtRoot* root, int32_t step) {
 
 void register_processing_windows(ToolRegistry& tools) {
   tools.add(kProcessingWindow, std::function<ProcessingWindowOpener>(&processing_opener),
-            {&kSequencePage, &kMultisourceSequencePage, &kMeshPage, &kModelPage, &kRunMeshGeneration});
+            ProcessingWindowCalls{});
 }
