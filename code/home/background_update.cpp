@@ -7,7 +7,7 @@
 #include "code/ert/data_checks/duplicate_analysis.h"
 #include "code/ert/ert_project_data.h"
 #include "code/home/home_texts.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "core/path.h"
 #include "core/report.h"
 #include "ert/editing/quadrupole_columns.h"

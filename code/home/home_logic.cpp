@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "core/ascii_text.h"
 #include "core/path.h"
 #include "core/progress_node.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "code/ert/data_in/data_in_texts.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "core/json_members.h"
 #include "core/path.h"
 #include "core/progress_node.h"

@@ -8,7 +8,7 @@
 #include "code/ert/project_log.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/i18n/type_tags.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/dvt_edit_name.h"

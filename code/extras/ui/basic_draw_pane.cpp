@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 
 #include "code/i18n/message_catalog.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"

@@ -23,7 +23,7 @@
 #include <cmath>
 
 #include "code/i18n/message_catalog.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/pick_geometry.h"
 #include "code/view3d/ui/picker_settings_dialog.h"

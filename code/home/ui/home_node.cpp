@@ -28,7 +28,7 @@
 #include "code/home/home_logic.h"
 #include "code/home/ui/root_tool_list.h"
 #include "code/i18n/message_catalog.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/i18n/type_tags.h"
 #include "code/i18n/version_texts.h"
 #include "code/objects/matrix/section_request.h"

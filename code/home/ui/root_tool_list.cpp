@@ -13,7 +13,7 @@
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/home/ui/home_node.h"
 #include "code/i18n/message_catalog.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/wxvtkpanel/program_tool_keys.h"
 #include "code/wxvtkpanel/ui/box_into_frame.h"

@@ -13,7 +13,7 @@
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/wxvtkpanel/recent_files.h"
 #include "code/i18n/message_catalog.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/i18n/type_tags.h"
 #include "code/seismic/ui/arrival_time_nodes.h"
 #include "code/seismic/engine/project_file_reader.h"

@@ -29,7 +29,7 @@
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/ui/ert_topography_node.h"
 #include "code/i18n/message_catalog.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/i18n/type_tags.h"
 #include "code/view3d/ui/grid_node.h"
 #include "code/wxvtkpanel/ui/dvt_check.h"

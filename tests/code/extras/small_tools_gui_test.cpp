@@ -16,7 +16,7 @@
 #include "code/extras/ui/pastime_games.h"
 #include "code/extras/ui/wx_tamrek.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "core/json_members.h"
 #include "core/random_normal.h"
 #include "gui_support/gui_test.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "code/ert/ert_project_data.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "core/report.h"
 #include "support/test_support.h"
 #include "tests/code/ert/report_capture.h"

@@ -31,7 +31,7 @@
 #include "code/home/ui/home_node.h"
 #include "code/home/ui/root_tool_list.h"
 #include "code/i18n/message_catalog.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/graphic/ui/graphic_objects_node.h"

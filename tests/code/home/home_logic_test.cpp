@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "code/ert/ert_project_data.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "core/path.h"
 #include "support/test_support.h"
 #include "tests/code/home/home_fixture.h"

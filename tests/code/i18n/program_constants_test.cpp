@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "code/i18n/scene_keys.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/i18n/type_tags.h"
 #include "code/i18n/version_texts.h"
 #include "i18n_test_text.h"

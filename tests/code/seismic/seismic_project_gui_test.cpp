@@ -31,7 +31,7 @@
 #include "code/wxvtkpanel/app_settings.h"
 #include "code/wxvtkpanel/recent_files.h"
 #include "code/ert/ui/topography_nodes.h"
-#include "code/i18n/settings_keys.h"
+#include "code/i18n/untranslated_texts.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/matrix/ui/matrix3d_section.h"
