@@ -23,6 +23,7 @@
 #include "code/app/ui/update_check.h"
 #include "code/app/ui/splash_screen.h"
 #include "code/ert/ui/ert_nodes.h"
+#include "code/ert/measurement_filters/ui/histogram_filter.h"
 #include "code/ert/measurement_filters/ui/scatter_filter.h"
 #include "code/ert/measurement_plots/ui/pseudosection_view.h"
 #include "code/ert/measurement_plots/ui/report_2d.h"
@@ -141,7 +142,8 @@ void register_ert_and_geotech_tools(ToolRegistry& tools) {
   register_report_2d(tools);
   register_measurements_tool(tools);
   register_pseudosection(tools);
-  register_measurement_filters(tools);
+  register_histogram_filter(tools);
+  register_scatter_filter(tools);
   register_processing_windows(tools);
   register_mesh_step_pages(tools);
   register_sequence_tools(tools);

@@ -506,3 +506,9 @@ wxFrame* open_histogram_filter(dv_GUIPanel_ErtRoot* root) {
   show_tool_frame(frame, ScrollBarChoice::kDefault);
   return frame;
 }
+
+void register_histogram_filter(ToolRegistry& tools) {
+  tools.add(kHistogramWindow, std::function<MeasurementViewOpener>([](dv_GUIPanel_ErtRoot* root) {
+              open_histogram_filter(root);
+            }));
+}

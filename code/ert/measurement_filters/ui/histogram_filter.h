@@ -21,6 +21,7 @@
 #include "code/wxvtkpanel/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
+class ToolRegistry;
 class dv_GUIPanel_ErtRoot;
 class vtkContextView;
 class vtkHistChartXY;
@@ -123,6 +124,8 @@ class wxErtET_QuadHist : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRoot>
 // Opens the histogram of root's project in a new frame titled "Histogram",
 // the root owning it; the frame.
 wxFrame* open_histogram_filter(dv_GUIPanel_ErtRoot* root);
+// Registers the histogram as the measurements launcher's "Histogram".
+void register_histogram_filter(ToolRegistry& tools);
 
 // Starts editor (a program name searched along PATH, or a path) on path
 // without waiting; false when it cannot be started.

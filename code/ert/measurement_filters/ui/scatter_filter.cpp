@@ -256,10 +256,7 @@ wxFrame* open_scatter_filter(dv_GUIPanel_ErtRoot* root) {
   return frame;
 }
 
-void register_measurement_filters(ToolRegistry& tools) {
-  tools.add(kHistogramWindow, std::function<MeasurementViewOpener>([](dv_GUIPanel_ErtRoot* root) {
-              open_histogram_filter(root);
-            }));
+void register_scatter_filter(ToolRegistry& tools) {
   tools.add(kScatterPlotWindow, std::function<MeasurementViewOpener>([](dv_GUIPanel_ErtRoot* root) {
               open_scatter_filter(root);
             }));

@@ -85,6 +85,5 @@ class wxErtET_QuadScatter : public wxErtET_VTK<wxErtEditTool_, dv_GUIPanel_ErtRo
 // "Scatter Plot", the root owning it; the frame.
 wxFrame* open_scatter_filter(dv_GUIPanel_ErtRoot* root);
 
-// Registers both filter windows as the measurements launcher's "Histogram"
-// and "Scatter Plot".
-void register_measurement_filters(ToolRegistry& tools);
+// Registers the scatter plot as the measurements launcher's "Scatter Plot".
+void register_scatter_filter(ToolRegistry& tools);

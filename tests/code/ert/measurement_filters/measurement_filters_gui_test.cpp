@@ -421,7 +421,8 @@ TEST_F(MeasurementFilters, PresetsWithoutFilesSayDataNotFoundAndQuantitiesWithou
 }
 
 TEST_F(MeasurementFilters, TheLauncherOpensBothWindowsThroughItsHooks) {
-  register_measurement_filters(services.tools);
+  register_histogram_filter(services.tools);
+  register_scatter_filter(services.tools);
   dv_GUIPanel_ErtRoot* root = survey();
   const auto* histogram = services.tools.find(kHistogramWindow);
   const auto* scatter_plot = services.tools.find(kScatterPlotWindow);
