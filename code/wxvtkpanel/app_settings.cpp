@@ -122,12 +122,7 @@ bool window_position_usable(const int position[4], std::span<const std::array<in
   return false;
 }
 
-double read_size_3d(JsonValue& settings) { return read_setting(settings, setting_size_3d); }
-double read_size_info(JsonValue& settings) { return read_setting(settings, setting_size_info); }
-bool read_auto_update(JsonValue& settings) { return read_setting(settings, setting_auto_update); }
-WString read_last_update_check(JsonValue& settings) { return read_setting(settings, setting_last_update_check); }
-
 bool update_check_due(JsonValue& settings, const WString& today) {
-  if (!read_auto_update(settings)) return false;
-  return !read_last_update_check(settings).equals(today);
+  if (!read_setting(settings, setting_auto_update)) return false;
+  return !read_setting(settings, setting_last_update_check).equals(today);
 }

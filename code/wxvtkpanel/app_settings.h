@@ -69,15 +69,12 @@ uint32_t language_from_settings(JsonValue& settings);
 void store_language(JsonValue& settings, uint32_t index);
 void store_window_layout(JsonValue& settings, const int position[4], int size_3d, int size_info);
 
-// Readers with their checks.
-bool read_window_position(JsonValue& settings, int out[4]);  // exactly four numbers
+// The window position with its check: exactly four numbers. (The other
+// settings above are read with read_setting.)
+bool read_window_position(JsonValue& settings, int out[4]);
 // A position (x, y, width, height) worth restoring: at least the minimum
 // window size, and overlapping one of the screens (each x, y, width, height).
 bool window_position_usable(const int position[4], std::span<const std::array<int, 4>> screens);
-double read_size_3d(JsonValue& settings);
-double read_size_info(JsonValue& settings);
-bool read_auto_update(JsonValue& settings);
-WString read_last_update_check(JsonValue& settings);  // empty when none
 
 // The once-a-day silent update check runs when auto update is on and the
 // last check is not today ("%Y-%m-%d").

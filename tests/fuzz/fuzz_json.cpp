@@ -164,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int position[4] = {};
     language_from_settings(settings);
     read_window_position(settings, position);
-    read_size_3d(settings);
-    read_size_info(settings);
+    read_setting(settings, setting_size_3d);
+    read_setting(settings, setting_size_info);
     update_check_due(settings, wstring_from_narrow("2026-01-01"));
   }
   return 0;

@@ -129,7 +129,7 @@ vtkMyInteractorStyleTrackballCamera* TormedaFrame::camera_style() const { return
 void TormedaFrame::build_layout() {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   SetSizer(sizer);
-  stored_size_3d = static_cast<int>(read_size_3d(services_.settings.document));
+  stored_size_3d = static_cast<int>(read_setting(services_.settings.document, setting_size_3d));
   wxBoxSizer* column_sizer = nullptr;
   wxBoxSizer* view_sizer = nullptr;
   build_splitter_panels(main_splitter, -stored_size_3d, this, sizer, tree_column, column_sizer, view_pane, view_sizer,
@@ -207,7 +207,7 @@ void TormedaFrame::build_view_pane() {
 }
 
 void TormedaFrame::build_tree_column() {
-  stored_size_info = static_cast<int>(read_size_info(services_.settings.document));
+  stored_size_info = static_cast<int>(read_setting(services_.settings.document, setting_size_info));
   wxPanel* node_area = nullptr;
   wxBoxSizer* tree_sizer = nullptr;
   wxBoxSizer* node_sizer = nullptr;

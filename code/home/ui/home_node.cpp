@@ -278,7 +278,7 @@ void dv_GUIPanel_Root::define_properties() {
   ert_group.setup(key(tr(msg_ert_data)));
   about_group.setup(key(tr(msg_about)));
   updates_group.setup(key(tr(msg_updates)));
-  auto_update_check.setup(key(tr(msg_automatically_check_for_updates)), read_auto_update(settings));
+  auto_update_check.setup(key(tr(msg_automatically_check_for_updates)), read_setting(settings, setting_auto_update));
   WStringArray languages;
   for (uint32_t i = 0; i < kLanguageCount; ++i) languages.append(key(msg_language_names.text[i]));
   language_list.setup(key(tr(msg_language)), std::move(languages), current_language.load(), false);

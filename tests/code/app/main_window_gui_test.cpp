@@ -94,7 +94,7 @@ TEST_F(MainWindow, ClosingStoresTheLayout) {
   ASSERT_TRUE(read_window_position(services.settings.document, position));
   EXPECT_EQ(position[2], 900);
   EXPECT_EQ(position[3], 700);
-  EXPECT_GT(read_size_3d(services.settings.document), 0);
+  EXPECT_GT(read_setting(services.settings.document, setting_size_3d), 0);
 }
 
 TEST_F(MainWindow, FullScreenTwiceMakesANewWindowAndBringsTheViewBack) {
@@ -237,8 +237,8 @@ TEST_F(MainWindow, PaneSizesStayTheSameAcrossThreeRestarts) {
     EXPECT_EQ(frame->view_area()->GetSize().x, 560) << "round " << round;
     EXPECT_EQ(frame->node_panel_window()->GetSize().y, 330) << "round " << round;
     close_unasked(frame, services);
-    EXPECT_EQ(read_size_3d(services.settings.document), 560) << "round " << round;
-    EXPECT_EQ(read_size_info(services.settings.document), 330) << "round " << round;
+    EXPECT_EQ(read_setting(services.settings.document, setting_size_3d), 560) << "round " << round;
+    EXPECT_EQ(read_setting(services.settings.document, setting_size_info), 330) << "round " << round;
   }
 }
 
@@ -309,8 +309,8 @@ TEST_F(MainWindow, ATinySizeOnTheWayLeavesTheLayoutAsItWas) {
   EXPECT_EQ(frame->node_panel_window()->GetSize().y, 330);
   close_unasked(frame, services);
   EXPECT_EQ(stored_window_rect(services.settings.document), wxRect(40, 50, 1100, 760));
-  EXPECT_EQ(read_size_3d(services.settings.document), 560);
-  EXPECT_EQ(read_size_info(services.settings.document), 330);
+  EXPECT_EQ(read_setting(services.settings.document, setting_size_3d), 560);
+  EXPECT_EQ(read_setting(services.settings.document, setting_size_info), 330);
 }
 
 // The new instance reads the settings file as it starts: the layout is in
@@ -341,7 +341,7 @@ TEST_F(MainWindow, TheRestartedProgramReadsTheLayoutTheOldWindowHad) {
   int stored[4];
   ASSERT_TRUE(read_window_position(read_at_start, stored));
   EXPECT_EQ(wxRect(stored[0], stored[1], stored[2], stored[3]), rect);
-  EXPECT_EQ(read_size_3d(read_at_start), size_3d);
+  EXPECT_EQ(read_setting(read_at_start, setting_size_3d), size_3d);
   EXPECT_EQ(dialogs.asked.size(), 1u);  // no "Unable to restart!"
   pump_events_until([&] { return !open; });
   EXPECT_FALSE(open);

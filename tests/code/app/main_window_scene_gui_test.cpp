@@ -79,8 +79,8 @@ class MainWindowPanels : public SceneTest {
     register_program_parts(services.node_types);
     // The whole screen, the panes as a first start has them.
     const int screen[4] = {0, 0, 1920, 1080};
-    store_window_layout(services.settings.document, screen, read_size_3d(services.settings.document),
-                        read_size_info(services.settings.document));
+    store_window_layout(services.settings.document, screen, read_setting(services.settings.document, setting_size_3d),
+                        read_setting(services.settings.document, setting_size_info));
     open_scene(SceneHome::kRegistered);
   }
   void TearDown() override { close_scene(); }

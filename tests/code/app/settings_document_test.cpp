@@ -101,11 +101,11 @@ TEST(SettingsDocument, EveryReaderReadsTheProgramWrittenFile) {
   EXPECT_EQ(position[1], 20);
   EXPECT_EQ(position[2], 1280);
   EXPECT_EQ(position[3], 960);
-  EXPECT_EQ(read_size_3d(s), 700);
-  EXPECT_EQ(read_size_info(s), 300);
+  EXPECT_EQ(read_setting(s, setting_size_3d), 700);
+  EXPECT_EQ(read_setting(s, setting_size_info), 300);
   EXPECT_TRUE(read_setting(s, setting_win_maximized));
-  EXPECT_FALSE(read_auto_update(s));
-  EXPECT_EQ(narrow(read_last_update_check(s)), "2026-12-18");
+  EXPECT_FALSE(read_setting(s, setting_auto_update));
+  EXPECT_EQ(narrow(read_setting(s, setting_last_update_check)), "2026-12-18");
   const WStringArray ert = read_setting(s, setting_recent_ert);
   ASSERT_EQ(ert.count, 2u);
   EXPECT_EQ(ert[0].view(), u"/data/\u00e9t\u00e9.data");

@@ -83,7 +83,7 @@ class UpdateCheck : public ::testing::Test {
     return false;
   }
   std::string stored_last_check() {
-    const WString v = read_last_update_check(settings.document);
+    const WString v = read_setting(settings.document, setting_last_update_check);
     return std::string(v.view().begin(), v.view().end());
   }
   static std::string today() { return std::string(wxDateTime::Now().Format("%Y-%m-%d").utf8_str()); }

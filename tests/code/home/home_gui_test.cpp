@@ -665,7 +665,7 @@ TEST_F(HomeScene, AnAutoUpdateTextShowsTickedAndTheFirstUpdateWritesTrue) {
   set_json_member_text(services.settings.document, text(std::string("AutoUpdate")), text(std::string("yes")));
   open_scene();
   EXPECT_TRUE(home->auto_update_check.get_value());
-  EXPECT_TRUE(read_auto_update(services.settings.document));
+  EXPECT_TRUE(read_setting(services.settings.document, setting_auto_update));
   uint8_t stored = 0;
   uint64_t position = 0;
   ASSERT_TRUE(get_json_member_bool(services.settings.document, text(std::string("AutoUpdate")), stored, position));

@@ -79,24 +79,24 @@ TEST(SettingsDefaults, MissingOrWrongKindTakesTheDefault) {
   JsonValue empty;
   int position[4];
   EXPECT_FALSE(read_window_position(empty, position));
-  EXPECT_EQ(read_size_3d(empty), 560);
-  EXPECT_EQ(read_size_info(empty), 420);
-  EXPECT_TRUE(read_auto_update(empty));
-  EXPECT_TRUE(read_last_update_check(empty).is_empty());
+  EXPECT_EQ(read_setting(empty, setting_size_3d), 560);
+  EXPECT_EQ(read_setting(empty, setting_size_info), 420);
+  EXPECT_TRUE(read_setting(empty, setting_auto_update));
+  EXPECT_TRUE(read_setting(empty, setting_last_update_check).is_empty());
 
   JsonValue wrong = parse("{\"WinPosition\": [1, 2, 3], \"Size3D\": \"wide\", \"AutoUpdate\": 1}");
   EXPECT_FALSE(read_window_position(wrong, position));
-  EXPECT_EQ(read_size_3d(wrong), 560);
-  EXPECT_TRUE(read_auto_update(wrong));
+  EXPECT_EQ(read_setting(wrong, setting_size_3d), 560);
+  EXPECT_TRUE(read_setting(wrong, setting_auto_update));
 
   JsonValue set = parse("{\"WinPosition\": [10.7, 20, 640, 480], \"Size3D\": 300, \"SizeInfo\": 200, "
                         "\"AutoUpdate\": false}");
   ASSERT_TRUE(read_window_position(set, position));
   EXPECT_EQ(position[0], 10);
   EXPECT_EQ(position[3], 480);
-  EXPECT_EQ(read_size_3d(set), 300);
-  EXPECT_EQ(read_size_info(set), 200);
-  EXPECT_FALSE(read_auto_update(set));
+  EXPECT_EQ(read_setting(set, setting_size_3d), 300);
+  EXPECT_EQ(read_setting(set, setting_size_info), 200);
+  EXPECT_FALSE(read_setting(set, setting_auto_update));
 }
 
 // What a window manager leaves in "WinPosition" (a window of a few pixels,
@@ -280,8 +280,8 @@ TEST(SettingsWriters, EveryWriterReplacesTheMemberReadFromTheFile) {
        },
        [](JsonValue& s) {
          int position[4];
-         return read_window_position(s, position) && position[2] == 1000 && read_size_3d(s) == 600 &&
-                read_size_info(s) == 300;
+         return read_window_position(s, position) && position[2] == 1000 && read_setting(s, setting_size_3d) == 600 &&
+                read_setting(s, setting_size_info) == 300;
        }},
       {"recent files", {u"RecentERT"},
        [](JsonValue& s, bool second) { add_recent_file(s, setting_recent_ert, w(second ? u"/b.data" : u"/a.data")); },
