@@ -21,7 +21,10 @@ void NodeTypeRegistry::add_creators(std::span<const NodeCreator> creators) {
 }
 
 bool NodeTypeRegistry::add(int type, NodeConstructor constructor, ToolCallList calls) {
-  if (node_type_info(type) == nullptr) return false;
+  if (node_type_info(type) == nullptr) {
+    refused_.push_back(type);
+    return false;
+  }
   constructors_[type] = constructor;
   calls_[type].assign(calls.begin(), calls.end());
   return true;

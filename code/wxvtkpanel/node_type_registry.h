@@ -23,9 +23,12 @@ class NodeTypeRegistry {
   NodeTypeRegistry();
 
   // Adds (or replaces) the class of a type number of the table; false for
-  // numbers outside it. calls: the tools its nodes call (start-up refuses to
-  // run while a required one has no entry).
+  // numbers outside it, which are kept in refused() (start-up refuses to
+  // run with one). calls: the tools its nodes call (start-up refuses to run
+  // while a required one has no entry).
   bool add(int type, NodeConstructor constructor, ToolCallList calls = {});
+  // The numbers add was given outside the table, in the order given.
+  const std::vector<int>& refused() const { return refused_; }
   // The class added for the type; null for none and for numbers outside the
   // table.
   NodeConstructor find(int type) const;
@@ -47,4 +50,5 @@ class NodeTypeRegistry {
   std::vector<NodeConstructor> constructors_;                 // by type number
   std::vector<std::vector<const ToolDeclaration*>> calls_;  // by type number
   std::vector<NodeCreator> creators_;
+  std::vector<int> refused_;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
 
 void ToolRegistry::remove(std::string_view name) {
   const auto it = entries_.find(name);
@@ -66,6 +67,7 @@ std::vector<std::string> missing_services(const ProgramServices& services) {
   if (services.dialogs == nullptr) out.emplace_back("no dialog service");
   if (!services.clock) out.emplace_back("no clock");
   if (!services.processor_count) out.emplace_back("no processor count source");
+  for (int type : services.node_types.refused()) out.push_back("no node type " + std::to_string(type) + " in the table");
   for (std::string& name : services.tools.missing(services.node_types.calls())) out.push_back("no tool registered: " + name);
   return out;
 }

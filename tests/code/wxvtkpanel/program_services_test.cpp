@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "code/wxvtkpanel/node_types.h"
+
 namespace program_services_test {
 
 namespace {
@@ -99,6 +101,23 @@ TEST(ProgramServices, TheCallsOfRegisteredNodeTypesAndToolsAreRequired) {
     if (c.chime_added) services.tools.add(kChime, std::function<void()>([] {}));
     EXPECT_EQ(missing_services(services), c.missing) << c.what;
   }
+}
+
+// A registration under a number outside the node type table is refused
+// and start-up names it, so a part whose node class was never added does
+// not start unseen.
+TEST(ProgramServices, ANodeClassAddedOutsideTheTypeTableIsNamed) {
+  ProgramServices services;
+  services.clock = [] { return std::time_t{0}; };
+  services.processor_count = [] { return 1; };
+  const NodeConstructor none = [](wxWindow*) -> dv_GUIPanel* { return nullptr; };
+  EXPECT_FALSE(services.node_types.add(kNodeTypeCount, none));
+  EXPECT_FALSE(services.node_types.add(-1, none));
+  EXPECT_TRUE(services.node_types.add(5, none));
+  EXPECT_EQ(missing_services(services),
+            (std::vector<std::string>{"no dialog service", "no node type " + std::to_string(kNodeTypeCount) +
+                                                               " in the table",
+                                      "no node type -1 in the table"}));
 }
 
 constexpr SessionKey<int> kCount{"count"};
