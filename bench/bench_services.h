@@ -8,7 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/thread.h>
 
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 
 class CancellingDialogs : public DialogService {

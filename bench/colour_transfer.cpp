@@ -8,7 +8,7 @@
 #include <vtkNew.h>
 
 #include "code/wxvtkpanel/colour_transfer.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 
 namespace {
 

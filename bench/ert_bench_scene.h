@@ -18,8 +18,8 @@
 
 #include "bench/bench_services.h"
 #include "code/ert/ui/ert_root_node.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 
 using NodeRegistration = void (*)(NodeTypeRegistry&);
 

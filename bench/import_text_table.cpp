@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "code/wxvtkpanel/delimited_text_import.h"
+#include "code/wxvtkpanel/text_import/delimited_text_import.h"
 #include "core/text_file.h"
 
 namespace {

@@ -31,8 +31,8 @@
 #include "code/objects/point_cloud/point_cloud_side_file.h"
 #include "code/objects/point_cloud/ui/point_cloud_tools.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "bench/full_size_flag.h"
 #include "bench/heap_counter.h"
 #include "bench/step_timing.h"
-#include "code/wxvtkpanel/delimited_text_import.h"
+#include "code/wxvtkpanel/text_import/delimited_text_import.h"
 #include "core/progress_node.h"
 #include "core/text_file.h"
 

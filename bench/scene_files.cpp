@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/scene/scene_files.h"
 #include "core/json_members.h"
 
 namespace {

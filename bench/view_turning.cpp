@@ -41,8 +41,8 @@
 #include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/view3d/ui/view_helpers.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/view_render_window.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 

@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "code/ert/ert_dataset.h"
-#include "code/wxvtkpanel/setting.h"
+#include "code/wxvtkpanel/settings/setting.h"
 #include "core/json.h"
 #include "core/wstring.h"
 

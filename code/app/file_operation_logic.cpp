@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/data_in/ert_data_loading.h"
 #include "code/ert/ert_project_data.h"
 #include "code/ert/model_tool/model_quantities.h"

@@ -11,7 +11,7 @@
 
 #include "code/app/update_manifest.h"
 #include "code/app/zip_directory.h"
-#include "code/wxvtkpanel/setting.h"
+#include "code/wxvtkpanel/settings/setting.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 

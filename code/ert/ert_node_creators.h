@@ -3,8 +3,8 @@
 // register_ert_root_node and register_ert_nodes add these tables to the node
 // types, and the creating code takes its types from them.
 #include "code/objects/object_node_creators.h"
-#include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_creators.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 
 inline constexpr int kErtRootParent[] = {kErtRootNodeType};
 // The children a root creates, in this order.

@@ -5,7 +5,7 @@
 // that owns each registers it at start-up, and start-up refuses to run
 // while one is missing. The node's tool slot on the root keeps one tool of
 // a kind per project.
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "generated/i18n/catalog/data_kinds_and_project_actions.h"
 #include "generated/i18n/catalog/rototranslation_and_sorting.h"
 

@@ -11,8 +11,8 @@
 // pane runs one step per timer tick and draws the result.
 #include <cstdint>
 
-#include "code/wxvtkpanel/program_services.h"
-#include "code/wxvtkpanel/setting.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
+#include "code/wxvtkpanel/settings/setting.h"
 #include "core/dyn_array.h"
 #include "core/matrix.h"
 

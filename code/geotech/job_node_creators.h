@@ -3,8 +3,8 @@
 // intermediate ERT model under the job, with a new Graphic Objects holding
 // the injection and the penetrometer test. register_injection_job_nodes adds
 // this table to the node types, and the job's code takes its types from it.
-#include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_creators.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 
 inline constexpr int kJobNodeParent[] = {kPradelNodeType};
 inline constexpr int kNextStageTypes[] = {kGraphicObjectsNodeType, kErtRootNodeType};

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "code/wxvtkpanel/setting.h"
+#include "code/wxvtkpanel/settings/setting.h"
 #include "core/dyn_array.h"
 #include "core/json.h"
 #include "core/wstring.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "code/wxvtkpanel/setting.h"
+#include "code/wxvtkpanel/settings/setting.h"
 #include "core/wstring.h"
 #include "ert/model/mesh_model.h"
 #include "ert/model/run_settings.h"

@@ -2,8 +2,8 @@
 // What the Home node and its Action Tool create (node_creators.h):
 // register_home_node adds this table to the node types, and the node's code
 // takes its types from it.
-#include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_creators.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 
 inline constexpr int kHomeParent[] = {kHomeNodeType};
 // The standing children: camera, orientation tools, axes, graphic objects.

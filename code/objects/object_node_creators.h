@@ -6,8 +6,8 @@
 // rows beside its code, graphic_objects_node.cpp).
 #include <array>
 
-#include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_creators.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "generated/i18n/catalog/adding_objects_to_the_scene.h"
 #include "generated/i18n/catalog/display_modes_of_data_objects.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Who creates the seismic project's node types (node_creators.h). The
 // creating code takes its types from these lists.
-#include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_creators.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 
 // The Home node's "New" and "Load" of seismic data.
 inline constexpr int kSeismicProjectTypes[] = {kSeismicRootNodeType};

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "code/i18n/message_entry.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 
 class wxCheckBox;
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/rgb_image.h"
 #include "core/matrix.h"
 #include "core/wstring.h"

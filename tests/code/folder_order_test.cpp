@@ -4,8 +4,9 @@
 // lower folder to a higher one, and two such ties make a cycle that no
 // library boundary can follow: any upward include fails, and the folder
 // graph the includes draw has no cycle. A folder that lists its subfolders
-// in a subfolder_order.txt (code/ert, code/objects) is held to that order
-// the same way inside it; its own files and its ui/ stand below them all.
+// in a subfolder_order.txt (code/ert, code/objects, code/wxvtkpanel) is held
+// to that order the same way inside it; its own files and its ui/ stand
+// below them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -421,7 +422,7 @@ TEST(FolderOrder, ListsEverySubfolderOfTheOrderedFolders) {
   const std::vector<SubfolderOrder> orders = read_subfolder_orders(source_root());
   std::set<std::string> folders;
   for (const SubfolderOrder& sub : orders) folders.insert(sub.folder);
-  EXPECT_EQ(folders, (std::set<std::string>{"code/ert/", "code/objects/"}));
+  EXPECT_EQ(folders, (std::set<std::string>{"code/ert/", "code/objects/", "code/wxvtkpanel/"}));
   for (const SubfolderOrder& sub : orders) {
     for (const auto& entry : fs::directory_iterator(source_root() / sub.folder)) {
       const std::string name = entry.path().filename().string();

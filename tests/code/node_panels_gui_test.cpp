@@ -17,7 +17,7 @@
 #include <wx/textctrl.h>
 
 #include "code/app/ui/my_app.h"
-#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/nodes/node_types.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "gui_support/scene_test.h"
 #include "support/test_support.h"

@@ -16,11 +16,11 @@
 
 #include "code/app/ui/my_app.h"
 #include "code/home/ui/home_node.h"
-#include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/node_type_registry.h"
-#include "code/wxvtkpanel/node_types.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/node_creators.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_type_registry.h"
+#include "code/wxvtkpanel/nodes/node_types.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 
 namespace node_reachability_gui_test {

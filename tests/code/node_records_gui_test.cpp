@@ -20,7 +20,7 @@
 #include "code/view3d/ui/axes_node.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/view3d/ui/view_nodes.h"
-#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/nodes/node_types.h"
 #include "core/json.h"
 #include "core/utf8_text.h"
 #include "gui_support/scene_test.h"

@@ -1,4 +1,4 @@
-// Each node type's number is written once, in code/wxvtkpanel/node_type_ids.h:
+// Each node type's number is written once, in code/wxvtkpanel/nodes/node_type_ids.h:
 // no other text of the program names a type number of its own, and the
 // creator tables (node_creators.h) list their types by those names, so a
 // table reads as types and a number cannot drift from its class.
@@ -17,7 +17,7 @@ namespace {
 
 using Source = testsupport::SourceFile;
 
-const char kIdsHeader[] = "code/wxvtkpanel/node_type_ids.h";
+const char kIdsHeader[] = "code/wxvtkpanel/nodes/node_type_ids.h";
 
 const std::vector<Source>& program_sources() {
   static const std::vector<Source> sources = testsupport::source_files("code");

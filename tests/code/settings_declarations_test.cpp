@@ -1,5 +1,5 @@
 // Every setting of the program settings document is declared once
-// (code/wxvtkpanel/setting.h): no two declarations share a key or a name,
+// (code/wxvtkpanel/settings/setting.h): no two declarations share a key or a name,
 // and no other text of the program spells a declared key, so a key's kind
 // and default cannot be written a second time beside a reader. Each names
 // its owner, and docs/settings.md lists them by owner from here.

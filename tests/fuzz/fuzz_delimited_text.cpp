@@ -11,7 +11,7 @@
 
 #include "code/ert/geometry_tools/topography_edits.h"
 #include "code/objects/point_cloud/point_cloud_import.h"
-#include "code/wxvtkpanel/delimited_text_import.h"
+#include "code/wxvtkpanel/text_import/delimited_text_import.h"
 #include "core/progress_node.h"
 #include "core/text_file.h"
 #include "tests/fuzz/fuzz_file.h"

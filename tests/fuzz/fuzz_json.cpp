@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "code/wxvtkpanel/app_settings.h"
-#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
+#include "code/wxvtkpanel/scene/scene_files.h"
 #include "core/json_members.h"
 
 namespace {

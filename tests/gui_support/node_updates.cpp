@@ -1,4 +1,4 @@
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "gui_support/gui_test.h"
 
 namespace {

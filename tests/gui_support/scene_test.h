@@ -20,12 +20,12 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/i18n/type_tags.h"
 #include "code/app/ui/tormedaframe.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"

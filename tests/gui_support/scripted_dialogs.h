@@ -15,7 +15,7 @@
 
 #include <wx/dialog.h>
 
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 
 struct AskedDialog {

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "code/app/ui/tormedaframe.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "gui_support/scripted_dialogs.h"
 

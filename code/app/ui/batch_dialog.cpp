@@ -10,7 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/ert_dataset.h"
 #include "code/ert/run/ui/run_driver.h"
 #include "code/i18n/message_catalog.h"

@@ -15,7 +15,7 @@
 #include <wx/thread.h>
 #include <wx/weakref.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/app/ui/batch_dialog.h"
 #include "code/app/ui/converter_plugins.h"
 #include "code/app/ui/file_operation_dialog.h"
@@ -60,9 +60,9 @@
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/wxvtkpanel/ui/desktop_report_sink.h"
 #include "code/wxvtkpanel/ui/message_box.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
-#include "code/wxvtkpanel/ui/window_helpers.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/window_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/number_format.h"

@@ -5,7 +5,7 @@
 #include <wx/timer.h>
 
 #include "code/wxvtkpanel/ui/dialog_service.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "core/wstring.h"
 
 class TormedaFrame;

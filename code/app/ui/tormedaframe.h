@@ -15,10 +15,10 @@
 #include <wx/treectrl.h>
 #include <vtkSmartPointer.h>
 
-#include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/program_services.h"
-#include "code/wxvtkpanel/program_tool_keys.h"
+#include "code/wxvtkpanel/nodes/node_creators.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
+#include "code/wxvtkpanel/nodes/program_tool_keys.h"
 #include "core/wstring.h"
 
 // What the main window calls through the registry: the update check of its

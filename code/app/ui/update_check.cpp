@@ -20,7 +20,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/app/ui/my_app.h"
 #include "code/app/restart.h"
 #include "code/app/update_logic.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "code/ert/ert_dataset.h"
-#include "code/wxvtkpanel/setting.h"
+#include "code/wxvtkpanel/settings/setting.h"
 #include "core/json.h"
 #include "core/wstring.h"
 #include "ert/exchange/instrument_binary.h"

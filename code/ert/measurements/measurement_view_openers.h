@@ -4,7 +4,7 @@
 // registry at start-up, and start-up refuses to run while one is missing,
 // so the launcher looks them up with `at`. The view openers build the
 // window in a new frame owned by the project root and show it.
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
 #include "generated/i18n/catalog/quadrupole_views_and_multi_unit_sequences.h"
 

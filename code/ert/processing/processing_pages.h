@@ -3,7 +3,7 @@
 // build, and the mesh generation start: the code that owns a page registers
 // its factory with the program's tool registry at start-up, and start-up
 // refuses to run while one is missing, so a window looks them up with `at`.
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 
 class BoxGUI;
 class ErtAt_Cnfg_All;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "code/wxvtkpanel/setting.h"
+#include "code/wxvtkpanel/settings/setting.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 #include "ert/model/electrode_table.h"

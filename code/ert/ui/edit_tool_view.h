@@ -18,11 +18,11 @@
 
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/view3d/ui/view_export.h"
-#include "code/wxvtkpanel/ui/window_helpers.h"
+#include "code/wxvtkpanel/nodes/ui/window_helpers.h"
 #include "code/view3d/view_settings.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 

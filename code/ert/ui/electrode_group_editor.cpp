@@ -17,7 +17,7 @@
 #include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/ui/view_helpers.h"
 #include "code/view3d/view_settings.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"

@@ -15,12 +15,12 @@
 
 #include "code/ert/electrode_group_edits.h"
 #include "code/view3d/pick_append.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 
 class dv_GUIPanel_ErtRoot;
 struct ViewSettings;

@@ -4,7 +4,7 @@
 // and the highlights of the electrode and quadrupole tools. The points are
 // the rows of the project root's electrode table; the groups are cables.
 #include "code/ert/ui/point_object_node.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 
 class NodeTypeRegistry;
 

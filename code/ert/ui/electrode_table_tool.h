@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "code/ert/electrode_table_edits.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
 class DialogService;

@@ -7,7 +7,7 @@
 #include "code/ert/ui/model_node.h"
 #include "code/ert/ui/quadrupole_node.h"
 #include "code/ert/ui/topography_nodes.h"
-#include "code/wxvtkpanel/node_type_registry.h"
+#include "code/wxvtkpanel/nodes/node_type_registry.h"
 
 void register_ert_nodes(NodeTypeRegistry& node_types) {
   register_electrode_node(node_types);

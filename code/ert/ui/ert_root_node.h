@@ -15,13 +15,13 @@
 #include "code/ert/ert_project_data.h"
 #include "code/ert/run_options.h"
 #include "code/ert/ui/topography_nodes.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_pov.h"
-#include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
+#include "code/wxvtkpanel/nodes/ui/glob_ed_act_tool.h"
 #include "code/view3d/ui/project_root.h"
 
 class NodeTypeRegistry;

@@ -3,9 +3,9 @@
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/ert_tool_openers.h"
 #include "code/i18n/scene_keys.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
-#include "code/wxvtkpanel/record_fields.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
+#include "code/wxvtkpanel/scene/record_fields.h"
 
 // What the node calls through the registry: its "Tools".
 using TopographyNodeCalls = ToolCalls<kErtTopographyTool>;

@@ -3,7 +3,7 @@
 // project, with its own saved record; a right click opens the topography
 // tool.
 #include "code/ert/ui/topography_nodes.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 
 class NodeTypeRegistry;
 

@@ -18,14 +18,14 @@
 
 #include "code/ert/point_object_geometry.h"
 #include "code/ert/point_palette.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/widgets/ui/panel_table.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "core/change_stamp.h"
 #include "core/matrix.h"
 

@@ -21,7 +21,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/extras/polyline_rules.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "core/matrix.h"
 
 class BoxGUI;

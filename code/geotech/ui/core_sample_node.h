@@ -10,15 +10,15 @@
 #include <vtkSmartPointer.h>
 
 #include "code/geotech/core_sample_layers.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class DialogService;
 class NodeTypeRegistry;

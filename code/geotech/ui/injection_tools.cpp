@@ -15,7 +15,7 @@
 #include "code/geotech/ui/tool_windows.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/input_field_value.h"

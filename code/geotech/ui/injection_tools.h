@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "code/geotech/injection_points.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class DialogService;
 class wxGrid;

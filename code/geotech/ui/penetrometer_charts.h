@@ -10,7 +10,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/ert/ui/edit_tool_view.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "core/matrix.h"

@@ -11,7 +11,7 @@
 #include "code/geotech/ui/penetrometer_node.h"
 #include "code/geotech/ui/tool_windows.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"

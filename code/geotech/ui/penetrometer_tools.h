@@ -5,8 +5,8 @@
 // the node's update, whose pass refills the grid.
 #include <cstdint>
 
-#include "code/wxvtkpanel/ui/box_into_frame.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class wxGrid;
 class wxGridEvent;

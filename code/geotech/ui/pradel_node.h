@@ -9,10 +9,10 @@
 #include "code/geotech/job_parameters.h"
 #include "code/geotech/ui/penetrometer_node.h"
 #include "code/objects/graphic/graphic_objects_folder.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
-#include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/glob_ed_act_tool.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "generated/i18n/catalog/start_tools_and_tool_menus.h"
 
 class dv_GUIPanel_Pradel : public dv_GUIPanel {

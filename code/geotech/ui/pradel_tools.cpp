@@ -13,7 +13,7 @@
 #include "code/geotech/ui/tool_windows.h"
 #include "code/i18n/message_catalog.h"
 #include "code/objects/maps/ui/wxmapdownloader.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"

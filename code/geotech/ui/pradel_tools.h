@@ -7,14 +7,14 @@
 #include <array>
 
 #include "code/geotech/job_parameters.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class ToolRegistry;
 class dv_GUIPanel_Pradel;

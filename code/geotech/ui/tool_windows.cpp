@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
+#include "code/wxvtkpanel/nodes/ui/glob_ed_act_tool.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "generated/i18n/catalog/start_tools_and_tool_menus.h"

@@ -10,15 +10,15 @@
 
 #include <wx/timer.h>
 
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/home/home_node_creators.h"
-#include "code/wxvtkpanel/program_services.h"
-#include "code/wxvtkpanel/program_tool_keys.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
-#include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
+#include "code/wxvtkpanel/nodes/program_tool_keys.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/glob_ed_act_tool.h"
 #include "core/wstring.h"
 
 class dv_GUIPanel_ErtRoot;

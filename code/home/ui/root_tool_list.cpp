@@ -5,18 +5,18 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/home/converter_plugins_logic.h"
 #include "code/home/home_logic.h"
-#include "code/wxvtkpanel/recent_files.h"
+#include "code/wxvtkpanel/settings/recent_files.h"
 #include "code/ert/data_in/ert_data_loading.h"
 #include "code/ert/data_in/ui/ert_data_dialogs.h"
 #include "code/home/ui/home_node.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/untranslated_texts.h"
 #include "code/widgets/ui/dvt_group.h"
-#include "code/wxvtkpanel/program_tool_keys.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/program_tool_keys.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"

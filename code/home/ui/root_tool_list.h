@@ -9,7 +9,7 @@
 
 #include <wx/menu.h>
 
-#include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
+#include "code/wxvtkpanel/nodes/ui/glob_ed_act_tool.h"
 #include "core/wstring.h"
 
 class dv_GUIPanel_Root;

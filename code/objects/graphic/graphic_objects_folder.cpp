@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "code/i18n/scene_keys.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "core/json_members.h"
 #include "core/path.h"
 #include "core/text_file_load.h"

@@ -3,7 +3,7 @@
 // which node a saved child record makes, and which reader an imported
 // point or geometry file goes to.
 #include "code/objects/point_cloud/point_cloud_data.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "core/json.h"
 #include "core/wstring.h"
 

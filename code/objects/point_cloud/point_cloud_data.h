@@ -9,7 +9,7 @@
 // one entry per point are dropped, never read past.
 #include <cstdint>
 
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "core/dyn_array.h"
 #include "core/matrix.h"
 #include "core/wstring.h"

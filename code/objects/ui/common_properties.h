@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "code/i18n/scene_keys.h"
-#include "code/wxvtkpanel/record_fields.h"
+#include "code/wxvtkpanel/scene/record_fields.h"
 #include "core/json.h"
 #include "core/json_members.h"
 #include "core/wstring.h"

@@ -15,7 +15,7 @@
 #include "code/seismic/ui/seismic_root_node.h"
 #include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "generated/i18n/catalog/data_summary_run_options_and_results.h"
 #include "generated/i18n/catalog/size_colour_and_position.h"

@@ -13,7 +13,7 @@
 #include "code/seismic/seismic_node_types.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "core/change_stamp.h"
 
 class NodeTypeRegistry;

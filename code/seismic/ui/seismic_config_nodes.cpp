@@ -10,7 +10,7 @@
 #include "code/seismic/ui/seismic_root_node.h"
 #include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 
 namespace {

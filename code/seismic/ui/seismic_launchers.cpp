@@ -9,7 +9,7 @@
 #include "code/view3d/ui/image_viewer.h"
 #include "code/wxvtkpanel/desktop_log.h"
 #include "code/wxvtkpanel/ui/message_box.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/desktop_report_sink.h"
 #include "generated/i18n/catalog/logging_waiting_and_threads.h"

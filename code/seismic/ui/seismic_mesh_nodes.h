@@ -14,11 +14,11 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/seismic/seismic_model_view.h"
 #include "code/seismic/seismic_node_types.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "core/change_stamp.h"
 
 class NodeTypeRegistry;

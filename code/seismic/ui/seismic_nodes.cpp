@@ -8,7 +8,7 @@
 #include "code/seismic/ui/seismic_root_node.h"
 #include "code/seismic/ui/seismogram_nodes.h"
 #include "code/seismic/ui/two_station_node.h"
-#include "code/wxvtkpanel/node_type_registry.h"
+#include "code/wxvtkpanel/nodes/node_type_registry.h"
 
 void register_seismic_nodes(NodeTypeRegistry& node_types) {
   node_types.add_creators(kSeismicNodeCreators);

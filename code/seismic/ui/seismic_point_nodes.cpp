@@ -5,7 +5,7 @@
 #include "code/i18n/type_tags.h"
 #include "code/seismic/seismic_point_table.h"
 #include "code/seismic/ui/seismic_root_node.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 
 namespace {

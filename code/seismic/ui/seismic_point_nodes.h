@@ -10,7 +10,7 @@
 #include "code/seismic/seismic_node_types.h"
 #include "code/seismic/engine/seismic_points.h"
 #include "code/view3d/ui/project_root.h"
-#include "code/wxvtkpanel/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "core/change_stamp.h"
 
 class NodeTypeRegistry;

@@ -11,11 +11,11 @@
 #include <vtkSmartPointer.h>
 
 #include "code/seismic/seismic_node_types.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "core/change_stamp.h"
 
 class NodeTypeRegistry;

@@ -11,7 +11,7 @@
 #include "code/seismic/two_station.h"
 #include "code/widgets/ui/panel_table.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "generated/i18n/catalog/logging_waiting_and_threads.h"

@@ -3,8 +3,8 @@
 // "Run", which replaces the project model's Vs by the two-station estimate
 // (two_station.h), on the main thread under the busy note.
 #include "code/widgets/ui/dvt_entry.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 
 class NodeTypeRegistry;
 

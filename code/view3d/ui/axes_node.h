@@ -11,14 +11,14 @@
 // events older than the node's change stamp are ignored as well.
 #include <vtkSmartPointer.h>
 
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 
 class NodeTypeRegistry;
 class vtkMyCubeAxesActor2D;

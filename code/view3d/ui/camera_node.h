@@ -8,13 +8,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_pov.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 
 class NodeTypeRegistry;
 

@@ -10,12 +10,12 @@
 #include "code/i18n/scene_keys.h"
 #include "code/view3d/grid_geometry.h"
 #include "code/widgets/colour_values.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/widgets/ui/panel_table.h"
-#include "code/wxvtkpanel/record_fields.h"
+#include "code/wxvtkpanel/scene/record_fields.h"
 #include "generated/i18n/catalog/section_cells_orientation_and_palette.h"
 
 namespace {

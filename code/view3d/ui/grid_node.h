@@ -7,13 +7,13 @@
 // changes.
 #include <vtkSmartPointer.h>
 
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/node_types.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/node_types.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "core/dyn_array.h"
 
 class NodeTypeRegistry;

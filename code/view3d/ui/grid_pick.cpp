@@ -12,7 +12,7 @@
 
 #include "code/view3d/grid_geometry.h"
 #include "code/view3d/ui/grid_node.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 
 vtkStandardNewMacro(dv_GridPick);
 

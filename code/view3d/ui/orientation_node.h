@@ -9,11 +9,11 @@
 // camera style's zone overlay. Nothing of it goes into scene files.
 #include <vtkSmartPointer.h>
 
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 
 class NodeTypeRegistry;
 class vtkActor;

@@ -16,7 +16,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "core/change_stamp.h"
 
 class vtkPoints;

@@ -5,7 +5,7 @@
 #include "code/view3d/ui/grid_node.h"
 #include "code/view3d/ui/orientation_node.h"
 #include "code/view3d/view_node_creators.h"
-#include "code/wxvtkpanel/node_type_registry.h"
+#include "code/wxvtkpanel/nodes/node_type_registry.h"
 
 void register_view_nodes(NodeTypeRegistry& node_types) {
   register_camera_node(node_types);

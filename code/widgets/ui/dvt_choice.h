@@ -6,7 +6,7 @@
 #include <wx/checklst.h>
 #include <wx/combobox.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 
 class dvt_CheckList : public dv_Tool {
  public:

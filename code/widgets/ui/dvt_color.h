@@ -4,7 +4,7 @@
 // colour_values.h). Saved as the list [red, green, blue].
 #include <wx/clrpicker.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 
 class vtkActor;
 class vtkMapper;

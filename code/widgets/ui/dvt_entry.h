@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 
 wxDECLARE_EVENT(EVT_TOOL_VALUE_CHANGED, wxCommandEvent);
 

@@ -6,7 +6,7 @@
 #include <wx/notebook.h>
 #include <wx/statbox.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 
 // The toolkit's static box under a class of its own.
 class myStaticBox : public wxStaticBox {

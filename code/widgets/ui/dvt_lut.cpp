@@ -9,7 +9,7 @@
 #include "code/widgets/colour_map_file.h"
 #include "code/widgets/ui/wx_color_bar_editor.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"

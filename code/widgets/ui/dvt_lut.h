@@ -10,7 +10,7 @@
 
 #include <wx/bitmap.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 #include "code/wxvtkpanel/rgb_image.h"
 #include "core/matrix.h"
 

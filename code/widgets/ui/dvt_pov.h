@@ -9,7 +9,7 @@
 // renderer. The views are saved under the owner's key (favourite_views.h).
 #include <wx/grid.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_static.h"

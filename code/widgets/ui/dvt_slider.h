@@ -12,7 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 #include "code/widgets/slider_scale.h"
 
 class vtkActor;

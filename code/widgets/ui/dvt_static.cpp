@@ -1,7 +1,7 @@
 #include "code/widgets/ui/dvt_static.h"
 
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "generated/i18n/catalog/questions_and_general_actions.h"
 

@@ -6,7 +6,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 
 class dvt_Text : public dv_Tool {
  public:

@@ -12,7 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 
 // The text that Reset restores: 31 values across the colour range.
 inline constexpr char16_t kDefaultEditListText[] = u"cmin#30 cmax";

@@ -40,9 +40,9 @@
 
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/record_fields.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/scene/record_fields.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 
 // An item's place, counted from the declaration: its row (from 0), the

@@ -9,7 +9,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/widgets/colour_map_editing.h"
 #include "code/widgets/colour_map_file.h"
-#include "code/wxvtkpanel/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 #include "code/widgets/ui/dvt_lut.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/data_in/ert_data_loading.h"
 #include "code/ert/ert_project_data.h"
 #include "core/utf8_text.h"

@@ -6,7 +6,7 @@
 #include <wx/app.h>
 #include <wx/display.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/app/ui/my_app.h"
 #include "code/i18n/message_catalog.h"
 #include "code/app/ui/tormedaframe.h"

@@ -14,8 +14,8 @@
 #include "code/ert/measurements/measurement_view_openers.h"
 #include "code/home/ui/home_node.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
-#include "code/wxvtkpanel/program_services.h"
-#include "code/wxvtkpanel/program_tool_keys.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
+#include "code/wxvtkpanel/nodes/program_tool_keys.h"
 #include "gui_support/gui_test.h"
 
 namespace program_composition_gui_test {

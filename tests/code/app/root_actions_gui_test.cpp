@@ -15,7 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/app/ui/batch_dialog.h"
 #include "code/app/ui/converter_plugins.h"
 #include "code/app/ui/file_operation_dialog.h"

@@ -13,9 +13,9 @@
 #include "code/extras/point_cloud_mesh_test.h"
 #include "code/home/home_logic.h"
 #include "code/objects/maps/map_tiles.h"
-#include "code/wxvtkpanel/map_view_settings.h"
-#include "code/wxvtkpanel/app_settings.h"
-#include "code/wxvtkpanel/recent_files.h"
+#include "code/wxvtkpanel/settings/map_view_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
+#include "code/wxvtkpanel/settings/recent_files.h"
 #include "core/utf8_text.h"
 #include "support/test_support.h"
 

@@ -12,7 +12,7 @@
 
 #include <wx/datetime.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/app/ui/my_app.h"
 #include "code/app/ui/update_check.h"
 #include "code/app/update_logic.h"

@@ -7,7 +7,7 @@
 #include <wx/settings.h>
 
 #include "code/ert/ui/edit_tool_view.h"
-#include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
+#include "code/wxvtkpanel/nodes/ui/glob_ed_act_tool.h"
 #include "gui_support/gui_test.h"
 
 namespace edit_tool_view_gui_test {

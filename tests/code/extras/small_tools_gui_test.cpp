@@ -11,7 +11,7 @@
 #include <vtkTable.h>
 #include <vtkVariant.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/extras/ui/basic_draw_pane.h"
 #include "code/extras/ui/pastime_games.h"
 #include "code/extras/ui/wx_tamrek.h"

@@ -28,7 +28,7 @@
 #include <vtkSphereSource.h>
 #include <vtkTextProperty.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/ui/ert_nodes.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/ert/run/ui/run_driver.h"
@@ -38,10 +38,10 @@
 #include "code/objects/graphic/ui/graphic_objects_node.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
-#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
+#include "code/wxvtkpanel/scene/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"

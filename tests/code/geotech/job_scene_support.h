@@ -16,9 +16,9 @@
 #include "code/geotech/ui/pradel_tools.h"
 #include "code/i18n/scene_keys.h"
 #include "code/objects/graphic/ui/graphic_objects_node.h"
-#include "code/wxvtkpanel/program_services.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 
 // The node kinds of a job's scene: the job with its injection,

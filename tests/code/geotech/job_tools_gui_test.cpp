@@ -33,7 +33,7 @@
 #include <vtkWindowToImageFilter.h>
 
 #include "code/app/ui/my_app.h"
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/ui/ert_nodes.h"
 #include "code/ert/ui/ert_root_node.h"
 #include "code/geotech/ui/core_sample_node.h"
@@ -45,10 +45,10 @@
 #include "code/geotech/ui/pradel_node.h"
 #include "code/geotech/ui/pradel_tools.h"
 #include "code/i18n/scene_keys.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/objects/maps/ui/wxmapdownloader.h"
-#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/scene/scene_files.h"
 #include "core/json.h"
 #include "core/json_members.h"
 #include "gui_support/scene_test.h"

@@ -23,7 +23,7 @@
 #include <vtkUnstructuredGrid.h>
 #include <vtkVectorText.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/ui/topography_nodes.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/seismic/ui/arrival_time_nodes.h"

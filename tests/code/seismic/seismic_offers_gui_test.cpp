@@ -35,7 +35,7 @@
 #include "code/seismic/ui/seismogram_nodes.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/view3d/ui/image_viewer.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/progress_node.h"

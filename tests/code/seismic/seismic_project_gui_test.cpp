@@ -28,8 +28,8 @@
 #include <vtkStructuredGrid.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/wxvtkpanel/app_settings.h"
-#include "code/wxvtkpanel/recent_files.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
+#include "code/wxvtkpanel/settings/recent_files.h"
 #include "code/ert/ui/topography_nodes.h"
 #include "code/i18n/untranslated_texts.h"
 #include "code/i18n/type_tags.h"
@@ -44,9 +44,9 @@
 #include "code/seismic/ui/seismic_root_node.h"
 #include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
-#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
+#include "code/wxvtkpanel/scene/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"

@@ -9,7 +9,7 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/seismic/ui/seismic_nodes.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
 

@@ -12,7 +12,7 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/view3d/ui/camera_node.h"
-#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/nodes/node_types.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/view3d/view_node_fixture.h"

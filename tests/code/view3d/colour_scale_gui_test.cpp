@@ -15,7 +15,7 @@
 #include <vtkUnsignedCharArray.h>
 
 #include "code/widgets/colour_map_file.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
 #include "core/json_members.h"
 
 namespace colour_scale_gui_test {

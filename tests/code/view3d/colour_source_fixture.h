@@ -12,13 +12,13 @@
 #include <vtkRenderer.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
 #include "code/widgets/colour_map_file.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "ert/wide_text.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"

@@ -12,7 +12,7 @@
 #include "code/view3d/ui/grid_node.h"
 #include "code/view3d/ui/grid_pick.h"
 #include "code/view3d/ui/view_helpers.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/view3d/view_node_fixture.h"
 
 namespace grid_node_gui_test {

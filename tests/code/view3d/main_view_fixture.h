@@ -15,13 +15,13 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/camera_interaction_style.h"
 #include "code/view3d/view_settings.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"

@@ -9,7 +9,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/view3d/main_view_fixture.h"
 #include "code/view3d/ui/view_helpers.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/widgets/widget_test_node.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"

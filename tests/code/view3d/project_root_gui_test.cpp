@@ -11,16 +11,16 @@
 #include <vtkPoints.h>
 #include <vtkStructuredGrid.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/grid_node.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/view3d/ui/view_nodes.h"
 #include "code/view3d/view_settings.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/view3d/ui/project_root.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"

@@ -36,7 +36,7 @@
 #include "code/vtk/ui/fast_color_transfer_function.h"
 #include "code/vtk/ui/plot_quads.h"
 #include "code/wxvtkpanel/colour_transfer.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 #include "code/vtk/ui/pyramid_source.h"
 #include "code/vtk/ui/range_charts.h"
 #include "code/widgets/ui/dvt_entry.h"

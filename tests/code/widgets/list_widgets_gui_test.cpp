@@ -6,7 +6,7 @@
 
 #include <wx/frame.h>
 
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_value_list.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"

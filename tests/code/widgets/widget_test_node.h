@@ -6,8 +6,8 @@
 
 #include <wx/frame.h>
 
-#include "code/wxvtkpanel/ui/dv_tool.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "gui_support/gui_test.h"
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <vector>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/i18n/message_catalog.h"
 #include "code/wxvtkpanel/desktop_log.h"
-#include "code/wxvtkpanel/recent_files.h"
+#include "code/wxvtkpanel/settings/recent_files.h"
 #include "core/json_members.h"
 #include "core/text_file_load.h"
 #include "support/test_support.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "code/wxvtkpanel/bool_cell.h"
-#include "code/wxvtkpanel/map_view_settings.h"
+#include "code/wxvtkpanel/settings/map_view_settings.h"
 
 namespace bool_cell_test {
 

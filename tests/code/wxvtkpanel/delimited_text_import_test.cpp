@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "code/wxvtkpanel/delimited_text_import.h"
+#include "code/wxvtkpanel/text_import/delimited_text_import.h"
 #include "core/progress_node.h"
 #include "tests/support/test_support.h"
 

@@ -7,7 +7,7 @@
 
 #include <wx/button.h>
 
-#include "code/wxvtkpanel/ui/import_file_data.h"
+#include "code/wxvtkpanel/text_import/ui/import_file_data.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/test_support.h"

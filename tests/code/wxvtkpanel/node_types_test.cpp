@@ -1,11 +1,11 @@
-#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/nodes/node_types.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/node_names.h"
+#include "code/wxvtkpanel/nodes/node_names.h"
 
 namespace node_types_test {
 

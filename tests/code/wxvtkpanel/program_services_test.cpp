@@ -1,4 +1,4 @@
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/nodes/node_types.h"
 
 namespace program_services_test {
 

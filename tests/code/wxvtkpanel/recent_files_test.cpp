@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "code/wxvtkpanel/recent_files.h"
+#include "code/wxvtkpanel/settings/recent_files.h"
 
 namespace recent_files_test {
 

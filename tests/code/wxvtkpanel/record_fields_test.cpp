@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "code/wxvtkpanel/record_fields.h"
+#include "code/wxvtkpanel/scene/record_fields.h"
 #include "core/json_members.h"
 
 namespace record_fields_test {

@@ -1,4 +1,4 @@
-#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/scene/scene_files.h"
 
 #include <gtest/gtest.h>
 

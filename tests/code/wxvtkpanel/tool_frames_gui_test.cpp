@@ -6,9 +6,9 @@
 #include <wx/settings.h>
 #include <wx/weakref.h>
 
-#include "code/wxvtkpanel/ui/box_gui.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
-#include "code/wxvtkpanel/ui/window_helpers.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/window_helpers.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"
 

@@ -14,8 +14,8 @@
 #include <vtkPropCollection.h>
 
 #include "code/view3d/main_view_fixture.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
-#include "code/wxvtkpanel/ui/transform_gizmo.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/transform_gizmo.h"
 #include "code/widgets/widget_test_node.h"
 
 namespace transform_gizmo_gui_test {

@@ -8,7 +8,7 @@
 
 #include "code/view3d/view_settings.h"
 #include "code/wxvtkpanel/ui/show_log_dialog.h"
-#include "code/wxvtkpanel/ui/window_helpers.h"
+#include "code/wxvtkpanel/nodes/ui/window_helpers.h"
 #include "gui_support/gui_test.h"
 
 namespace window_helpers_gui_test {

@@ -7,7 +7,7 @@
 
 #include "code/ert/data_checks/duplicate_analysis.h"
 #include "code/ert/ert_tool_openers.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 
 class DialogService;
 class dv_GUIPanel_ErtRoot;

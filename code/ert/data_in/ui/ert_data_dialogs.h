@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "code/ert/data_in/rototranslation.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "core/wstring.h"
 #include "ert/model/electrode_table.h"
 #include "ert/model/mesh_model.h"

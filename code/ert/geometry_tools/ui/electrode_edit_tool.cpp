@@ -22,7 +22,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/kml/kml_export.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/message_box.h"

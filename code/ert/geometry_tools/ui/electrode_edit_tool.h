@@ -7,7 +7,7 @@
 // methods are in electrode_import.h.
 #include <wx/button.h>
 
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 #include "core/wstring.h"
 
 class ToolRegistry;

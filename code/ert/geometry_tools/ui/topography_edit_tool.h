@@ -8,7 +8,7 @@
 // the root for an update; the computing is in topography_edits.h.
 #include <wx/button.h>
 
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 #include "core/wstring.h"
 
 class ToolRegistry;

@@ -14,11 +14,11 @@
 #include "code/ert/ui/edit_tool_view.h"
 #include "code/ert/measurement_filters/filter_preview.h"
 #include "code/vtk/chart_gestures.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
 class ToolRegistry;

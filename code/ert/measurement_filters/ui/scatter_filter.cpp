@@ -23,7 +23,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
 #include "code/vtk/ui/range_charts.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "core/change_stamp.h"
 #include "generated/i18n/catalog/capture.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"

@@ -8,10 +8,10 @@
 #include "code/ert/ui/edit_tool_view.h"
 #include "code/ert/measurement_filters/filter_rules.h"
 #include "code/vtk/chart_gestures.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
 class ToolRegistry;

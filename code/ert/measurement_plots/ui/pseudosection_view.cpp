@@ -23,7 +23,7 @@
 #include "code/ert/measurement_plots/pseudosection_columns.h"
 #include "code/ert/measurements/measurement_view_openers.h"
 #include "code/vtk/ui/plot_quads.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 
 namespace {
 

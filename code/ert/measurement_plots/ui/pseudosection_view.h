@@ -9,7 +9,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/ert/ui/edit_tool_view.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
 class ToolRegistry;

@@ -11,7 +11,7 @@
 #include "code/ert/measurements/ui/quad_table.h"
 #include "code/i18n/catalogue_text.h"
 #include "code/i18n/type_tags.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"

@@ -10,7 +10,7 @@
 // (the root's measurements slot).
 #include <wx/button.h>
 
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class ToolRegistry;
 class dv_GUIPanel;

@@ -12,7 +12,7 @@
 #include <wx/grid.h>
 
 #include "code/ert/electrode_table_edits.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"

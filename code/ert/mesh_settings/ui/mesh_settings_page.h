@@ -11,11 +11,11 @@
 #include <wx/statbmp.h>
 
 #include "code/ert/mesh_settings/mesh_page_checks.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/widgets/ui/dvt_value_list.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class dv_GUIPanel_ErtRoot;
 

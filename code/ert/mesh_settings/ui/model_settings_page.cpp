@@ -7,7 +7,7 @@
 #include "code/i18n/catalogue_text.h"
 #include "code/i18n/column_labels.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"

@@ -8,7 +8,7 @@
 
 #include "code/ert/mesh_settings/anomaly_list.h"
 #include "code/widgets/ui/dvt_value_list.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class dv_GUIPanel_ErtRoot;
 

@@ -11,8 +11,8 @@
 
 #include <wx/button.h>
 
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "core/dyn_array.h"
 #include "core/wstring.h"
 #include "generated/i18n/catalog/volume_analysis_and_anomalies.h"

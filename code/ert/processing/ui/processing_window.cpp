@@ -10,7 +10,7 @@
 #include "code/ert/processing/processing_rules.h"
 #include "code/ert/run/ui/run_driver.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"

@@ -7,14 +7,14 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/processing/processing_rules.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
-#include "code/wxvtkpanel/ui/program_data_folder.h"
+#include "code/wxvtkpanel/nodes/ui/program_data_folder.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/change_stamp.h"
 #include "core/json.h"

@@ -6,14 +6,14 @@
 // widgets included). ErtAt_CnfgPan_Common holds the groups the pages share
 // and the output-folder chooser; it is also the base of the window.
 #include "code/ert/ui/ert_root_node.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/widgets/ui/dvt_value_list.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class ErtAt_CnfgPan_Common : public wxErtEditTool_ {
  public:

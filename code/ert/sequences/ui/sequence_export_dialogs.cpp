@@ -6,7 +6,7 @@
 #include "code/ert/sequences/sequence_export.h"
 #include "code/i18n/catalogue_text.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/message_box.h"

@@ -16,7 +16,7 @@
 #include "code/ert/sequences/sequence_run.h"
 #include "code/i18n/catalogue_text.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"

@@ -9,13 +9,13 @@
 #include <wx/button.h>
 
 #include "code/ert/sequences/sequence_wizard.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_value_list.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class ToolRegistry;
 class dv_GUIPanel_ErtRoot;

@@ -8,12 +8,12 @@
 
 #include "code/objects/ui/common_properties.h"
 #include "code/objects/dxf/ui/dxf_drawing_poly_data.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "core/wstring.h"
 
 class NodeTypeRegistry;

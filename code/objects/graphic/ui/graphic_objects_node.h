@@ -7,13 +7,13 @@
 // the folder with its subtree.
 #include "code/i18n/catalogue_text.h"
 #include "code/i18n/message_entry.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dv_tool.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_pov.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 
 class NodeTypeRegistry;
 

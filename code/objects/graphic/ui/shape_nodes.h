@@ -14,7 +14,7 @@
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 #include "core/json.h"
 
 class NodeTypeRegistry;

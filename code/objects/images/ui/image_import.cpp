@@ -9,7 +9,7 @@
 #include "code/objects/maps/map_tiles.h"
 #include "code/objects/maps/ui/wxmapdownloader.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
 #include "generated/i18n/catalog/file_choosers.h"

@@ -6,7 +6,7 @@
 // draws nothing and adds no widgets; everything after construction is the
 // node base's behaviour. Without a configured server no connection is
 // tried: "Unable to connect!" and a log line say so.
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 
 class NodeTypeRegistry;
 

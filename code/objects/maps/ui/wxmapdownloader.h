@@ -24,8 +24,8 @@
 
 #include "code/objects/maps/map_list.h"
 #include "code/objects/maps/tile_download_slots.h"
-#include "code/wxvtkpanel/map_view_settings.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/settings/map_view_settings.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "core/json.h"
 #include "core/wstring.h"
 

@@ -8,10 +8,10 @@
 
 #include "code/objects/matrix/ui/matrix2d_grids.h"
 #include "code/objects/matrix/matrix2d_model.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 
 class NodeTypeRegistry;
 class vtkActor;

@@ -8,9 +8,9 @@
 
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/widgets/ui/panel_table.h"
-#include "code/wxvtkpanel/node_creators.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/nodes/node_creators.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/node_types.h"
 
 class NodeTypeRegistry;
 class wxButton;

@@ -11,11 +11,11 @@
 // corners) and calls clip_model; to clear it, clear_model then clip_model.
 #include "code/objects/matrix/matrix3d_model.h"
 #include "code/objects/matrix/ui/matrix3d_pipeline.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/widgets/ui/dvt_value_list.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 
 class vtkDataSet;
 

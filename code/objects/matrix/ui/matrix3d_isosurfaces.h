@@ -6,13 +6,13 @@
 #include <vtkSmartPointer.h>
 
 #include "code/i18n/catalogue_text.h"
-#include "code/wxvtkpanel/ui/dv_tool.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_value_list.h"
-#include "code/wxvtkpanel/ui/box_gui.h"
+#include "code/wxvtkpanel/nodes/ui/box_gui.h"
 
 class vtkActor;
 class vtkCellDataToPointData;

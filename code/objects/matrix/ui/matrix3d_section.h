@@ -16,17 +16,17 @@
 
 #include "code/extras/ui/polyline_editor.h"
 #include "code/i18n/catalogue_text.h"
-#include "code/wxvtkpanel/ui/dv_tool.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/view3d/ui/dvt_section.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
 #include "code/widgets/ui/dvt_value_list.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 #include "core/matrix.h"
 
 class dv_GUIPanel_Matrix3D_Base;

@@ -13,10 +13,10 @@
 
 #include "code/i18n/scene_keys.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/widgets/ui/panel_table.h"
-#include "code/wxvtkpanel/record_fields.h"
+#include "code/wxvtkpanel/scene/record_fields.h"
 #include "generated/i18n/catalog/markers_labels_and_lines.h"
 #include "generated/i18n/catalog/mesh_model_and_matrix_display.h"
 

@@ -6,12 +6,12 @@
 // matrix (node type 15) and that of a section of a 3D model (node type 22).
 // Contour views write no scene record.
 #include "code/objects/matrix/ui/contour_pipeline.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_value_list.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 
 class MatrixContourView : public dv_GUIPanel {
  public:

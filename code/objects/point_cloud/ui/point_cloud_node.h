@@ -13,15 +13,15 @@
 
 #include "code/i18n/catalogue_text.h"
 #include "code/objects/point_cloud/point_cloud_data.h"
-#include "code/wxvtkpanel/ui/dv_tool.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/dv_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_group.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/widgets/ui/dvt_static.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
-#include "code/wxvtkpanel/ui/glob_ed_act_tool.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/glob_ed_act_tool.h"
 
 class NodeTypeRegistry;
 class vtkActor;

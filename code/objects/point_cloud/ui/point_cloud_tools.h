@@ -11,8 +11,8 @@
 #include "code/objects/point_cloud/point_cloud_data.h"
 #include "code/objects/point_cloud/ui/point_cloud_node.h"
 #include "code/view3d/pick_append.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
-#include "code/wxvtkpanel/ui/edit_tool_bases.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/ui/edit_tool_bases.h"
 #include "code/wxvtkpanel/tool_frame_size.h"
 
 class DialogService;

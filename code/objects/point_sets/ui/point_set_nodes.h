@@ -9,12 +9,12 @@
 #include <vtkSmartPointer.h>
 
 #include "code/objects/point_sets/ui/point_set_pipeline.h"
-#include "code/wxvtkpanel/node_type_ids.h"
-#include "code/wxvtkpanel/ui/dvt_check.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
-#include "code/wxvtkpanel/ui/dv_gui_panel_color.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 #include "core/wstring.h"
 
 class NodeTypeRegistry;

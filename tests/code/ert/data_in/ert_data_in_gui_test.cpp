@@ -25,7 +25,7 @@
 #include "code/objects/matrix/ui/matrix3d_delimiter.h"
 #include "code/objects/matrix/ui/matrix3d_section.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/progress_node.h"

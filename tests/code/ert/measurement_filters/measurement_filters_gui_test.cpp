@@ -29,7 +29,7 @@
 #include "code/ert/measurement_filters/ui/scatter_filter.h"
 #include "code/ert/measurements/measurement_view_openers.h"
 #include "code/vtk/ui/range_charts.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "core/utf8_text.h"
 #include "gui_support/scripted_dialogs.h"

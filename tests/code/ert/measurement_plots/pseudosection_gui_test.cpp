@@ -29,7 +29,7 @@
 #include "code/ert/measurements/ui/quad_edit_tool.h"
 #include "code/ert/ui/quadrupole_node.h"
 #include "code/vtk/ui/plot_quads.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "gui_support/scripted_dialogs.h"
 #include "support/small_survey.h"
 #include "support/test_support.h"

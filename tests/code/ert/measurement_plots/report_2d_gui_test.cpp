@@ -22,7 +22,7 @@
 #include <vtkRenderer.h>
 
 #include "code/ert/ui/electrode_node.h"
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/measurement_plots/ui/report_2d.h"
 #include "code/ert/ui/mesh_nodes.h"
 #include "code/ert/ui/model_node.h"

@@ -18,7 +18,7 @@
 #include "code/ert/mesh_settings/ui/model_settings_page.h"
 #include "code/i18n/message_catalog.h"
 #include "code/widgets/widget_test_node.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/text_file.h"
 #include "gui_support/scripted_dialogs.h"

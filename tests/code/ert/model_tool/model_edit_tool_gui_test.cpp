@@ -10,7 +10,7 @@
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/ert_tool_openers.h"
 #include "code/ert/ui/mesh_nodes.h"
 #include "code/ert/ui/model_node.h"
@@ -19,7 +19,7 @@
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/matrix/ui/matrix3d_volume.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/progress_node.h"

@@ -15,7 +15,7 @@
 #include "code/ert/run/run_folder.h"
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/type_tags.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/utf8_text.h"
 #include "gui_support/scripted_dialogs.h"

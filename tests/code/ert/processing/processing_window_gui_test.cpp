@@ -13,14 +13,14 @@
 #include <wx/menu.h>
 #include <wx/thread.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/ert/data_checks/ui/run_checks.h"
 #include "code/ert/mesh_settings/ui/mesh_step_pages.h"
 #include "code/ert/processing/processing_pages.h"
 #include "code/ert/processing/processing_rules.h"
 #include "code/ert/processing/ui/processing_window.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json.h"
 #include "core/utf8_text.h"

@@ -16,7 +16,7 @@
 #include "code/ert/sequences/ui/sequence_export_dialogs.h"
 #include "code/ert/sequences/ui/sequence_page.h"
 #include "code/i18n/message_catalog.h"
-#include "code/wxvtkpanel/ui/box_into_frame.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "gui_support/scripted_dialogs.h"

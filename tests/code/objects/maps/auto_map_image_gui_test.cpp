@@ -6,9 +6,9 @@
 
 #include <wx/frame.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/objects/maps/ui/dvp_auto_map_image.h"
-#include "code/wxvtkpanel/program_services.h"
+#include "code/wxvtkpanel/nodes/program_services.h"
 #include "core/json_members.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scripted_dialogs.h"

@@ -12,7 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/app/ui/my_app.h"
 #include "code/objects/maps/map_test_page.h"
 #include "code/objects/maps/map_tiles.h"

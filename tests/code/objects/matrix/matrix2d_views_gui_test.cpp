@@ -35,7 +35,7 @@
 #include <vtkTransformPolyDataFilter.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix2d.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
@@ -45,11 +45,11 @@
 #include "code/objects/point_sets/ui/point_set_nodes.h"
 #include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
-#include "code/wxvtkpanel/ui/dvt_pos_rot_scal.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
-#include "code/wxvtkpanel/scene_files.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
+#include "code/wxvtkpanel/scene/scene_files.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"

@@ -38,7 +38,7 @@
 #include <vtkUnstructuredGrid.h>
 #include <vtkWindowToImageFilter.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
@@ -49,10 +49,10 @@
 #include "code/objects/matrix/section_request.h"
 #include "code/app/ui/tormedaframe.h"
 #include "code/vtk/ui/grid_contour_filter.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
-#include "code/wxvtkpanel/node_types.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/node_types.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"

@@ -28,15 +28,15 @@
 #include <vtkTubeFilter.h>
 #include <vtkXYPlotActor.h>
 
-#include "code/wxvtkpanel/app_settings.h"
+#include "code/wxvtkpanel/settings/app_settings.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix2d.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/point_sets/ui/point_set_nodes.h"
 #include "code/app/ui/tormedaframe.h"
 #include "code/view3d/ui/dv_gui_panel_color_bar.h"
-#include "code/wxvtkpanel/ui/dvt_edit_name.h"
-#include "code/wxvtkpanel/ui/my_tree_ctrl.h"
-#include "code/wxvtkpanel/ui/node_factory.h"
+#include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
+#include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
 #include "gui_support/gui_test.h"

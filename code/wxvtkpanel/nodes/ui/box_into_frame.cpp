@@ -1,0 +1,87 @@
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
+
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/ui/program_icon.h"
+#include "code/wxvtkpanel/nodes/ui/window_helpers.h"
+
+namespace {
+
+constexpr int kPanelBorder = 10;  // given with no side flags: no visible border
+
+PixelSize screen_size(wxWindow* window) {
+  return {wxSystemSettings::GetMetric(wxSYS_SCREEN_X, window), wxSystemSettings::GetMetric(wxSYS_SCREEN_Y, window)};
+}
+
+wxSize to_wx(PixelSize size) { return {size.width, size.height}; }
+
+}  // namespace
+
+namespace tool_window_detail {
+
+wxWindow* tool_window_parent(BoxGUI* owner, BoxGUI* root) {
+  BoxGUI* node = owner != nullptr ? owner : root;
+  return node != nullptr ? node->find_main_window() : nullptr;
+}
+
+void set_program_icon(wxTopLevelWindow* window) { window->SetIcon(program_icon()); }
+
+wxScrolledWindow* build_frame_panel(wxFrame* frame) {
+  auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
+  frame->SetSizer(frame_sizer);
+  auto* panel = new wxScrolledWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, "panel");
+  frame_sizer->Add(panel, 1, wxEXPAND, kPanelBorder);
+  panel->SetSizer(new wxBoxSizer(wxVERTICAL));
+  return panel;
+}
+
+void place_tool_in_frame(wxFrame* frame, wxScrolledWindow* panel, wxWindow* tool, ToolFrameKind kind) {
+  panel->GetSizer()->Add(tool, 1, wxEXPAND, 0);
+  frame->Layout();
+  panel->SetMinClientSize(tool->GetSize());
+  panel->SetScrollRate(kToolPanelScrollRate, kToolPanelScrollRate);
+
+  const ToolFrameSizing sizing = tool_frame_sizing(kind, screen_size(frame));
+  const wxSize remembered_max = frame->GetMaxSize();
+  frame->SetMaxSize(to_wx(sizing.max_during_sizing));
+  if (kind == ToolFrameKind::kTool) {
+    frame->SetMinSize(to_wx(sizing.min_size));
+    frame->Fit();
+  } else {
+    frame->SetSize(to_wx(sizing.initial));
+  }
+  frame->SetMaxSize(remembered_max);
+  frame->Centre(wxBOTH);
+}
+
+void build_dialog_sizer(wxDialog* dialog) { dialog->SetSizer(new wxBoxSizer(wxVERTICAL)); }
+
+void place_tool_in_dialog(wxDialog* dialog, wxWindow* tool) {
+  dialog->GetSizer()->Add(tool, 1, wxEXPAND, 0);
+  const ToolFrameSizing sizing = tool_frame_sizing(ToolFrameKind::kDialog, screen_size(dialog));
+  const wxSize remembered_max = dialog->GetMaxSize();
+  dialog->SetMaxSize(to_wx(sizing.max_during_sizing));
+  dialog->SetSize(to_wx(sizing.initial));
+  dialog->SetMaxSize(remembered_max);
+  dialog->Centre(wxBOTH);
+}
+
+}  // namespace tool_window_detail
+
+void show_tool_frame(wxFrame* frame, ScrollBarChoice scroll_bars) {
+  if (scroll_bars == ScrollBarChoice::kNever) set_first_panel_scrollbars(frame, wxSHOW_SB_NEVER);
+  if (scroll_bars == ScrollBarChoice::kDefault) show_default_scrollbars(frame);
+  frame->Show(true);
+}
+
+int show_tool_dialog(DialogService& dialogs, wxDialog* dialog) {
+  const int code = dialogs.show_modal(*dialog);
+  dialog->Destroy();
+  return code;
+}
+
+void close_own_frame(wxWindow* tool) {
+  if (wxFrame* frame = find_top_level_window(tool)) frame->Close(false);
+}
