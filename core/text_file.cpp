@@ -368,11 +368,9 @@ bool TextFile::commit_all(TextFile* files, size_t count) noexcept {
       continue;
     }
     keep_permissions(fileno(f.file), f.target);
-    const bool synced = std::fflush(f.file) == 0 && fsync(fileno(f.file)) == 0;
-    ok = std::fclose(f.file) == 0 && synced && ok;
-    f.file = nullptr;
-    f.is_open = 0;
-    f.size = -1;
+    WString temp = std::exchange(f.temporary, WString());  // close() would remove it
+    ok = f.close_synced() && ok;
+    f.temporary = std::move(temp);
   }
   // Then the names, back to back. A name that no longer leads to this
   // writer's bytes (a cleanup took them, another file took the name) is
