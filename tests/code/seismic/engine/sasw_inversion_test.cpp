@@ -120,9 +120,10 @@ struct Survey {
         const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
         for (int f = 5; f <= 80; ++f) {
           const double amplitude = 1.0 / std::sqrt(1.0 + d);
+          const double delay = d / velocity(f);
           for (uint64_t i = 0; i < samples; ++i) {
             const double t = static_cast<double>(i) * kInterval;
-            m.at(row, i) += amplitude * std::sin(2.0 * std::numbers::pi * f * (t - d / velocity(f)));
+            m.at(row, i) += amplitude * std::sin(2.0 * std::numbers::pi * f * (t - delay));
           }
         }
       }
@@ -793,6 +794,9 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
                                std::to_string(r.noise_db) + " from " + std::to_string(axis.f_min) + " step " +
                                std::to_string(axis.step) + ": kept " + std::to_string(score.kept) + ", right " +
                                std::to_string(score.right) + ", worst " + std::to_string(score.worst);
+      // Where each frequency alone has no right value, keeping nothing
+      // would pass the two checks below.
+      EXPECT_GT(score.kept, 0u) << name;
       EXPECT_LE(score.turn_off, axis.turn_off_alone) << name;
       EXPECT_GE(score.right, axis.right_alone) << name;
     }
