@@ -158,7 +158,7 @@ void compose_program(ProgramServices& services, DialogService& dialogs) {
   register_program_parts(services.node_types);
   register_program_windows(services);
   // The main window is no node type: what it calls is required here.
-  for (const ToolDeclaration* key : ToolCallList(MainWindowCalls{})) services.tools.require(*key);
+  for (const ToolDeclaration* key : MainWindowCalls::keys) services.tools.require(*key);
   register_ert_and_geotech_tools(services.tools);
 }
 
