@@ -12,6 +12,10 @@ void pump_events(int ms);
 // last answer. For waits whose length depends on the machine's load.
 bool pump_events_until(const std::function<bool()>& done, int max_ms = 5000);
 
+class wxButton;
+// Presses button as a user does: its click event through its handlers.
+void click(wxButton* button);
+
 class BoxGUI;
 // Runs the event loop until the one-shot update timers of node and of every
 // node below it stand still, so each requested update has run however late a

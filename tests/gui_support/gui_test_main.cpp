@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -46,6 +47,13 @@ bool pump_events_until(const std::function<bool()>& done, int max_ms) {
     pump_events(5);
   }
   return true;
+}
+
+void click(wxButton* button) {
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+  event.SetEventObject(button);
+  button->ProcessWindowEvent(event);
 }
 
 constexpr int kConnectAttempts = 20;

@@ -78,13 +78,6 @@ wxButton* button_in(wxWindow* window, const wxString& label) {
   return nullptr;
 }
 
-void click(wxButton* button) {
-  ASSERT_NE(button, nullptr);
-  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-  event.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(event);
-}
-
 void close_all(const wxString& title) {
   while (wxFrame* frame = frame_titled(title)) {
     frame->Close(true);

@@ -97,12 +97,6 @@ class MainView : public SceneTest {
     }
     return nullptr;
   }
-  void click(wxButton* button) {
-    ASSERT_NE(button, nullptr);
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-  }
 
   wxVTKRenderWindowInteractor* view = nullptr;
   vtkMyInteractorStyleTrackballCamera* style = nullptr;

@@ -50,24 +50,23 @@ constexpr LauncherButton launcher_button(wxErtQuadEditTool::Button which, const 
 }
 
 using Q = wxErtQuadEditTool;
+
+// A button opening the view of Key.
+template <const auto& Key>
+constexpr LauncherButton view_button(Q::Button which, const char16_t* tag) {
+  return launcher_button(which, Key, tag, &Q::open<Key>);
+}
+
 constexpr LauncherButton kButtons[] = {
     {Q::kTable, &msg_table, wxART_REPORT_VIEW, tag_wxErtET_QuadTable, &Q::on_table},
     {Q::kRemoveDuplicated, &msg_remove_duplicated, wxART_CROSS_MARK, nullptr, &Q::on_remove_duplicated},
-    launcher_button(Q::kHistogram, kHistogramWindow, tag_wxErtET_QuadHist, &Q::on_histogram),
-    launcher_button(Q::kScatterPlot, kScatterPlotWindow, tag_wxErtET_QuadScatter, &Q::on_scatter_plot),
-    launcher_button(Q::kPseudosection, kPseudosectionWindow, nullptr, &Q::on_pseudosection),
+    view_button<kHistogramWindow>(Q::kHistogram, tag_wxErtET_QuadHist),
+    view_button<kScatterPlotWindow>(Q::kScatterPlot, tag_wxErtET_QuadScatter),
+    view_button<kPseudosectionWindow>(Q::kPseudosection, nullptr),
     {Q::kDelete, &msg_delete, wxART_DELETE, nullptr, &Q::on_delete},
     launcher_button(Q::kExport, kExportSequence, nullptr, &Q::on_export),
 };
 static_assert(std::size(kButtons) == Q::kButtonCount, "one row per button");
-
-// A view another part of the program builds.
-template <const auto& Key>
-bool open_view(dv_GUIPanel_ErtRoot* root) {
-  if (root == nullptr) return false;
-  QuadEditCalls::at<Key>(program_services(*root).tools)(root);
-  return true;
-}
 
 }  // namespace
 
@@ -120,16 +119,12 @@ void wxErtQuadEditTool::on_table() {
   close_launcher();
 }
 
-void wxErtQuadEditTool::on_histogram() {
-  if (open_view<kHistogramWindow>(ert_root())) close_launcher();
-}
-
-void wxErtQuadEditTool::on_scatter_plot() {
-  if (open_view<kScatterPlotWindow>(ert_root())) close_launcher();
-}
-
-void wxErtQuadEditTool::on_pseudosection() {
-  if (open_view<kPseudosectionWindow>(ert_root())) close_launcher();
+template <const auto& Key>
+void wxErtQuadEditTool::open() {
+  dv_GUIPanel_ErtRoot* root = ert_root();
+  if (root == nullptr) return;
+  QuadEditCalls::at<Key>(program_services(*root).tools)(root);
+  close_launcher();
 }
 
 void wxErtQuadEditTool::on_export() {

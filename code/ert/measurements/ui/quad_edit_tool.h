@@ -34,9 +34,9 @@ class wxErtQuadEditTool : public wxErtEditTool_ {
 
   void on_table();
   void on_remove_duplicated();
-  void on_histogram();
-  void on_scatter_plot();
-  void on_pseudosection();
+  // A view that another part of the program builds, the registry's Key.
+  template <const auto& Key>
+  void open();
   void on_delete();
   void on_export();
 

@@ -216,9 +216,9 @@ TEST_F(MeasurementTools, ViewButtonsOpenWhatIsInstalledAndAMissingEntryIsAWiring
   // naming it rather than doing nothing. The scene runs threads: the child
   // starts afresh rather than forking them.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(launcher->on_histogram(), "no entry \"ERT histogram\"");
-  EXPECT_DEATH(launcher->on_scatter_plot(), "no entry \"ERT scatter plot\"");
-  EXPECT_DEATH(launcher->on_pseudosection(), "no entry \"ERT pseudosection\"");
+  EXPECT_DEATH(click(launcher->button(wxErtQuadEditTool::kHistogram)), "no entry \"ERT histogram\"");
+  EXPECT_DEATH(click(launcher->button(wxErtQuadEditTool::kScatterPlot)), "no entry \"ERT scatter plot\"");
+  EXPECT_DEATH(click(launcher->button(wxErtQuadEditTool::kPseudosection)), "no entry \"ERT pseudosection\"");
   EXPECT_DEATH(launcher->on_export(), "no entry \"ERT acquisition sequence export\"");
   pump_events(50);
   ASSERT_TRUE(launcher_frame);
@@ -235,7 +235,7 @@ TEST_F(MeasurementTools, ViewButtonsOpenWhatIsInstalledAndAMissingEntryIsAWiring
 
   services.tools.add(kPseudosectionWindow,
                      std::function<MeasurementViewOpener>([](dv_GUIPanel_ErtRoot* r) { opened_on = r; }));
-  launcher->on_pseudosection();
+  click(launcher->button(wxErtQuadEditTool::kPseudosection));
   EXPECT_EQ(opened_on, root);
   EXPECT_TRUE(closes(launcher_frame));
 }

@@ -72,12 +72,6 @@ class Closer {
   wxTimer timer_;
 };
 
-void click(wxButton* button) {
-  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-  event.SetEventObject(button);
-  button->ProcessWindowEvent(event);
-}
-
 class ProcessingRuns : public ErtScene {
  protected:
   void register_nodes() override {

@@ -57,13 +57,6 @@ std::vector<wxString> buttons_of(ErtAt_Cnfg_All* window) {
   return out;
 }
 
-void click(wxButton* button) {
-  ASSERT_NE(button, nullptr);
-  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-  event.SetEventObject(button);
-  button->ProcessWindowEvent(event);
-}
-
 template <class Page>
 Page* page_of(ErtAt_Cnfg_All* window) {
   for (uint64_t i = 0; i < window->pages.count; ++i)

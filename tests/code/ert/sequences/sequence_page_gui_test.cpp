@@ -29,13 +29,6 @@ namespace sequence_page_gui_test {
 
 namespace {
 
-void click(wxButton* button) {
-  ASSERT_NE(button, nullptr);
-  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-  event.SetEventObject(button);
-  button->ProcessWindowEvent(event);
-}
-
 WStringArray wstring_array(std::initializer_list<std::u16string_view> texts) {
   WStringArray out;
   for (auto t : texts) out.push_back_copy(wstring_from_utf16(t));

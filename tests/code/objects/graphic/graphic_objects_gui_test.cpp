@@ -94,12 +94,6 @@ bool renderer_holds(vtkRenderer* renderer, vtkProp* prop) {
   return prop != nullptr && renderer->GetViewProps()->IsItemPresent(prop);
 }
 
-void click(wxButton* button) {
-  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-  event.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(event);
-}
-
 // Picks the choice at index in the input dialog's first field (-1: none).
 ScriptedDialogs::Driver choose(int index) {
   return [index](wxDialog& d) {
