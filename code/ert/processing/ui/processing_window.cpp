@@ -1,5 +1,7 @@
 #include "code/ert/processing/ui/processing_window.h"
 
+#include <optional>
+
 #include <wx/artprov.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -44,16 +46,7 @@ constexpr char16_t kEnableFlagQuestion[] = u"Do you want to enable the flag:\r\n
 
 WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
 
-const MessageEntry& step_title(int32_t step) {
-  switch (step) {
-    case kStepSequence: return msg_run_sequence_generation;
-    case kStepMultisourceSequence: return msg_run_multisource_sequence_generation;
-    case kStepMesh: return msg_run_mesh_generation;
-    case kStepForwardModel: return msg_run_forward_model;
-    case kStepSensitivity: return msg_run_sensitivity;
-    default: return msg_run_inversion;
-  }
-}
+const MessageEntry& step_title(int32_t step);
 
 template <class Window>
 wxFrame* open_window(dv_GUIPanel_ErtRoot* root, int32_t step) {
@@ -74,14 +67,120 @@ bool ask_yes_no(DialogService& dialogs, const WString& text) {
   return show_message_box(dialogs, text, wstring_from_utf16(u"Message"), wxYES_NO) == wxYES;
 }
 
-void processing_opener(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
-  switch (step) {
-    case ProcessingStep::sequence_generation: open_processing_step(root, kStepSequence); return;
-    case ProcessingStep::multisource_sequence_generation: open_processing_step(root, kStepMultisourceSequence); return;
-    case ProcessingStep::mesh_generation: open_processing_step(root, kStepMesh); return;
-    case ProcessingStep::inversion: open_processing_step(root, kStepInversionSimple); return;
-    case ProcessingStep::forward_model: open_processing_step(root, kStepForwardModel); return;
-    case ProcessingStep::sensitivity: open_processing_step(root, kStepSensitivity); return;
+// What a step's window holds, tab by tab.
+using StepPages = void(ErtAt_Cnfg_All& window, wxNotebook* notebook, dv_GUIPanel_ErtRoot* root);
+
+// A tab whose page another part builds (through the registry).
+template <const auto& Page, const MessageEntry& title>
+void registered_page(ErtAt_Cnfg_All& window, wxNotebook* notebook, dv_GUIPanel_ErtRoot* root) {
+  window.add_page(page_from<Page>(program_services(*root).tools, notebook, &window, root), title);
+}
+
+void mesh_pages(ErtAt_Cnfg_All& window, wxNotebook* notebook, dv_GUIPanel_ErtRoot* root) {
+  registered_page<kMeshPage, msg_mesh>(window, notebook, root);
+  registered_page<kModelPage, msg_model>(window, notebook, root);
+}
+
+void forward_model_pages(ErtAt_Cnfg_All& window, wxNotebook* notebook, dv_GUIPanel_ErtRoot* root) {
+  window.add_page(new ErtAt_CnfgPan_ForwMod_Show(notebook, &window, root, nullptr), msg_forward_solver_setup);
+}
+
+void sensitivity_pages(ErtAt_Cnfg_All& window, wxNotebook* notebook, dv_GUIPanel_ErtRoot* root) {
+  window.add_page(new ErtAt_CnfgPan_Sens(notebook, &window, root, nullptr), msg_sensitivity);
+  window.add_page(new ErtAt_CnfgPan_ForwMod_Hide(notebook, &window, root, nullptr), msg_forward_solver_setup);
+}
+
+void simple_inversion_pages(ErtAt_Cnfg_All& window, wxNotebook* notebook, dv_GUIPanel_ErtRoot* root) {
+  auto* page = new ErtAt_CnfgPan_Inv_Simple(notebook, &window, root, nullptr);
+  page->add_data_error_group(get_current_sizer(page));
+  page->add_inversion_group(get_current_sizer(page));
+  page->add_processing_controls(get_current_sizer(page), false);
+  window.add_page(page, msg_inversion);
+}
+
+void advanced_inversion_pages(ErtAt_Cnfg_All& window, wxNotebook* notebook, dv_GUIPanel_ErtRoot* root) {
+  window.add_page(new ErtAt_CnfgPan_Inv_Advanced(notebook, &window, root, nullptr), msg_inversion);
+  window.add_page(new ErtAt_CnfgPan_Noise(notebook, &window, root, nullptr), msg_noise);
+  window.add_page(new ErtAt_CnfgPan_ForwMod_Hide(notebook, &window, root, nullptr), msg_forward_solver_setup);
+}
+
+// What "Compute Optimal Values" renews: the mesh and model settings while
+// the project has no mesh, always in the mesh step; the solver's settings
+// too in the steps that run it.
+enum class OptimalValues : uint8_t { kMeshWhenNone, kMeshAndModel, kRunSettings };
+
+using ButtonHandler = void (ErtAt_Cnfg_All::*)(wxCommandEvent&);
+
+// What a step's window shows. A window with a run button (labelled with
+// the title) has "Cancel" and "Compute Optimal Values" before it; one
+// without has no buttons.
+struct StepLook {
+  std::optional<ProcessingStep> entry = std::nullopt;  // the Run menu's entry that opens it, if any
+  const MessageEntry* title = nullptr;
+  StepPages* pages = nullptr;
+  ButtonHandler run = nullptr;
+  const MessageEntry* toggle = nullptr;  // the button that switches to toggle_to
+  ProcessingMode toggle_to{};
+  OptimalValues optimal = OptimalValues::kMeshWhenNone;
+};
+
+struct StepRow {
+  ProcessingMode step;
+  wxFrame* (*open)(dv_GUIPanel_ErtRoot* root, int32_t step);
+  StepLook look;
+};
+
+template <class Window>
+constexpr StepRow step_row(StepLook look) {
+  return {Window::step, &open_window<Window>, look};
+}
+
+using W = ErtAt_Cnfg_All;
+constexpr StepRow kSteps[] = {
+    step_row<ErtAt_Cnfg_GenSeq>({.entry = ProcessingStep::sequence_generation, .title = &msg_run_sequence_generation,
+                                 .pages = &registered_page<kSequencePage, msg_sequence_generation>}),
+    step_row<ErtAt_Cnfg_GenSeqMulti>({.entry = ProcessingStep::multisource_sequence_generation,
+                                      .title = &msg_run_multisource_sequence_generation,
+                                      .pages = &registered_page<kMultisourceSequencePage, msg_sequence_generation>}),
+    step_row<ErtAt_Cnfg_GenMesh>({.entry = ProcessingStep::mesh_generation, .title = &msg_run_mesh_generation,
+                                  .pages = &mesh_pages, .run = &W::on_run_mesh_generation,
+                                  .optimal = OptimalValues::kMeshAndModel}),
+    step_row<ErtAt_Cnfg_RunForwMod>({.entry = ProcessingStep::forward_model, .title = &msg_run_forward_model,
+                                     .pages = &forward_model_pages, .run = &W::on_run_forward_model,
+                                     .optimal = OptimalValues::kRunSettings}),
+    step_row<ErtAt_Cnfg_RunSens>({.entry = ProcessingStep::sensitivity, .title = &msg_run_sensitivity,
+                                  .pages = &sensitivity_pages, .run = &W::on_run_sensitivity,
+                                  .optimal = OptimalValues::kRunSettings}),
+    step_row<ErtAt_Cnfg_RunInv_Simple>({.entry = ProcessingStep::inversion, .title = &msg_run_inversion,
+                                        .pages = &simple_inversion_pages, .run = &W::on_run_inversion,
+                                        .toggle = &msg_show_advanced, .toggle_to = kStepInversionAdvanced,
+                                        .optimal = OptimalValues::kRunSettings}),
+    step_row<ErtAt_Cnfg_RunInv_Advanced>({.title = &msg_run_inversion, .pages = &advanced_inversion_pages,
+                                          .run = &W::on_run_inversion, .toggle = &msg_show_simple,
+                                          .toggle_to = kStepInversionSimple, .optimal = OptimalValues::kRunSettings}),
+};
+
+// A step's row is at its number: the lookups index the table.
+constexpr bool rows_in_step_order() {
+  for (size_t i = 0; i < std::size(kSteps); ++i)
+    if (kSteps[i].step != static_cast<int32_t>(i + 1)) return false;
+  return std::size(kSteps) == kStepInversionAdvanced;
+}
+static_assert(rows_in_step_order(), "one row per step, in step order");
+
+const StepLook* look_of(int32_t step) {
+  if (step < 1 || step > static_cast<int32_t>(std::size(kSteps))) return nullptr;
+  return &kSteps[step - 1].look;
+}
+
+const MessageEntry& step_title(int32_t step) { return *look_of(step)->title; }
+
+void processing_opener(dv_GUIPanel_ErtRoot* root, ProcessingStep entry) {
+  for (const StepRow& row : kSteps) {
+    if (row.look.entry == entry) {
+      open_processing_step(root, row.step);
+      return;
+    }
   }
 }
 
@@ -112,41 +211,7 @@ void ErtAt_Cnfg_All::build_pages() {
   next_sizer_row(row);
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return;
-  const ToolRegistry& tools = program_services(*root).tools;
-  switch (mode) {
-    case kStepSequence:
-      add_page(page_from<kSequencePage>(tools, notebook, this, root), msg_sequence_generation);
-      break;
-    case kStepMultisourceSequence:
-      add_page(page_from<kMultisourceSequencePage>(tools, notebook, this, root), msg_sequence_generation);
-      break;
-    case kStepMesh:
-      add_page(page_from<kMeshPage>(tools, notebook, this, root), msg_mesh);
-      add_page(page_from<kModelPage>(tools, notebook, this, root), msg_model);
-      break;
-    case kStepForwardModel:
-      add_page(new ErtAt_CnfgPan_ForwMod_Show(notebook, this, root, nullptr), msg_forward_solver_setup);
-      break;
-    case kStepSensitivity:
-      add_page(new ErtAt_CnfgPan_Sens(notebook, this, root, nullptr), msg_sensitivity);
-      add_page(new ErtAt_CnfgPan_ForwMod_Hide(notebook, this, root, nullptr), msg_forward_solver_setup);
-      break;
-    case kStepInversionSimple: {
-      auto* page = new ErtAt_CnfgPan_Inv_Simple(notebook, this, root, nullptr);
-      page->add_data_error_group(get_current_sizer(page));
-      page->add_inversion_group(get_current_sizer(page));
-      page->add_processing_controls(get_current_sizer(page), false);
-      add_page(page, msg_inversion);
-      break;
-    }
-    case kStepInversionAdvanced:
-      add_page(new ErtAt_CnfgPan_Inv_Advanced(notebook, this, root, nullptr), msg_inversion);
-      add_page(new ErtAt_CnfgPan_Noise(notebook, this, root, nullptr), msg_noise);
-      add_page(new ErtAt_CnfgPan_ForwMod_Hide(notebook, this, root, nullptr), msg_forward_solver_setup);
-      break;
-    default:
-      break;
-  }
+  if (const StepLook* look = look_of(mode)) look->pages(*this, notebook, root);
 }
 
 wxButton* ErtAt_Cnfg_All::add_button(wxSizer* row, const MessageEntry& label, const wxBitmap& icon,
@@ -160,7 +225,8 @@ wxButton* ErtAt_Cnfg_All::add_button(wxSizer* row, const MessageEntry& label, co
 }
 
 void ErtAt_Cnfg_All::build_buttons() {
-  if (mode < kStepMesh || mode > kStepInversionAdvanced) return;
+  const StepLook* look = look_of(mode);
+  if (look == nullptr || look->run == nullptr) return;
   wxSizer* row = get_current_sizer(this);
   const wxBitmap cancel_icon = wxArtProvider::GetBitmap(wxART_CLOSE, wxART_BUTTON);
   const wxBitmap settings_icon = wxArtProvider::GetBitmap(wxART_TIP, wxART_BUTTON);
@@ -168,22 +234,9 @@ void ErtAt_Cnfg_All::build_buttons() {
   cancel_button = add_button(row, msg_cancel, cancel_icon, &ErtAt_Cnfg_All::on_cancel);
   optimal_values_button =
       add_button(row, msg_compute_optimal_values, settings_icon, &ErtAt_Cnfg_All::on_compute_optimal_values);
-  switch (mode) {
-    case kStepMesh:
-      run_button = add_button(row, msg_run_mesh_generation, run_icon, &ErtAt_Cnfg_All::on_run_mesh_generation);
-      break;
-    case kStepForwardModel:
-      run_button = add_button(row, msg_run_forward_model, run_icon, &ErtAt_Cnfg_All::on_run_forward_model);
-      break;
-    case kStepSensitivity:
-      run_button = add_button(row, msg_run_sensitivity, run_icon, &ErtAt_Cnfg_All::on_run_sensitivity);
-      break;
-    default:
-      run_button = add_button(row, msg_run_inversion, run_icon, &ErtAt_Cnfg_All::on_run_inversion);
-      toggle_button = add_button(row, mode == kStepInversionSimple ? msg_show_advanced : msg_show_simple,
-                                 settings_icon, &ErtAt_Cnfg_All::on_toggle_advanced);
-      break;
-  }
+  run_button = add_button(row, *look->title, run_icon, look->run);
+  if (look->toggle != nullptr)
+    toggle_button = add_button(row, *look->toggle, settings_icon, &ErtAt_Cnfg_All::on_toggle_advanced);
   next_sizer_row(row);
 }
 
@@ -202,16 +255,17 @@ void ErtAt_Cnfg_All::on_compute_optimal_values(wxCommandEvent&) {
   apply_pending_updates();
   ErtProjectData& data = root->data;
   const DerivedDataCache& derived = refresh_quad_derived_values(root);
+  const OptimalValues optimal = look_of(mode)->optimal;
   {
     ProgressNode progress;
     auto run = [&](uint64_t type) {
       update_settings(progress, type, data.settings, data.electrodes, data.quadrupoles, derived);
     };
-    if (mode == kStepMesh || data.mesh.node_count_x == 0) {
+    if (optimal == OptimalValues::kMeshAndModel || data.mesh.node_count_x == 0) {
       run(kSettingMesh);
       run(kSettingModel);
     }
-    if (mode >= kStepForwardModel) {
+    if (optimal == OptimalValues::kRunSettings) {
       const int64_t cores = program_services(*root).processor_count() < 1 ? 1 : 0;
       if (data.settings.pc_num_core.value != cores) {
         data.settings.pc_num_core.value = cores;
@@ -281,21 +335,12 @@ void ErtAt_Cnfg_All::on_run_inversion(wxCommandEvent&) {
 void ErtAt_Cnfg_All::on_toggle_advanced(wxCommandEvent&) {
   if (project_root() == nullptr) return;
   apply_pending_updates();
-  replace_by(mode == kStepInversionSimple ? kStepInversionAdvanced : kStepInversionSimple);
+  replace_by(look_of(mode)->toggle_to);
 }
 
 wxFrame* open_processing_step(dv_GUIPanel_ErtRoot* root, int32_t step) {
-  if (root == nullptr) return nullptr;
-  switch (step) {
-    case kStepSequence: return open_window<ErtAt_Cnfg_GenSeq>(root, step);
-    case kStepMultisourceSequence: return open_window<ErtAt_Cnfg_GenSeqMulti>(root, step);
-    case kStepMesh: return open_window<ErtAt_Cnfg_GenMesh>(root, step);
-    case kStepForwardModel: return open_window<ErtAt_Cnfg_RunForwMod>(root, step);
-    case kStepSensitivity: return open_window<ErtAt_Cnfg_RunSens>(root, step);
-    case kStepInversionSimple: return open_window<ErtAt_Cnfg_RunInv_Simple>(root, step);
-    case kStepInversionAdvanced: return open_window<ErtAt_Cnfg_RunInv_Advanced>(root, step);
-    default: return nullptr;
-  }
+  if (root == nullptr || look_of(step) == nullptr) return nullptr;
+  return kSteps[step - 1].open(root, step);
 }
 
 void register_processing_windows(ToolRegistry& tools) {

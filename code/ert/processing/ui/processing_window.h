@@ -14,15 +14,16 @@
 
 class ToolRegistry;
 
-// The steps (modes) of the windows.
+// The steps (modes) of the windows, numbered from 1 in this order; the
+// step table of processing_window.cpp holds a row for each, in this order.
 enum ProcessingMode : int32_t {
   kStepSequence = 1,
-  kStepMultisourceSequence = 2,
-  kStepMesh = 3,
-  kStepForwardModel = 4,
-  kStepSensitivity = 5,
-  kStepInversionSimple = 6,
-  kStepInversionAdvanced = 7,
+  kStepMultisourceSequence,
+  kStepMesh,
+  kStepForwardModel,
+  kStepSensitivity,
+  kStepInversionSimple,
+  kStepInversionAdvanced,
 };
 
 class ErtAt_Cnfg_All : public ErtAt_CnfgPan_Common {
@@ -41,6 +42,8 @@ class ErtAt_Cnfg_All : public ErtAt_CnfgPan_Common {
   // The pages write their settings one update cycle after a change: a
   // handler that reads the settings runs that update first.
   void apply_pending_updates();
+  // A tab of the notebook; a null page (a part that builds none) adds none.
+  void add_page(BoxGUI* page, const MessageEntry& title);
 
   const int32_t mode;
   wxNotebook* notebook = nullptr;
@@ -51,7 +54,6 @@ class ErtAt_Cnfg_All : public ErtAt_CnfgPan_Common {
   wxButton* toggle_button = nullptr;  // "Show advanced" / "Show simple"
 
  private:
-  void add_page(BoxGUI* page, const MessageEntry& title);
   void build_pages();
   void build_buttons();
   wxButton* add_button(wxSizer* row, const MessageEntry& label, const wxBitmap& icon,
@@ -62,37 +64,35 @@ class ErtAt_Cnfg_All : public ErtAt_CnfgPan_Common {
   void replace_by(int32_t step);
 };
 
-class ErtAt_Cnfg_GenSeq : public ErtAt_Cnfg_All {
+// The window of one step. The step is part of the type: the step table
+// names each row's window class and takes the step from it.
+template <ProcessingMode Step>
+class ErtAt_Cnfg_Step : public ErtAt_Cnfg_All {
  public:
-  ErtAt_Cnfg_GenSeq(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s) : ErtAt_Cnfg_All(p, o, r, s, 1) {}
+  static constexpr ProcessingMode step = Step;
+  ErtAt_Cnfg_Step(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s) : ErtAt_Cnfg_All(p, o, r, s, Step) {}
 };
-class ErtAt_Cnfg_GenSeqMulti : public ErtAt_Cnfg_All {
- public:
-  ErtAt_Cnfg_GenSeqMulti(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s)
-      : ErtAt_Cnfg_All(p, o, r, s, 2) {}
+
+class ErtAt_Cnfg_GenSeq : public ErtAt_Cnfg_Step<kStepSequence> {
+  using ErtAt_Cnfg_Step::ErtAt_Cnfg_Step;
 };
-class ErtAt_Cnfg_GenMesh : public ErtAt_Cnfg_All {
- public:
-  ErtAt_Cnfg_GenMesh(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s) : ErtAt_Cnfg_All(p, o, r, s, 3) {}
+class ErtAt_Cnfg_GenSeqMulti : public ErtAt_Cnfg_Step<kStepMultisourceSequence> {
+  using ErtAt_Cnfg_Step::ErtAt_Cnfg_Step;
 };
-class ErtAt_Cnfg_RunForwMod : public ErtAt_Cnfg_All {
- public:
-  ErtAt_Cnfg_RunForwMod(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s)
-      : ErtAt_Cnfg_All(p, o, r, s, 4) {}
+class ErtAt_Cnfg_GenMesh : public ErtAt_Cnfg_Step<kStepMesh> {
+  using ErtAt_Cnfg_Step::ErtAt_Cnfg_Step;
 };
-class ErtAt_Cnfg_RunSens : public ErtAt_Cnfg_All {
- public:
-  ErtAt_Cnfg_RunSens(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s) : ErtAt_Cnfg_All(p, o, r, s, 5) {}
+class ErtAt_Cnfg_RunForwMod : public ErtAt_Cnfg_Step<kStepForwardModel> {
+  using ErtAt_Cnfg_Step::ErtAt_Cnfg_Step;
 };
-class ErtAt_Cnfg_RunInv_Simple : public ErtAt_Cnfg_All {
- public:
-  ErtAt_Cnfg_RunInv_Simple(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s)
-      : ErtAt_Cnfg_All(p, o, r, s, 6) {}
+class ErtAt_Cnfg_RunSens : public ErtAt_Cnfg_Step<kStepSensitivity> {
+  using ErtAt_Cnfg_Step::ErtAt_Cnfg_Step;
 };
-class ErtAt_Cnfg_RunInv_Advanced : public ErtAt_Cnfg_All {
- public:
-  ErtAt_Cnfg_RunInv_Advanced(wxWindow* p, BoxGUI* o, dv_GUIPanel_ErtRoot* r, ToolSlot* s)
-      : ErtAt_Cnfg_All(p, o, r, s, 7) {}
+class ErtAt_Cnfg_RunInv_Simple : public ErtAt_Cnfg_Step<kStepInversionSimple> {
+  using ErtAt_Cnfg_Step::ErtAt_Cnfg_Step;
+};
+class ErtAt_Cnfg_RunInv_Advanced : public ErtAt_Cnfg_Step<kStepInversionAdvanced> {
+  using ErtAt_Cnfg_Step::ErtAt_Cnfg_Step;
 };
 
 // Opens the window of step (1..7) on the root's processing slot, titled
