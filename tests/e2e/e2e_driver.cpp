@@ -22,7 +22,20 @@
 //                            allocation instead (refused ones return null)
 //   expected/unordered.txt   line keys (one per line) whose runs of lines are
 //                            compared as sets; FME when the file is missing
+//   <name>.diff              <name> in the run folder is a shared file with this
+//                            unified diff applied (see "Shared inputs" below)
 //   anything else            copied into the run folder before the run
+//
+// Shared inputs: cases that run the same large project keep it once, under
+// tests/e2e/projects/, and each holds only its difference, as the output of
+//   diff -u --strip-trailing-cr ../../projects/<base> <name>
+// run in the case folder, saved as <name>.diff. Its "--- " line names the
+// base, relative to the case folder; the "+++ " line and the dates after a
+// tab are not read. Every context and removed line must match the base, and
+// each hunk's line counts its header: a base that moved under a case fails
+// the case instead of running something else. Lines are compared without
+// their CR; kept lines keep their own line end, added lines take the base's
+// (that of its first line). A diff without hunks uses the base as it is.
 //
 // Every run must begin with the four banner lines; the driver checks them
 // (bitness and web address come from the build) and the expected standard
@@ -276,6 +289,112 @@ std::string stdout_for_update(const Options& o, const std::string& masked) {
   return out;
 }
 
+// The lines of text with their line ends; a last line without one keeps none.
+std::vector<std::string> lines_with_ends(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t lf = text.find('\n', start);
+    const size_t end = lf == std::string::npos ? text.size() : lf + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+std::string without_end(const std::string& line) {
+  std::string s = line;
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  return strip_cr(s);
+}
+
+// "@@ -a[,b] +c[,d] @@": the base's first line and count, the result's count.
+bool read_hunk_header(const std::string& line, size_t& from, size_t& old_count, size_t& new_count) {
+  static const std::regex header(R"(^@@ -(\d+)(?:,(\d+))? \+\d+(?:,(\d+))? @@.*$)");
+  std::smatch m;
+  if (!std::regex_match(line, m, header)) return false;
+  from = std::stoul(m[1].str());
+  old_count = m[2].matched ? std::stoul(m[2].str()) : 1;
+  new_count = m[3].matched ? std::stoul(m[3].str()) : 1;
+  return true;
+}
+
+// Builds the text of a case's <name>.diff from its base; false with the
+// reason in error when the diff does not fit the base.
+bool apply_case_diff(const fs::path& case_dir, const fs::path& diff_path, std::string& text, std::string& error) {
+  const std::vector<std::string> diff = split_lines(read_bytes(diff_path));
+  size_t at = 0;
+  while (at < diff.size() && strip_cr(diff[at]).rfind("--- ", 0) != 0) ++at;
+  if (at == diff.size()) {
+    error = "no \"--- <base>\" line";
+    return false;
+  }
+  const std::string named = strip_cr(diff[at]).substr(4);
+  const fs::path base_path = case_dir / named.substr(0, named.find('\t'));
+  bool read = false;
+  const std::vector<std::string> base = lines_with_ends(read_bytes(base_path, &read));
+  if (!read) {
+    error = "base " + base_path.string() + " cannot be read";
+    return false;
+  }
+  const std::string eol = !base.empty() && base[0].size() >= 2 && base[0].compare(base[0].size() - 2, 2, "\r\n") == 0
+                              ? "\r\n"
+                              : "\n";
+  ++at;
+  if (at < diff.size() && strip_cr(diff[at]).rfind("+++ ", 0) == 0) ++at;
+  size_t next = 0;  // the first base line not yet written
+  text.clear();
+  while (at < diff.size()) {
+    const std::string header = strip_cr(diff[at++]);
+    size_t from = 0, old_count = 0, new_count = 0;
+    if (!read_hunk_header(header, from, old_count, new_count)) {
+      error = "expected a hunk header \"@@ -a,b +c,d @@\", found: " + header;
+      return false;
+    }
+    // A hunk that removes nothing names the line after which it adds.
+    const size_t start = old_count == 0 ? from : from - 1;
+    if (start < next || start > base.size()) {
+      error = "hunk " + header + " is out of order or beyond the base's " + std::to_string(base.size()) + " lines";
+      return false;
+    }
+    for (; next < start; ++next) text += base[next];
+    size_t olds = 0, news = 0;
+    for (; at < diff.size() && strip_cr(diff[at]).rfind("@@", 0) != 0; ++at) {
+      const std::string line = strip_cr(diff[at]);
+      const char kind = line.empty() ? ' ' : line[0];
+      const std::string body = line.empty() ? std::string() : line.substr(1);
+      if (kind == '\\') continue;  // "\ No newline at end of file"
+      if (kind == '+') {
+        text += body + eol;
+        ++news;
+        continue;
+      }
+      if (kind != ' ' && kind != '-') {
+        error = "line of hunk " + header + " starts with neither ' ', '-' nor '+': " + line;
+        return false;
+      }
+      if (next >= base.size() || without_end(base[next]) != body) {
+        error = "base line " + std::to_string(next + 1) + " is not the hunk's \"" + body + "\"" +
+                (next < base.size() ? ": " + without_end(base[next]) : std::string());
+        return false;
+      }
+      if (kind == ' ') {
+        text += base[next];
+        ++news;
+      }
+      ++next;
+      ++olds;
+    }
+    if (olds != old_count || news != new_count) {
+      error = "hunk " + header + " holds " + std::to_string(olds) + " base and " + std::to_string(news) +
+              " result lines";
+      return false;
+    }
+  }
+  for (; next < base.size(); ++next) text += base[next];
+  return true;
+}
+
 std::vector<std::string> case_arguments(const fs::path& case_dir) {
   fs::path p = case_dir / "args.txt";
   if (!fs::exists(p)) return {"RUNSCRIPT", "script.txt"};
@@ -399,6 +518,17 @@ int run_case(const Options& o) {
     std::string name = entry.path().filename().string();
     if (name == "expected" || name == "args.txt" || name == "file_size_limit.txt" || name == "memory_limit.txt")
       continue;
+    if (entry.path().extension() == ".diff") {
+      std::string text, error;
+      if (!apply_case_diff(o.case_dir, entry.path(), text, error)) {
+        std::cout << "FAIL: " << name << ": " << error << "\n";
+        std::error_code ec;
+        fs::remove_all(work, ec);
+        return 1;
+      }
+      write_bytes(run_dir / entry.path().stem(), text);
+      continue;
+    }
     fs::copy(entry.path(), run_dir / name, fs::copy_options::recursive);
   }
 
