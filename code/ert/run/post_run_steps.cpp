@@ -224,14 +224,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> os_paths(const WStringArray& paths) {
-  std::vector<fs::path> out;
-  for (uint64_t i = 0; i < paths.count; ++i) {
-    fs::path p = os_path(paths.data[i]);
-    if (!p.empty()) out.push_back(std::move(p));
-  }
-  return out;
-}
+std::vector<fs::path> os_paths(const FileBytePaths& paths) { return std::vector<fs::path>(paths.begin(), paths.end()); }
 
 // Compared as files, not as texts: "a//b", "a/./b" or a link name the same
 // file as "a/b".
@@ -296,14 +289,14 @@ RunFolderSnapshot snapshot_run_folder(const WString& folder) noexcept {
   return snapshot;
 }
 
-bool files_written_since(const WString& folder, const RunFolderSnapshot& before, WStringArray& written) noexcept {
-  written.release();
+bool files_written_since(const WString& folder, const RunFolderSnapshot& before, FileBytePaths& written) noexcept {
+  written.clear();
   try {
     const RunFolderSnapshot now = snapshot_run_folder(folder);
     for (const auto& [name, stamp] : now.files) {
       const auto was = before.files.find(name);
       if (was == before.files.end() || !(was->second == stamp)) {
-        if (!written.push_back_copy(wstring_from_utf8(name))) return false;
+        written.push_back(name);
       }
     }
     return now.complete;
@@ -312,7 +305,7 @@ bool files_written_since(const WString& folder, const RunFolderSnapshot& before,
   }
 }
 
-void delete_files(const WStringArray& files, const WStringArray& kept) noexcept {
+void delete_files(const WStringArray& files, const FileBytePaths& kept) noexcept {
   try {
     const std::vector<fs::path> keep = os_paths(kept);
     for (uint64_t i = 0; i < files.count; ++i) {
@@ -323,7 +316,7 @@ void delete_files(const WStringArray& files, const WStringArray& kept) noexcept 
   }
 }
 
-bool remove_run_folder(const WString& folder, const WStringArray& kept) noexcept {
+bool remove_run_folder(const WString& folder, const FileBytePaths& kept) noexcept {
   try {
     const fs::path path = os_path(folder);
     if (path.empty()) return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/dyn_array.h"
 #include "core/wstring.h"
@@ -57,8 +58,9 @@ WString make_chart_file_name(const WString& folder, bool voltage_mode, int kind,
 // image but the last of each family; never "Input.data" or "Output.data".
 WStringArray iteration_cleanup_files(const WString& folder, uint64_t iterations, uint64_t trials) noexcept;
 
-// What a run folder holds at one moment: every file below it (by its
-// UTF-8 path) with the identity and time of its contents. A file replaced
+// What a run folder holds at one moment: every file below it (by its path's
+// bytes, as the folder holds them: a name need not be UTF-8) with the
+// identity and time of its contents. A file replaced
 // through a temporary gets another identity, one written in place another
 // time, so a save shows up even within one tick of the clock.
 struct RunFolderSnapshot {
@@ -71,15 +73,17 @@ struct RunFolderSnapshot {
   bool complete = true;  // false when some of the folder could not be read
 };
 RunFolderSnapshot snapshot_run_folder(const WString& folder) noexcept;
+// Paths as the bytes the folder holds, in the snapshot's order.
+using FileBytePaths = std::vector<std::string>;
 // The files below folder that are new or changed since before: what a step
 // between the two moments wrote there. false when the folder cannot be read
 // whole now: what the step wrote is then unknown.
-bool files_written_since(const WString& folder, const RunFolderSnapshot& before, WStringArray& written) noexcept;
+bool files_written_since(const WString& folder, const RunFolderSnapshot& before, FileBytePaths& written) noexcept;
 
 // Deletes the files but the kept ones (those that cannot be deleted stay).
-void delete_files(const WStringArray& files, const WStringArray& kept = WStringArray()) noexcept;
+void delete_files(const WStringArray& files, const FileBytePaths& kept = FileBytePaths()) noexcept;
 // Deletes the run folder with everything in it but the kept files: the
 // folders on their way stay, and so the run folder stays while it holds one
 // of them. A link is removed, never followed. false when something that
 // should go stays.
-bool remove_run_folder(const WString& folder, const WStringArray& kept = WStringArray()) noexcept;
+bool remove_run_folder(const WString& folder, const FileBytePaths& kept = FileBytePaths()) noexcept;

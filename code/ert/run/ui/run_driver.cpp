@@ -218,7 +218,7 @@ void forward_model_steps(DialogService& dialogs, dv_GUIPanel_ErtRoot& root) {
 
 // kept: what the user saved into the run folder, which no choice deletes.
 void clean_up(DialogService& dialogs, const WString& folder, uint64_t mode, const RunSettings& settings,
-              const WStringArray& kept) {
+              const FileBytePaths& kept) {
   InputFieldValue choice;
   choice.set_kind_choice();
   choice.set_text(wstring_from_utf16(tr(msg_delete)));
@@ -288,7 +288,7 @@ void run_processing_step(dv_GUIPanel_ErtRoot* root, uint64_t mode, wxWindow* win
   const RunFolderSnapshot before_save = snapshot_run_folder(request.output_folder);
   root->save_data_file(copy_wstring(request.output_folder));
   // Without knowing what the save wrote, nothing may be deleted.
-  WStringArray saved;
+  FileBytePaths saved;
   if (!files_written_since(request.output_folder, before_save, saved)) return;
   clean_up(dialogs, request.output_folder, mode, root->data.settings, saved);
 }

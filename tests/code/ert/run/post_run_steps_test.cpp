@@ -215,21 +215,22 @@ TEST(PostRunSteps, CleanUpKeepsTheFilesTheSaveWroteIntoTheRunFolder) {
   const WString folder = w8(run.string() + "/");
   const RunFolderSnapshot before = snapshot_run_folder(folder);
 
-  // The save: two new files, and one replaced through a temporary by the
-  // same bytes (same size, maybe the same clock tick).
-  testsupport::write_file_bytes((run / "my.data").string(), "project");
-  testsupport::write_file_bytes((run / "my.json").string(), "scene");
+  // The save: new files, and one replaced through a temporary by the same
+  // bytes (same size, maybe the same clock tick). Their names are the
+  // folder's bytes, UTF-8 or not.
+  const std::vector<std::string> saved = {"caf\xc3\xa9.data", "caf\xe9.data", "my.data", "my.json",
+                                          "proj\xff\xfe.data", "\x80.json"};
+  for (const std::string& f : saved) testsupport::write_file_bytes((run / f).string(), "project");
   testsupport::write_file_bytes((run / "Output.tmp").string(), "x");
   fs::rename(run / "Output.tmp", run / "Output.data");
-  WStringArray kept;
+  std::vector<std::string> kept;
   ASSERT_TRUE(files_written_since(folder, before, kept));
   std::vector<std::string> written;
-  for (uint64_t i = 0; i < kept.count; ++i) {
-    CharArray utf8;
-    ASSERT_TRUE(path_to_utf8(kept.data[i], utf8));
-    written.push_back(fs::path(utf8.data).lexically_relative(run).string());
-  }
-  EXPECT_EQ(written, (std::vector<std::string>{"Output.data", "my.data", "my.json"}));
+  for (const std::string& path : kept) written.push_back(fs::path(path).lexically_relative(run).string());
+  std::vector<std::string> expected = saved;
+  expected.push_back("Output.data");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected);
 
   // "Iterations only" leaves them too, whatever their names.
   WStringArray iteration_files;
@@ -240,8 +241,8 @@ TEST(PostRunSteps, CleanUpKeepsTheFilesTheSaveWroteIntoTheRunFolder) {
 
   // "All files and folder": the rest goes, the link without what it leads to.
   EXPECT_TRUE(remove_run_folder(folder, kept));
-  EXPECT_EQ(names_below(run), (std::vector<std::string>{"Output.data", "my.data", "my.json"}));
-  EXPECT_EQ(testsupport::read_file_bytes((run / "my.data").string()), "project");
+  EXPECT_EQ(names_below(run), expected);
+  for (const std::string& f : saved) EXPECT_EQ(testsupport::read_file_bytes((run / f).string()), "project") << f;
   EXPECT_TRUE(fs::exists(dir.path() / "elsewhere/other.data"));
   // Nothing kept: the folder goes with everything in it. A folder that
   // cannot be read tells nothing of what was written.
