@@ -95,13 +95,19 @@ bool TextFile::open_append(const WString& path) noexcept {
 
 namespace {
 
-// A temporary of the replacing writer is "<stem><ending>" or, while another
-// writer holds that name, "<stem>.<16 hex digits><ending>", beside the
-// target; the stem is the target's name (temporary_stem). One older than a
-// day belongs to no running save: a crash left it.
+// A temporary of the replacing writer is "<stem>.~<ending without its
+// dot>" or, while another writer holds that name, "<stem>.~<16 hex
+// digits><ending>", beside the target; the stem is the target's name
+// (temporary_stem). The marker ".~" after a whole file name tells the
+// program's own temporaries from a user's files named like temporaries
+// ("p.data.tmp"), which the cleanup never takes. One older than a day
+// belongs to no running save: a crash left it.
 constexpr std::time_t kStaleTemporarySeconds = 24 * 60 * 60;
+constexpr char16_t kMarker[] = u".~";
+constexpr size_t kMarkerBytes = std::size(kMarker) - 1;
 constexpr size_t kTagDigits = 16;
-constexpr size_t kTagBytes = 1 + kTagDigits;  // the dot or tilde and the digits
+constexpr size_t kTagBytes = kMarkerBytes + kTagDigits;
+constexpr size_t kHashBytes = 1 + kTagDigits;  // the tilde and the digits
 // The longest file name a folder takes, in bytes.
 constexpr size_t kLongestName = NAME_MAX;
 // Names tried before giving up; a clash of two random tags is already rare.
@@ -122,11 +128,10 @@ uint64_t random_tag() {
 }
 
 // lead, then the value as 16 lower-case hex digits.
-WString tag_text(char16_t lead, uint64_t value) {
-  char16_t text[kTagBytes];
-  text[0] = lead;
-  for (size_t i = 0; i < kTagDigits; ++i) text[1 + i] = u"0123456789abcdef"[(value >> (4 * (kTagDigits - 1 - i))) & 0xF];
-  return wstring_from_utf16(std::u16string_view(text, std::size(text)));
+WString tag_text(std::u16string_view lead, uint64_t value) {
+  char16_t digits[kTagDigits];
+  for (size_t i = 0; i < kTagDigits; ++i) digits[i] = u"0123456789abcdef"[(value >> (4 * (kTagDigits - 1 - i))) & 0xF];
+  return concat_wstring(wstring_from_utf16(lead), wstring_from_utf16(std::u16string_view(digits, kTagDigits)));
 }
 
 bool is_surrogate_pair(std::u16string_view v, size_t i) {
@@ -141,7 +146,7 @@ bool is_surrogate_pair(std::u16string_view v, size_t i) {
 WString temporary_stem(const WString& name, size_t longest_ending) {
   const std::u16string_view v = name.view();
   if (path_utf8_size(v) + kTagBytes + longest_ending <= kLongestName) return copy_wstring(name);
-  const size_t fixed = 2 * kTagBytes + longest_ending;
+  const size_t fixed = kHashBytes + kTagBytes + longest_ending;
   const uint64_t room = fixed < kLongestName ? kLongestName - fixed : 0;
   size_t end = 0;
   for (uint64_t used = 0; end < v.size();) {
@@ -152,7 +157,7 @@ WString temporary_stem(const WString& name, size_t longest_ending) {
   }
   TextHash hash;
   hash.add(v);
-  return concat_wstring(wstring_from_utf16(v.substr(0, end)), tag_text(u'~', hash.value()));
+  return concat_wstring(wstring_from_utf16(v.substr(0, end)), tag_text(u"~", hash.value()));
 }
 
 // Where a replacing writer of a target puts its temporaries.
@@ -165,18 +170,26 @@ TemporaryPlace temporary_place(const WString& target, size_t longest_ending) {
   return {file_folder(target), temporary_stem(name_and_extension(target), longest_ending)};
 }
 
-WString plain_temporary(const TemporaryPlace& at, const char* ending) {
-  return concat_wstring(concat_wstring(copy_wstring(at.folder), copy_wstring(at.stem)), wstring_from_narrow(ending));
-}
-
-WString tagged_temporary(const TemporaryPlace& at, uint64_t tag, const char* ending) {
-  WString name = concat_wstring(copy_wstring(at.stem), tag_text(u'.', tag));
+WString in_place(const TemporaryPlace& at, WString after_stem, const char* ending) {
+  WString name = concat_wstring(copy_wstring(at.stem), std::move(after_stem));
   return concat_wstring(concat_wstring(copy_wstring(at.folder), std::move(name)), wstring_from_narrow(ending));
 }
 
-// A name without its ending that is the stem, "." and 16 hex digits.
+// The ending's dot is the marker's.
+WString plain_temporary(const TemporaryPlace& at, const char* ending) {
+  return in_place(at, wstring_from_utf16(kMarker), ending[0] == '.' ? ending + 1 : ending);
+}
+
+WString tagged_temporary(const TemporaryPlace& at, uint64_t tag, const char* ending) {
+  return in_place(at, tag_text(kMarker, tag), ending);
+}
+
+// A name without its ending that is the stem, the marker and 16 hex digits.
 bool is_tagged_name(std::u16string_view name, std::u16string_view stem) {
-  if (name.size() != stem.size() + kTagBytes || !name.starts_with(stem) || name[stem.size()] != u'.') return false;
+  if (name.size() != stem.size() + kTagBytes || !name.starts_with(stem) ||
+      name.substr(stem.size(), kMarkerBytes) != kMarker) {
+    return false;
+  }
   return std::all_of(name.end() - kTagDigits, name.end(),
                      [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }

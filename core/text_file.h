@@ -53,13 +53,15 @@ struct TextFile {
   // path's place, so that a write failing partway (a full disk) leaves an
   // existing file at path as it was. The temporary is created exclusively,
   // with the permission bits of the file it replaces (less the umask, never
-  // set ids; a new file's usual ones when there is none): path + ".tmp", or
-  // path + "." + 16 hex digits + ".tmp" while another writer holds that
-  // name; a folder in the way of path + ".tmp" is a failure. When a tagged
+  // set ids; a new file's usual ones when there is none): path + ".~tmp",
+  // or path + ".~" + 16 hex digits + ".tmp" while another writer holds that
+  // name; a folder in the way of path + ".~tmp" is a failure. When a tagged
   // name would pass the longest file name (NAME_MAX bytes), path's name is
   // replaced in both by its beginning + "~" + 16 hex digits of a hash of
   // the whole name. This target's own such temporaries older than a day
-  // (crash leftovers) are removed first; no other file is. A device at
+  // (crash leftovers) are removed first; no other file is: the marker
+  // ".~" tells them from a user's file named like a temporary
+  // ("p.data.tmp", or the names of earlier versions, which stay). A device at
   // path is opened and written directly; a pipe, a socket or a folder at
   // path is refused. A link at path stays a link: the file it leads to is
   // replaced, but a link in a sticky folder writable by all is followed
@@ -69,7 +71,8 @@ struct TextFile {
   bool open_replacing(const WString& path) noexcept;
   // The same with another ending than ".tmp" (with its dot; a writer whose
   // staging name others know, or a toolkit writer that adds an extension of
-  // its own): path + ending, else path + "." + 16 hex digits + ending.
+  // its own): path + ".~" + the ending without its dot, else path + ".~" +
+  // 16 hex digits + ending.
   bool open_replacing(const WString& path, const char* ending) noexcept;
   // The same, the name shortened so that an ending of longest_ending bytes
   // fits in its place (for names made from the temporary's).
@@ -257,8 +260,8 @@ bool write_file_replacing_by_name(const WString& path, Write&& write) noexcept {
 // toolkit's scene exporter): write(context, prefix) writes prefix + the
 // extension (with its dot) for each of the count extensions (at most 4),
 // and may put prefix's file name into them. It is given a staging prefix
-// of this writer's own beside path, path + extensions[0] + ".tmp" or
-// path + extensions[0] + "." + 16 hex digits + ".tmp" (shortened as
+// of this writer's own beside path, path + extensions[0] + ".~tmp" or
+// path + extensions[0] + ".~" + 16 hex digits + ".tmp" (shortened as
 // open_replacing's), whose first file is a temporary of open_replacing.
 // Each file is then copied through the replacing writer to path + its
 // extension, the staging file name in its bytes turned back into path's;

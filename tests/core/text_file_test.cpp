@@ -447,7 +447,7 @@ TEST(WriteUtf16TextFile, MarkUnitsAndBlocks) {
     expected.push_back(static_cast<char>(c >> 8));
   }
   EXPECT_EQ(read_file_bytes(path), expected);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".~tmp"));
 }
 
 // A save that stops partway (a full disk, an error in the writer) must not
@@ -464,7 +464,7 @@ TEST(TextFileOpenReplacing, TargetChangesOnlyOnCommit) {
     f.close();
   }
   EXPECT_EQ(read_file_bytes(path), "old bytes");
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".~tmp"));
   {
     TextFile f;
     ASSERT_TRUE(f.open_replacing(Wn(path)));
@@ -476,12 +476,12 @@ TEST(TextFileOpenReplacing, TargetChangesOnlyOnCommit) {
   ASSERT_TRUE(f.write_text(W(u"new bytes")));
   EXPECT_TRUE(f.commit());
   EXPECT_EQ(read_file_bytes(path), "new bytes");
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".~tmp"));
   ASSERT_TRUE(f.open_replacing(Wn("/dev/null")));
   EXPECT_TRUE(f.write_text(W(u"x")));
   EXPECT_TRUE(f.commit());
   EXPECT_TRUE(std::filesystem::exists("/dev/null"));
-  EXPECT_FALSE(std::filesystem::exists("/dev/null.tmp"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/null.~tmp"));
 }
 
 TEST(WriteUtf16TextFile, FailedWriteKeepsTheOldFile) {
@@ -489,15 +489,15 @@ TEST(WriteUtf16TextFile, FailedWriteKeepsTheOldFile) {
   const std::string path = dir.file("scene.json");
   write_file_bytes(path, "old bytes");
   // The temporary file cannot be made: the target must survive untouched.
-  std::filesystem::create_directory(path + ".tmp");
+  std::filesystem::create_directory(path + ".~tmp");
   EXPECT_FALSE(write_utf16_text_file(W(u"new"), Wn(path)));
   EXPECT_EQ(read_file_bytes(path), "old bytes");
   // A target that cannot be replaced (a folder) fails and leaves no temporary.
-  std::filesystem::remove(path + ".tmp");
+  std::filesystem::remove(path + ".~tmp");
   const std::string folder = dir.file("taken");
   std::filesystem::create_directories(folder + "/inside");
   EXPECT_FALSE(write_utf16_text_file(W(u"new"), Wn(folder)));
-  EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder + ".~tmp"));
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
 }
 
@@ -510,7 +510,7 @@ TEST(WriteUtf8TextFile, EncodesBeyondAsciiAndReplacesOnlyWhenWhole) {
   const std::string path = dir.file("sub/doc.xml");
   ASSERT_TRUE(write_utf8_text_file(W(u"a\u00e9\u0416\u20ac\U0001F600"), Wn(path)));
   EXPECT_EQ(read_file_bytes(path), "a\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".~tmp"));
   // A NUL cannot be written: the earlier document stays.
   EXPECT_FALSE(write_utf8_text_file(W(std::u16string(u"x\0y", 3)), Wn(path)));
   EXPECT_EQ(read_file_bytes(path), "a\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
@@ -616,7 +616,11 @@ void age_file(const std::string& path, std::chrono::hours age) {
 
 // Temporaries a crash left are removed by the next save of their target
 // once they are a day old; a running writer's (fresh) ones, another
-// target's and files that only look like temporaries (a user's) stay.
+// target's and files that only look like temporaries (a user's) stay. The
+// program's own carry ".~" after the target's name, which a user's file
+// named like a temporary does not: a project saved as "p.data.tmp" is the
+// user's, as is any name of the form earlier versions used, which cannot
+// be told from a user's file.
 TEST(TextFileOpenReplacing, OnlyTheTargetsOwnStaleTemporariesAreRemoved) {
   TempDir dir;
   struct Case {
@@ -625,17 +629,25 @@ TEST(TextFileOpenReplacing, OnlyTheTargetsOwnStaleTemporariesAreRemoved) {
     bool removed;
   };
   const Case cases[] = {
-      {"p.data.tmp", std::chrono::hours(30), true},
-      {"p.data.0123456789abcdef.tmp", std::chrono::hours(30), true},
-      {"p.data.new", std::chrono::hours(30), true},  // a writer with an ending of its own
-      {"p.data.89abcdef01234567.new", std::chrono::hours(30), true},
-      {"p.data.fedcba9876543210.tmp", std::chrono::hours(2), false},
-      {"p.data.0123456789abcdef.tmp.keep", std::chrono::hours(30), false},
-      {"p.data.0123456789ABCDEF.tmp", std::chrono::hours(30), false},
-      {"p.data.x.0123456789abcdef.tmp", std::chrono::hours(30), false},
-      {"xp.data.0123456789abcdef.tmp", std::chrono::hours(30), false},
-      {"q.data.0123456789abcdef.tmp", std::chrono::hours(30), false},  // another target's
-      {"q.data.tmp", std::chrono::hours(30), false},
+      {"p.data.~tmp", std::chrono::hours(30), true},
+      {"p.data.~0123456789abcdef.tmp", std::chrono::hours(30), true},
+      {"p.data.~new", std::chrono::hours(30), true},  // a writer with an ending of its own
+      {"p.data.~89abcdef01234567.new", std::chrono::hours(30), true},
+      {"p.data.~fedcba9876543210.tmp", std::chrono::hours(2), false},
+      {"p.data.~0123456789abcdef.tmp.keep", std::chrono::hours(30), false},
+      {"p.data.~0123456789ABCDEF.tmp", std::chrono::hours(30), false},
+      {"p.data.~x.0123456789abcdef.tmp", std::chrono::hours(30), false},
+      {"p.data.~0123456789abcdef", std::chrono::hours(30), false},
+      {"p.data~.tmp", std::chrono::hours(30), false},
+      {"p.data~", std::chrono::hours(30), false},
+      {"xp.data.~0123456789abcdef.tmp", std::chrono::hours(30), false},
+      {"q.data.~0123456789abcdef.tmp", std::chrono::hours(30), false},  // another target's
+      {"q.data.~tmp", std::chrono::hours(30), false},
+      // Saved by the user under names like the temporaries' of earlier versions.
+      {"p.data.tmp", std::chrono::hours(30), false},
+      {"p.data.0123456789abcdef.tmp", std::chrono::hours(30), false},
+      {"p.data.new", std::chrono::hours(30), false},
+      {"p.data.89abcdef01234567.new", std::chrono::hours(30), false},
       {"notes.txt.0123456789abcdef.tmp", std::chrono::hours(30), false},
       {"Report final.0123456789abcdef.tmp", std::chrono::hours(30), false},
       {"sea.lut.0123456789abcdef.new", std::chrono::hours(30), false},
@@ -643,7 +655,7 @@ TEST(TextFileOpenReplacing, OnlyTheTargetsOwnStaleTemporariesAreRemoved) {
       {"t.0123456789abcde.tmp", std::chrono::hours(30), false},
   };
   for (const Case& c : cases) {
-    write_file_bytes(dir.file(c.name), "left");
+    write_file_bytes(dir.file(c.name), std::string("left as ") + c.name);
     age_file(dir.file(c.name), c.age);
   }
   ASSERT_TRUE(write_text_file(W(u"new"), Wn(dir.file("p.data"))));
@@ -651,7 +663,12 @@ TEST(TextFileOpenReplacing, OnlyTheTargetsOwnStaleTemporariesAreRemoved) {
   ASSERT_TRUE(f.open_replacing(Wn(dir.file("p.data")), ".new"));
   ASSERT_TRUE(f.write_text(W(u"newer")));
   ASSERT_TRUE(f.commit());
-  for (const Case& c : cases) EXPECT_EQ(!std::filesystem::exists(dir.file(c.name)), c.removed) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(!std::filesystem::exists(dir.file(c.name)), c.removed) << c.name;
+    if (!c.removed) {
+      EXPECT_EQ(read_file_bytes(dir.file(c.name)), std::string("left as ") + c.name);
+    }
+  }
   EXPECT_EQ(read_file_bytes(dir.file("p.data")), "newer");
 }
 
@@ -664,8 +681,8 @@ TEST(TextFileOpenReplacing, SavesMeetingOneStaleTemporaryEachGetATrueResult) {
   constexpr int kWriters = 4, kTrials = 150;
   int false_results = 0;
   for (int t = 0; t < kTrials; ++t) {
-    write_file_bytes(path + ".tmp", "left by a crash");
-    age_file(path + ".tmp", std::chrono::hours(30));
+    write_file_bytes(path + ".~tmp", "left by a crash");
+    age_file(path + ".~tmp", std::chrono::hours(30));
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     pid_t children[kWriters] = {};
@@ -688,7 +705,7 @@ TEST(TextFileOpenReplacing, SavesMeetingOneStaleTemporaryEachGetATrueResult) {
     }
   }
   EXPECT_EQ(false_results, 0);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".~tmp"));
 }
 
 // A fresh file of another writer under the plain temporary name: this
@@ -696,16 +713,16 @@ TEST(TextFileOpenReplacing, SavesMeetingOneStaleTemporaryEachGetATrueResult) {
 TEST(TextFileOpenReplacing, ABusyTemporaryNameGivesAnotherName) {
   TempDir dir;
   const std::string path = dir.file("p.data");
-  write_file_bytes(path + ".tmp", "another writer's half");
+  write_file_bytes(path + ".~tmp", "another writer's half");
   TextFile f;
   ASSERT_TRUE(f.open_replacing(Wn(path)));
   const std::string temp = narrow_ascii(f.temporary);
-  EXPECT_NE(temp, path + ".tmp");
-  EXPECT_EQ(temp.substr(0, path.size() + 1), path + ".");
+  EXPECT_NE(temp, path + ".~tmp");
+  EXPECT_EQ(temp.substr(0, path.size() + 2), path + ".~");
   ASSERT_TRUE(f.write_text(W(u"mine")));
   ASSERT_TRUE(f.commit());
   EXPECT_EQ(read_file_bytes(path), "mine");
-  EXPECT_EQ(read_file_bytes(path + ".tmp"), "another writer's half");
+  EXPECT_EQ(read_file_bytes(path + ".~tmp"), "another writer's half");
   EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
@@ -803,8 +820,8 @@ TEST(TextFileOpenReplacing, WriterByPrefixPutsAllItsFilesInPlaceOrNone) {
     EXPECT_EQ(folder_names(dir), before) << c.name;
     if (c.written) {
       // Staged under the plain temporary name, which the copy turns back.
-      std::string obj = scene_obj("s.obj.obj.tmp", "b");
-      for (size_t at; (at = obj.find("s.obj.obj.tmp")) != std::string::npos;) obj.replace(at, 13, "s.obj");
+      std::string obj = scene_obj("s.obj.obj.~tmp", "b");
+      for (size_t at; (at = obj.find("s.obj.obj.~tmp")) != std::string::npos;) obj.replace(at, 14, "s.obj");
       EXPECT_TRUE(read_file_bytes(path + ".obj") == obj);
       EXPECT_EQ(read_file_bytes(path + ".mtl"), "newmtl b");
     } else {
@@ -816,19 +833,22 @@ TEST(TextFileOpenReplacing, WriterByPrefixPutsAllItsFilesInPlaceOrNone) {
   }
   // The staged files a crash of this export's path left are removed by the
   // next one once a day old, the first and the others alike; another
-  // path's stay.
+  // path's stay, and so do a user's files named as earlier versions staged.
   TempDir dir;
-  const char* const left[] = {"s.obj.obj.tmp.obj", "s.obj.obj.tmp.mtl", "s.obj.obj.0123456789abcdef.tmp.mtl",
-                              "t.obj.obj.0123456789abcdef.tmp.mtl"};
+  const char* const left[] = {"s.obj.obj.~tmp.obj",  "s.obj.obj.~tmp.mtl", "s.obj.obj.~0123456789abcdef.tmp.mtl",
+                              "t.obj.obj.~0123456789abcdef.tmp.mtl", "s.obj.obj.tmp.obj", "s.obj.obj.tmp.mtl",
+                              "s.obj.obj.0123456789abcdef.tmp.mtl"};
   for (const char* name : left) {
     write_file_bytes(dir.file(name), "crash");
     age_file(dir.file(name), std::chrono::hours(30));
   }
-  write_file_bytes(dir.file("s.obj.obj.fedcba9876543210.tmp.mtl"), "running");
+  write_file_bytes(dir.file("s.obj.obj.~fedcba9876543210.tmp.mtl"), "running");
   EXPECT_TRUE(write_files_replacing_by_prefix(Wn(dir.file("s.obj")), {".obj", ".mtl"},
                                               [](const WString& p) { return export_scene(p, "b"); }));
-  EXPECT_EQ(folder_names(dir), (std::set<std::string>{"s.obj.obj", "s.obj.mtl", "s.obj.obj.fedcba9876543210.tmp.mtl",
-                                                      "t.obj.obj.0123456789abcdef.tmp.mtl"}));
+  EXPECT_EQ(folder_names(dir),
+            (std::set<std::string>{"s.obj.obj", "s.obj.mtl", "s.obj.obj.~fedcba9876543210.tmp.mtl",
+                                   "t.obj.obj.~0123456789abcdef.tmp.mtl", "s.obj.obj.tmp.obj", "s.obj.obj.tmp.mtl",
+                                   "s.obj.obj.0123456789abcdef.tmp.mtl"}));
   EXPECT_FALSE(write_files_replacing_by_prefix(Wn("/proc/no_such_folder/s"), {".obj"},
                                                [](const WString& p) { return export_scene(p, "b"); }));
 }
@@ -977,6 +997,7 @@ TEST(TextFileOpenReplacing, NamesUpToTheLongestAreSavedWithTemporariesThatFit) {
     std::u16string name;
   };
   const Case cases[] = {
+      {"233 bytes", std::u16string(233, u'n')},
       {"234 bytes", std::u16string(234, u'n')},
       {"235 bytes", std::u16string(235, u'n')},
       {"251 bytes", std::u16string(251, u'n')},
@@ -998,8 +1019,8 @@ TEST(TextFileOpenReplacing, NamesUpToTheLongestAreSavedWithTemporariesThatFit) {
     const std::string temp = utf8_of(name_and_extension(held.temporary));
     EXPECT_LE(temp.size(), 255u) << c.what;
     EXPECT_TRUE(bytes_are_utf8(U(temp))) << c.what;
-    if (c.name.size() == 234) {
-      EXPECT_EQ(temp, utf8_of(W(c.name)) + ".tmp");
+    if (c.name.size() == 233) {
+      EXPECT_EQ(temp, utf8_of(W(c.name)) + ".~tmp");
     }
     ASSERT_TRUE(write_text_file(W(u"second"), copy_wstring(path))) << c.what;
     EXPECT_EQ(read_file_bytes(disk), "second") << c.what;

@@ -213,7 +213,7 @@ TEST_F(ErtRoot, ScenesSaveLoadAndSaveAgainWithTheirDataFile) {
   EXPECT_TRUE(std::filesystem::exists(scene_folder + "/Line_1.data"));
   // No temporary file stays in the folder.
   for (const auto& entry : std::filesystem::directory_iterator(scene_folder)) {
-    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
   }
 }
 

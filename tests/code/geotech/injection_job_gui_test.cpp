@@ -165,7 +165,7 @@ TEST_F(InjectionJob, AFailedJobFileWriteIsReportedAndTheOldFileStays) {
   dv_GUIPanel_Pradel* job = make_job();
   const std::string path = dir.file("kept.json");
   testsupport::write_file_bytes(path, "old");
-  std::filesystem::create_directory(path + ".tmp");
+  std::filesystem::create_directory(path + ".~tmp");
   dialogs.answer_file(wxString::FromUTF8(path));
   dialogs.answer(wxID_OK);
   job->export_job_json();

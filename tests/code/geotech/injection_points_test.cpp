@@ -192,7 +192,7 @@ TEST(InjectionCsv, AFailedWriteLeavesTheFileThatWasThere) {
   const std::string path = dir.file("kept.csv");
   testsupport::write_file_bytes(path, "old");
   // A folder where the temporary file should go makes the write fail.
-  std::filesystem::create_directory(path + ".tmp");
+  std::filesystem::create_directory(path + ".~tmp");
   EXPECT_FALSE(write_injections_csv(w(u"new"), wstring_from_narrow(path.c_str())));
   EXPECT_EQ(testsupport::read_file_bytes(path), "old");
 }

@@ -128,7 +128,7 @@ TEST_F(ViewExport, PrefixExportsReplaceAllTheirFilesOrNone) {
       testsupport::write_file_bytes(path + f, "old");
       user_files.insert(fs::path(path + f).filename().string());
     }
-    const std::string blocked = path + c.files.back() + ".tmp";
+    const std::string blocked = path + c.files.back() + ".~tmp";
     fs::create_directory(blocked);
     EXPECT_FALSE(export_render_window(view_settings(services), wide(path), renderer)) << c.ext;
     fs::remove(blocked);

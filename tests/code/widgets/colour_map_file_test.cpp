@@ -157,7 +157,7 @@ TEST(ColourMapFile, FailedWriteKeepsTheOldMap) {
   // Something the new file cannot be written through (a folder in the way;
   // a read-only folder would not stop a privileged test run).
   std::filesystem::create_directories(dir.file("sea.lut.new.tmp") + "/x");
-  std::filesystem::create_directories(dir.file("sea.lut.new") + "/x");
+  std::filesystem::create_directories(dir.file("sea.lut.~new") + "/x");
   EXPECT_FALSE(write_lut_file(folder, w8("sea"), map_of({{0, 3, 3, 3}, {255, 4, 4, 4}})));
   EXPECT_EQ(testsupport::read_file_bytes(dir.file("sea.lut")), "0\t1\t1\t1\r\n255\t2\t2\t2");
   EXPECT_FALSE(std::filesystem::exists(dir.file("sea.bak")));

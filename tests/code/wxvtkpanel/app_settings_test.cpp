@@ -177,7 +177,7 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFileAndLogsAnError) {
   const std::string target = dir.file("Tormeda.json");
   testsupport::write_file_bytes(target, "{\"Language\": \"ITA\"}");
   // The temporary file beside the target cannot be made: a folder holds its name.
-  ASSERT_EQ(mkdir((target + ".tmp").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((target + ".~tmp").c_str(), 0755), 0);
   set_log_file_path(w8(dir.file("Log/test.log")));
   JsonValue settings;
   store_language(settings, 5);

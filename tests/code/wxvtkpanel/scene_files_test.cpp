@@ -148,7 +148,7 @@ TEST(SceneFiles, FailingSaveRecordWritesNoFile) {
   EXPECT_EQ(read_file_bytes(path), "the user's old scene");
   // A failed write keeps the old file too.
   scene.root.children_[0]->children_[0]->fail_save_ = false;
-  std::filesystem::create_directory(path + ".tmp");
+  std::filesystem::create_directory(path + ".~tmp");
   EXPECT_FALSE(save_subtree_to_file(&scene.root, Wn(path)));
   EXPECT_EQ(read_file_bytes(path), "the user's old scene");
 }

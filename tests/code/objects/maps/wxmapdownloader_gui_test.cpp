@@ -207,7 +207,7 @@ TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
   wxImage written;
   EXPECT_TRUE(written.LoadFile(wxString::FromUTF8(chosen), wxBITMAP_TYPE_PNG));
   EXPECT_EQ(written.GetWidth(), 256);
-  EXPECT_FALSE(fs::exists(chosen + ".tmp"));
+  EXPECT_FALSE(fs::exists(chosen + ".~tmp"));
 }
 
 TEST_F(MapDownloader, BrowseOnlyOkEndsAtOnceWithoutAFile) {

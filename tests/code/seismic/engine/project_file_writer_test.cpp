@@ -228,7 +228,7 @@ TEST(ProjectFileWriter, FailuresLeaveTheOlderFileAndAbortTheNode) {
     const std::vector<std::string> expected = {"LOG: Saving project: " + path, "ERR: Error: Can not save the file " + path};
     EXPECT_EQ(log.taken(), expected) << c.name;
     EXPECT_EQ(testsupport::read_file_bytes(path), "older") << c.name;
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path + ".~tmp")) << c.name;
   }
   // A path that cannot be opened.
   SeismicProject p;

@@ -44,7 +44,7 @@ TEST(Seg2Writer, TwoTracesOfThreeSamplesGiveTheExpectedFile) {
   ASSERT_TRUE(write_seg2(W(path), two_by_three(), make_array<double>({1.5, 12.25}), 0.00025));
   EXPECT_EQ(testsupport::read_file_bytes(path),
             testsupport::read_file_bytes(testsupport::data_path("seismic/two_traces.sg2")));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".~tmp"));
 }
 
 TEST(Seg2Writer, ReadBackGivesFloatSamplesIntervalAndPositions) {
@@ -84,7 +84,7 @@ TEST(Seg2Writer, RefusalsAndFailedWritesLeaveTheOldFileInPlace) {
   EXPECT_FALSE(write_seg2(W(path), too_many, many_offsets, 0.001));
   EXPECT_FALSE(write_seg2(W(path), two_by_three(), make_array<double>({1.0}), 0.001));
   // The temporary name cannot be created: the write fails as a whole.
-  std::filesystem::create_directory(path + ".tmp");
+  std::filesystem::create_directory(path + ".~tmp");
   EXPECT_FALSE(write_seg2(W(path), two_by_three(), make_array<double>({1.0, 2.0}), 0.001));
   EXPECT_EQ(testsupport::read_file_bytes(path), "older file");
 }
