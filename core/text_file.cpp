@@ -779,6 +779,20 @@ bool name_bytes(const WString& path, CharArray& bytes) noexcept {
   return path_to_utf8(name_and_extension(path), bytes) && bytes.count > 1;
 }
 
+// A staged file that a writer opens by name has its target's bits and the
+// owner's read and write, which the writer and the copy need (the target's
+// own temporary takes the target's exact bits).
+constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+
+// Creates a staged file of this writer's, empty. The prefix is this
+// writer's while it holds the first staged file: anything else under the
+// name is a crash's leftover and makes room.
+bool create_staged(const WString& path, mode_t mode) noexcept {
+  int fd = create_exclusive(path, mode);
+  if (fd < 0 && errno == EEXIST && !names_other_than_file(path) && remove_file(path)) fd = create_exclusive(path, mode);
+  return fd >= 0 && ::close(fd) == 0;
+}
+
 }  // namespace
 
 bool write_files_replacing_by_prefix(const WString& path, const char* const* extensions, size_t count,
@@ -805,21 +819,36 @@ bool write_files_replacing_by_prefix(const WString& path, const char* const* ext
   TextFile staged;
   if (!staged.open_replacing(first, endings[0], longest) || staged.temporary.is_empty_text()) return false;
   const WString prefix = staged.temporary.left_part(staged.temporary.length() - std::strlen(extensions[0]));
+  WString staged_files[kMostFiles], target_files[kMostFiles];
+  for (size_t i = 0; i < count; ++i) {
+    const WString ext = wstring_from_narrow(extensions[i]);
+    staged_files[i] = concat_wstring(copy_wstring(prefix), copy_wstring(ext));
+    target_files[i] = concat_wstring(copy_wstring(path), copy_wstring(ext));
+  }
+  // Every staged file is there with its target's bits before the writer
+  // opens it by name, which keeps them.
+  struct stat64 st {};
+  if (fstat64(fileno(staged.file), &st) == 0) (void)fchmod(fileno(staged.file), (st.st_mode & 0777) | kOwnerReadWrite);
+  bool ok = true;
+  size_t made = 1;
+  for (; ok && made < count; made += ok ? 1 : 0) {
+    ok = create_staged(staged_files[made], creation_mode(target_files[made]) | kOwnerReadWrite);
+  }
   CharArray staged_name, real_name;
-  bool ok = name_bytes(prefix, staged_name) && name_bytes(path, real_name) && write(context, prefix);
+  ok = ok && name_bytes(prefix, staged_name) && name_bytes(path, real_name) && write(context, prefix);
   TextFile targets[kMostFiles];
   for (size_t i = 0; ok && i < count; ++i) {
-    const WString ext = wstring_from_narrow(extensions[i]);
     TextFile from;
-    ok = from.open_read(concat_wstring(copy_wstring(prefix), ext)) &&
-         targets[i].open_replacing(concat_wstring(copy_wstring(path), ext)) &&
+    // A file left empty is one the writer did not write.
+    ok = from.open_read(staged_files[i]) && from.measure_size() > 0 && targets[i].open_replacing(target_files[i]) &&
          copy_renaming(from, targets[i], std::string_view(staged_name.data, staged_name.count - 1),
                        std::string_view(real_name.data, real_name.count - 1));
   }
   // Every file whole on the disk before the first one takes its name.
   ok = ok && TextFile::commit_all(targets, count);
+  // The first staged file holds the prefix for this writer: it goes last.
+  for (size_t i = 1; i < made; ++i) remove_file(staged_files[i]);
   staged.close();
-  for (size_t i = 1; i < count; ++i) remove_file(concat_wstring(copy_wstring(prefix), wstring_from_narrow(extensions[i])));
   return ok;
 }
 

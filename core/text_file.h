@@ -263,12 +263,16 @@ bool write_file_replacing_by_name(const WString& path, Write&& write) noexcept {
 // of this writer's own beside path, path + extensions[0] + ".~tmp" or
 // path + extensions[0] + ".~" + 16 hex digits + ".tmp" (shortened as
 // open_replacing's), whose first file is a temporary of open_replacing.
-// Each file is then copied through the replacing writer to path + its
-// extension, the staging file name in its bytes turned back into path's;
-// all are on the disk before the first takes its name, and the staged files
+// Every staged file is there before write, empty, with its target's
+// permission bits and the owner's read and write, so that a writer that
+// opens it again keeps them. Each file is then copied through the replacing
+// writer to path + its extension, the staging file name in its bytes turned
+// back into path's; all are on the disk before the first takes its name
+// (the names are then taken one after another: a crash between two of them
+// leaves the new first file beside the old others), and the staged files
 // are removed (those of a crash of this path once a day old, as
-// open_replacing's). false when write returns false or a file is missing;
-// a missing folder is a failure.
+// open_replacing's). false when write returns false or leaves a file
+// empty; a missing folder is a failure.
 using PrefixWriter = bool (*)(void* context, const WString& prefix) noexcept;
 bool write_files_replacing_by_prefix(const WString& path, const char* const* extensions, size_t count,
                                      PrefixWriter write, void* context) noexcept;

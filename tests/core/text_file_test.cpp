@@ -807,6 +807,13 @@ TEST(TextFileOpenReplacing, WriterByPrefixPutsAllItsFilesInPlaceOrNone) {
          return true;
        },
        false},
+      {"the first file left empty",
+       nullptr,
+       [](const WString& p) {
+         write_file_bytes(narrow_ascii(p) + ".mtl", "b");
+         return true;
+       },
+       false},
       {"second target a folder", "s.obj.mtl", [](const WString& p) { return export_scene(p, "b"); }, false},
   };
   for (const Case& c : cases) {
@@ -933,18 +940,54 @@ TEST(TextFileOpenReplacing, TheTemporaryHasTheTargetsPermissionsFromTheStart) {
     ASSERT_TRUE(f.open_replacing(Wn(path))) << std::oct << c.target;
     EXPECT_EQ(mode_of(narrow_ascii(f.temporary)), c.temporary) << std::oct << c.target;
   }
-  // The staged files of a writer by prefix: the first is such a temporary.
-  TempDir dir;
-  write_file_bytes(dir.file("s.obj"), "old");
-  ASSERT_EQ(chmod(dir.file("s.obj").c_str(), 0600), 0);
-  mode_t staged = 0;
-  EXPECT_TRUE(write_files_replacing_by_prefix(Wn(dir.file("s")), {".obj"}, [&](const WString& prefix) {
-    staged = mode_of(narrow_ascii(prefix) + ".obj");
-    write_file_bytes(narrow_ascii(prefix) + ".obj", "new");
-    return true;
-  }));
-  EXPECT_EQ(staged, mode_t{0600});
-  EXPECT_EQ(mode_of(dir.file("s.obj")), mode_t{0600});
+  // Every staged file of a writer by prefix has its own target's bits
+  // before the writer opens it (a writer that opens it again keeps them),
+  // and so has what a crash of the writer leaves.
+  const struct Staged {
+    mode_t obj, mtl;  // the targets' (0: no file yet)
+    mode_t staged_obj, staged_mtl;
+  } staged_cases[] = {{0600, 0600, 0600, 0600}, {0640, 0600, 0640, 0600}, {0600, 0, 0600, 0644},
+                      {0, 0600, 0644, 0600}, {0, 0, 0644, 0644}};
+  for (const Staged& c : staged_cases) {
+    for (const bool crash : {false, true}) {
+      TempDir dir;
+      const mode_t targets[] = {c.obj, c.mtl};
+      const char* const extensions[] = {".obj", ".mtl"};
+      for (int i = 0; i < 2; ++i) {
+        if (targets[i] == 0) continue;
+        write_file_bytes(dir.file(std::string("s") + extensions[i]), "old");
+        ASSERT_EQ(chmod(dir.file(std::string("s") + extensions[i]).c_str(), targets[i]), 0);
+      }
+      char what[48];
+      std::snprintf(what, sizeof what, "%04o %04o%s", unsigned(c.obj), unsigned(c.mtl), crash ? " crash" : "");
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // The modes each staged file had when the writer came to it: exit 0
+        // when both were as expected.
+        int wrong = 0;
+        const bool written = write_files_replacing_by_prefix(Wn(dir.file("s")), {".obj", ".mtl"}, [&](const WString& p) {
+          wrong += mode_of(narrow_ascii(p) + ".obj") == c.staged_obj ? 0 : 1;
+          wrong += mode_of(narrow_ascii(p) + ".mtl") == c.staged_mtl ? 0 : 2;
+          if (!export_scene(p, "b")) return false;
+          if (crash) _exit(wrong);
+          return true;
+        });
+        _exit(written ? wrong : 4);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status)) << what;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << what << ": 1 the staged .obj, 2 the staged .mtl, 4 not written";
+      for (const std::string& name : folder_names(dir)) {
+        // A target that was there keeps its bits, which are its staged file's.
+        EXPECT_EQ(mode_of(dir.file(name)), name.ends_with(".obj") ? c.staged_obj : c.staged_mtl) << what << ": " << name;
+      }
+      if (!crash) {
+        EXPECT_EQ(folder_names(dir), (std::set<std::string>{"s.obj", "s.mtl"})) << what;
+      }
+    }
+  }
 }
 
 // Files that belong together are all on the disk before the first takes its
