@@ -782,6 +782,12 @@ bool export_scene(const WString& prefix, const std::string& body) {
   return true;
 }
 
+// A writer that leaves out all but one of its files.
+bool write_only(const WString& prefix, const char* extension) {
+  write_file_bytes(narrow_ascii(prefix) + extension, "b");
+  return true;
+}
+
 std::set<std::string> folder_names(const TempDir& dir) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
@@ -800,20 +806,8 @@ TEST(TextFileOpenReplacing, WriterByPrefixPutsAllItsFilesInPlaceOrNone) {
   } cases[] = {
       {"whole", nullptr, [](const WString& p) { return export_scene(p, "b"); }, true},
       {"writer fails", nullptr, [](const WString& p) { return export_scene(p, "b") && false; }, false},
-      {"a file missing",
-       nullptr,
-       [](const WString& p) {
-         write_file_bytes(narrow_ascii(p) + ".obj", "b");
-         return true;
-       },
-       false},
-      {"the first file left empty",
-       nullptr,
-       [](const WString& p) {
-         write_file_bytes(narrow_ascii(p) + ".mtl", "b");
-         return true;
-       },
-       false},
+      {"the second file left out", nullptr, [](const WString& p) { return write_only(p, ".obj"); }, false},
+      {"the first file left out", nullptr, [](const WString& p) { return write_only(p, ".mtl"); }, false},
       {"second target a folder", "s.obj.mtl", [](const WString& p) { return export_scene(p, "b"); }, false},
   };
   for (const Case& c : cases) {
