@@ -174,7 +174,7 @@ bool keep_backup(const WString& map, const WString& backup) noexcept {
 bool write_lut_file(const WString& folder, const WString& name, const Int64Matrix& points) noexcept {
   const WString target = folder_file(folder, name, kColorMapExtension);
   const WString backup = folder_file(folder, name, kColorMapBackupExtension);
-  // Staged as ".lut.new", or under a tagged name of this save's own while
+  // Staged as ".lut.~new", or under a tagged name of this save's own while
   // another save holds that one; it takes the map's name only when whole
   // and still this save's, so of two saves the last one wins and the map's
   // name always leads to a whole map.

@@ -60,7 +60,7 @@ WString lut_file_text(const Int64Matrix& points) noexcept;
 
 // Writes the map as folder + name + ".lut", keeping the version it replaces
 // as folder + name + ".bak". The new text is written whole to a temporary
-// file of this save's own first (name + ".lut.new" unless another save holds
+// file of this save's own first (name + ".lut.~new" unless another save holds
 // that name), so a failed write leaves the old map in place; of two saves
 // at once the last wins and each result is true. false on any failure.
 bool write_lut_file(const WString& folder, const WString& name, const Int64Matrix& points) noexcept;
