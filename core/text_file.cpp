@@ -261,31 +261,125 @@ bool names_other_than_file(const WString& path) {
 // sticky and writable by all, a link is followed only when the follower or
 // the folder's owner made it, so that no one can lead another user's save
 // to a file of a third.
-bool may_follow_link(const CharArray& folder, const struct stat64& link) {
+bool may_follow_link(const char* folder, const struct stat64& link) {
   struct stat64 st {};
-  if (stat64(folder.data, &st) != 0) return false;
+  if (stat64(folder, &st) != 0) return false;
   constexpr mode_t kShared = S_ISVTX | S_IWOTH;
   return (st.st_mode & kShared) != kShared || link.st_uid == geteuid() || link.st_uid == st.st_uid;
+}
+
+// A path being walked part by part, as bytes: the parts already walked
+// (no link among them, so ".." is their textual parent) and those to come.
+struct PathWalk {
+  static constexpr size_t kRoom = 2 * PATH_MAX;
+  char done[kRoom];
+  size_t done_size = 0;
+  char rest[kRoom];
+  size_t rest_size = 0;
+  size_t at = 0;  // the next byte of rest
+
+  void up() {
+    const std::string_view d(done, done_size);
+    const size_t slash = d.find_last_of('/');
+    const std::string_view last = slash == std::string_view::npos ? d : d.substr(slash + 1);
+    if (d == "/") return;
+    if (d.empty() || last == "..") {
+      add("..");
+      return;
+    }
+    done_size = slash == std::string_view::npos ? 0 : slash == 0 ? 1 : slash;
+    done[done_size] = 0;
+  }
+  bool add(std::string_view part) {
+    const bool slash = done_size > 0 && done[done_size - 1] != '/';
+    if (done_size + slash + part.size() >= kRoom) return false;
+    if (slash) done[done_size++] = '/';
+    std::memcpy(done + done_size, part.data(), part.size());
+    done_size += part.size();
+    done[done_size] = 0;
+    return true;
+  }
+  // The link's text in place of the part just walked, the parts after it kept.
+  bool replace_with(std::string_view target) {
+    const std::string_view tail(rest + at, rest_size - at);
+    char joined[kRoom];
+    if (target.size() + 1 + tail.size() >= kRoom) return false;
+    std::memcpy(joined, target.data(), target.size());
+    joined[target.size()] = '/';
+    std::memcpy(joined + target.size() + 1, tail.data(), tail.size());
+    rest_size = target.size() + 1 + tail.size();
+    std::memcpy(rest, joined, rest_size);
+    at = 0;
+    if (target.front() == '/') {
+      done[0] = '/';
+      done[1] = 0;
+      done_size = 1;
+    }
+    return true;
+  }
+};
+
+// Whether every link met on the way to path's folder (the part before its
+// last '/'), walked as the kernel resolves it, may be followed: a link
+// planted as a folder of the path leads a write as far as one planted at
+// its name. A part that does not exist ends the walk: the writer makes the
+// rest as folders of its own. false too for a walk too long to hold.
+bool folders_follow_link_rule(const char* path) {
+  const char* last = std::strrchr(path, '/');
+  if (last == nullptr) return true;
+  PathWalk w;
+  w.rest_size = static_cast<size_t>(last - path);
+  if (w.rest_size >= PathWalk::kRoom) return false;
+  std::memcpy(w.rest, path, w.rest_size);
+  if (path[0] == '/') w.add("/");
+  w.done[w.done_size] = 0;
+  for (int hops = 0; w.at < w.rest_size;) {
+    while (w.at < w.rest_size && w.rest[w.at] == '/') ++w.at;
+    const size_t start = w.at;
+    while (w.at < w.rest_size && w.rest[w.at] != '/') ++w.at;
+    const std::string_view part(w.rest + start, w.at - start);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      w.up();
+      continue;
+    }
+    const size_t before = w.done_size;
+    if (!w.add(part)) return false;
+    struct stat64 st {};
+    if (lstat64(w.done, &st) != 0) return true;
+    if (!S_ISLNK(st.st_mode)) continue;
+    char target[PATH_MAX];
+    const ssize_t n = readlink(w.done, target, sizeof target);
+    w.done_size = before;
+    w.done[before] = 0;
+    if (!may_follow_link(before == 0 ? "." : w.done, st)) return false;
+    // The kernel gives up there too, and the write fails.
+    if (++hops > kMostLinks || n <= 0 || static_cast<size_t>(n) >= sizeof target) return true;
+    if (!w.replace_with(std::string_view(target, static_cast<size_t>(n)))) return false;
+  }
+  return true;
 }
 
 // The file a link at path leads to, link by link as the kernel follows
 // them: the link stays a link and its file is the one replaced. path itself
 // when it is no link, or when its links lead nowhere (the save then puts a
 // file in the link's place). false for a link the kernel's rule would not
-// follow.
+// follow, at the name or as a folder on the way.
 bool file_behind_links(const WString& path, WString& file) {
   WString at = copy_wstring(path);
   for (int hop = 0; hop < kMostLinks; ++hop) {
     CharArray utf8, folder;
     struct stat64 st {};
-    if (!path_to_utf8(at, utf8) || lstat64(utf8.data, &st) != 0) break;
+    if (!path_to_utf8(at, utf8)) break;
+    if (!folders_follow_link_rule(utf8.data)) return false;
+    if (lstat64(utf8.data, &st) != 0) break;
     if (!S_ISLNK(st.st_mode)) {
       file = std::move(at);
       return true;
     }
     const WString where = file_folder(at);
     if (!path_to_utf8(where.is_empty_text() ? wstring_from_utf16(u"./") : copy_wstring(where), folder)) break;
-    if (!may_follow_link(folder, st)) return false;
+    if (!may_follow_link(folder.data, st)) return false;
     char target[PATH_MAX];
     const ssize_t n = readlink(utf8.data, target, sizeof target);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof target) break;
@@ -853,7 +947,7 @@ bool write_files_replacing_by_prefix(const WString& path, const char* const* ext
 }
 
 bool write_text_file(WString text, WString path) noexcept {
-  if (!create_directory_path(path)) return false;
+  // The replacing writer makes the missing folders, once it knows the links on the way may be followed.
   return write_file_replacing(path, [&](TextFile& f) { return write_chars(f.file, text.view(), kFileChunk); });
 }
 
