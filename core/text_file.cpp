@@ -83,12 +83,14 @@ bool TextFile::open_read(const WString& path) noexcept { return open_mode(path, 
 
 bool TextFile::open_write(const WString& path) noexcept {
   close();
+  if (!links_allow_writing(path)) return false;
   create_directory_path(path);  // a failure shows in the open
   return open_mode(path, "wb");
 }
 
 bool TextFile::open_append(const WString& path) noexcept {
   close();
+  if (!links_allow_writing(path)) return false;
   create_directory_path(path);
   return open_mode(path, "ab");
 }
@@ -391,6 +393,26 @@ bool file_behind_links(const WString& path, WString& file) {
   return true;
 }
 
+void report_refused_link(const WString& path) {
+  report_error(concat_wstring(wstring_from_utf16(u"Error: Not following a link another user made in a shared folder: "),
+                              copy_wstring(path)));
+}
+
+}  // namespace
+
+bool links_allow_writing(const WString& path) noexcept {
+  WString file;
+  return file_behind_links(path, file);
+}
+
+bool refuse_link_of_another_user(const WString& path) noexcept {
+  if (links_allow_writing(path)) return false;
+  report_refused_link(path);
+  return true;
+}
+
+namespace {
+
 // The temporary takes the permissions of the file it replaces as they are
 // when it takes its place (they may have changed while it was written).
 // Set ids are never copied onto this writer's file; a filesystem that
@@ -416,8 +438,7 @@ bool TextFile::open_replacing(const WString& path, const char* ending, size_t lo
   if (path.is_empty_text() || !path_to_utf8(path, utf8)) return false;
   WString replaced;
   if (!file_behind_links(path, replaced)) {
-    report_error(concat_wstring(wstring_from_utf16(u"Error: Not following a link another user made in a shared folder: "),
-                                copy_wstring(path)));
+    report_refused_link(path);
     return false;
   }
   struct stat64 st {};

@@ -46,6 +46,8 @@ struct TextFile {
   // Closes any open stream, creates the missing folders of path, then
   // creates or truncates the file. false for a folder, a pipe or a socket
   // (a pipe would block the open until someone reads); a device is opened.
+  // false, before any folder is made and without a report, for a path
+  // whose links links_allow_writing refuses.
   bool open_write(const WString& path) noexcept;
   // The same, but appends to an existing file.
   bool open_append(const WString& path) noexcept;
@@ -127,6 +129,16 @@ struct TextFile {
   bool open_mode(const WString& path, const char* mode) noexcept;
   bool temporary_is_own(const WString& temp) const noexcept;
 };
+
+// Whether a write at path follows only links that the kernel's rule for
+// folders that are sticky and writable by all would follow: there a link
+// is followed only when this process's user or the folder's owner made it.
+// Every link on the way counts, at the name and as a folder of the path.
+// Every writer asks it before it makes a folder or opens a file.
+bool links_allow_writing(const WString& path) noexcept;
+// true, with the error "Error: Not following a link another user made in a
+// shared folder: " and the path reported, when links_allow_writing refuses.
+bool refuse_link_of_another_user(const WString& path) noexcept;
 
 // Opens a text file for reading: path (consumed) is cleaned with
 // normalize_path, a byte-order mark is probed and skipped. unit is the size

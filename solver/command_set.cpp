@@ -1,5 +1,6 @@
 #include "solver/command_set.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "core/ascii_text.h"
@@ -7,6 +8,7 @@
 #include "core/number_scan.h"
 #include "core/path.h"
 #include "core/report.h"
+#include "core/text_file.h"
 #include "solver/command_bodies.h"
 #include "solver/command_requests.h"
 #include "solver/command_support.h"
@@ -60,8 +62,13 @@ bool refuse_non_regular_file(const WString& path) noexcept {
 bool run_set_message_path(const WStringArray& words) noexcept {
   const WString log_path = normalize_path(words[1]);
   const WString progress_path = normalize_path(words[2]);
+  const WString abort_path = normalize_path(words[3]);
   if (refuse_non_regular_file(log_path) || refuse_non_regular_file(progress_path)) return false;
-  const bool logging = set_message_paths_body(log_path, progress_path, normalize_path(words[3]));
+  // The abort file is deleted when it is taken, so it is written to as well.
+  for (const WString* path : {&log_path, &progress_path, &abort_path}) {
+    if (refuse_link_of_another_user(*path)) return false;
+  }
+  const bool logging = set_message_paths_body(log_path, progress_path, abort_path);
   g_message_paths_set = true;
   // A log that cannot be written would lose every line without a word.
   if (!logging) report_save_failure(log_path);

@@ -1142,51 +1142,77 @@ TEST(TextFileOpenReplacing, ALinkInASharedFolderIsFollowedOnlyAsTheKernelWould) 
       {"as a folder left by \"..\"", "sub", "victim/deeper", "/../secret.txt", "victim/secret.txt"},
       {"as a folder with one to make below it", "sub", "victim", "/made/secret.txt", "victim/made/secret.txt"},
   };
-  for (const Placement& p : placements) {
-    for (const Case& c : cases) {
-      const std::string what = std::string(c.what) + ", " + p.what;
-      TempDir dir;
-      ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-      const std::string shared = dir.file("shared"), victim = dir.file("victim/secret.txt");
-      std::filesystem::create_directories(shared);
-      std::filesystem::create_directories(dir.file("victim/deeper"));
-      std::filesystem::create_directories(dir.file("mine"));
-      ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
-      ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
-      write_file_bytes(victim, "private");
-      ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
-      const std::string link = shared + "/" + p.link;
-      std::filesystem::create_symlink(dir.file(p.link_target), link);
-      ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
-      std::string saved = link + p.saved_below_link;
-      if (c.through_own_link) {
-        saved = dir.file("mine/") + p.link + p.saved_below_link;
-        std::filesystem::create_symlink(link, dir.file("mine/") + p.link);
-      }
-      reported_errors().clear();
-      set_report_sink({record_error, nullptr, nullptr});
-      const bool written = write_text_file(W(u"overwritten"), Wn(saved));
-      set_report_sink(message_channel_sink());
-      EXPECT_EQ(written, c.followed) << what;
-      EXPECT_EQ(read_file_bytes(c.followed ? dir.file(p.reached) : victim), c.followed ? "overwritten" : "private")
-          << what;
-      EXPECT_EQ(std::filesystem::exists(dir.file("victim/made")), c.followed && victim != dir.file(p.reached))
-          << what << ": no folder is made behind a refused link";
-      EXPECT_TRUE(std::filesystem::is_symlink(link)) << what;
-      EXPECT_EQ(mode_of(victim), mode_t{0600}) << what;
-      for (const char* folder : {"shared", "victim"}) {
-        for (const auto& e : std::filesystem::directory_iterator(dir.file(folder))) {
-          const std::string name = e.path().filename().string();
-          EXPECT_TRUE(name == p.link || name == "secret.txt" || name == "deeper" || name == "made")
-              << what << ": " << name << " left behind";
+  // Every writer, not only saves: the log and progress files are opened
+  // for writing and for appending. Those report nothing themselves (the
+  // log writer would report into the file it cannot write).
+  struct Writer {
+    const char* what;
+    bool (*write)(const WString& path);
+    const char* written;  // the victim's file when the link is followed
+    bool reports;
+  };
+  const Writer writers[] = {
+      {"save", [](const WString& path) { return write_text_file(W(u"overwritten"), copy_wstring(path)); },
+       "overwritten", true},
+      {"open_write", [](const WString& path) {
+         TextFile f;
+         return f.open_write(path) && f.write_text(W(u"overwritten")) && f.close() == 0;
+       }, "overwritten", false},
+      {"open_append", [](const WString& path) {
+         TextFile f;
+         return f.open_append(path) && f.write_text(W(u"overwritten")) && f.close() == 0;
+       }, "privateoverwritten", false},
+  };
+  for (const Writer& wr : writers) {
+    for (const Placement& p : placements) {
+      for (const Case& c : cases) {
+        const std::string what = std::string(wr.what) + ": " + c.what + ", " + p.what;
+        const bool new_file = std::string(p.reached) != "victim/secret.txt";
+        TempDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        const std::string shared = dir.file("shared"), victim = dir.file("victim/secret.txt");
+        std::filesystem::create_directories(shared);
+        std::filesystem::create_directories(dir.file("victim/deeper"));
+        std::filesystem::create_directories(dir.file("mine"));
+        ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+        write_file_bytes(victim, "private");
+        ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+        const std::string link = shared + "/" + p.link;
+        std::filesystem::create_symlink(dir.file(p.link_target), link);
+        ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+        std::string saved = link + p.saved_below_link;
+        if (c.through_own_link) {
+          saved = dir.file("mine/") + p.link + p.saved_below_link;
+          std::filesystem::create_symlink(link, dir.file("mine/") + p.link);
         }
-      }
-      if (c.followed) {
-        EXPECT_TRUE(reported_errors().empty()) << what;
-      } else {
-        const std::string expected = "Error: Not following a link another user made in a shared folder: " + saved;
-        ASSERT_EQ(reported_errors().size(), 1u) << what;
-        EXPECT_EQ(reported_errors()[0], std::u16string(expected.begin(), expected.end())) << what;
+        reported_errors().clear();
+        set_report_sink({record_error, nullptr, nullptr});
+        const bool written = wr.write(Wn(saved));
+        set_report_sink(message_channel_sink());
+        EXPECT_EQ(written, c.followed) << what;
+        EXPECT_EQ(read_file_bytes(c.followed ? dir.file(p.reached) : victim),
+                  c.followed ? (new_file ? "overwritten" : wr.written) : "private")
+            << what;
+        EXPECT_EQ(std::filesystem::exists(dir.file("victim/made")), c.followed && new_file)
+            << what << ": no folder is made behind a refused link";
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << what;
+        EXPECT_EQ(mode_of(victim), mode_t{0600}) << what;
+        for (const char* folder : {"shared", "victim"}) {
+          for (const auto& e : std::filesystem::directory_iterator(dir.file(folder))) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == p.link || name == "secret.txt" || name == "deeper" || name == "made")
+                << what << ": " << name << " left behind";
+          }
+        }
+        if (c.followed || !wr.reports) {
+          EXPECT_TRUE(reported_errors().empty()) << what;
+        } else {
+          const std::string expected = "Error: Not following a link another user made in a shared folder: " + saved;
+          ASSERT_EQ(reported_errors().size(), 1u) << what;
+          EXPECT_EQ(reported_errors()[0], std::u16string(expected.begin(), expected.end())) << what;
+        }
+        EXPECT_EQ(links_allow_writing(Wn(saved)), c.followed) << what;
       }
     }
   }

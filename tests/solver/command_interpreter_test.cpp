@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -223,6 +224,49 @@ TEST_F(InterpreterTest, LogFileThatCannotBeWrittenFailsSetMessagePath) {
     set_log_file_path(message_log(), WString());
     TearDown();
     SetUp();
+  }
+}
+
+// SETMESSAGEPATH writes its log and progress files and deletes its abort
+// file: a link another user planted at any of them in a sticky shared
+// folder, at the name or as a folder, is refused before anything is written.
+TEST_F(InterpreterTest, SetMessagePathFollowsNoLinkAnotherUserPlantedInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user can only be made with root's rights";
+  constexpr uid_t kOther = 20002;
+  struct Case {
+    const char* link;  // in the shared folder
+    const char* target;
+    const char* below;  // what the command names below the link
+  };
+  const Case cases[] = {{"log.txt", "victim/secret.txt", ""}, {"sub", "victim", "/secret.txt"}};
+  for (const Case& c : cases) {
+    for (int which = 1; which <= 3; ++which) {
+      testsupport::TempDir dir;
+      ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+      std::filesystem::create_directories(dir.file("shared"));
+      std::filesystem::create_directories(dir.file("victim"));
+      ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
+      testsupport::write_file_bytes(dir.file("victim/secret.txt"), "private");
+      const std::string link = dir.file("shared/") + c.link;
+      std::filesystem::create_symlink(dir.file(c.target), link);
+      ASSERT_EQ(lchown(link.c_str(), kOther, kOther), 0);
+      const std::string planted = link + c.below;
+      std::vector<std::string> paths = {dir.file("log.txt"), dir.file("p.txt"), dir.file("a.txt")};
+      paths[static_cast<size_t>(which - 1)] = planted;
+      WStringArray words;
+      ASSERT_TRUE(words.append(wtext(u"SETMESSAGEPATH")));
+      for (const std::string& path : paths) ASSERT_TRUE(words.append(wstring_from_utf8(path)));
+      ProgressNode node;
+      EXPECT_FALSE(run_command(words, node)) << planted << " as path " << which;
+      EXPECT_FALSE(progress_report_running()) << planted;
+      const std::string refusal = "ERR: Error: Not following a link another user made in a shared folder: " + planted;
+      EXPECT_NE(console_text().find(refusal + "\n"), std::string::npos) << planted << console_text();
+      EXPECT_EQ(testsupport::read_file_bytes(dir.file("victim/secret.txt")), "private") << planted;
+      stop_progress_report();
+      set_log_file_path(message_log(), WString());
+      TearDown();
+      SetUp();
+    }
   }
 }
 
