@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/abort_request.h"
 #include "core/alloc.h"
 #include "core/number_format.h"
 #include "core/path.h"
@@ -83,14 +84,11 @@ void check_abort_file(ProgressReportState& state, ProgressNode& root, const WStr
     return;
   }
   state.abort_counter = 0;
-  if (abort_path.is_empty_text()) return;
-  TextFile file;
-  if (!file.open_read(abort_path)) return;
   // Its content is never read: being there is the request.
-  file.close();
+  if (abort_path.is_empty_text() || !is_abort_request(abort_path)) return;
   abort_progress(root);
   // A file that cannot be deleted is left; the abort stands all the same.
-  remove_file(abort_path);
+  remove_abort_request(abort_path);
 }
 
 }  // namespace
@@ -183,9 +181,17 @@ bool set_message_paths(const WString& log_path, const WString& progress_path, co
   }
   LockHolder hold(log.lock);
   r.progress_path.assign(progress_path);
-  // A request counts from the moment its file is named: one left by an
-  // earlier run, too late for it, would abort this one.
-  if (!abort_path.is_empty_text()) remove_file(abort_path);
+  // A request left by an earlier run, too late for it, would abort this
+  // one; one made for this run, even before this line, is kept for the
+  // watcher. The log just written tells the time on its file system.
+  if (path_exists(abort_path)) {
+    if (!is_abort_request(abort_path)) {
+      print_message(log, concat_wstring(text_of("Warning: Not an abort request, kept and not taken as one: "),
+                                        copy_wstring(abort_path)));
+    } else if (abort_request_predates_process(abort_path, log_path)) {
+      remove_abort_request(abort_path);
+    }
+  }
   r.abort_path.assign(abort_path);
   // Set before the thread starts, so that a stop that comes first is not undone.
   r.running.store(true);

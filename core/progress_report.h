@@ -3,8 +3,8 @@
 // the log file, the progress file and the abort file. Once a second the
 // thread looks at the root progress node, rewrites the progress file with a
 // short status text when it changes enough and echoes it as a "PRG" line;
-// every sixth pass it looks for the abort file, deletes it and aborts the
-// whole tree. The second path is also the output base path.
+// every sixth pass it looks for the abort file and, when it is an abort
+// request (core/abort_request.h), deletes it and aborts the whole tree. The second path is also the output base path.
 //
 // How the command layer uses it:
 //   set_message_paths(log, progress, abort);   // the body of SETMESSAGEPATH
@@ -40,9 +40,11 @@ struct ProgressReportState {
 };
 
 // The body of SETMESSAGEPATH: sets the log file path and empties the log
-// file, prints "Start Logging...", sets the progress and abort paths
-// (removing a file already at the abort path), starts one more
-// report thread and makes the progress path the output base path.
+// file, prints "Start Logging...", sets the progress and abort paths,
+// starts one more report thread and makes the progress path the output
+// base path. An abort request already at the abort path is removed when it
+// is older than this process (abort_request_predates_process) and kept for
+// the report thread otherwise; anything else there is kept with a warning.
 // false when the log file cannot be written (the paths are set all the same).
 bool set_message_paths(const WString& log_path, const WString& progress_path, const WString& abort_path) noexcept;
 

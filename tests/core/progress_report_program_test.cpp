@@ -3,7 +3,10 @@
 // program following it would see.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -137,6 +140,41 @@ TEST(ProgressReportProgram, AbortFileStopsTheOperationWithinSixPassesAndIsDelete
   EXPECT_EQ(run.lines[n - 1], "PRG: Aborted\r\n");
   EXPECT_TRUE(logtest::matches_stamped(testsupport::read_file_bytes(dir.file("ProcessingLog.txt")),
                                        {"", "Start Logging...\r\nOperation stopped\r\n", "Aborted\r\n"}));
+}
+
+// The desktop program writes its abort request as soon as the user presses
+// "Abort", which may be before the solver has even come to SETMESSAGEPATH:
+// such a request belongs to this run and is taken, not removed unseen.
+TEST(ProgressReportProgram, AbortWrittenRightAfterTheStartStopsTheOperation) {
+  testsupport::TempDir dir;
+  const std::string folder = dir.path().string();
+  const std::string out = dir.file("out.txt");
+  std::vector<std::string> args;
+  // The 32-bit build runs its programs through the emulator.
+  if (sizeof(void*) == 4) args.push_back("qemu-i386");
+  args.push_back(testsupport::bin_path("fake_long_operation"));
+  args.push_back(folder);
+  args.push_back("30");
+  args.push_back("300");  // its start-up, before SETMESSAGEPATH
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(started, 0);
+  // The spawn returns once the program runs: the request comes after its start.
+  testsupport::write_file_bytes(dir.file("Abort.txt"), "Abort");
+  int raw = 0;
+  while (waitpid(pid, &raw, 0) < 0) {
+  }
+  const std::string output = testsupport::read_file_bytes(out);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Abort.txt")));
+  EXPECT_TRUE(output.ends_with("] Aborted\r\nPRG: Aborted\r\n")) << output;
 }
 
 }  // namespace progress_report_program_test

@@ -146,6 +146,45 @@ TEST(ProgressReport, AbortFileIsLookedForEverySixthPassThenDeleted) {
   EXPECT_TRUE(out.ends_with("] Aborted\r\nPRG: Aborted\r\n")) << out;
 }
 
+// Only an abort request is taken and deleted: a user's file named as the
+// abort path by mistake, a folder or a link there is neither.
+TEST(ProgressReport, OnlyAnAbortRequestIsTakenAndDeleted) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the desktop's request", [](const std::string& p) { testsupport::write_file_bytes(p, "Abort"); }, true},
+      {"an empty file", [](const std::string& p) { testsupport::write_file_bytes(p, ""); }, true},
+      {"a file of 64 bytes", [](const std::string& p) { testsupport::write_file_bytes(p, std::string(64, 'a')); },
+       true},
+      {"a file of 65 bytes", [](const std::string& p) { testsupport::write_file_bytes(p, std::string(65, 'a')); },
+       false},
+      {"an 18 KB project", [](const std::string& p) { testsupport::write_file_bytes(p, std::string(18000, 'p')); },
+       false},
+      {"an empty folder", [](const std::string& p) { std::filesystem::create_directories(p); }, false},
+      {"a link to a request",
+       [](const std::string& p) {
+         testsupport::write_file_bytes(p + ".target", "Abort");
+         std::filesystem::create_symlink(p + ".target", p);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    ReportFixture f;
+    start_progress_steps(f.root, 10);
+    f.pass();  // creates the folder with the progress file
+    c.make(f.abort_file);
+    for (int i = 2; i <= 6; ++i) f.pass();
+    EXPECT_EQ(f.root.aborted.load(), c.taken) << c.what;
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(f.abort_file)), !c.taken) << c.what;
+    if (!c.taken && std::filesystem::is_regular_file(std::filesystem::symlink_status(f.abort_file))) {
+      EXPECT_GT(std::filesystem::file_size(f.abort_file), 64u) << c.what << " kept whole";
+    }
+  }
+}
+
 TEST(ProgressReport, WithoutPathsNothingIsWrittenOrLookedFor) {
   ReportFixture f;
   f.progress.clear();

@@ -24,6 +24,12 @@
 //                            compared as sets; FME when the file is missing
 //   <name>.diff              <name> in the run folder is a shared file with this
 //                            unified diff applied (see "Shared inputs" below)
+//   old_files.txt            paths in the run folder, one per line, whose times
+//                            are set a day back before the run (an earlier
+//                            run's leftovers)
+//   late/<path>              files copied into the run folder just after the
+//                            solver has started, as the desktop program writes
+//                            its abort request
 //   anything else            copied into the run folder before the run
 //
 // Shared inputs: cases that run the same large project keep it once, under
@@ -55,6 +61,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -464,7 +471,7 @@ class ScopedLimit {
 // The limits and the ignored SIGXFSZ are set here only around the spawn,
 // which the child inherits.
 int run_solver(const Options& o, const fs::path& run_dir, const std::vector<std::string>& args,
-               const fs::path& out_path, const fs::path& err_path, const Limits& limits) {
+               const fs::path& out_path, const fs::path& err_path, const Limits& limits, const fs::path& late) {
   std::vector<std::string> argv_s;
   if (!o.emulator.empty()) argv_s.push_back(o.emulator);
   argv_s.push_back(o.solver);
@@ -498,6 +505,9 @@ int run_solver(const Options& o, const fs::path& run_dir, const std::vector<std:
     std::cout << "cannot start " << argv[0] << ": " << rc << "\n";
     return -1;
   }
+  // The spawn returns once the child runs the program: these files come
+  // after its start, while it is still loading.
+  if (fs::exists(late)) fs::copy(late, run_dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
@@ -516,7 +526,8 @@ int run_case(const Options& o) {
   fs::create_directories(run_dir);
   for (auto& entry : fs::directory_iterator(o.case_dir)) {
     std::string name = entry.path().filename().string();
-    if (name == "expected" || name == "args.txt" || name == "file_size_limit.txt" || name == "memory_limit.txt")
+    if (name == "expected" || name == "args.txt" || name == "file_size_limit.txt" || name == "memory_limit.txt" ||
+        name == "old_files.txt" || name == "late")
       continue;
     if (entry.path().extension() == ".diff") {
       std::string text, error;
@@ -531,10 +542,14 @@ int run_case(const Options& o) {
     }
     fs::copy(entry.path(), run_dir / name, fs::copy_options::recursive);
   }
+  for (auto& p : read_list(o.case_dir / "old_files.txt")) {
+    fs::last_write_time(run_dir / p, fs::last_write_time(run_dir / p) - std::chrono::hours(24));
+  }
 
   const Limits limits{limit_of(o.case_dir / "file_size_limit.txt"), limit_of(o.case_dir / "memory_limit.txt")};
   const int code =
-      run_solver(o, run_dir, case_arguments(o.case_dir), work / "stdout.bin", work / "stderr.bin", limits);
+      run_solver(o, run_dir, case_arguments(o.case_dir), work / "stdout.bin", work / "stderr.bin", limits,
+                 o.case_dir / "late");
   const std::string out = read_bytes(work / "stdout.bin");
   const std::string err = read_bytes(work / "stderr.bin");
 

@@ -1,6 +1,8 @@
 // Test-only program: runs a fake long operation under the progress-report
 // thread, as the solver runs a command after SETMESSAGEPATH.
-//   fake_long_operation <run folder> <seconds>
+//   fake_long_operation <run folder> <seconds> [<start-up milliseconds>]
+// The start-up milliseconds pass before SETMESSAGEPATH, as the solver's own
+// start-up (banner, script) does.
 // Exit status 0 when the operation completed, 1 when it was aborted.
 #include <chrono>
 #include <cstdlib>
@@ -36,9 +38,10 @@ bool fake_operation(ProgressNode& node, uint64_t steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
   const std::string folder = argv[1];
   const uint64_t steps = std::strtoull(argv[2], nullptr, 10) * (1000 / kStepMs);
+  if (argc == 4) std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoull(argv[3], nullptr, 10)));
   set_message_paths(w8(folder + "/ProcessingLog.txt"), w8(folder + "/Progress.txt"), w8(folder + "/Abort.txt"));
   ProgressNode line;
   create_child_progress(line, &progress_root(), 1.0);

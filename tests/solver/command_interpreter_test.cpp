@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -268,6 +269,68 @@ TEST_F(InterpreterTest, SetMessagePathFollowsNoLinkAnotherUserPlantedInASharedFo
       SetUp();
     }
   }
+}
+
+// SETMESSAGEPATH removes an abort request left by an earlier run, and only
+// that: a request made since this process started is this run's and stays
+// for the watcher, and whatever is no request stays, with a warning.
+TEST_F(InterpreterTest, SetMessagePathRemovesOnlyAnAbortRequestLeftBeforeTheStart) {
+  namespace fs = std::filesystem;
+  const auto day_old = [](const std::string& p) {
+    fs::last_write_time(p, fs::last_write_time(p) - std::chrono::hours(24));
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;  // a file of these bytes, unless folder or link
+    bool folder;
+    bool link;  // to a day-old request
+    bool old;
+    bool kept;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"a day-old request", "Abort", false, false, true, false, false},
+      {"a day-old file of 64 bytes", std::string(64, 'a'), false, false, true, false, false},
+      {"a request made since the start", "Abort", false, false, false, true, false},
+      {"a day-old file of 65 bytes", std::string(65, 'a'), false, false, true, true, true},
+      {"a day-old 18 KB project", std::string(18000, 'p'), false, false, true, true, true},
+      {"an empty folder", "", true, false, true, true, true},
+      {"a link to a day-old request", "", false, true, true, true, true},
+  };
+  testsupport::TempDir dir;
+  ProgressNode node;
+  std::vector<std::string> warned, quiet;
+  for (const Case& c : cases) {
+    const std::string path = dir.file(std::string("abort ") + c.what);
+    if (c.folder) {
+      fs::create_directories(path);
+    } else if (c.link) {
+      testsupport::write_file_bytes(path + ".target", "Abort");
+      day_old(path + ".target");
+      fs::create_symlink(path + ".target", path);
+    } else {
+      testsupport::write_file_bytes(path, c.bytes);
+    }
+    if (c.old && !c.link) day_old(path);
+    WStringArray words;
+    for (const std::string& w : {std::string("SETMESSAGEPATH"), dir.file("log.txt"), dir.file("p.txt"), path}) {
+      ASSERT_TRUE(words.append(wstring_from_utf8(w)));
+    }
+    EXPECT_TRUE(run_command(words, node)) << c.what;
+    EXPECT_EQ(fs::exists(fs::symlink_status(path)), c.kept) << c.what;
+    if (c.kept && !c.folder) {
+      EXPECT_EQ(testsupport::read_file_bytes(path), c.link ? "Abort" : c.bytes) << c.what << " kept whole";
+    }
+    // Not left for the report thread to take.
+    if (c.kept && !c.folder) fs::remove(path);
+    (c.warned ? warned : quiet).push_back(path);
+  }
+  const std::string console = console_text();
+  const std::string warning = "LOG: Warning: Not an abort request, kept and not taken as one: ";
+  for (const std::string& p : warned) EXPECT_NE(console.find(warning + p + "\n"), std::string::npos) << p << console;
+  for (const std::string& p : quiet) EXPECT_EQ(console.find(warning + p + "\n"), std::string::npos) << p << console;
+  stop_progress_report();
+  set_log_file_path(message_log(), WString());
 }
 
 // A script is read only up to its first line that cannot run: a long tail

@@ -14,6 +14,7 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/abort_request.h"
 #include "core/path.h"
 #include "core/process_clock.h"
 #include "core/text_file.h"
@@ -104,6 +105,9 @@ wxERTProgressDialog::~wxERTProgressDialog() {
 }
 
 bool wxERTProgressDialog::start_process(const WStringArray& args, WString abort_file_path) {
+  // The solver takes a request it finds at its start for this run's: a
+  // leftover of this program's is cleared before the solver starts.
+  remove_abort_request(abort_file_path);
   if (!solver_process.start(args)) {
     start_failed = true;
     poll_timer.Stop();
@@ -149,7 +153,7 @@ void wxERTProgressDialog::complete() {
   poll_timer.Stop();
   solver_process.poll_exit();
   // A solver that ended before it looked for the abort file leaves it behind.
-  if (!abort_request.is_empty_text()) remove_file(abort_request);
+  if (!abort_request.is_empty_text()) remove_abort_request(abort_request);
   const int64_t e = static_cast<int64_t>(std::time(nullptr)) - start_time;
   if (close_when_finished) {
     if (IsModal()) EndModal(wxID_OK);
