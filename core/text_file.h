@@ -68,8 +68,8 @@ struct TextFile {
   // path is refused. A link at path stays a link: the file it leads to is
   // replaced, but a link in a sticky folder writable by all is followed
   // only when made by this process's user or the folder's owner (the
-  // kernel's rule for such folders); another is refused with an error
-  // report.
+  // kernel's rule for such folders, links_allow_writing: at the name or as
+  // a folder of the path); another is refused with an error report.
   bool open_replacing(const WString& path) noexcept;
   // The same with another ending than ".tmp" (with its dot; a writer whose
   // staging name others know, or a toolkit writer that adds an extension of
