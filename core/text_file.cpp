@@ -324,8 +324,8 @@ struct PathWalk {
 // Whether every link met on the way to path's folder (the part before its
 // last '/'), walked as the kernel resolves it, may be followed: a link
 // planted as a folder of the path leads a write as far as one planted at
-// its name. A part that does not exist ends the walk: the writer makes the
-// rest as folders of its own. false too for a walk too long to hold.
+// its name. A part that does not exist is walked as the folder the writer
+// will make of it. false too for a walk too long to hold.
 bool folders_follow_link_rule(const char* path) {
   const char* last = std::strrchr(path, '/');
   if (last == nullptr) return true;
@@ -348,8 +348,7 @@ bool folders_follow_link_rule(const char* path) {
     const size_t before = w.done_size;
     if (!w.add(part)) return false;
     struct stat64 st {};
-    if (lstat64(w.done, &st) != 0) return true;
-    if (!S_ISLNK(st.st_mode)) continue;
+    if (lstat64(w.done, &st) != 0 || !S_ISLNK(st.st_mode)) continue;
     char target[PATH_MAX];
     const ssize_t n = readlink(w.done, target, sizeof target);
     w.done_size = before;

@@ -1131,16 +1131,18 @@ TEST(TextFileOpenReplacing, ALinkInASharedFolderIsFollowedOnlyAsTheKernelWould) 
   // one of its folders (shared/sub -> victim, saved as shared/sub/secret.txt).
   struct Placement {
     const char* what;
+    const char* above_link;  // what the path names before the link
     const char* link;
     const char* link_target;
     const char* saved_below_link;
     const char* reached;  // the file the kernel would write
   };
   const Placement placements[] = {
-      {"at the name", "out.data", "victim/secret.txt", "", "victim/secret.txt"},
-      {"as a folder", "sub", "victim", "/secret.txt", "victim/secret.txt"},
-      {"as a folder left by \"..\"", "sub", "victim/deeper", "/../secret.txt", "victim/secret.txt"},
-      {"as a folder with one to make below it", "sub", "victim", "/made/secret.txt", "victim/made/secret.txt"},
+      {"at the name", "", "out.data", "victim/secret.txt", "", "victim/secret.txt"},
+      {"as a folder", "", "sub", "victim", "/secret.txt", "victim/secret.txt"},
+      {"as a folder left by \"..\"", "", "sub", "victim/deeper", "/../secret.txt", "victim/secret.txt"},
+      {"as a folder with one to make below it", "", "sub", "victim", "/made/secret.txt", "victim/made/secret.txt"},
+      {"as a folder after one to make and \"..\"", "made/../", "sub", "victim", "/secret.txt", "victim/secret.txt"},
   };
   // Every writer, not only saves: the log and progress files are opened
   // for writing and for appending. Those report nothing themselves (the
@@ -1181,9 +1183,9 @@ TEST(TextFileOpenReplacing, ALinkInASharedFolderIsFollowedOnlyAsTheKernelWould) 
         const std::string link = shared + "/" + p.link;
         std::filesystem::create_symlink(dir.file(p.link_target), link);
         ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
-        std::string saved = link + p.saved_below_link;
+        std::string saved = shared + "/" + p.above_link + p.link + p.saved_below_link;
         if (c.through_own_link) {
-          saved = dir.file("mine/") + p.link + p.saved_below_link;
+          saved = dir.file("mine/") + p.above_link + p.link + p.saved_below_link;
           std::filesystem::create_symlink(link, dir.file("mine/") + p.link);
         }
         reported_errors().clear();
