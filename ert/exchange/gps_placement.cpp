@@ -77,14 +77,17 @@ bool is_outlier(const Track& t, double lat, double lon) {
 }
 
 // Step 3: a track point for the first measurement and for every change of
-// fix; (0, 0) and glitches become missing points.
+// fix; (0, 0), fixes that are not finite and glitches become missing
+// points. An infinite fix kept would make every later cumulative distance
+// infinite and blame the good records after it.
 void build_track(const GrowBuffer<InstrumentRecord>& records, Track& t) {
   double prev_lat = 0, prev_lon = 0;
   for (uint64_t i = 0; i < records.used; ++i) {
     const double lat = records.storage.data[i].latitude;
     const double lon = records.storage.data[i].longitude;
     if (i == 0 || lat != prev_lat || lon != prev_lon) {
-      const bool missing = (lat == 0 && lon == 0) || is_outlier(t, lat, lon);
+      const bool missing =
+          !std::isfinite(lat) || !std::isfinite(lon) || (lat == 0 && lon == 0) || is_outlier(t, lat, lon);
       t.lat.data[t.points] = missing ? kNaN : lat;
       t.lon.data[t.points] = missing ? kNaN : lon;
       ++t.points;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "ert/exchange/geodesy.h"
@@ -114,17 +116,34 @@ TEST(GpsPlacement, RepeatedFixesShareTheirTrackPoint) {
   EXPECT_NEAR(p.east(2, 3) - p.east(2, 0), 3.0, 0.2);  // along the track
 }
 
-TEST(GpsPlacement, FixAtZeroZeroIsInterpolatedFromItsNeighbours) {
-  Records r;
-  r.add(east_of(0));
-  r.add(Fix{0, 0});
-  r.add(east_of(200));
-  const Placed p = place(r);
-  ASSERT_TRUE(p.ok);
-  double e = 0, n = 0;
-  utm(east_of(100), e, n);
-  EXPECT_NEAR(p.east(1, 0), e, 0.5);
-  EXPECT_NEAR(p.north(1, 0), n, 0.5);
+// A fix at (0, 0) or with a part that is not a finite number is missing:
+// it is interpolated from its neighbours by index, and the track goes on
+// past it (an infinite fix kept would make every later distance infinite).
+TEST(GpsPlacement, MissingFixIsInterpolatedFromItsNeighbours) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const Fix good = east_of(100);
+  const Fix cases[] = {{0, 0},           {kInf, good.lon},  {-kInf, good.lon},    {good.lat, kInf},
+                       {good.lat, -kInf}, {kInf, -kInf},    {std::nan(""), good.lon}, {good.lat, std::nan("")}};
+  for (const Fix& bad : cases) {
+    const std::string where = std::to_string(bad.lat) + ", " + std::to_string(bad.lon);
+    Records r;
+    r.add(east_of(0));
+    r.add(bad);
+    r.add(east_of(200));
+    r.add(east_of(300));
+    const Placed p = place(r);
+    ASSERT_TRUE(p.ok) << where;
+    for (uint64_t i = 0; i < 16; ++i) {
+      ASSERT_TRUE(std::isfinite(p.e.data[i]) && std::isfinite(p.n.data[i])) << where << " " << i;
+    }
+    const double along[] = {0, 100, 200, 300};
+    for (uint64_t i = 0; i < 4; ++i) {
+      double e = 0, n = 0;
+      utm(east_of(along[i]), e, n);
+      EXPECT_NEAR(p.east(i, 0), e, 0.5) << where << " record " << i;
+      EXPECT_NEAR(p.north(i, 0), n, 0.5) << where << " record " << i;
+    }
+  }
 }
 
 TEST(GpsPlacement, FarFixIsAGlitchUnlessNearOneOfTheLastFiveValidPoints) {
