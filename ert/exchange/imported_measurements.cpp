@@ -234,6 +234,7 @@ bool add_measurement(ImportReadState& state, MeasurementValues values, double de
   const QuadrupoleRow measured = measured_row(values, dev_v, dev_m, state.settings->data_ip_scale);
   if (!all_finite(values, dev_v, dev_m, measured, state.settings->data_ip_scale)) {
     warn_skipped_record(state, values.record);
+    ++state.left_out;
     return true;
   }
 

@@ -90,6 +90,8 @@ struct ImportReadState {
   GrowBuffer<QuadrupoleRow> quadrupole_rows;
   // Measurements that wait for the GPS track placement.
   GrowBuffer<InstrumentRecord> gps_records;
+  // Measurements left out because a value is not a finite number.
+  uint64_t left_out = 0;
 
   ImportReadState() noexcept = default;
   ImportReadState(const ImportReadState&) = delete;

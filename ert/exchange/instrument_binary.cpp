@@ -64,8 +64,11 @@ bool read_input(InstrumentFormat format, BinaryInput& in, const WString* path, c
   // Measurements read before a failure are stored all the same.
   const bool placed = !read_ok || place_measurements_on_track(state);
   Int64Array numbers;
+  const bool kept_none = state.quadrupole_rows.used == 0;
   const bool stored = finish_imported_measurements(state, numbers);
   if (!read_ok || !placed || !stored) return false;
+  // Warnings alone and empty tables would read as a successful import.
+  if (state.left_out != 0 && kept_none) return fail_with(error_text, kInstrumentNoValidMeasurement);
   if (rows_before == 0) {
     electrodes_sorted_by_id = order_by_instrument_number(std::move(numbers), electrodes, quadrupoles);
   }

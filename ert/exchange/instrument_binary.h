@@ -27,6 +27,8 @@ inline constexpr const char* kInstrumentCannotOpen = "Can not open the file";
 inline constexpr const char* kInstrumentBadFile = "Bad File";
 inline constexpr const char* kInstrumentSubFormatNotSupported = "File Sub-Format not Supported";
 inline constexpr const char* kInstrumentUnsupportedBinx = "Unsupported binx file format";
+// Records were read but every one was left out: nothing to import.
+inline constexpr const char* kInstrumentNoValidMeasurement = "No valid measurement in the file";
 inline constexpr const char* kInstrumentUnexpectedBinType =
     "Unexpected type of BIN File, Import can be not correct, please send it to Halvenor for a free upgrade!!!!";
 
@@ -54,7 +56,8 @@ struct InstrumentNumberPairs {
 //
 // true with error_text empty: a clean read; true with a text: a warning;
 // false: a failure, error_text one of the texts above or empty (GPS track
-// placement failed, or memory ran short). An extension other than the three
+// placement failed, or memory ran short). A file whose records were all left
+// out as not finite fails with kInstrumentNoValidMeasurement. An extension other than the three
 // reads nothing and gives true. Measurements added before a failure stay in
 // the tables. pairs, when given, receives the rpp number pairs.
 bool read_instrument_binary(ProgressNode& progress, const WString& path, const RunSettings& settings,

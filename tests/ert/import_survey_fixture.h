@@ -2,6 +2,7 @@
 // The instrument files of the import and export end-to-end cases, built
 // record by record: six electrodes on a line at x = 0 .. 5 (met in the file
 // in the order 2, 3, 4, 5, 0, 1) and one pole at infinity.
+#include <limits>
 #include <string>
 
 #include "tests/ert/instrument_fixtures.h"
@@ -37,6 +38,14 @@ inline std::string line_survey_repeated() {
 // Three of the four measurements.
 inline std::string line_survey_short() {
   return record(2, 3, 4, 5, 100, 50, 5) + record(0, 1, 2, 3, 200, 50, 6) + record(1, 2, 3, 4, 150, 40, 7);
+}
+
+// The four measurements with no voltage that is a number: every record is
+// left out.
+inline std::string line_survey_without_voltages() {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  return record(2, 3, 4, 5, nan, 50, 5) + record(0, 1, 2, 3, nan, 50, 6) + record(1, 2, 3, 4, nan, 40, 7) +
+         record(0, 9999999.0, 1, 2, nan, 60, 8);
 }
 
 }  // namespace survey_fixture

@@ -31,6 +31,7 @@ const Committed kCommitted[] = {
     {"import_conversion_seven_columns/survey.rpp", survey_fixture::line_survey},
     {"import_conversion_electrode_missing/survey.rpp", survey_fixture::line_survey},
     {"import_conversion_ids_not_unique/survey.rpp", survey_fixture::line_survey},
+    {"import_every_record_left_out_fails/survey.rpp", survey_fixture::line_survey_without_voltages},
 };
 
 TEST(ImportSurveyFixture, CommittedInstrumentFilesMatchTheFixture) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -513,16 +514,16 @@ TEST(InstrumentBinary, AllocationFailuresNeverLeaveAQuadrupoleWithoutItsElectrod
   }
 }
 
-// What each format makes of three measurements, in file order.
-using Encode = std::string (*)(const Measurement (&)[3]);
+// What each format makes of measurements, in file order.
+using Encode = std::string (*)(std::span<const Measurement>);
 
-std::string as_bin(const Measurement (&ms)[3]) {
+std::string as_bin(std::span<const Measurement> ms) {
   std::string b = bin_header(0x80000003, 9, true, true);  // layout 4: no extension
   for (const Measurement& m : ms) b += fixture::bin_record(m, 4);
   return b;
 }
 // Electrodes x0 - 1, x0, x0 + 2, x0 + 3 (array code 0) at y of A.
-std::string as_type2(const Measurement (&ms)[3]) {
+std::string as_type2(std::span<const Measurement> ms) {
   std::string b = bin_header(0x80000001, 2);
   for (const Measurement& m : ms) {
     const float x0 = static_cast<float>(m.e[0].x);
@@ -530,24 +531,24 @@ std::string as_type2(const Measurement (&ms)[3]) {
   }
   return b;
 }
-std::string as_binx(const Measurement (&ms)[3]) {
-  std::string b = fixture::binx_header(3);
+std::string as_binx(std::span<const Measurement> ms) {
+  std::string b = fixture::binx_header(static_cast<uint32_t>(ms.size()));
   for (const Measurement& m : ms) b += fixture::binx_record(m, 13);
   return b;
 }
-std::string as_rpp(const Measurement (&ms)[3]) {
+std::string as_rpp(std::span<const Measurement> ms) {
   std::string b;
   for (const Measurement& m : ms) b += fixture::rpp_record(m, 10003);
   return b;
 }
 // Measurements on a GPS track, placed after the read.
-std::string as_binx_on_track(const Measurement (&ms)[3]) {
-  std::string b = fixture::binx_header(3);
-  for (int k = 0; k < 3; ++k) {
+std::string as_binx_on_track(std::span<const Measurement> ms) {
+  std::string b = fixture::binx_header(static_cast<uint32_t>(ms.size()));
+  for (size_t k = 0; k < ms.size(); ++k) {
     Measurement m = ms[k];
     m.kind = kGpsRecordKind12;
     m.lat = 45;
-    m.lon = 7 + k * 25.0 / 78847.0;  // 25 m apart
+    m.lon = 7 + static_cast<double>(k) * 25.0 / 78847.0;  // 25 m apart
     b += fixture::binx_record(m, 13);
   }
   return b;
@@ -601,7 +602,7 @@ TEST(InstrumentBinary, NonFiniteRecordsAreLeftOutWithAWarningInEveryFormat) {
       s.apply(ms[1]);
       ErrorCapture capture;
       Read r;
-      fixture::read_file(r, dir, f.file, f.encode(ms));
+      fixture::read_file(r, dir, f.file, f.encode(std::span<const Measurement>(ms)));
       EXPECT_TRUE(r.ok) << where;
       EXPECT_EQ(r.error_text(), "") << where;
       ASSERT_EQ(r.quadrupoles.count, 2u) << where;
@@ -620,6 +621,117 @@ TEST(InstrumentBinary, NonFiniteRecordsAreLeftOutWithAWarningInEveryFormat) {
       EXPECT_EQ(text.find("Warning", text.find(warning) + 1), std::string::npos) << where << ": " << text;
     }
   }
+}
+
+// A GPS fix that is not a finite number is a missing fix: it is
+// interpolated over the track like a fix at (0, 0), its record is read, and
+// the records after it keep their places (an infinite fix kept made every
+// later distance infinite and left the good records out).
+TEST(InstrumentBinary, NonFiniteGpsFixIsAMissingFixInEveryTrackFormat) {
+  struct Format {
+    const char* file;
+    Encode encode;
+    bool packed;  // ddmm.mmmm positions
+  };
+  const Format formats[] = {{"gps.binx", as_binx, false}, {"gps.bin", as_bin, true}};
+  struct Spoil {
+    const char* name;
+    void (*apply)(Measurement&);
+  };
+  const Spoil spoils[] = {{"latitude inf", [](Measurement& m) { m.lat = kInf; }},
+                          {"latitude -inf", [](Measurement& m) { m.lat = -kInf; }},
+                          {"longitude inf", [](Measurement& m) { m.lon = kInf; }},
+                          {"longitude -inf", [](Measurement& m) { m.lon = -kInf; }},
+                          {"both inf", [](Measurement& m) { m.lat = kInf, m.lon = -kInf; }},
+                          {"latitude nan", [](Measurement& m) { m.lat = kNan; }}};
+  // 25 m apart along an east-west track.
+  const auto lay_on_track = [](Measurement (&ms)[3], bool packed) {
+    for (int k = 0; k < 3; ++k) {
+      ms[k].kind = kGpsRecordKind12;
+      const double lat = 45, lon = 7 + k * 25.0 / 78847.0;
+      ms[k].lat = packed ? lat * 100 : lat;
+      ms[k].lon = packed ? 700 + (lon - 7) * 60 : lon;
+    }
+  };
+  testsupport::TempDir dir;
+  for (const Format& f : formats) {
+    Measurement clean[3] = {line_measurement(0), line_measurement(0), line_measurement(0)};
+    lay_on_track(clean, f.packed);
+    Read reference;
+    fixture::read_file(reference, dir, f.file, f.encode(std::span<const Measurement>(clean)));
+    ASSERT_TRUE(reference.ok) << f.file;
+    ASSERT_EQ(reference.quadrupoles.count, 3u) << f.file;
+    for (const Spoil& s : spoils) {
+      for (int bad = 0; bad < 3; ++bad) {
+        const std::string where = std::string(f.file) + ", " + s.name + ", record " + std::to_string(bad + 1);
+        Measurement ms[3] = {line_measurement(0), line_measurement(0), line_measurement(0)};
+        lay_on_track(ms, f.packed);
+        s.apply(ms[bad]);
+        ErrorCapture capture;
+        Read r;
+        fixture::read_file(r, dir, f.file, f.encode(std::span<const Measurement>(ms)));
+        EXPECT_TRUE(r.ok) << where;
+        EXPECT_EQ(r.error_text(), "") << where;
+        EXPECT_EQ(capture.text().find("Warning"), std::string::npos) << where << ": " << capture.text();
+        ASSERT_EQ(r.quadrupoles.count, 3u) << where;
+        // The missing fix lands where the track puts it: within a grid step
+        // (0.2 m) and the single-precision positions of the bin form.
+        for (uint64_t q = 0; q < 3; ++q) {
+          for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(r.x(q, k), reference.x(q, k), 1.0) << where << " quadrupole " << q << " electrode " << k;
+            EXPECT_NEAR(r.y(q, k), reference.y(q, k), 1.0) << where << " quadrupole " << q << " electrode " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A file every record of which is left out is not an import: the read
+// fails with a text, after the warning of every record, instead of a
+// success that stores nothing. A file without records still reads.
+TEST(InstrumentBinary, FileWhoseEveryRecordIsLeftOutFails) {
+  struct Format {
+    const char* file;
+    Encode encode;
+  };
+  const Format formats[] = {{"f.bin", as_bin},   {"t2.bin", as_type2},          {"f.binx", as_binx},
+                            {"f.rpp", as_rpp},   {"gps.binx", as_binx_on_track}};
+  struct Case {
+    const char* name;
+    int records;  // of the three, the first ones are written
+    void (*apply)(Measurement&);
+    int left_out;
+  };
+  const Case cases[] = {
+      {"every V nan", 3, [](Measurement& m) { m.v = kNan; }, 3},
+      {"one record, I inf", 1, [](Measurement& m) { m.i = kInf; }, 1},
+  };
+  testsupport::TempDir dir;
+  for (const Format& f : formats) {
+    for (const Case& c : cases) {
+      const std::string where = std::string(f.file) + ", " + c.name;
+      Measurement ms[3] = {line_measurement(0), line_measurement(10), line_measurement(20)};
+      for (Measurement& m : ms) c.apply(m);
+      const std::string bytes = f.encode(std::span<const Measurement>(ms, static_cast<size_t>(c.records)));
+      ErrorCapture capture;
+      Read r;
+      fixture::read_file(r, dir, f.file, bytes);
+      EXPECT_FALSE(r.ok) << where;
+      EXPECT_EQ(r.error_text(), "No valid measurement in the file") << where;
+      EXPECT_EQ(r.quadrupoles.count, 0u) << where;
+      const std::string text = capture.text();
+      for (int k = 1; k <= c.left_out; ++k) {
+        const std::string warning = "Warning: Skipped record " + std::to_string(k) +
+                                    " during import because a value is not a finite number: " + dir.file(f.file);
+        EXPECT_NE(text.find(warning), std::string::npos) << where << ": " << text;
+      }
+    }
+  }
+  Read empty;
+  fixture::read_file(empty, dir, "empty.binx", fixture::binx_header(0));
+  EXPECT_TRUE(empty.ok);
+  EXPECT_EQ(empty.error_text(), "");
 }
 
 }  // namespace
