@@ -125,6 +125,24 @@ TEST(LoadErtDataFile, NonFiniteRecordIsLeftOutWithAWarningThroughTheSink) {
             "Warning: Skipped record 4 during import because a value is not a finite number: " + f.path);
 }
 
+// A file every record of which is left out is a failed load in the desktop
+// too: its sink receives the warnings, then the load failure naming the
+// file and the reader's text, and the data set stays empty.
+TEST(LoadErtDataFile, FileWhoseEveryRecordIsLeftOutFailsThroughTheSink) {
+  InstrumentFile f;
+  testsupport::write_file_bytes(f.path, survey_fixture::line_survey_without_voltages());
+  ReportCapture reports;
+  ErtDataset data;
+  EXPECT_FALSE(f.load(data));
+  EXPECT_EQ(data.quadrupoles.count, 0u);
+  EXPECT_EQ(data.electrodes.count, 0u);
+  ASSERT_EQ(ReportCapture::errors().size(), 6u);
+  EXPECT_EQ(narrow(wstring_from_utf16(ReportCapture::errors()[3])),
+            "Warning: Skipped record 4 during import because a value is not a finite number: " + f.path);
+  EXPECT_EQ(narrow(wstring_from_utf16(ReportCapture::errors()[4])), "Error: Can not load the file " + f.path);
+  EXPECT_EQ(narrow(wstring_from_utf16(ReportCapture::errors()[5])), "No valid measurement in the file");
+}
+
 TEST(ReadDataFileInto, EachRouteReadsItsKindAndRefusesOthers) {
   testsupport::TempDir dir;
   const std::string rpp = dir.file("s.rpp");
