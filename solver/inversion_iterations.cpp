@@ -23,6 +23,11 @@ uint64_t count_setting(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v);
 
 constexpr std::u16string_view kTextNotFinite = u"Error: The misfit or the model is not finite, the inversion stops";
 
+// The resistivities, in ohm m, that the inversion's statistics take a model
+// to: from below every metal to above every rock.
+constexpr double kLowestResistivity = 1e-8;
+constexpr double kHighestResistivity = 1e8;
+
 // What differs between the two kinds of inversion.
 struct Kind {
   bool resistivity = true;
@@ -134,17 +139,19 @@ bool none_set(const DoubleArray& a) {
   return true;
 }
 
-// Some measured voltage has an apparent resistivity that is a normal number
-// (a row without a current counts 1 A, as the forward model takes it).
-// Subnormal values have lost their digits: the model cannot follow them and
-// their relative misfit overflows.
+// Some measured voltage has an apparent resistivity, in size, within the
+// resistivities the inversion can show (a row without a current counts 1 A,
+// as the forward model takes it). Data all beyond them, subnormal ones that
+// have lost their digits among them, are no survey of the ground: the fit
+// runs away from them and ends at a misfit of many orders of magnitude.
 bool any_usable_voltage(const QuadrupoleTable& q, ElectrodeTable& electrodes, const DoubleArray& current_factor) {
   for (uint64_t i = 0; i < q.count && i < q.voltage.count && i < current_factor.count; ++i) {
     const double v = q.voltage.data[i];
     if (!is_set_value(v)) continue;
     const Int64Matrix& e = q.electrodes;
     const double k = geometric_factor(electrodes, e.at(i, 0), e.at(i, 1), e.at(i, 2), e.at(i, 3));
-    if (std::isnormal(k * v / current_factor.data[i])) return true;
+    const double resistivity = std::fabs(k * v / current_factor.data[i]);
+    if (resistivity >= kLowestResistivity && resistivity <= kHighestResistivity) return true;
   }
   return false;
 }
@@ -169,7 +176,8 @@ bool Loop::statistics(const DoubleArray& params) {
   if (!kind_.to_model(p, values)) return fail_quietly(node_);
   const bool model_finite = all_finite(values);
   if (kind_.resistivity)
-    for (uint64_t c = 0; c < values.count; ++c) values.data[c] = 1.0 / std::fmin(std::fmax(values.data[c], 1e-8), 1e8);
+    for (uint64_t c = 0; c < values.count; ++c)
+      values.data[c] = 1.0 / std::fmin(std::fmax(values.data[c], 1.0 / kHighestResistivity), 1.0 / kLowestResistivity);
   const DoubleArray& w = group(kind_.weights);
   for (uint64_t i = 0; i < scale.count; ++i) scale.data[i] = 1.0 / w.data[i];
   const bool misfit_finite = inversion_statistics(observed, calculated, scale, rec_.mesh, values);
@@ -236,8 +244,9 @@ bool Loop::run() {
   RunSettings& s = rec_.settings;
   JacobianOperator& jacobian = *rec_.jacobian;
   const DoubleArray& observed = group(kind_.observed);
-  // Voltages that are all 0 fit any model, and so do voltages too small to
-  // give an apparent resistivity: no data. An IP of 0 is a measurement (no
+  // Voltages that are all 0 fit any model, and voltages whose apparent
+  // resistivities all lie beyond what the inversion can show fit none: no
+  // data. An IP of 0 is a measurement (no
   // chargeability).
   const bool no_data = kind_.resistivity ? none_set(observed) || !any_usable_voltage(rec_.quadrupoles, rec_.electrodes,
                                                                                       rec_.work.row_current_factor)
