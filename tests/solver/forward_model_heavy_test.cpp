@@ -11,6 +11,7 @@
 
 #include "core/progress_report.h"
 #include "ert/model/geometric_factor.h"
+#include "solver/electrode_solve.h"
 #include "solver/forward_model.h"
 #include "solver/task_runner.h"
 #include "tests/solver/forward_survey.h"
@@ -169,44 +170,72 @@ TEST(ForwardModelAccuracy, CalcVScalesAsOneOverConductivityAndReciprocalQuadrupo
   EXPECT_NEAR(am, ma, 1e-5 * std::fabs(am));
 }
 
-// The abort file lands while the run is still setting up, on a machine whose
-// cores are all taken: the set-up and the solves that follow it must both
-// notice the abort.
+// The abort file lands while the run is busy, on a machine whose cores are
+// all taken: once while it sets up, once while it solves. What the abort
+// promises is counted, not timed (the load decides how long a pass or an
+// iteration takes): the report passes take the file at their next look for
+// it, the (kAbortCheckRounds + 1)-th pass after it was written, and the run
+// stops at its next check. Its solves cannot meet their tolerance and would
+// end only at an iteration cap thousands of iterations beyond the few
+// passes the abort takes, so a run that ends with no solve completed was
+// ended by its checks. The test makes the report passes itself, as the
+// report thread does.
 TEST(ForwardModelAbort, AbortFileStopsARunningForwardModelWithinTheCheckIntervalUnderLoad) {
+  struct Case {
+    const char* name;
+    bool solving;  // the file is written once the solves have begun
+  };
+  const Case cases[] = {{"while setting up", false}, {"while solving", true}};
   ErrorCapture quiet;
-  testsupport::TempDir dir;
-  const auto path = [&](const char* name) { return wstring_from_narrow(dir.file(name).c_str()); };
-  set_message_paths(path("log.txt"), path("progress.txt"), path("abort.txt"));
-  // Long enough to run well past the check interval on one core.
-  HalfSpace h(kResistivity, 6.0, 12.0);
+  HalfSpace h(kResistivity, 1.0, 6.0);
   for (int64_t a = 0; a + 3 < kElectrodes; ++a) h.s.add_row(a + 1, a, a + 1, a + 2, a + 3);
   h.s.settings.pc_num_core = 1;
-  reset_task_slots_for_testing();
-  ProgressNode command;
-  create_child_progress(command, &progress_root(), 1.0);
-  std::chrono::steady_clock::time_point written;
-  BusyLoad load(8);
-  std::thread user([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    testsupport::write_file_bytes(dir.file("abort.txt"), "Abort");
-    written = std::chrono::steady_clock::now();
-  });
-  const bool ok = run_forward_model(command, false, false, h.s.settings, h.s.surfaces, h.s.electrodes,
-                                    h.s.quadrupoles, h.s.mesh, h.s.work, h.s.mesh.conductivity, h.s.mesh.chargeability);
-  const auto ended = std::chrono::steady_clock::now();
-  user.join();
-  EXPECT_FALSE(ok);
-  EXPECT_TRUE(progress_root().aborted.load());
-  // The file is looked for every sixth one-second pass; the solves stop at
-  // their next iteration.
-  const double waited = std::chrono::duration<double>(ended - written).count();
-  EXPECT_LT(waited, (kAbortCheckRounds + 2) * kReportPauseMs / 1000.0 + 1.0);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("abort.txt")));
-  std::printf("forward model stopped %.2f s after the abort file was written\n", waited);
-  stop_progress_report();
-  destroy_progress_node(command);
-  destroy_progress_node(progress_root());
-  set_log_file_path(message_log(), WString());
+  h.s.settings.forw_tolerance = 1e-300;           // never met
+  h.s.settings.forw_max_iterations = int64_t{1} << 14;  // the only other end of a solve
+  testsupport::TempDir dir;
+  const WString progress_path = wstring_from_narrow(dir.file("progress.txt").c_str());
+  const WString abort_path = wstring_from_narrow(dir.file("abort.txt").c_str());
+  BusyLoad load(2);
+  for (const Case& c : cases) {
+    reset_task_slots_for_testing();
+    reset_electrode_solve_totals();
+    ProgressNode command;
+    create_child_progress(command, &progress_root(), 1.0);
+    std::atomic<bool> run_ended{false};
+    int abort_pass = 0;  // the pass after the file was written that aborted the tree
+    bool file_in_solves = false;
+    std::thread report([&] {
+      // Solving: every uncapped iteration adds about 1e-10 % to the run's
+      // progress, far below the least the set-up reports (its parts' shares,
+      // handed back when it ends).
+      const auto solving = [&] {
+        const double f = compute_progress_fraction(command);
+        return f > 0 && f < 1e-3;
+      };
+      while (c.solving && !run_ended.load() && !solving()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      file_in_solves = solving();
+      testsupport::write_file_bytes(dir.file("abort.txt"), "Abort");
+      ProgressReportState state;  // a report thread's own, started with the file there
+      for (int pass = 1; pass <= 2 * (kAbortCheckRounds + 1) && abort_pass == 0; ++pass) {
+        progress_report_pass(state, progress_root(), message_log(), progress_path, abort_path);
+        if (progress_root().aborted.load()) abort_pass = pass;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    const bool ok = run_forward_model(command, false, false, h.s.settings, h.s.surfaces, h.s.electrodes,
+                                      h.s.quadrupoles, h.s.mesh, h.s.work, h.s.mesh.conductivity,
+                                      h.s.mesh.chargeability);
+    run_ended.store(true);
+    report.join();
+    EXPECT_EQ(abort_pass, kAbortCheckRounds + 1) << c.name;
+    EXPECT_FALSE(ok) << c.name;
+    EXPECT_TRUE(progress_root().aborted.load()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("abort.txt"))) << c.name;
+    EXPECT_EQ(electrode_solve_totals().solves, 0u) << c.name;
+    EXPECT_EQ(file_in_solves, c.solving) << c.name;
+    destroy_progress_node(command);
+    destroy_progress_node(progress_root());
+  }
   reset_task_slots_for_testing();
 }
 
