@@ -246,8 +246,7 @@ bool Loop::run() {
   const DoubleArray& observed = group(kind_.observed);
   // Voltages that are all 0 fit any model, and voltages whose apparent
   // resistivities all lie beyond what the inversion can show fit none: no
-  // data. An IP of 0 is a measurement (no
-  // chargeability).
+  // data. An IP of 0 is a measurement (no chargeability).
   const bool no_data = kind_.resistivity ? none_set(observed) || !any_usable_voltage(rec_.quadrupoles, rec_.electrodes,
                                                                                       rec_.work.row_current_factor)
                                          : all_unset(observed);

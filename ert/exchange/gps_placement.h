@@ -12,11 +12,12 @@
 // for electrode e (A, B, M, N) of record i. Positions are degrees in the
 // records. A fix at (0, 0), one with a part that is not a finite number
 // and, once the track is longer than five points, one far from the last
-// valid ones is a missing fix, interpolated over the track. false, outputs empty, when the first record's x of A is not a
-// number, when some fixes are missing and fewer than two are valid, or
-// when memory runs short ("Error: Memory" reported). A track of one point
-// lays the electrodes along the easting from it; a segment of zero length
-// places at its first point.
+// valid ones is a missing fix, interpolated over the track. false, outputs
+// empty, when the first record's x of A is not a number, when some fixes
+// are missing and fewer than two are valid, or when memory runs short
+// ("Error: Memory" reported). A track of one point lays the electrodes
+// along the easting from it; a segment of zero length places at its first
+// point.
 bool track_positions(const GrowBuffer<InstrumentRecord>& records, DoubleArray& easting,
                      DoubleArray& northing) noexcept;
 

@@ -57,8 +57,8 @@ struct InstrumentNumberPairs {
 // true with error_text empty: a clean read; true with a text: a warning;
 // false: a failure, error_text one of the texts above or empty (GPS track
 // placement failed, or memory ran short). A file whose records were all left
-// out as not finite fails with kInstrumentNoValidMeasurement. An extension other than the three
-// reads nothing and gives true. Measurements added before a failure stay in
+// out as not finite fails with kInstrumentNoValidMeasurement. An extension
+// other than the three reads nothing and gives true. Measurements added before a failure stay in
 // the tables. pairs, when given, receives the rpp number pairs.
 bool read_instrument_binary(ProgressNode& progress, const WString& path, const RunSettings& settings,
                             ElectrodeTable& electrodes, QuadrupoleTable& quadrupoles, WString& error_text,
