@@ -5,8 +5,9 @@
 // Initialization: every seismogram's receivers form pairs roughly in line
 // with the source; each pair's phase difference per frequency is unwrapped
 // against a straight reference dispersion line (optionally refined from the
-// measurements) and kept on the branch continuous with its neighbours in
-// frequency, turned into phase velocities and screened; a dispersion
+// measurements) and put on the branch its shot's other pairs agree with at
+// that frequency (sasw_branch_choice.h), turned into phase velocities and
+// screened; a dispersion
 // image goes to the caller's viewer; optionally a layered starting model
 // replaces the grid's Vs. Iterations: every pair's phase velocity is
 // predicted from the model and the cells between its receivers are

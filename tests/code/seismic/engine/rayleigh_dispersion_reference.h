@@ -1,10 +1,11 @@
 #pragma once
-// Fundamental-mode Rayleigh phase velocities of a layered half-space: the
+// Rayleigh phase velocities of a layered half-space, by mode: the
 // independent curves the surface-wave tests build their traces from and
 // check the measured velocities against. The dispersion function is the
 // fast delta-matrix recursion (compound matrices, no loss of precision in
-// thick or fast layers); the fundamental mode is its slowest root. Units:
-// m, m/s, Hz; densities in t/m^3 (only their ratios matter).
+// thick or fast layers); the modes are its roots, the fundamental the
+// slowest. Units: m, m/s, Hz; densities in t/m^3 (only their ratios
+// matter).
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -61,10 +62,11 @@ inline double rayleigh_dispersion_function(const LayeredEarth& earth, double c, 
   return x[1] + s * x[2] - r * (x[3] + s * x[4]);
 }
 
-// The slowest root at frequency f: a scan upward from half the slowest
-// shear velocity in steps of kScanStep, then bisection to 1e-9 m/s. NaN
-// when no root lies below the half-space's shear velocity.
-inline double fundamental_rayleigh_velocity(const LayeredEarth& earth, double f) {
+// Root number mode (0: the slowest, the fundamental) at frequency f: a
+// scan upward from half the slowest shear velocity in steps of kScanStep,
+// then bisection to 1e-9 m/s. NaN when the earth has fewer roots below the
+// half-space's shear velocity (a higher mode below its cut-off frequency).
+inline double rayleigh_mode_velocity(const LayeredEarth& earth, double f, int mode) {
   constexpr double kScanStep = 0.25;  // m/s: finer than any two roots of these earths
   double slowest = earth.front().vs;
   for (const ElasticLayer& l : earth) slowest = std::fmin(slowest, l.vs);
@@ -76,7 +78,7 @@ inline double fundamental_rayleigh_velocity(const LayeredEarth& earth, double f)
   double f_lo = value(lo);
   for (double hi = lo + kScanStep; hi < earth.back().vs; hi += kScanStep) {
     const double f_hi = value(hi);
-    if ((f_lo < 0.0) != (f_hi < 0.0)) {
+    if ((f_lo < 0.0) != (f_hi < 0.0) && mode-- == 0) {
       for (int i = 0; i < 200 && hi - lo > 1e-9; ++i) {
         const double mid = 0.5 * (lo + hi), f_mid = value(mid);
         if ((f_mid < 0.0) == (f_lo < 0.0)) {
@@ -92,6 +94,10 @@ inline double fundamental_rayleigh_velocity(const LayeredEarth& earth, double f)
     f_lo = f_hi;
   }
   return NAN;
+}
+
+inline double fundamental_rayleigh_velocity(const LayeredEarth& earth, double f) {
+  return rayleigh_mode_velocity(earth, f, 0);
 }
 
 }  // namespace seismic_reference

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ struct Survey {
   SeismicGrid grid;
   VelocityCurve velocity = true_velocity;  // the phase velocity built into the traces
   uint64_t samples = kSamples;              // per trace
+  double trace_step = 1.0;                  // Hz between the traces' sines, from 5 to 80 Hz
+  double quality = 0.0;                     // Q of the attenuation; 0: none
 
   Survey() {
     settings.inv_filterdata = false;
@@ -118,8 +121,9 @@ struct Survey {
         const double dx = receivers.x.data[r] - sources.x.data[s], dy = receivers.y.data[r] - sources.y.data[s],
                      dz = receivers.z.data[r] - sources.z.data[s];
         const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        for (int f = 5; f <= 80; ++f) {
-          const double amplitude = 1.0 / std::sqrt(1.0 + d);
+        for (double f = 5.0; f <= 80.0; f += trace_step) {
+          const double attenuation = quality > 0.0 ? std::exp(-std::numbers::pi * f * d / (quality * velocity(f))) : 1.0;
+          const double amplitude = attenuation / std::sqrt(1.0 + d);
           const double delay = d / velocity(f);
           for (uint64_t i = 0; i < samples; ++i) {
             const double t = static_cast<double>(i) * kInterval;
@@ -664,7 +668,7 @@ using seismic_reference::LayeredEarth;
 // Vp = 2 Vs, as the iterations assume; densities 1.8 to 2.0 t/m^3.
 ElasticLayer layer(double thickness, double vs, double density) { return {thickness, vs, 2.0 * vs, density}; }
 
-enum class Earth { two_layer, three_layer, low_velocity_layer };
+enum class Earth { two_layer, three_layer, low_velocity_layer, stiff_cap };
 
 LayeredEarth earth_model(Earth e) {
   switch (e) {
@@ -674,16 +678,24 @@ LayeredEarth earth_model(Earth e) {
       return {layer(3.0, 150.0, 1.8), layer(6.0, 300.0, 1.9), layer(0.0, 600.0, 2.0)};
     case Earth::low_velocity_layer:
       return {layer(3.0, 250.0, 1.9), layer(4.0, 150.0, 1.8), layer(0.0, 400.0, 2.0)};
+    case Earth::stiff_cap:  // a fast layer over a slow one
+      return {layer(2.0, 300.0, 1.9), layer(6.0, 150.0, 1.8), layer(0.0, 400.0, 2.0)};
   }
   return {};
 }
 
-// The earth's fundamental-mode curve at the traces' integer frequencies.
-VelocityCurve rayleigh_curve(Earth e) {
+// The earth's curve at the traces' frequencies (every 0.5 Hz): the
+// fundamental mode, and above higher_mode_above (when not 0) the first
+// higher mode, which carries most of the energy there.
+VelocityCurve rayleigh_curve(Earth e, double higher_mode_above = 0.0) {
   const LayeredEarth earth = earth_model(e);
-  std::vector<double> table(81, NAN);
-  for (int f = 1; f <= 80; ++f) table[static_cast<size_t>(f)] = seismic_reference::fundamental_rayleigh_velocity(earth, f);
-  return [table](double f) { return table[static_cast<size_t>(std::lround(f))]; };
+  std::vector<double> table(161, NAN);
+  for (int i = 2; i <= 160; ++i) {
+    const double f = 0.5 * i;
+    const int mode = higher_mode_above > 0.0 && f > higher_mode_above ? 1 : 0;
+    table[static_cast<size_t>(i)] = seismic_reference::rayleigh_mode_velocity(earth, f, mode);
+  }
+  return [table](double f) { return table[static_cast<size_t>(std::lround(2.0 * f))]; };
 }
 
 // White noise at signal/noise power ratio db on every trace (fixed seed).
@@ -733,18 +745,42 @@ BranchScore score_branches(const Survey& s, const Measured& m, const DoubleArray
 }  // namespace
 
 TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
-  // Shots over three earths whose curves come from an independent
-  // dispersion solver: a pair 10 and 20 m from the source, and a line of 24
-  // receivers 2 m apart from 2 m, read on frequency axes from 10 or 25 Hz in
-  // steps of 1 to 5 Hz. Each axis keeps no value a whole turn off and at
-  // least as many right values as unwrapping each frequency alone against
-  // the line does (right_alone, counted on that unwrapping). Records of
-  // 0.128 s smear the spectrum over 8 Hz: there each frequency alone keeps
-  // values a turn off (turn_off_alone), and the walk keeps no more.
-  enum class Spread { pair, line };
+  // Shots over earths whose curves come from an independent dispersion
+  // solver: a pair 10 and 20 m from the source, and lines of receivers, read
+  // on frequency axes from 5 to 40 Hz in steps of 0.5 to 7 Hz. The first
+  // rows keep no value a whole turn off and at least as many right values
+  // as unwrapping each frequency alone against the line does (right_alone,
+  // counted on that unwrapping). Records of 0.128 s smear the spectrum over
+  // 8 Hz: there each frequency alone keeps values a turn off
+  // (turn_off_alone), and the walk keeps no more.
+  //
+  // The rows with earlier figures also give those of a walk along each
+  // pair's frequencies (walk) and of that walk's chains voted on by the
+  // shot's other spacings (vote), each counted on that engine. There no
+  // value is a turn off where one of the three kept none, never more than
+  // the fewer of alone and walk, and the right values are at least 90 % of
+  // the better of the two. A record of 0.064 s smears the spectrum over
+  // 16 Hz: what is within 5 % there is mostly chance (alone keeps 2342
+  // values a turn off for 169 right ones), so that row asks for fewer.
+  enum class Spread {
+    pair,           // 10 and 20 m from the source
+    line,           // 24 receivers 2 m apart from 2 m
+    line_from_4,    // 24 receivers 2 m apart from 4 m
+    four,           // 10, 20, 30 and 40 m
+    three,          // 10, 13 and 20 m
+    dense,          // 24 receivers 0.5 m apart from 2 m
+    wide,           // 12 receivers 5 m apart from 5 m
+    reversed_line,  // the line, shot from 50 m
+  };
+  struct Earlier {
+    uint64_t right, turn_off;
+  };
+  using E = Earlier;
   struct Axis {
     double f_min, step;
     uint64_t right_alone, turn_off_alone = 0;
+    std::optional<Earlier> walk = {}, vote = {};
+    double right_share = 0.9;  // of the better of alone and walk
   };
   struct Recording {
     Earth earth;
@@ -752,6 +788,34 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
     double noise_db;  // 0: none
     std::vector<Axis> axes;
     uint64_t samples = kSamples;
+    double quality = 0.0;            // 0: no attenuation
+    double higher_mode_above = 0.0;  // Hz; 0: the fundamental everywhere
+  };
+  const auto receivers_of = [](Spread spread) -> std::vector<Xyz> {
+    switch (spread) {
+      case Spread::pair:
+        return {{10.0, 0.0, 0.0}, {20.0, 0.0, 0.0}};
+      case Spread::four:
+        return {{10.0, 0.0, 0.0}, {20.0, 0.0, 0.0}, {30.0, 0.0, 0.0}, {40.0, 0.0, 0.0}};
+      case Spread::three:
+        return {{10.0, 0.0, 0.0}, {13.0, 0.0, 0.0}, {20.0, 0.0, 0.0}};
+      case Spread::line_from_4:
+        return receiver_line(4.0, 24);
+      case Spread::dense: {
+        std::vector<Xyz> points;
+        for (int i = 0; i < 24; ++i) points.push_back({2.0 + 0.5 * i, 0.0, 0.0});
+        return points;
+      }
+      case Spread::wide: {
+        std::vector<Xyz> points;
+        for (int i = 0; i < 12; ++i) points.push_back({5.0 + 5.0 * i, 0.0, 0.0});
+        return points;
+      }
+      case Spread::line:
+      case Spread::reversed_line:
+        return receiver_line(2.0, 24);
+    }
+    return {};
   };
   const Recording recordings[] = {
       {Earth::two_layer, Spread::pair, 0, {{10, 1, 5}, {10, 2, 3}, {10, 3, 1}, {10, 5, 0}, {25, 1, 0}}},
@@ -771,16 +835,58 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
       {Earth::two_layer, Spread::line, 0, {{10, 1, 224, 2842}}, 128},
       {Earth::three_layer, Spread::line, 0, {{10, 1, 38, 3000}}, 128},
       {Earth::low_velocity_layer, Spread::line, 0, {{10, 1, 0, 2893}}, 128},
+      {Earth::three_layer,
+       Spread::line_from_4,
+       0,
+       {{10, 0.5, 2747, 7896, E{7228, 0}, E{7228, 0}},
+        {5, 0.5, 2154, 7769, E{6918, 0}, E{6918, 0}},
+        {10, 1, 1279, 4061, E{3734, 0}, E{3734, 0}}}},
+      {Earth::three_layer,
+       Spread::four,
+       0,
+       {{10, 0.5, 48, 262, E{149, 0}, E{149, 0}},
+        {10, 1, 23, 129, E{77, 0}, E{77, 0}}}},
+      {Earth::two_layer,
+       Spread::line,
+       0,
+       {{10, 4, 1268, 62, E{1268, 0}, E{1268, 0}},
+        {10, 7, 739, 36, E{739, 0}, E{739, 0}},
+        {15, 1, 4272, 0, E{4221, 0}, E{4272, 0}},
+        {40, 1, 310, 1672, E{1264, 0}, E{1264, 0}}}},
+      {Earth::two_layer, Spread::line, 0, {{10, 1, 6134, 402, E{5726, 0}, E{6393, 256}}}, kSamples, 0, 25},
+      {Earth::three_layer, Spread::line, 0, {{10, 1, 4881, 481, E{4518, 0}, E{5219, 174}}}, kSamples, 0, 25},
+      {Earth::two_layer,
+       Spread::three,
+       0,
+       {{10, 1, 114, 0, E{114, 0}, E{114, 0}},
+        {5, 0.5, 224, 0, E{227, 0}, E{227, 0}}}},
+      {Earth::two_layer, Spread::line, 3, {{10, 1, 4127, 92, E{4127, 0}, E{4127, 0}}}},
+      {Earth::three_layer, Spread::line, 0, {{10, 1, 1156, 3863, E{3629, 0}, E{3629, 0}}}, kSamples, 10},
+      {Earth::two_layer, Spread::line, 0, {{10, 1, 4957, 0, E{4957, 0}, E{4957, 0}}}, kSamples, 20},
+      {Earth::stiff_cap,
+       Spread::line,
+       0,
+       {{10, 1, 0, 4272, E{4340, 0}, E{4340, 0}},
+        {10, 4, 0, 1015, E{1141, 0}, E{1141, 0}}}},
+      {Earth::two_layer, Spread::line, 0, {{10, 1, 169, 2342, E{0, 895}, E{144, 2197}, 0.4}}, 64},
+      {Earth::three_layer, Spread::line, 0, {{10, 1, 397, 3201, E{1153, 660}, E{1351, 636}}}, 256},
+      {Earth::two_layer, Spread::reversed_line, 0, {{10, 1, 4957, 12, E{4957, 0}, E{4957, 0}}}},
+      {Earth::two_layer, Spread::dense, 0, {{10, 1, 9265, 0, E{9265, 0}, E{9265, 0}}}},
+      {Earth::three_layer, Spread::wide, 0, {{10, 1, 252, 1114, E{660, 0}, E{660, 0}}}},
   };
   for (const Recording& r : recordings) {
     Survey s;
     s.settings.inv_vs_min = 500.0;
     s.settings.inv_vs_max = 200.0;
     s.settings.inv_computedefaultmodel = false;
-    s.velocity = rayleigh_curve(r.earth);
+    s.velocity = rayleigh_curve(r.earth, r.higher_mode_above);
     s.samples = r.samples;
-    s.record({{0.0, 0.0, 0.0}}, r.spread == Spread::pair ? std::vector<Xyz>{{10.0, 0.0, 0.0}, {20.0, 0.0, 0.0}}
-                                                          : receiver_line(2.0, 24));
+    s.quality = r.quality;
+    s.trace_step = std::any_of(r.axes.begin(), r.axes.end(), [](const Axis& a) { return a.step != std::round(a.step); })
+                       ? 0.5
+                       : 1.0;
+    const double source_x = r.spread == Spread::reversed_line ? 50.0 : 0.0;
+    s.record({{source_x, 0.0, 0.0}}, receivers_of(r.spread));
     if (r.noise_db != 0.0) add_noise(s.seismograms, r.noise_db);
     for (const Axis& axis : r.axes) {
       s.settings.inv_freq_min = axis.f_min;
@@ -788,17 +894,30 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
       const Measured m = measure(s);
       ASSERT_TRUE(m.ok);
       const BranchScore score = score_branches(s, m, s.frequencies());
-      const std::string name = "earth " + std::to_string(static_cast<int>(r.earth)) + " samples " +
-                               std::to_string(r.samples) +
-                               (r.spread == Spread::pair ? " pair" : " line") + " noise " +
-                               std::to_string(r.noise_db) + " from " + std::to_string(axis.f_min) + " step " +
-                               std::to_string(axis.step) + ": kept " + std::to_string(score.kept) + ", right " +
-                               std::to_string(score.right) + ", worst " + std::to_string(score.worst);
+      const std::string name = "earth " + std::to_string(static_cast<int>(r.earth)) + " spread " +
+                               std::to_string(static_cast<int>(r.spread)) + " samples " + std::to_string(r.samples) +
+                               " noise " + std::to_string(r.noise_db) + " Q " + std::to_string(r.quality) +
+                               " mode above " + std::to_string(r.higher_mode_above) + " from " +
+                               std::to_string(axis.f_min) + " step " + std::to_string(axis.step) + ": kept " +
+                               std::to_string(score.kept) + ", right " + std::to_string(score.right) +
+                               ", turn off " + std::to_string(score.turn_off) + ", worst " +
+                               std::to_string(score.worst);
       // Where each frequency alone has no right value, keeping nothing
-      // would pass the two checks below.
+      // would pass the checks below.
       EXPECT_GT(score.kept, 0u) << name;
       EXPECT_LE(score.turn_off, axis.turn_off_alone) << name;
-      EXPECT_GE(score.right, axis.right_alone) << name;
+      if (!axis.walk) {
+        EXPECT_GE(score.right, axis.right_alone) << name;
+        continue;
+      }
+      const bool none_somewhere = axis.turn_off_alone == 0 || axis.walk->turn_off == 0 || axis.vote->turn_off == 0;
+      if (none_somewhere) {
+        EXPECT_EQ(score.turn_off, 0u) << name;
+      }
+      EXPECT_LE(score.turn_off, axis.walk->turn_off) << name;
+      EXPECT_GE(static_cast<double>(score.right),
+                axis.right_share * static_cast<double>(std::max(axis.right_alone, axis.walk->right)))
+          << name;
     }
   }
 }

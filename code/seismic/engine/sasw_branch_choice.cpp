@@ -1,0 +1,391 @@
+// The branch of every surface-wave phase difference: each shot's phase
+// stack per frequency, and each pair's walk along its frequencies where the
+// stack cannot tell.
+#include "code/seismic/engine/sasw_branch_choice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// How far a phase may lie from what its neighbours or its shot's stack
+// predict (radians): farther, it is between two branches and belongs to
+// neither.
+constexpr double kBranchTolerance = std::numbers::pi / 2.0;
+// The largest curvature of a pair's phase against frequency, per metre
+// between its receivers (rad/(m Hz^2)); layered ground reaches it below its
+// Airy phase.
+constexpr double kPhaseCurvature = 0.005;
+// More phases than this in a row between branches end the chain: it is the
+// prediction that has lost the pair's dispersion.
+constexpr uint64_t kMaxOffInARow = 2;
+// The group delay at a chain's start is measured over at least this span
+// (Hz), where the chain has it: one step of noise shifts it less.
+constexpr double kSlopeSpan = 2.0;
+// Phase over group velocity taken as physical at a chain's start: above 1
+// where the velocity falls with frequency, as it does at the low end of a
+// band in layered ground.
+constexpr double kMaxPhaseToGroupVelocity = 3.0;
+constexpr double kMinPhaseToGroupVelocity = 1.0;
+// The most whole turns a chain's branch is moved by its check, and the
+// phases it checks (in turns).
+constexpr double kMaxBranchTurns = 2.0;
+// Spacings closer than this (m) are one spacing in the stack.
+constexpr double kSameSpacing = 1e-3;
+// Stack samples per turn of the shot's widest spacing: a peak falls at
+// most an eighth of a turn from a sample.
+constexpr double kStackSamplesPerTurn = 8.0;
+constexpr uint64_t kMaxStackSamples = 4096;
+// A slowness whose stack reaches this share of the peak is as plausible as
+// the peak: noise and a pair's own deviations move peaks by less.
+constexpr double kPlausibleShare = 0.8;
+// Below this coherence the shot's pairs do not agree on any velocity.
+constexpr double kMinCoherence = 0.2;
+
+// One pair's phases across the frequency axis while its branch is chosen:
+// the values the line gave (each frequency alone), which ones lie between
+// branches, and which belong to a chain with no physical branch.
+struct PairBranch {
+  DoubleArray alone;     // phase per frequency as unwrapped against the line
+  ByteArray off;         // 1: between branches, dropped
+  ByteArray unphysical;  // 1: its chain's check found no physical branch
+  bool resize(uint64_t n) noexcept { return n == 0 || (alone.resize(n) && off.resize(n) && unphysical.resize(n)); }
+};
+
+// The phase at f that the chain's last two members predict: a straight
+// line through them carries the pair's group delay across the step. With
+// one member, the same phase velocity.
+double predicted_phase(const SaswCandidates& c, const DoubleArray& frequencies, uint64_t p, int64_t before, int64_t last,
+                       double f) noexcept {
+  const double f_last = frequencies.data[last], phase_last = c.phase.at(p, static_cast<uint64_t>(last));
+  if (before < 0) return f_last > 0.0 ? phase_last * f / f_last : phase_last;
+  const double f_before = frequencies.data[before], phase_before = c.phase.at(p, static_cast<uint64_t>(before));
+  return phase_last + (phase_last - phase_before) * (f - f_last) / (f_last - f_before);
+}
+
+// The bound on the prediction's own error: the error of a straight line
+// grows with the phase's curvature, at most kPhaseCurvature per metre
+// between the receivers, and with the square of the step (radians).
+double prediction_error_bound(const SaswCandidates& c, const DoubleArray& frequencies, uint64_t p, int64_t before,
+                              int64_t last, double f) noexcept {
+  const double dx = c.far_distance.data[p] - c.near_distance.data[p];
+  const double step = f - frequencies.data[last];
+  const double previous = before >= 0 ? frequencies.data[last] - frequencies.data[before] : step;
+  return 0.5 * kPhaseCurvature * dx * step * (step + previous);
+}
+
+// Whether phase over group phase f * dphase/df, the ratio of phase to group
+// velocity, is physical for surface waves on the right branch.
+bool physical_velocity_ratio(double phase, double group_phase) noexcept {
+  return group_phase >= phase * kMinPhaseToGroupVelocity && group_phase <= phase * kMaxPhaseToGroupVelocity;
+}
+
+// The whole turns that bring a chain's first phase to a physical ratio,
+// the fewest first; 0 when the line's branch is physical, NaN when none is.
+// group_phase(turns) is the group phase with the first phase moved so.
+template <typename GroupPhase>
+double turns_to_physical_ratio(double phase, const GroupPhase& group_phase) noexcept {
+  if (physical_velocity_ratio(phase, group_phase(0.0))) return 0.0;
+  for (double turns = 1.0; turns <= kMaxBranchTurns; ++turns) {
+    for (const double t : {turns, -turns}) {
+      const double moved = phase + t * kTwoPi;
+      if (moved > 0.0 && physical_velocity_ratio(moved, group_phase(t))) return t;
+    }
+  }
+  return NAN;
+}
+
+// A chain's branch as a whole, decided at its lowest frequency (fewest
+// turns, least ambiguous) by the ratio of phase to group velocity there. A
+// turn up or down changes the phase and not the chain's own slope, so a
+// wrong branch shows. A chain of one phase takes its slope from the
+// previous chain's last phase (previous, -1 when none); a turn then moves
+// the slope too. Only phases within two turns are checked: beyond, a turn
+// moves the ratio less than the slope's own error does. The line's branch
+// stays when it is physical; otherwise the nearest physical branch is taken
+// for every member. A chain with no physical branch is marked so.
+void settle_chain_branch(SaswCandidates& c, const DoubleArray& frequencies, uint64_t p, PairBranch& branch,
+                         int64_t previous, uint64_t first, uint64_t last) noexcept {
+  const double phase = c.phase.at(p, first), f = frequencies.data[first];
+  if (phase > kMaxBranchTurns * kTwoPi) return;
+  int64_t slope_end = -1;
+  for (uint64_t k = first + 1; k <= last; ++k) {
+    if (!sasw_phase_walkable(c, p, k) || branch.off.data[k] != 0) continue;
+    slope_end = static_cast<int64_t>(k);
+    if (frequencies.data[k] - frequencies.data[first] >= kSlopeSpan) break;
+  }
+  double turns = 0.0;
+  if (slope_end >= 0) {
+    const double slope = (c.phase.at(p, static_cast<uint64_t>(slope_end)) - phase) / (frequencies.data[slope_end] - f);
+    turns = turns_to_physical_ratio(phase, [&](double) { return f * slope; });
+  } else if (previous >= 0) {
+    const double f_previous = frequencies.data[previous], phase_previous = c.phase.at(p, static_cast<uint64_t>(previous));
+    turns = turns_to_physical_ratio(
+        phase, [&](double t) { return f * (phase + t * kTwoPi - phase_previous) / (f - f_previous); });
+  }
+  if (std::isnan(turns)) {
+    for (uint64_t k = first; k <= last; ++k) branch.unphysical.data[k] = 1;
+    return;
+  }
+  if (turns == 0.0) return;
+  for (uint64_t k = first; k <= last; ++k) {
+    if (sasw_phase_walkable(c, p, k) && branch.off.data[k] == 0) c.phase.at(p, k) += turns * kTwoPi;
+  }
+}
+
+// A straight line cannot follow strong dispersion: where it is far off, the
+// unwrapping against it lands whole turns away from the true phase, and at
+// good wavelengths the screening accepts the result. The phase difference
+// of a pair grows smoothly with frequency: walking up the axis, each phase
+// goes to the branch nearest what the chain of its accepted neighbours
+// predicts; one between branches is dropped. When several in a row are,
+// the chain has lost the pair's dispersion rather than they the branch:
+// they are kept, and a new chain starts at the first of them. Each chain's
+// branch as a whole is then checked at its lowest frequency.
+void follow_pair_dispersion(SaswCandidates& c, const DoubleArray& frequencies, uint64_t p, PairBranch& branch) noexcept {
+  const uint64_t K = frequencies.count;
+  for (uint64_t k = 0; k < K; ++k) {
+    branch.alone.data[k] = c.phase.at(p, k);
+    branch.off.data[k] = 0;
+    branch.unphysical.data[k] = 0;
+  }
+  int64_t previous = -1, first = -1, before = -1, last = -1, first_off = -1;
+  uint64_t off_in_a_row = 0;
+  for (uint64_t k = 0; k < K; ++k) {
+    if (!sasw_phase_walkable(c, p, k)) continue;
+    double& phase = c.phase.at(p, k);
+    if (last >= 0) {
+      const double predicted = predicted_phase(c, frequencies, p, before, last, frequencies.data[k]);
+      const double turns = std::round((phase - predicted) / kTwoPi);
+      const double bound = prediction_error_bound(c, frequencies, p, before, last, frequencies.data[k]);
+      if (bound > std::numbers::pi) {
+        // The prediction cannot tell the branch: a new chain starts here.
+        settle_chain_branch(c, frequencies, p, branch, previous, static_cast<uint64_t>(first),
+                            static_cast<uint64_t>(last));
+        previous = last;
+        first = last = static_cast<int64_t>(k);
+        before = -1;
+        off_in_a_row = 0;
+        continue;
+      }
+      if (std::fabs(phase - turns * kTwoPi - predicted) > kBranchTolerance && bound <= kBranchTolerance / 2.0) {
+        if (off_in_a_row < kMaxOffInARow) {
+          if (off_in_a_row++ == 0) first_off = static_cast<int64_t>(k);
+          branch.off.data[k] = 1;
+          continue;
+        }
+        settle_chain_branch(c, frequencies, p, branch, previous, static_cast<uint64_t>(first),
+                            static_cast<uint64_t>(last));
+        previous = last;
+        for (int64_t j = first_off; j < static_cast<int64_t>(k); ++j) branch.off.data[j] = 0;
+        k = static_cast<uint64_t>(first_off);
+        first = static_cast<int64_t>(k);
+        before = -1;
+        last = first;
+        off_in_a_row = 0;
+        continue;
+      }
+      phase -= turns * kTwoPi;
+    } else {
+      first = static_cast<int64_t>(k);
+    }
+    before = last;
+    last = static_cast<int64_t>(k);
+    off_in_a_row = 0;
+  }
+  if (first >= 0) {
+    settle_chain_branch(c, frequencies, p, branch, previous, static_cast<uint64_t>(first), static_cast<uint64_t>(last));
+  }
+}
+
+
+// The spacing of candidate p in kSameSpacing.
+int64_t spacing_key(const SaswCandidates& c, uint64_t p) noexcept {
+  return std::llround((c.far_distance.data[p] - c.near_distance.data[p]) / kSameSpacing);
+}
+
+// The candidates begin .. end - 1 of one shot, each with the index of its
+// spacing among the shot's distinct spacings (group, sized to the
+// candidates); their spacings in metres, ascending. False when memory runs
+// out.
+bool group_spacings(const SaswCandidates& c, uint64_t begin, uint64_t end, Int64Array& group,
+                    DoubleArray& spacings) noexcept {
+  Int64Array keys;
+  if (!keys.resize(end - begin)) return false;
+  for (uint64_t p = begin; p < end; ++p) keys.data[p - begin] = spacing_key(c, p);
+  std::sort(keys.data, keys.data + keys.count);
+  const uint64_t n = static_cast<uint64_t>(std::unique(keys.data, keys.data + keys.count) - keys.data);
+  if (!spacings.resize(n)) return false;
+  for (uint64_t g = 0; g < n; ++g) spacings.data[g] = static_cast<double>(keys.data[g]) * kSameSpacing;
+  for (uint64_t p = begin; p < end; ++p) {
+    group.data[p] = std::lower_bound(keys.data, keys.data + n, spacing_key(c, p)) - keys.data;
+  }
+  return true;
+}
+
+// The stack of one shot at angular frequency omega: sums holds, per
+// spacing, the sum of the unit phasors of its pairs, and count their
+// number. Fills the shot's column k of the stack.
+void stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings, uint64_t count, double omega,
+                         double s_lo, double s_hi, ComplexArray& phasor, ComplexArray& turn, DoubleArray& power,
+                         SaswPhaseStack& stack, uint64_t shot, uint64_t k) noexcept {
+  double widest = 0.0;
+  for (uint64_t g = 0; g < sums.count; ++g) {
+    if (sums.data[g] != std::complex<double>(0.0, 0.0)) widest = spacings.data[g];
+  }
+  const uint64_t samples = std::clamp<uint64_t>(
+      static_cast<uint64_t>(std::ceil((s_hi - s_lo) * omega * widest / kTwoPi * kStackSamplesPerTurn)) + 1, 2,
+      std::min<uint64_t>(power.count, kMaxStackSamples));
+  const double step = (s_hi - s_lo) / static_cast<double>(samples - 1);
+  // Each spacing's phasor turns by a fixed angle per sample: the stack is
+  // a sum of rotations, not of exponentials.
+  for (uint64_t g = 0; g < sums.count; ++g) {
+    phasor.data[g] = sums.data[g] * std::polar(1.0, -omega * spacings.data[g] * s_lo);
+    turn.data[g] = std::polar(1.0, -omega * spacings.data[g] * step);
+  }
+  double best = 0.0;
+  for (uint64_t j = 0; j < samples; ++j) {
+    std::complex<double> sum(0.0, 0.0);
+    for (uint64_t g = 0; g < sums.count; ++g) {
+      sum += phasor.data[g];
+      phasor.data[g] *= turn.data[g];
+    }
+    power.data[j] = std::abs(sum);
+    best = std::max(best, power.data[j]);
+  }
+  uint64_t first = samples, last = 0;
+  for (uint64_t j = 0; j < samples; ++j) {
+    if (power.data[j] < kPlausibleShare * best) continue;
+    first = std::min(first, j);
+    last = j;
+  }
+  // A sample's neighbours up to a step away are as plausible as it is.
+  stack.plausible_lo.at(shot, k) = s_lo + step * (static_cast<double>(first) - 1.0);
+  stack.plausible_hi.at(shot, k) = s_lo + step * (static_cast<double>(last) + 1.0);
+  stack.coherence.at(shot, k) = best / static_cast<double>(count);
+}
+
+}  // namespace
+
+bool sasw_phase_walkable(const SaswCandidates& c, uint64_t p, uint64_t k) noexcept {
+  return c.reject.at(p, k) == 0 && c.phase.at(p, k) != 0.0;
+}
+
+bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArray& frequencies, double lo, double hi,
+                       SaswPhaseStack& stack) noexcept {
+  const uint64_t K = frequencies.count;
+  if (shots == 0 || K == 0) return true;
+  if (!stack.plausible_lo.resize(shots, K) || !stack.plausible_hi.resize(shots, K) ||
+      !stack.coherence.resize(shots, K)) {
+    return false;
+  }
+  stack.coherence.fill(0.0);
+  Int64Array group;
+  DoubleArray spacings, power;
+  ComplexArray sums, phasor, turn;
+  if ((c.count != 0 && !group.resize(c.count)) || !power.resize(kMaxStackSamples)) return false;
+  const double s_lo = 1.0 / hi, s_hi = 1.0 / lo;
+  for (uint64_t begin = 0, end = 0; begin < c.count; begin = end) {
+    end = begin + 1;
+    while (end < c.count && c.shot.data[end] == c.shot.data[begin]) ++end;
+    const uint64_t shot = static_cast<uint64_t>(c.shot.data[begin]);
+    if (!group_spacings(c, begin, end, group, spacings) || !sums.resize(spacings.count) ||
+        !phasor.resize(spacings.count) || !turn.resize(spacings.count)) {
+      return false;
+    }
+    for (uint64_t k = 0; k < K; ++k) {
+      sums.fill(std::complex<double>(0.0, 0.0));
+      uint64_t count = 0;
+      for (uint64_t p = begin; p < end; ++p) {
+        if (!sasw_phase_walkable(c, p, k)) continue;
+        sums.data[group.data[p]] += std::polar(1.0, c.phase.at(p, k));
+        ++count;
+      }
+      if (count == 0) continue;
+      stack_one_frequency(sums, spacings, count, kTwoPi * frequencies.data[k], s_lo, s_hi, phasor, turn, power,
+                          stack, shot, k);
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// How the stack of pair p's shot places its phase at frequency k.
+enum class StackVerdict { decided, undecided, dropped };
+
+// Puts the phase (unwrapped against the line) on the one branch the
+// stack's plausible span allows, when it allows one; a phase farther than
+// kBranchTolerance from every plausible slowness on that branch is between
+// branches, and a stack of no coherence tells nothing.
+StackVerdict place_by_stack(const SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack,
+                            uint64_t p, uint64_t k, double& phase) noexcept {
+  const uint64_t shot = static_cast<uint64_t>(c.shot.data[p]);
+  if (stack.coherence.at(shot, k) < kMinCoherence) return StackVerdict::dropped;
+  const double scale = kTwoPi * frequencies.data[k] * (c.far_distance.data[p] - c.near_distance.data[p]);
+  const double lowest = scale * stack.plausible_lo.at(shot, k), highest = scale * stack.plausible_hi.at(shot, k);
+  const double turns = std::round((lowest - phase) / kTwoPi);
+  if (turns != std::round((highest - phase) / kTwoPi)) return StackVerdict::undecided;
+  phase += turns * kTwoPi;
+  if (phase < lowest - kBranchTolerance || phase > highest + kBranchTolerance) return StackVerdict::dropped;
+  return StackVerdict::decided;
+}
+
+// Whether a walked phase lies among the stack's plausible slownesses.
+bool walk_agrees_with_stack(const SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack,
+                            uint64_t p, uint64_t k, double phase) noexcept {
+  const uint64_t shot = static_cast<uint64_t>(c.shot.data[p]);
+  const double scale = kTwoPi * frequencies.data[k] * (c.far_distance.data[p] - c.near_distance.data[p]);
+  return phase >= scale * stack.plausible_lo.at(shot, k) - kBranchTolerance &&
+         phase <= scale * stack.plausible_hi.at(shot, k) + kBranchTolerance;
+}
+
+// Pair p's branches: the stack decides where it can; the pair's walk, when
+// some value is left undecided, and only a walked value that the stack
+// finds plausible and whose chain has a physical branch is kept.
+void choose_pair_branches(SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack, uint64_t p,
+                          PairBranch& branch, ByteMatrix& off, SaswBranchMends& mends) noexcept {
+  const uint64_t K = frequencies.count;
+  bool walk_needed = false;
+  for (uint64_t k = 0; k < K; ++k) {
+    off.at(p, k) = 0;
+    branch.alone.data[k] = c.phase.at(p, k);
+    if (!sasw_phase_walkable(c, p, k)) continue;
+    double phase = c.phase.at(p, k);
+    walk_needed = walk_needed || place_by_stack(c, frequencies, stack, p, k, phase) == StackVerdict::undecided;
+  }
+  if (walk_needed) follow_pair_dispersion(c, frequencies, p, branch);
+  for (uint64_t k = 0; k < K; ++k) {
+    if (!sasw_phase_walkable(c, p, k)) continue;
+    double phase = branch.alone.data[k];
+    const StackVerdict verdict = place_by_stack(c, frequencies, stack, p, k, phase);
+    if (verdict == StackVerdict::decided) {
+      c.phase.at(p, k) = phase;
+    } else if (verdict == StackVerdict::dropped || branch.off.data[k] != 0 || branch.unphysical.data[k] != 0 ||
+               !walk_agrees_with_stack(c, frequencies, stack, p, k, c.phase.at(p, k))) {
+      c.phase.at(p, k) = branch.alone.data[k];
+      off.at(p, k) = 1;
+    }
+    if (off.at(p, k) != 0) {
+      ++mends.dropped;
+    } else if (c.phase.at(p, k) != branch.alone.data[k]) {
+      ++mends.moved;
+    }
+  }
+}
+
+}  // namespace
+
+bool choose_sasw_branches(SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack, ByteMatrix& off,
+                          SaswBranchMends& mends) noexcept {
+  mends = {};
+  const uint64_t K = frequencies.count;
+  if (c.count == 0 || K == 0) return true;
+  PairBranch branch;
+  if (!branch.resize(K) || !off.resize(c.count, K)) return false;
+  for (uint64_t p = 0; p < c.count; ++p) choose_pair_branches(c, frequencies, stack, p, branch, off, mends);
+  return true;
+}
