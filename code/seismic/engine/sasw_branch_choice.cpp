@@ -268,6 +268,52 @@ void stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings, 
   stack.coherence.at(shot, k) = best / static_cast<double>(count);
 }
 
+// Puts the phase on the one branch the stack's plausible span allows,
+// when it allows one; a phase farther than kBranchTolerance from every
+// plausible slowness on that branch is between branches, and a stack of no
+// coherence tells nothing.
+uint8_t place_by_stack(const SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack,
+                       uint64_t p, uint64_t k, double& phase) noexcept {
+  const uint64_t shot = static_cast<uint64_t>(c.shot.data[p]);
+  if (stack.coherence.at(shot, k) < kMinCoherence) return kSaswBranchDropped;
+  const double scale = kTwoPi * frequencies.data[k] * (c.far_distance.data[p] - c.near_distance.data[p]);
+  const double lowest = scale * stack.plausible_lo.at(shot, k), highest = scale * stack.plausible_hi.at(shot, k);
+  const double turns = std::round((lowest - phase) / kTwoPi);
+  if (turns != std::round((highest - phase) / kTwoPi)) return kSaswBranchUndecided;
+  phase += turns * kTwoPi;
+  if (phase < lowest - kBranchTolerance || phase > highest + kBranchTolerance) return kSaswBranchDropped;
+  return kSaswBranchDecided;
+}
+
+// Whether a walked phase lies among the stack's plausible slownesses.
+bool walk_agrees_with_stack(const SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack,
+                            uint64_t p, uint64_t k, double phase) noexcept {
+  const uint64_t shot = static_cast<uint64_t>(c.shot.data[p]);
+  const double scale = kTwoPi * frequencies.data[k] * (c.far_distance.data[p] - c.near_distance.data[p]);
+  return phase >= scale * stack.plausible_lo.at(shot, k) - kBranchTolerance &&
+         phase <= scale * stack.plausible_hi.at(shot, k) + kBranchTolerance;
+}
+
+// Every phase's verdict and, where decided, its phase on that branch.
+bool place_all_by_stack(const SaswCandidates& c, const DoubleArray& frequencies, SaswPhaseStack& stack) noexcept {
+  const uint64_t K = frequencies.count;
+  if (!stack.verdict.resize(c.count, K) || !stack.placed.resize(c.count, K) || !stack.walked.resize(c.count)) {
+    return false;
+  }
+  for (uint64_t p = 0; p < c.count; ++p) {
+    stack.walked.data[p] = 0;
+    for (uint64_t k = 0; k < K; ++k) {
+      double phase = c.phase.at(p, k);
+      const uint8_t verdict =
+          sasw_phase_walkable(c, p, k) ? place_by_stack(c, frequencies, stack, p, k, phase) : kSaswBranchUnmeasured;
+      stack.verdict.at(p, k) = verdict;
+      stack.placed.at(p, k) = phase;
+      if (verdict == kSaswBranchUndecided) stack.walked.data[p] = 1;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool sasw_phase_walkable(const SaswCandidates& c, uint64_t p, uint64_t k) noexcept {
@@ -277,7 +323,7 @@ bool sasw_phase_walkable(const SaswCandidates& c, uint64_t p, uint64_t k) noexce
 bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArray& frequencies, double lo, double hi,
                        SaswPhaseStack& stack) noexcept {
   const uint64_t K = frequencies.count;
-  if (shots == 0 || K == 0) return true;
+  if (shots == 0 || K == 0 || c.count == 0) return true;
   if (!stack.plausible_lo.resize(shots, K) || !stack.plausible_hi.resize(shots, K) ||
       !stack.coherence.resize(shots, K)) {
     return false;
@@ -286,7 +332,7 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
   Int64Array group;
   DoubleArray spacings, power;
   ComplexArray sums, phasor, turn;
-  if ((c.count != 0 && !group.resize(c.count)) || !power.resize(kMaxStackSamples)) return false;
+  if (!group.resize(c.count) || !power.resize(kMaxStackSamples)) return false;
   const double s_lo = 1.0 / hi, s_hi = 1.0 / lo;
   for (uint64_t begin = 0, end = 0; begin < c.count; begin = end) {
     end = begin + 1;
@@ -309,83 +355,45 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
                           stack, shot, k);
     }
   }
-  return true;
+  return place_all_by_stack(c, frequencies, stack);
 }
 
 namespace {
 
-// How the stack of pair p's shot places its phase at frequency k.
-enum class StackVerdict { decided, undecided, dropped };
-
-// Puts the phase (unwrapped against the line) on the one branch the
-// stack's plausible span allows, when it allows one; a phase farther than
-// kBranchTolerance from every plausible slowness on that branch is between
-// branches, and a stack of no coherence tells nothing.
-StackVerdict place_by_stack(const SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack,
-                            uint64_t p, uint64_t k, double& phase) noexcept {
-  const uint64_t shot = static_cast<uint64_t>(c.shot.data[p]);
-  if (stack.coherence.at(shot, k) < kMinCoherence) return StackVerdict::dropped;
-  const double scale = kTwoPi * frequencies.data[k] * (c.far_distance.data[p] - c.near_distance.data[p]);
-  const double lowest = scale * stack.plausible_lo.at(shot, k), highest = scale * stack.plausible_hi.at(shot, k);
-  const double turns = std::round((lowest - phase) / kTwoPi);
-  if (turns != std::round((highest - phase) / kTwoPi)) return StackVerdict::undecided;
-  phase += turns * kTwoPi;
-  if (phase < lowest - kBranchTolerance || phase > highest + kBranchTolerance) return StackVerdict::dropped;
-  return StackVerdict::decided;
-}
-
-// Whether a walked phase lies among the stack's plausible slownesses.
-bool walk_agrees_with_stack(const SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack,
-                            uint64_t p, uint64_t k, double phase) noexcept {
-  const uint64_t shot = static_cast<uint64_t>(c.shot.data[p]);
-  const double scale = kTwoPi * frequencies.data[k] * (c.far_distance.data[p] - c.near_distance.data[p]);
-  return phase >= scale * stack.plausible_lo.at(shot, k) - kBranchTolerance &&
-         phase <= scale * stack.plausible_hi.at(shot, k) + kBranchTolerance;
-}
-
-// Pair p's branches: the stack decides where it can; the pair's walk, when
+// Pair p's branches: the stack's where it decided; the pair's walk, when
 // some value is left undecided, and only a walked value that the stack
 // finds plausible and whose chain has a physical branch is kept.
 void choose_pair_branches(SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack, uint64_t p,
-                          PairBranch& branch, ByteMatrix& off, SaswBranchMends& mends) noexcept {
+                          PairBranch& branch, ByteMatrix& off) noexcept {
   const uint64_t K = frequencies.count;
-  bool walk_needed = false;
+  const bool walked = stack.walked.data[p] != 0;
+  if (walked) follow_pair_dispersion(c, frequencies, p, branch);
   for (uint64_t k = 0; k < K; ++k) {
     off.at(p, k) = 0;
-    branch.alone.data[k] = c.phase.at(p, k);
-    if (!sasw_phase_walkable(c, p, k)) continue;
-    double phase = c.phase.at(p, k);
-    walk_needed = walk_needed || place_by_stack(c, frequencies, stack, p, k, phase) == StackVerdict::undecided;
-  }
-  if (walk_needed) follow_pair_dispersion(c, frequencies, p, branch);
-  for (uint64_t k = 0; k < K; ++k) {
-    if (!sasw_phase_walkable(c, p, k)) continue;
-    double phase = branch.alone.data[k];
-    const StackVerdict verdict = place_by_stack(c, frequencies, stack, p, k, phase);
-    if (verdict == StackVerdict::decided) {
-      c.phase.at(p, k) = phase;
-    } else if (verdict == StackVerdict::dropped || branch.off.data[k] != 0 || branch.unphysical.data[k] != 0 ||
-               !walk_agrees_with_stack(c, frequencies, stack, p, k, c.phase.at(p, k))) {
+    const uint8_t verdict = stack.verdict.at(p, k);
+    if (verdict == kSaswBranchDecided) {
+      c.phase.at(p, k) = stack.placed.at(p, k);
+    } else if (verdict == kSaswBranchDropped) {
+      off.at(p, k) = 1;
+    } else if (verdict == kSaswBranchUndecided &&
+               (branch.off.data[k] != 0 || branch.unphysical.data[k] != 0 ||
+                !walk_agrees_with_stack(c, frequencies, stack, p, k, c.phase.at(p, k)))) {
       c.phase.at(p, k) = branch.alone.data[k];
       off.at(p, k) = 1;
-    }
-    if (off.at(p, k) != 0) {
-      ++mends.dropped;
-    } else if (c.phase.at(p, k) != branch.alone.data[k]) {
-      ++mends.moved;
     }
   }
 }
 
 }  // namespace
 
-bool choose_sasw_branches(SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack, ByteMatrix& off,
-                          SaswBranchMends& mends) noexcept {
-  mends = {};
+bool choose_sasw_branches(SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack,
+                          bool every_pair, ByteMatrix& off) noexcept {
   const uint64_t K = frequencies.count;
   if (c.count == 0 || K == 0) return true;
   PairBranch branch;
-  if (!branch.resize(K) || !off.resize(c.count, K)) return false;
-  for (uint64_t p = 0; p < c.count; ++p) choose_pair_branches(c, frequencies, stack, p, branch, off, mends);
+  if (!branch.resize(K) || (off.rows != c.count && !off.resize(c.count, K))) return false;
+  for (uint64_t p = 0; p < c.count; ++p) {
+    if (every_pair || stack.walked.data[p] != 0) choose_pair_branches(c, frequencies, stack, p, branch, off);
+  }
   return true;
 }

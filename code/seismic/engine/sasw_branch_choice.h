@@ -29,12 +29,23 @@ struct SaswCandidates {
   uint64_t count = 0;
 };
 
+// What a shot's stack says of one phase.
+constexpr uint8_t kSaswBranchDecided = 0;    // one branch is plausible
+constexpr uint8_t kSaswBranchUndecided = 1;  // several are: the pair's walk decides
+constexpr uint8_t kSaswBranchDropped = 2;    // between branches, or no coherence
+constexpr uint8_t kSaswBranchUnmeasured = 3;  // rejected or not measured
+
 // What the phases of each shot's pairs agree on, per shot (row) and
-// frequency (column): the slowness where their stack peaks, the slowness
-// span whose stack comes near that peak (every branch in it is plausible),
-// and the peak's coherence (0 to 1; 0 where the shot has no phase there).
+// frequency (column): the slowness span whose stack comes near its peak
+// (every branch in it is plausible) and the peak's coherence (0 to 1; 0
+// where the shot has no phase there). Per candidate and frequency, the
+// verdict and, where decided, the phase on the decided branch; per
+// candidate whether any of its phases is left to its walk.
 struct SaswPhaseStack {
-  Matrix peak, plausible_lo, plausible_hi, coherence;
+  Matrix plausible_lo, plausible_hi, coherence;
+  ByteMatrix verdict;
+  Matrix placed;
+  ByteArray walked;
 };
 
 // The stacks over the slowness window 1/hi .. 1/lo. They do not depend on
@@ -43,17 +54,14 @@ struct SaswPhaseStack {
 bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArray& frequencies, double lo, double hi,
                        SaswPhaseStack& stack) noexcept;
 
-// Values of one unwrapping pass whose branch the choice changed.
-struct SaswBranchMends {
-  uint64_t moved = 0;    // put on another branch than the line's
-  uint64_t dropped = 0;  // no branch could be told
-};
-
 // A phase usable by the branch choice: measured and not rejected.
 bool sasw_phase_walkable(const SaswCandidates& c, uint64_t p, uint64_t k) noexcept;
 
-// Puts every phase of c, unwrapped against the reference line, on its
-// branch; off (candidate x frequency, sized here) marks the dropped ones.
-// Returns false when memory runs out.
-bool choose_sasw_branches(SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack, ByteMatrix& off,
-                          SaswBranchMends& mends) noexcept;
+// Puts the phases of c on their branches, those of every pair or only of
+// the pairs that walk (stack.walked; the others do not depend on the
+// line); off (candidate x frequency, sized here) marks the dropped ones.
+// The phases of the pairs that walk must be unwrapped against the
+// reference line first: that is where their walk starts. Returns false
+// when memory runs out.
+bool choose_sasw_branches(SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack,
+                          bool every_pair, ByteMatrix& off) noexcept;

@@ -163,21 +163,28 @@ double unwrap_towards(double phase, double expected) noexcept {
   return phase;
 }
 
-// Unwraps every phase against the line, then puts it on the branch its
-// shot's witnesses tell (stack). Returns false when memory runs out.
+double expected_phase(const Candidates& c, const ReferenceLine& line, uint64_t p, double f) noexcept {
+  return kTwoPi * f * (c.far_distance.data[p] - c.near_distance.data[p]) / line.at(f);
+}
+
+// Puts every phase on the branch its shot's witnesses tell (stack); the
+// pairs they leave to their own walk start from the phases unwrapped
+// against the line. off marks the dropped phases. The other pairs do not
+// depend on the line: after the first pass (every_pair) they stay as they
+// are. Returns false when memory runs out.
 bool unwrap_and_measure(Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line,
-                        const SaswPhaseStack& stack, double lo, double hi, SaswBranchMends& mends) noexcept {
+                        const SaswPhaseStack& stack, double lo, double hi, bool every_pair, ByteMatrix& off) noexcept {
   const uint64_t K = frequencies.count;
   for (uint64_t p = 0; p < c.count; ++p) {
-    const double dx = c.far_distance.data[p] - c.near_distance.data[p];
+    if (stack.walked.data[p] == 0) continue;
     for (uint64_t k = 0; k < K; ++k) {
       const double f = frequencies.data[k];
-      c.phase.at(p, k) = unwrap_towards(c.phase.at(p, k), kTwoPi * f * dx / line.at(f));
+      c.phase.at(p, k) = unwrap_towards(c.phase.at(p, k), expected_phase(c, line, p, f));
     }
   }
-  ByteMatrix off;
-  if (!choose_sasw_branches(c, frequencies, stack, off, mends)) return false;
+  if (!choose_sasw_branches(c, frequencies, stack, every_pair, off)) return false;
   for (uint64_t p = 0; p < c.count; ++p) {
+    if (!every_pair && stack.walked.data[p] == 0) continue;
     const double dx = c.far_distance.data[p] - c.near_distance.data[p];
     for (uint64_t k = 0; k < K; ++k) {
       const double f = frequencies.data[k];
@@ -195,8 +202,24 @@ bool unwrap_and_measure(Candidates& c, const DoubleArray& frequencies, const Ref
   return true;
 }
 
-// Says what the last pass's branch check changed, when it changed anything.
-void log_branch_mends(const SaswBranchMends& mends) noexcept {
+// Says what the last pass's branch choice changed (phases off the line's
+// branch, and dropped ones), when it changed anything.
+void log_branch_mends(const Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line,
+                      const ByteMatrix& off) noexcept {
+  struct {
+    uint64_t moved = 0, dropped = 0;
+  } mends;
+  for (uint64_t p = 0; p < c.count; ++p) {
+    for (uint64_t k = 0; k < frequencies.count; ++k) {
+      if (!sasw_phase_walkable(c, p, k)) continue;
+      const double phase = c.phase.at(p, k);
+      if (off.at(p, k) != 0) {
+        ++mends.dropped;
+      } else if (unwrap_towards(phase, expected_phase(c, line, p, frequencies.data[k])) != phase) {
+        ++mends.moved;
+      }
+    }
+  }
   if (mends.moved == 0 && mends.dropped == 0) return;
   program_log_message(concat_wstring(
       concat_wstring(concat_wstring(wstring_from_narrow("Phase velocities put back on the branch of their neighbours: "),
@@ -206,16 +229,15 @@ void log_branch_mends(const SaswBranchMends& mends) noexcept {
 }
 
 // The points (f, c) of every measured velocity and their root-mean-square
-// distance from the line; false when there are none.
+// distance from the line; false when there are none. The arrays keep their
+// room for every value from pass to pass.
 bool collect_points(const Candidates& c, const DoubleArray& frequencies, const ReferenceLine& line,
                     DoubleArray& f_points, DoubleArray& v_points, double& error) noexcept {
-  uint64_t n = 0;
-  for (uint64_t p = 0; p < c.count; ++p) {
-    for (uint64_t k = 0; k < frequencies.count; ++k) n += c.velocity.at(p, k) != -1.0;
-  }
-  if (n == 0 || !f_points.resize(n) || !v_points.resize(n)) return false;
+  f_points.count = v_points.count = 0;
+  const uint64_t bound = c.count * frequencies.count;
+  if (bound == 0 || !f_points.make_room(bound) || !v_points.make_room(bound)) return false;
   double squares = 0.0;
-  n = 0;
+  uint64_t n = 0;
   for (uint64_t p = 0; p < c.count; ++p) {
     for (uint64_t k = 0; k < frequencies.count; ++k) {
       const double v = c.velocity.at(p, k);
@@ -227,6 +249,8 @@ bool collect_points(const Candidates& c, const DoubleArray& frequencies, const R
       ++n;
     }
   }
+  f_points.count = v_points.count = n;
+  if (n == 0) return false;
   error = std::sqrt(squares / static_cast<double>(n));
   return true;
 }
@@ -238,7 +262,9 @@ bool refine_reference_line(const SeismicSettings& settings, Candidates& c, uint6
                            const DoubleArray& frequencies, ReferenceLine& line, double lo, double hi) noexcept {
   const bool refine = settings.inv_autoadjust_vs_min_max;
   double previous = -1.0;
-  SaswBranchMends mends;
+  ReferenceLine used = line;  // the line of the last pass
+  ByteMatrix off;
+  DoubleArray f_points, v_points;
   SaswPhaseStack stack;
   if (!stack_shot_phases(c, shots, frequencies, lo, hi, stack)) return false;
   for (uint64_t pass = 0; pass < kMaxRefinementPasses; ++pass) {
@@ -246,10 +272,9 @@ bool refine_reference_line(const SeismicSettings& settings, Candidates& c, uint6
       log_value("VatFmin= ", std::round(line.v0));
       log_value("VatFmax= ", std::round(line.v1));
     }
-    if (!unwrap_and_measure(c, frequencies, line, stack, lo, hi, mends)) return false;
+    used = line;
+    if (!unwrap_and_measure(c, frequencies, line, stack, lo, hi, pass == 0, off)) return false;
     if (!refine) break;
-    DoubleArray f_points;
-    DoubleArray v_points;
     double error = 0.0;
     // Without points there is no error and nothing to fit: the line stays.
     if (!collect_points(c, frequencies, line, f_points, v_points, error)) break;
@@ -262,7 +287,7 @@ bool refine_reference_line(const SeismicSettings& settings, Candidates& c, uint6
       line.v1 = slope * line.f_max + intercept;
     }
   }
-  log_branch_mends(mends);
+  log_branch_mends(c, frequencies, used, off);
   return true;
 }
 
