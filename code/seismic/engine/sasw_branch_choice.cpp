@@ -33,7 +33,10 @@ constexpr double kMinPhaseToGroupVelocity = 1.0;
 // The most whole turns a chain's branch is moved by its check, and the
 // phases it checks (in turns).
 constexpr double kMaxBranchTurns = 2.0;
-// Spacings closer than this (m) are one spacing in the stack.
+// Spacings closer than this (m) are one spacing in the stack; bins are
+// wider where the highest frequency and the slowest velocity allow (a
+// pair's phase at most pi / (4 kStackSamplesPerTurn) from its bin's), so
+// that irregular receivers do not make every pair a spacing of its own.
 constexpr double kSameSpacing = 1e-3;
 // Stack samples per turn of the shot's widest spacing: a peak falls at
 // most an eighth of a turn from a sample.
@@ -201,28 +204,33 @@ void follow_pair_dispersion(SaswCandidates& c, const DoubleArray& frequencies, u
   }
 }
 
-
-// The spacing of candidate p in kSameSpacing.
-int64_t spacing_key(const SaswCandidates& c, uint64_t p) noexcept {
-  return std::llround((c.far_distance.data[p] - c.near_distance.data[p]) / kSameSpacing);
+// The spacing of candidate p, in bins of the given width.
+int64_t spacing_key(const SaswCandidates& c, uint64_t p, double bin) noexcept {
+  return std::llround((c.far_distance.data[p] - c.near_distance.data[p]) / bin);
 }
 
 // The candidates begin .. end - 1 of one shot, each with the index of its
-// spacing among the shot's distinct spacings (group, sized to the
-// candidates); their spacings in metres, ascending. False when memory runs
-// out.
-bool group_spacings(const SaswCandidates& c, uint64_t begin, uint64_t end, Int64Array& group,
+// spacing bin among the shot's occupied bins (group, sized to the
+// candidates); the bins' mean spacings in metres, ascending. False when
+// memory runs out.
+bool group_spacings(const SaswCandidates& c, uint64_t begin, uint64_t end, double bin, Int64Array& group,
                     DoubleArray& spacings) noexcept {
-  Int64Array keys;
+  Int64Array keys, members;
   if (!keys.resize(end - begin)) return false;
-  for (uint64_t p = begin; p < end; ++p) keys.data[p - begin] = spacing_key(c, p);
+  for (uint64_t p = begin; p < end; ++p) keys.data[p - begin] = spacing_key(c, p, bin);
   std::sort(keys.data, keys.data + keys.count);
   const uint64_t n = static_cast<uint64_t>(std::unique(keys.data, keys.data + keys.count) - keys.data);
-  if (!spacings.resize(n)) return false;
-  for (uint64_t g = 0; g < n; ++g) spacings.data[g] = static_cast<double>(keys.data[g]) * kSameSpacing;
+  if (!spacings.resize(n) || !members.resize(n)) return false;
+  spacings.fill(0.0);
+  members.fill(0);
   for (uint64_t p = begin; p < end; ++p) {
-    group.data[p] = std::lower_bound(keys.data, keys.data + n, spacing_key(c, p)) - keys.data;
+    const int64_t* at = std::lower_bound(keys.data, keys.data + n, spacing_key(c, p, bin));
+    const uint64_t g = static_cast<uint64_t>(at - keys.data);
+    group.data[p] = static_cast<int64_t>(g);
+    spacings.data[g] += c.far_distance.data[p] - c.near_distance.data[p];
+    ++members.data[g];
   }
+  for (uint64_t g = 0; g < n; ++g) spacings.data[g] /= static_cast<double>(members.data[g]);
   return true;
 }
 
@@ -333,12 +341,21 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
   DoubleArray spacings, power;
   ComplexArray sums, phasor, turn;
   if (!group.resize(c.count) || !power.resize(kMaxStackSamples)) return false;
+  if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi)) {
+    // No slowness window to stack over: every branch is left to the walks.
+    stack.plausible_lo.fill(0.0);
+    stack.plausible_hi.fill(INFINITY);
+    stack.coherence.fill(1.0);
+    return place_all_by_stack(c, frequencies, stack);
+  }
   const double s_lo = 1.0 / hi, s_hi = 1.0 / lo;
+  const double f_max = frequencies.max_value();
+  const double bin = f_max > 0.0 ? std::max(kSameSpacing, lo / (4.0 * kStackSamplesPerTurn * f_max)) : kSameSpacing;
   for (uint64_t begin = 0, end = 0; begin < c.count; begin = end) {
     end = begin + 1;
     while (end < c.count && c.shot.data[end] == c.shot.data[begin]) ++end;
     const uint64_t shot = static_cast<uint64_t>(c.shot.data[begin]);
-    if (!group_spacings(c, begin, end, group, spacings) || !sums.resize(spacings.count) ||
+    if (!group_spacings(c, begin, end, bin, group, spacings) || !sums.resize(spacings.count) ||
         !phasor.resize(spacings.count) || !turn.resize(spacings.count)) {
       return false;
     }

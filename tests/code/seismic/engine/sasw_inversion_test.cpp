@@ -771,6 +771,7 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
     dense,          // 24 receivers 0.5 m apart from 2 m
     wide,           // 12 receivers 5 m apart from 5 m
     reversed_line,  // the line, shot from 50 m
+    uneven,         // 24 receivers about 2 m apart from 2 m, off by up to 0.3 m
   };
   struct Earlier {
     uint64_t right, turn_off;
@@ -809,6 +810,11 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
       case Spread::wide: {
         std::vector<Xyz> points;
         for (int i = 0; i < 12; ++i) points.push_back({5.0 + 5.0 * i, 0.0, 0.0});
+        return points;
+      }
+      case Spread::uneven: {
+        std::vector<Xyz> points = receiver_line(2.0, 24);
+        for (size_t i = 0; i < points.size(); ++i) points[i].x += 0.3 * std::sin(7.0 * static_cast<double>(i));
         return points;
       }
       case Spread::line:
@@ -873,6 +879,7 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
       {Earth::two_layer, Spread::reversed_line, 0, {{10, 1, 4957, 12, E{4957, 0}, E{4957, 0}}}},
       {Earth::two_layer, Spread::dense, 0, {{10, 1, 9265, 0, E{9265, 0}, E{9265, 0}}}},
       {Earth::three_layer, Spread::wide, 0, {{10, 1, 252, 1114, E{660, 0}, E{660, 0}}}},
+      {Earth::three_layer, Spread::uneven, 0, {{10, 1, 1315, 3811, E{3678, 0}, E{3678, 0}}}},
   };
   for (const Recording& r : recordings) {
     Survey s;
