@@ -76,10 +76,18 @@ void BM_SaswPhaseVelocities(benchmark::State& state) {
       state.SkipWithError("phase velocities failed");
     }
   }
-  uint64_t kept = 0;
-  for (uint64_t i = 0; i < velocities.count; ++i) kept += velocities.data[i] > 0.0;
+  // What the step keeps, and how much of it is within 5 % of the curve.
+  uint64_t kept = 0, right = 0;
+  for (uint64_t p = 0; p < velocities.rows; ++p) {
+    for (uint64_t k = 0; k < velocities.cols; ++k) {
+      const double c = velocities.at(p, k), truth = curve_velocity(shot.frequencies.data[k]);
+      kept += c > 0.0;
+      right += c > 0.0 && std::fabs(c - truth) <= 0.05 * truth;
+    }
+  }
   state.counters["pairs"] = static_cast<double>(pairs.count);
   state.counters["velocities"] = static_cast<double>(kept);
+  state.counters["right"] = static_cast<double>(right);
 }
 
 }  // namespace
