@@ -3,9 +3,15 @@
 // to 80 Hz on a curve no straight line follows), measured from 10 to 70 Hz
 // in steps of 0.5 Hz with the reference line refined. CPU time of the
 // calling thread, which runs the whole step.
+//
+// The step's time is also given per time of the shot's 96 spectra alone
+// (the part every version of the step shares), a ratio that the machine's
+// load moves far less than either time; it must stay within 1.2 times the
+// ratio the step had before its branches were voted on.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <numbers>
 
 #include "code/seismic/engine/sasw_inversion.h"
@@ -17,6 +23,9 @@ constexpr double kInterval = 0.001;  // s
 constexpr uint64_t kSamples = 2000;
 constexpr uint64_t kReceivers = 96;
 constexpr double kStep = 0.5;  // Hz, of the traces' sines and of the axis
+// Step time per spectra time before the vote (measured 1.29 to 1.33).
+constexpr double kRatioBeforeVote = 1.33;
+constexpr double kAllowedSlowdown = 1.2;
 
 // Falls from about 370 m/s at 5 Hz to 186 m/s above 40 Hz.
 double curve_velocity(double f) { return 186.0 + 186.0 / (1.0 + std::pow(f / 15.0, 4.0)); }
@@ -65,16 +74,39 @@ struct Shot {
 
 void quiet(ProgramLogKind, const WString&) {}
 
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// CPU seconds of computing the spectra of the shot's traces, as the step
+// does first.
+double spectra_seconds(const Shot& shot) {
+  const Matrix& traces = shot.seismograms.traces.data[0];
+  DoubleArray times;
+  times.resize(traces.cols);
+  for (uint64_t i = 0; i < traces.cols; ++i) times.data[i] = static_cast<double>(i) * kInterval;
+  const double t0 = cpu_seconds();
+  for (uint64_t r = 0; r < traces.rows; ++r) {
+    const ComplexArray x = compute_trace_spectrum(times, traces.get_row(r), shot.frequencies);
+    benchmark::DoNotOptimize(x.data);
+  }
+  return cpu_seconds() - t0;
+}
+
 void BM_SaswPhaseVelocities(benchmark::State& state) {
   set_program_log_sink(quiet);
   static Shot shot;
   SaswPairTable pairs;
   Matrix velocities;
+  double step = 0.0, spectra = 0.0;
   for (auto _ : state) {
+    const double t0 = cpu_seconds();
     if (!compute_sasw_phase_velocities(shot.settings, shot.sources, shot.receivers, shot.seismograms, shot.grid,
                                        shot.frequencies, pairs, velocities, nullptr)) {
       state.SkipWithError("phase velocities failed");
     }
+    step += cpu_seconds() - t0;
+    state.PauseTiming();
+    spectra += spectra_seconds(shot);
+    state.ResumeTiming();
   }
   // What the step keeps, and how much of it is within 5 % of the curve.
   uint64_t kept = 0, right = 0;
@@ -88,6 +120,9 @@ void BM_SaswPhaseVelocities(benchmark::State& state) {
   state.counters["pairs"] = static_cast<double>(pairs.count);
   state.counters["velocities"] = static_cast<double>(kept);
   state.counters["right"] = static_cast<double>(right);
+  const double ratio = step / spectra;
+  state.counters["per_spectra"] = ratio;
+  if (ratio > kAllowedSlowdown * kRatioBeforeVote) state.SkipWithError("the step is slower than allowed");
 }
 
 }  // namespace
