@@ -7,7 +7,10 @@
 #include "code/wxvtkpanel/nodes/node_type_ids.h"
 
 inline constexpr int kJobNodeParent[] = {kPradelNodeType};
-inline constexpr int kNextStageTypes[] = {kGraphicObjectsNodeType, kErtRootNodeType};
+// "Next" makes each by its name: the folder, then the model's ERT project.
+inline constexpr int kNextStageObjectsType = kGraphicObjectsNodeType;
+inline constexpr int kNextStageErtProjectType = kErtRootNodeType;
+inline constexpr int kNextStageTypes[] = {kNextStageObjectsType, kNextStageErtProjectType};
 inline constexpr int kNextStageObjectsParent[] = {kGraphicObjectsNodeType};
 inline constexpr int kNextStageObjectTypes[] = {kInjectionNodeType, kPenetrometerNodeType};
 // What a saved job's records make under it.

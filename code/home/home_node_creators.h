@@ -13,9 +13,13 @@ inline constexpr int kHomeChildTypes[] = {kCameraNodeType, kOrientationNodeType,
 inline constexpr int kHomeErtProjectTypes[] = {kErtRootNodeType};
 // The Action Tool's injection job "New project" and "Load".
 inline constexpr int kHomeJobTypes[] = {kPradelNodeType};
-// The job scene under the new job: Global, Graphic Objects, ERT project.
+// The job scene under the new job: Global, Graphic Objects, ERT project,
+// each made by its name.
 inline constexpr int kJobParent[] = {kPradelNodeType};
-inline constexpr int kJobSceneTypes[] = {kGlobalNodeType, kGraphicObjectsNodeType, kErtRootNodeType};
+inline constexpr int kJobSceneGlobalType = kGlobalNodeType;
+inline constexpr int kJobSceneObjectsType = kGraphicObjectsNodeType;
+inline constexpr int kJobSceneErtProjectType = kErtRootNodeType;
+inline constexpr int kJobSceneTypes[] = {kJobSceneGlobalType, kJobSceneObjectsType, kJobSceneErtProjectType};
 // Its three sections under the Global, and the penetrometer test under the
 // Graphic Objects.
 inline constexpr int kJobSceneGlobalParent[] = {kGlobalNodeType};

@@ -12,12 +12,17 @@
 #include "generated/i18n/catalog/display_modes_of_data_objects.h"
 
 inline constexpr int kGraphicObjectsParent[] = {kGraphicObjectsNodeType};
-// What the picture importers make (image_import.h), by kPictureFile and
-// kMapPicture: a picture in the scene, or one draped on a surface.
-inline constexpr std::size_t kPictureFile = 0;
-inline constexpr std::size_t kMapPicture = 1;
-inline constexpr std::array<int, 2> kPictureTypes{kPictureNodeType, kMapPictureNodeType};
-inline constexpr std::array<int, 2> kDrapedPictureTypes{kDrapedPictureNodeType, kDrapedMapPictureNodeType};
+// What the picture importers make (image_import.h): a picture file or a
+// map, in the scene or draped on a surface.
+struct PictureTypes {
+  int file;
+  int map;
+};
+inline constexpr PictureTypes kScenePictures{kPictureNodeType, kMapPictureNodeType};
+inline constexpr PictureTypes kDrapedPictures{kDrapedPictureNodeType, kDrapedMapPictureNodeType};
+constexpr std::array<int, 2> picture_types(const PictureTypes& made) { return {made.file, made.map}; }
+inline constexpr auto kPictureTypes = picture_types(kScenePictures);
+inline constexpr auto kDrapedPictureTypes = picture_types(kDrapedPictures);
 // What a saved folder's records make in it (graphic_objects_child_type):
 // folder, grid, axes, penetrometer test, core sample, injection, point
 // cloud, the shapes, images and drawing.

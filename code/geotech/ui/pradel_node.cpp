@@ -146,7 +146,7 @@ void dv_GUIPanel_Pradel::build_intermediate_ert_model() {
   wxMyTreeCtrl* scene_tree = find_tree();
   vtkRenderer* scene_renderer = find_renderer();
   if (dv_GUIPanel* objects =
-          create_scene_node(window, scene_tree, scene_renderer, kNextStageTypes[0], find_tree_item(), nullptr)) {
+          create_scene_node(window, scene_tree, scene_renderer, kNextStageObjectsType, find_tree_item(), nullptr)) {
     for (int type : kNextStageObjectTypes)
       create_scene_node(window, scene_tree, scene_renderer, type, objects->find_tree_item(), nullptr);
   }
@@ -157,7 +157,7 @@ void dv_GUIPanel_Pradel::build_intermediate_ert_model() {
     prepare_intermediate_dataset(data, source != nullptr ? &source->data : nullptr,
                                  wstring_from_utf16(tr(msg_resistivity_model)));
     dv_GUIPanel* root =
-        create_scene_node(window, scene_tree, scene_renderer, kNextStageTypes[1], find_tree_item(), &data);
+        create_scene_node(window, scene_tree, scene_renderer, kNextStageErtProjectType, find_tree_item(), &data);
     if (auto* ert = dynamic_cast<dv_GUIPanel_ErtRoot*>(root)) {
       if (ert->name_widget != nullptr) ert->name_widget->set_name(intermediate_ert_root_name(roots.count));
       ert->ensure_model_nodes();

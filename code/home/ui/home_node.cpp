@@ -72,9 +72,6 @@ constexpr double kInterferometryWindow = 2.0;  // s
 // The types the Home node creates, as its creator table lists them.
 constexpr int kErtProjectType = kHomeErtProjectTypes[0];
 constexpr int kInjectionJobType = kHomeJobTypes[0];
-constexpr int kJobGlobalType = kJobSceneTypes[0];
-constexpr int kGraphicObjectsType = kJobSceneTypes[1];
-constexpr int kJobErtProjectType = kJobSceneTypes[2];
 constexpr int kJobSectionType = kJobSceneSectionTypes[0];
 constexpr int kPenetrometerType = kJobSceneObjectTypes[0];
 
@@ -441,7 +438,8 @@ void dv_GUIPanel_Root::create_job_scene() {
   wxWindow* window = GetParent();
   dv_GUIPanel* job = create_scene_node(window, find_tree(), renderer, kInjectionJobType, find_tree_item(), nullptr);
   if (job == nullptr) return;
-  dv_GUIPanel* globals = create_scene_node(window, find_tree(), renderer, kJobGlobalType, job->find_tree_item(), nullptr);
+  dv_GUIPanel* globals =
+      create_scene_node(window, find_tree(), renderer, kJobSceneGlobalType, job->find_tree_item(), nullptr);
   if (globals != nullptr) {
     // Planes across x, y and z, in this order.
     for (uint64_t axis = 0; axis < 3; ++axis) {
@@ -451,12 +449,13 @@ void dv_GUIPanel_Root::create_job_scene() {
     }
   }
   dv_GUIPanel* objects =
-      create_scene_node(window, find_tree(), renderer, kGraphicObjectsType, job->find_tree_item(), nullptr);
+      create_scene_node(window, find_tree(), renderer, kJobSceneObjectsType, job->find_tree_item(), nullptr);
   if (objects != nullptr)
     create_scene_node(window, find_tree(), renderer, kPenetrometerType, objects->find_tree_item(), nullptr);
   ErtDataset blank;
   blank.source_path = normalize_path(key(kNewProjectSourcePath));
-  dv_GUIPanel* ert = create_scene_node(window, find_tree(), renderer, kJobErtProjectType, job->find_tree_item(), &blank);
+  dv_GUIPanel* ert =
+      create_scene_node(window, find_tree(), renderer, kJobSceneErtProjectType, job->find_tree_item(), &blank);
   if (ert != nullptr && ert->name_widget != nullptr) ert->name_widget->set_name(key(first_ert_name));
   schedule_own_update();
 }

@@ -10,7 +10,7 @@
 #include <vtkSmartPointer.h>
 
 #include "code/seismic/ui/seismic_config_nodes.h"
-#include "code/seismic/seismic_node_types.h"
+#include "code/seismic/seismic_node_creators.h"
 #include "code/widgets/ui/dvt_color.h"
 #include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/nodes/ui/box_gui.h"

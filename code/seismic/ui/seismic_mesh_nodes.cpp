@@ -1,6 +1,5 @@
 #include "code/seismic/ui/seismic_mesh_nodes.h"
 
-#include <iterator>
 #include <utility>
 
 #include <wx/button.h>
@@ -68,14 +67,13 @@ constexpr auto kMeshModelPanel = [] {
                   P::row(P::step(place_button<N, msg_show_modulus, &N::on_show_modulus>)));
 }();
 
-// In the order of kSeismicModelButtonTypes: a child of that type.
-constexpr const MessageEntry* kModelButtonLabels[] = {&msg_add_section, &msg_add_isosurface, &msg_add_volume};
-static_assert(std::size(kModelButtonLabels) == std::size(kSeismicModelButtonTypes));
-template <size_t B>
-void place_child_button(dv_GUIPanel_SR_Model& node, wxWindow*, wxSizer* row) {
-  add_button(&node, row, wx_text(*kModelButtonLabels[B]))->Bind(wxEVT_BUTTON, [&node](wxCommandEvent&) {
-    add_child_node(&node, kSeismicModelButtonTypes[B], nullptr);
-  });
+// A button for each offer, in its order: a child of the offer's type.
+void place_child_buttons(dv_GUIPanel_SR_Model& node, wxWindow*, wxSizer* row) {
+  for (const NodeOffer& offer : kSeismicModelButtonOffers) {
+    add_button(&node, row, wx_text(*offer.label))->Bind(wxEVT_BUTTON, [&node, type = offer.type](wxCommandEvent&) {
+      add_child_node(&node, type, nullptr);
+    });
+  }
 }
 
 constexpr auto kModelPanel = [] {
@@ -90,7 +88,7 @@ constexpr auto kModelPanel = [] {
              }),
              P::widget<&N::name_widget>()),
       P::row(P::widget<&N::show_as_cell>()),
-      P::row(P::step(place_child_button<0>), P::step(place_child_button<1>), P::step(place_child_button<2>)));
+      P::row(P::step(place_child_buttons)));
 }();
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "code/ert/ui/mesh_nodes.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d_base.h"
 #include "code/seismic/seismic_model_view.h"
-#include "code/seismic/seismic_node_types.h"
+#include "code/seismic/seismic_node_creators.h"
 #include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_color.h"

@@ -1,6 +1,6 @@
 #include "code/seismic/ui/seismic_nodes.h"
 
-#include "code/seismic/seismic_node_types.h"
+#include "code/seismic/seismic_node_creators.h"
 #include "code/seismic/ui/arrival_time_nodes.h"
 #include "code/seismic/ui/seismic_config_nodes.h"
 #include "code/seismic/ui/seismic_mesh_nodes.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "code/ert/ui/point_object_node.h"
-#include "code/seismic/seismic_node_types.h"
+#include "code/seismic/seismic_node_creators.h"
 #include "code/seismic/engine/seismic_points.h"
 #include "code/view3d/ui/project_root.h"
 #include "code/wxvtkpanel/nodes/node_type_ids.h"

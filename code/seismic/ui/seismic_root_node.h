@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "code/ert/ui/topography_nodes.h"
-#include "code/seismic/seismic_node_types.h"
+#include "code/seismic/seismic_node_creators.h"
 #include "code/seismic/ui/seismic_launchers.h"
 #include "code/seismic/engine/seismic_project.h"
 #include "code/view3d/ui/project_root.h"

@@ -10,7 +10,7 @@
 
 #include <vtkSmartPointer.h>
 
-#include "code/seismic/seismic_node_types.h"
+#include "code/seismic/seismic_node_creators.h"
 #include "code/wxvtkpanel/nodes/ui/dvt_check.h"
 #include "code/widgets/ui/dvt_choice.h"
 #include "code/widgets/ui/dvt_color.h"

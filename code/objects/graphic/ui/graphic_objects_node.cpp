@@ -109,7 +109,7 @@ constexpr auto kDataPanel = [] {
 void insert_plain_child(dv_GUIPanel_Data& folder, int type) { folder.insert_child(type, nullptr); }
 
 // The "Insert Object" window's buttons, in order: what each shows, the type
-// it creates itself (the picture importers take theirs from kPictureTypes,
+// it creates itself (the picture importers take theirs from kScenePictures,
 // "Shape" from kShapeOffers) and what it does.
 struct InsertButton {
   const MessageEntry* label;

@@ -24,6 +24,8 @@ void create_picture_node(BoxGUI* node, int type, TopoLayerSettings& settings) {
   node->request_update(false, true);
 }
 
+const PictureTypes& pictures(bool draped) { return draped ? kDrapedPictures : kScenePictures; }
+
 }  // namespace
 
 void import_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) {
@@ -36,7 +38,7 @@ void import_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) 
   settings.file_name = normalize_path(from_wx_string(dialog_service(*node).chosen_path(dialog)));
   settings.name = file_name(settings.file_name);
   if (draped) settings.geometry = surface;
-  create_picture_node(node, (draped ? kDrapedPictureTypes : kPictureTypes)[kPictureFile], settings);
+  create_picture_node(node, pictures(draped).file, settings);
 }
 
 void import_map_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surface) {
@@ -61,5 +63,5 @@ void import_map_image_node_dialog(BoxGUI* node, bool draped, vtkAlgorithm* surfa
   settings.larger = map.larger;
   settings.highres = map.high_resolution;
   settings.flag = static_cast<uint8_t>(std::clamp(map.definition, 0, 255));
-  create_picture_node(node, (draped ? kDrapedPictureTypes : kPictureTypes)[kMapPicture], settings);
+  create_picture_node(node, pictures(draped).map, settings);
 }

@@ -3,6 +3,7 @@
 // creating code takes its types from these lists.
 #include "code/wxvtkpanel/nodes/node_creators.h"
 #include "code/wxvtkpanel/nodes/node_type_ids.h"
+#include "generated/i18n/catalog/adding_objects_to_the_scene.h"
 
 // The Home node's "New" and "Load" of seismic data.
 inline constexpr int kSeismicProjectTypes[] = {kSeismicRootNodeType};
@@ -43,9 +44,12 @@ inline constexpr int kSeismicModelNodeTypes[] = {
     kSeismicModelShearModulusNodeType, kSeismicModelBulkModulusNodeType,  kSeismicModelPoissonRatioNodeType,
     kSeismicModelLameNodeType,         kSeismicModelYoungModulusNodeType, kSeismicModelPWaveModulusNodeType};
 // What each model node creates with its panel: colour scale, delimiter and
-// the three sections; and what its buttons add: section, isosurfaces, volume.
+// the three sections; and what its buttons add, in their order.
 inline constexpr int kSeismicModelChildTypes[] = {kColourScaleNodeType, kDelimiterNodeType, kSectionNodeType};
-inline constexpr int kSeismicModelButtonTypes[] = {kSectionNodeType, kIsosurfacesNodeType, kVolumeNodeType};
+inline constexpr NodeOffer kSeismicModelButtonOffers[] = {{&msg_add_section, kSectionNodeType},
+                                                          {&msg_add_isosurface, kIsosurfacesNodeType},
+                                                          {&msg_add_volume, kVolumeNodeType}};
+inline constexpr auto kSeismicModelButtonTypes = created_types<kSeismicModelButtonOffers>();
 
 inline constexpr NodeCreator kSeismicNodeCreators[] = {
     {NodeCreatorKind::kLoader, kSeismicProjectParents, "Home: seismic New and Load", kSeismicProjectTypes},
