@@ -1,17 +1,18 @@
 #pragma once
-// The scene's node types: for each type number 0..83 (named in
-// node_type_ids.h) what the node factory needs besides the node class itself
-// (which each node class registers with the factory): how the item caption
-// is made, whether the user may delete the node, whether the parent item
-// opens, the window-title text and whether the item carries a check box.
-// Type 24 is a hole in the table.
+// The scene's node types: for each type number named in node_type_ids.h
+// what the node factory needs besides the node class itself (which each
+// node class registers with the factory): how the item caption is made,
+// whether the user may delete the node, whether the parent item opens, the
+// window-title text and whether the item carries a check box. A number
+// without a row (24) has none.
 #include <cstdint>
 
 #include "code/i18n/message_entry.h"
 #include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "core/wstring.h"
 
-inline constexpr int kNodeTypeCount = 84;  // 0..83
+// One past the highest number of the table, from its rows.
+extern const int kNodeTypeCount;
 
 enum class NodeCaption : uint8_t {
   kCatalogue,       // the catalogue text in the current language
