@@ -13,14 +13,10 @@ class dv_GUIPanel;
 class dv_GUIPanel_ErtRoot;
 
 using ErtToolOpener = void(dv_GUIPanel* node, dv_GUIPanel_ErtRoot* root);
-inline constexpr ToolKey<ErtToolOpener> kErtElectrodeTool{"ERT electrode tool",
-                                                          {.caller = "ERT electrodes node: \"Tools\""}};
-inline constexpr ToolKey<ErtToolOpener> kErtMeasurementsTool{"ERT measurements tool",
-                                                             {.caller = "ERT measurements node: \"Tools\""}};
-inline constexpr ToolKey<ErtToolOpener> kErtTopographyTool{"ERT topography tool",
-                                                           {.caller = "ERT topography node: \"Tools\""}};
-inline constexpr ToolKey<ErtToolOpener> kErtModelTool{"ERT model tool",
-                                                      {.caller = "ERT mesh and model nodes: \"Tools\""}};
+inline constexpr ToolKey<ErtToolOpener> kErtElectrodeTool{"ERT electrode tool"};
+inline constexpr ToolKey<ErtToolOpener> kErtMeasurementsTool{"ERT measurements tool"};
+inline constexpr ToolKey<ErtToolOpener> kErtTopographyTool{"ERT topography tool"};
+inline constexpr ToolKey<ErtToolOpener> kErtModelTool{"ERT model tool"};
 
 // Opens the tool of Key, one of the node type's Calls, on node's project
 // through the registry of the node's scene; nothing when node belongs to
@@ -47,25 +43,21 @@ enum class ProcessingStep : int {
 // Opens the processing window of a step on the root's processing slot,
 // titled with the step's menu text (the processing windows register it).
 using ProcessingWindowOpener = void(dv_GUIPanel_ErtRoot* root, ProcessingStep step);
-inline constexpr ToolKey<ProcessingWindowOpener> kProcessingWindow{
-    "ERT processing window", {.caller = "ERT project menu: the run entries"}};
+inline constexpr ToolKey<ProcessingWindowOpener> kProcessingWindow{"ERT processing window"};
 
 // The data-import entries of the project's menu, the rotation back after a
 // mesh and the project's summary, registered by the data import's code
 // (register_ert_root_tools).
 using ErtRootAction = void(dv_GUIPanel_ErtRoot* root);
 inline constexpr ToolKey<ErtRootAction> kAppendElectrodesAndData{
-    "ERT append electrodes and data", {.caller = "ERT project menu", .label = &msg_append_electrodes_and_data}};
+    "ERT append electrodes and data", {.label = &msg_append_electrodes_and_data}};
 inline constexpr ToolKey<ErtRootAction> kAppendConfiguration{
-    "ERT append configuration", {.caller = "ERT project menu", .label = &msg_append_configuration}};
+    "ERT append configuration", {.label = &msg_append_configuration}};
 // Opens the rototranslation dialog with the angle proposed (degrees).
 inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot* root, double angle)> kRototranslationDialog{
-    "ERT rototranslation",
-    {.caller = "ERT project menu and mesh generation", .label = &msg_ert_data_rototranslation}};
-inline constexpr ToolKey<ErtRootAction> kShowProjectInfo{
-    "ERT project info", {.caller = "ERT project menu", .label = &msg_show_project_info}};
+    "ERT rototranslation", {.label = &msg_ert_data_rototranslation}};
+inline constexpr ToolKey<ErtRootAction> kShowProjectInfo{"ERT project info", {.label = &msg_show_project_info}};
 // What the project root (its menu and the data checks it runs) calls.
 using ErtRootCalls = ToolCalls<kProcessingWindow, kAppendElectrodesAndData, kAppendConfiguration,
                                kRototranslationDialog, kShowProjectInfo>;
-inline constexpr ToolKey<ErtRootAction> kShowDataSummary{"ERT data summary",
-                                                        {.caller = "model tool: the summary after an import"}};
+inline constexpr ToolKey<ErtRootAction> kShowDataSummary{"ERT data summary"};

@@ -54,10 +54,6 @@ inline constexpr char16_t scene_key_pyramid[] = u"pyramid";
 inline constexpr char16_t scene_key_dxf[] = u"dxf";
 inline constexpr char16_t scene_key_image[] = u"image";          // image actor or image texture
 inline constexpr char16_t scene_key_gmapimage[] = u"gmapimage";  // geographic map image or map texture
-inline constexpr const char16_t* scene_shape_words[10] = {
-    scene_key_label, scene_key_plane,   scene_key_cube, scene_key_sphere, scene_key_cylinder,
-    scene_key_cone,  scene_key_pyramid, scene_key_dxf,  scene_key_image,  scene_key_gmapimage,
-};
 
 // Members shared by many records.
 inline constexpr char16_t scene_key_name[] = u"name";

@@ -13,14 +13,12 @@ class dv_GUIPanel_ErtRoot;
 
 using MeasurementViewOpener = void(dv_GUIPanel_ErtRoot* root);
 // The pseudosection's button has the fixed text "Pseudosection" (no label).
-inline constexpr ToolKey<MeasurementViewOpener> kPseudosectionWindow{
-    "ERT pseudosection", {.caller = "measurements launcher", .art = "wxART_GO_DOWN"}};
+inline constexpr ToolKey<MeasurementViewOpener> kPseudosectionWindow{"ERT pseudosection", {.art = "wxART_GO_DOWN"}};
 inline constexpr ToolKey<MeasurementViewOpener> kHistogramWindow{
-    "ERT histogram", {.caller = "measurements launcher", .label = &msg_histogram, .art = "wxART_LIST_VIEW"}};
+    "ERT histogram", {.label = &msg_histogram, .art = "wxART_LIST_VIEW"}};
 inline constexpr ToolKey<MeasurementViewOpener> kScatterPlotWindow{
-    "ERT scatter plot", {.caller = "measurements launcher", .label = &msg_scatter_plot, .art = "wxART_FIND"}};
+    "ERT scatter plot", {.label = &msg_scatter_plot, .art = "wxART_FIND"}};
 // Writes the measurements as an acquisition sequence; true when a file was
 // written (the launcher then closes), false after a cancel or a failure.
 inline constexpr ToolKey<bool(wxWindow* parent, dv_GUIPanel_ErtRoot* root)> kExportSequence{
-    "ERT acquisition sequence export",
-    {.caller = "measurements launcher", .label = &msg_export, .art = "wxART_FILE_SAVE_AS"}};
+    "ERT acquisition sequence export", {.label = &msg_export, .art = "wxART_FILE_SAVE_AS"}};

@@ -16,14 +16,12 @@ class wxWindow;
 using ProcessingPageFactory = BoxGUI*(wxWindow* notebook, ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* root);
 
 inline constexpr ToolKey<ProcessingPageFactory> kSequencePage{  // single-source
-    "ERT sequence page", {.caller = "sequence window: its page"}};
-inline constexpr ToolKey<ProcessingPageFactory> kMultisourceSequencePage{
-    "ERT multisource sequence page", {.caller = "multisource sequence window: its page"}};
-inline constexpr ToolKey<ProcessingPageFactory> kMeshPage{"ERT mesh page", {.caller = "mesh window: \"Mesh\" page"}};
-inline constexpr ToolKey<ProcessingPageFactory> kModelPage{"ERT model page",
-                                                           {.caller = "mesh window: \"Model\" page"}};
+    "ERT sequence page"};
+inline constexpr ToolKey<ProcessingPageFactory> kMultisourceSequencePage{"ERT multisource sequence page"};
+inline constexpr ToolKey<ProcessingPageFactory> kMeshPage{"ERT mesh page"};
+inline constexpr ToolKey<ProcessingPageFactory> kModelPage{"ERT model page"};
 // "Run Mesh Generation" once the pages' settings are applied: asks for the
 // intensification, generates the mesh and puts the kept settings back.
 // The window then creates the model nodes and closes.
 inline constexpr ToolKey<void(ErtAt_Cnfg_All* window, dv_GUIPanel_ErtRoot* root)> kRunMeshGeneration{
-    "ERT mesh generation start", {.caller = "mesh window: \"Run Mesh Generation\""}};
+    "ERT mesh generation start"};

@@ -154,7 +154,7 @@ void dv_GUIPanel_ER_MeshModel::fill_context_menu(wxMenu&) { open_tool(); }
 void dv_GUIPanel_ER_MeshModel::open_tool() { open_model_tool(this); }
 
 void open_model_tool(dv_GUIPanel* node) {
-  open_ert_tool<ModelToolCallers, kErtModelTool>(node);
+  open_ert_tool<ModelToolCalls, kErtModelTool>(node);
 }
 
 // ---- the mesh appearance ----
@@ -279,8 +279,8 @@ void dv_GUIPanel_ER_Mesh::fill_context_menu(wxMenu&) { open_model_tool(this); }
 void register_mesh_nodes(NodeTypeRegistry& node_types) {
   node_types.add(kMeshModelNodeType,
                  [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_MeshModel(parent); },
-                 ModelToolCallers{});
+                 ModelToolCalls{});
   node_types.add(
       kMeshNodeType, [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Mesh(parent); },
-      ModelToolCallers{});
+      ModelToolCalls{});
 }

@@ -108,6 +108,6 @@ class dv_GUIPanel_ER_Mesh : public MeshAppearanceNode {
 void open_model_tool(dv_GUIPanel* node);
 // What the nodes that open the model tool (mesh and model, mesh, model)
 // call through the registry.
-using ModelToolCallers = ToolCalls<kErtModelTool>;
+using ModelToolCalls = ToolCalls<kErtModelTool>;
 
 void register_mesh_nodes(NodeTypeRegistry& node_types);

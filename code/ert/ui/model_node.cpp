@@ -197,5 +197,5 @@ void dv_GUIPanel_ER_Model::fill_context_menu(wxMenu&) { open_model_tool(this); }
 void register_model_node(NodeTypeRegistry& node_types) {
   node_types.add(kErtModelNodeType,
                  [](wxWindow* parent) -> dv_GUIPanel* { return new dv_GUIPanel_ER_Model(parent); },
-                 ModelToolCallers{});
+                 ModelToolCalls{});
 }

@@ -50,10 +50,8 @@ class dv_GUIPanel_Pradel : public dv_GUIPanel {
 // of the "Tools" entry and the parameter form. An entry absent from the
 // registry does nothing.
 using PradelWindowOpener = void(dv_GUIPanel_Pradel* job);
-inline constexpr ToolKey<PradelWindowOpener> kPradelJobTool{
-    "injection job tool", {.caller = "injection job node", .label = &msg_tools}};
-inline constexpr ToolKey<PradelWindowOpener> kPradelParameterForm{
-    "injection job parameter form", {.caller = "injection job: the parameter table"}};
+inline constexpr ToolKey<PradelWindowOpener> kPradelJobTool{"injection job tool", {.label = &msg_tools}};
+inline constexpr ToolKey<PradelWindowOpener> kPradelParameterForm{"injection job parameter form"};
 // What the job node calls through the registry.
 using PradelNodeCalls = ToolCalls<kPradelJobTool, kPradelParameterForm>;
 

@@ -1,12 +1,12 @@
 #pragma once
 // A tool, window or action of the registry as its callers know it, declared
 // once beside the code that calls it: the key, the signature of the entry
-// kept under it, where the program calls it, how a menu entry or button that
-// calls it shows it, and whether start-up refuses to run without it. The
-// node types and tools that call it hold it in their ToolCalls, the one
-// list they both call through and are registered with (NodeTypeRegistry::add,
-// ToolRegistry::add), so start-up and the composition test check what the
-// program calls, not a copy. Toolkit-free.
+// kept under it, how a menu entry or button that calls it shows it, and
+// whether start-up refuses to run without it. The node types and tools that
+// call it hold it in their ToolCalls, the one list they both call through
+// and are registered with (NodeTypeRegistry::add, ToolRegistry::add), so
+// start-up and the composition test check what the program calls, not a
+// copy, and the lists say who calls it. Toolkit-free.
 #include <array>
 #include <initializer_list>
 #include <span>
@@ -16,7 +16,6 @@
 struct MessageEntry;
 
 struct ToolUse {
-  const char* caller = "";             // where the program calls it, for the reports
   const MessageEntry* label = nullptr;  // the catalogue text of its menu entry or button
   const char* art = nullptr;            // its button's picture (an art provider id); null: none
   bool required = true;                 // start-up refuses to run while a caller's entry is missing
@@ -32,7 +31,7 @@ struct ToolDeclaration {
 // an entry is looked up with the key it was added under, so a caller and an
 // opener that disagree on the signature do not compile:
 //   inline constexpr ToolKey<void(dv_GUIPanel_ErtRoot*)> kHistogramWindow{
-//       "ERT histogram", {.caller = "measurements launcher", .label = &msg_histogram, .art = "wxART_LIST_VIEW"}};
+//       "ERT histogram", {.label = &msg_histogram, .art = "wxART_LIST_VIEW"}};
 template <class Signature>
 struct ToolKey : ToolDeclaration {
   constexpr ToolKey(std::string_view key_name, ToolUse key_use = {})

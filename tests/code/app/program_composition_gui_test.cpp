@@ -45,8 +45,7 @@ TEST(ProgramComposition, EveryEntryTheMenusAndButtonsCallIsRegistered) {
   std::set<std::string_view> names;
   for (const ToolDeclaration& key : called) {
     names.insert(key.name);
-    EXPECT_STRNE(key.use.caller, "") << "\"" << key.name << "\" names no caller";
-    EXPECT_TRUE(services.tools.provides(key)) << key.use.caller << " calls \"" << key.name << "\"";
+    EXPECT_TRUE(services.tools.provides(key)) << "\"" << key.name << "\" is called and has no entry";
   }
   // The menus, buttons and windows of the ERT, injection-job and Home parts
   // and of the main window call these many.

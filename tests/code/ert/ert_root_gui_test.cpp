@@ -36,6 +36,7 @@
 #include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/ui/input_dialog.h"
 #include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/scene/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -65,8 +66,8 @@ class StandIn : public dv_GUIPanel {
  public:
   explicit StandIn(wxWindow* parent_window) : dv_GUIPanel(parent_window) {
     created_types.push_back(Type);
-    if (Type == 77) add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_MeshModel));
-    if (Type == 80) add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_Pradel));
+    if (Type == kMeshModelNodeType) add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_ER_MeshModel));
+    if (Type == kPradelNodeType) add_type_tag(wstring_from_utf16(tag_dv_GUIPanel_Pradel));
   }
 };
 
@@ -102,12 +103,12 @@ class ErtRoot : public OffscreenSceneTest {
     register_ert_root_node(services.node_types);
     register_ert_root_tools(services.tools);
     register_grid_node(services.node_types);
-    services.node_types.add(38, &make_stand_in<38>);
-    services.node_types.add(74, &make_stand_in<74>);
-    services.node_types.add(75, &make_stand_in<75>);
-    services.node_types.add(76, &make_stand_in<76>);
-    services.node_types.add(77, &make_stand_in<77>);
-    services.node_types.add(80, &make_stand_in<80>);
+    services.node_types.add(kGraphicObjectsNodeType, &make_stand_in<kGraphicObjectsNodeType>);
+    services.node_types.add(kElectrodeNodeType, &make_stand_in<kElectrodeNodeType>);
+    services.node_types.add(kQuadrupoleNodeType, &make_stand_in<kQuadrupoleNodeType>);
+    services.node_types.add(kErtTopographyNodeType, &make_stand_in<kErtTopographyNodeType>);
+    services.node_types.add(kMeshModelNodeType, &make_stand_in<kMeshModelNodeType>);
+    services.node_types.add(kPradelNodeType, &make_stand_in<kPradelNodeType>);
     services.node_types.add(kErtModelNodeType, [](wxWindow* p) -> dv_GUIPanel* { return new ModelStandIn(p); });
     created_types.clear();
     open_offscreen_scene(64);
@@ -136,7 +137,8 @@ TEST_F(ErtRoot, RootFromADatasetHoldsItsCopyAndLendsItsGrid) {
   }  // the loader's copy goes; the project keeps its own
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(caption(root), "Quarry line");
-  EXPECT_EQ(created_types, (std::vector<int>{38, 74, 75, 76, 77}));
+  EXPECT_EQ(created_types, (std::vector<int>{kGraphicObjectsNodeType, kElectrodeNodeType, kQuadrupoleNodeType,
+                                            kErtTopographyNodeType, kMeshModelNodeType}));
   EXPECT_TRUE(root->has_type_tag(wstring_from_utf16(tag_dv_GUIPanel_RootCommon)));
   EXPECT_EQ(find_ert_root(root->children.data[0]), root);
   EXPECT_EQ(root->data.electrodes.count, 10u);
@@ -339,7 +341,7 @@ TEST_F(ErtRoot, ClassificationPageOnlyBelowAnInjectionJob) {
   EXPECT_FALSE(has(labels_of(plain), "Accettato"));
 
   current_language.store(kLangEnglish);
-  dv_GUIPanel* job = create_scene_node(frame, tree, renderer, 80, tree->GetRootItem(), nullptr);
+  dv_GUIPanel* job = create_scene_node(frame, tree, renderer, kPradelNodeType, tree->GetRootItem(), nullptr);
   dv_GUIPanel_ErtRoot* below = make_root(nullptr, job->tree_item);
   ASSERT_NE(below->tab.notebook, nullptr);
   ASSERT_EQ(below->tab.notebook->GetPageCount(), 2u);

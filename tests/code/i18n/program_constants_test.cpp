@@ -43,11 +43,12 @@ TEST(SceneKeys, ModelRecordKeysFollowTheModelKind) {
   for (int kind = 0; kind < 6; ++kind) EXPECT_EQ(utf8(scene_model_record_keys[kind]), expected[kind]);
 }
 
-TEST(SceneKeys, ShapeWordsAreTenAndSharedTextsAreOneString) {
-  expect_distinct(scene_shape_words);
+TEST(SceneKeys, ShapeWordsAreDistinct) {
   // "label" and "plane" are member keys too: one string serves both roles.
-  EXPECT_EQ(scene_shape_words[0], scene_key_label);
-  EXPECT_EQ(scene_shape_words[1], scene_key_plane);
+  const char16_t* const shape_words[] = {scene_key_label, scene_key_plane,   scene_key_cube, scene_key_sphere,
+                                         scene_key_cylinder, scene_key_cone, scene_key_pyramid, scene_key_dxf,
+                                         scene_key_image, scene_key_gmapimage};
+  expect_distinct(shape_words);
 }
 
 TEST(SceneKeys, AxesRecordHasThirtyPerAxisMembersXFirst) {

@@ -66,8 +66,8 @@ TEST(ProgramServices, AnIncompleteCompositionNamesEveryMissingPart) {
   EXPECT_EQ(missing_services(services), (std::vector<std::string>{"no dialog service"}));
 }
 
-constexpr ToolKey<void()> kChime{"chime", {.caller = "a node's button"}};
-constexpr ToolKey<void()> kOptionalBell{"optional bell", {.caller = "a tool's button", .required = false}};
+constexpr ToolKey<void()> kChime{"chime"};
+constexpr ToolKey<void()> kOptionalBell{"optional bell", {.required = false}};
 
 // What the node types and the tools call is required as their registrations
 // declare it: a caller registered without its callee is refused, a caller

@@ -35,10 +35,9 @@ enum class ModelToolButton : int {
 // for kind 0 (resistivity) or 1 (IP); without both the "2D Report" button
 // is never offered. (The project's data summary after an import is
 // kShowDataSummary of code/ert/ert_tool_openers.h.)
-inline constexpr ToolKey<bool(dv_GUIPanel_ErtRoot* root)> kReport2dOffered{
-    "ERT 2D report offered", {.caller = "model tool: \"2D Report\" offered"}};
+inline constexpr ToolKey<bool(dv_GUIPanel_ErtRoot* root)> kReport2dOffered{"ERT 2D report offered"};
 inline constexpr ToolKey<void(wxWindow* parent, dv_GUIPanel_ErtRoot* root, int kind)> kShowReport2d{
-    "ERT 2D report", {.caller = "model tool", .label = &msg_2d_report, .art = "wxART_LIST_VIEW"}};
+    "ERT 2D report", {.label = &msg_2d_report, .art = "wxART_LIST_VIEW"}};
 
 
 class wxErtModelEditTool : public wxErtEditTool_ {

@@ -64,7 +64,7 @@ namespace model_views_gui_test {
 
 namespace {
 
-constexpr int kJobNodeType = 80;
+constexpr int kJobNodeType = kPradelNodeType;
 
 class TestJobNode : public dv_GUIPanel {
  public:
