@@ -19,12 +19,19 @@ inline constexpr int kErtModelParent[] = {kErtModelNodeType};
 // axis.
 inline constexpr int kErtModelChildTypes[] = {kColourScaleNodeType, kDelimiterNodeType, kSectionNodeType};
 inline constexpr int kErtMeshModelParent[] = {kMeshModelNodeType};
-inline constexpr int kErtMeshModelChildTypes[] = {kMeshNodeType, kErtModelNodeType};
+// The mesh and model's children: its mesh, and the model nodes the root
+// ensures under it.
+inline constexpr int kErtMeshModelMeshType = kMeshNodeType;
+inline constexpr int kErtMeshModelChildTypes[] = {kErtMeshModelMeshType, kErtModelNodeType};
 inline constexpr int kTopographyGroupParents[] = {kTopographyNodeType, kErtTopographyNodeType};
 // One node per layer: the first layer's type, then every later layer's
 // (and "Add Layer"'s).
-inline constexpr int kTopographyLayerTypes[] = {kTerrainLayerNodeType, kLayerNodeType};
-constexpr int topography_layer_type(uint64_t index) { return kTopographyLayerTypes[index == 0 ? 0 : 1]; }
+inline constexpr int kFirstTopographyLayerType = kTerrainLayerNodeType;
+inline constexpr int kLaterTopographyLayerType = kLayerNodeType;
+inline constexpr int kTopographyLayerTypes[] = {kFirstTopographyLayerType, kLaterTopographyLayerType};
+constexpr int topography_layer_type(uint64_t index) {
+  return index == 0 ? kFirstTopographyLayerType : kLaterTopographyLayerType;
+}
 inline constexpr int kErtTopographyParent[] = {kErtTopographyNodeType};
 // What a saved scene's records make under a node, in the order its reader
 // matches them.

@@ -111,7 +111,7 @@ void dv_GUIPanel_ER_MeshModel::define_properties() {
 void dv_GUIPanel_ER_MeshModel::build_panel() { build_declared_panel(*this, kMeshModelPanel); }
 
 void dv_GUIPanel_ER_MeshModel::set_source_data(void*) {
-  create_scene_node(GetParent(), find_tree(), renderer, kErtMeshModelChildTypes[0], find_tree_item(), nullptr);
+  create_scene_node(GetParent(), find_tree(), renderer, kErtMeshModelMeshType, find_tree_item(), nullptr);
   ensure_model_nodes(this);
 }
 

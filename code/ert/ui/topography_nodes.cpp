@@ -226,7 +226,7 @@ void dv_GUIPanel_SR_Topo::on_add_layer() {
   int64_t index = add_layer(owner->topography_layers());
   if (index < 0) return;
   // An added layer is a later layer, never the terrain.
-  create_scene_node(GetParent(), find_tree(), renderer, topography_layer_type(1), find_tree_item(), &index);
+  create_scene_node(GetParent(), find_tree(), renderer, kLaterTopographyLayerType, find_tree_item(), &index);
 }
 
 // ---- layer node ----
