@@ -14,7 +14,7 @@ inline constexpr int kNextStageTypes[] = {kNextStageObjectsType, kNextStageErtPr
 inline constexpr int kNextStageObjectsParent[] = {kGraphicObjectsNodeType};
 inline constexpr int kNextStageObjectTypes[] = {kInjectionNodeType, kPenetrometerNodeType};
 // What a saved job's records make under it.
-inline constexpr int kJobRecordTypes[] = {kErtRootNodeType, kGraphicObjectsNodeType};
+inline constexpr int kJobRecordTypes[] = {kErtRootNodeType, kGraphicObjectsNodeType, kGlobalNodeType};
 
 inline constexpr NodeCreator kJobNodeCreators[] = {
     {NodeCreatorKind::kToolWindow, kJobNodeParent, "job tool: Next", kNextStageTypes},

@@ -99,6 +99,7 @@ void dv_GUIPanel_Pradel::create_child_from_record(WString record_key, JsonValue&
   int type = -1;
   if (is_key(record_key, scene_key_ertdata)) type = kJobRecordTypes[0];
   if (is_key(record_key, scene_key_graphicdata)) type = kJobRecordTypes[1];
+  if (is_key(record_key, scene_key_global)) type = kJobRecordTypes[2];
   if (type < 0) return;
   create_scene_node(GetParent(), find_tree(), find_renderer(), type, find_tree_item(), nullptr);
 }

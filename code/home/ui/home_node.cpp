@@ -438,16 +438,7 @@ void dv_GUIPanel_Root::create_job_scene() {
   wxWindow* window = GetParent();
   dv_GUIPanel* job = create_scene_node(window, find_tree(), renderer, kInjectionJobType, find_tree_item(), nullptr);
   if (job == nullptr) return;
-  dv_GUIPanel* globals =
-      create_scene_node(window, find_tree(), renderer, kJobSceneGlobalType, job->find_tree_item(), nullptr);
-  if (globals != nullptr) {
-    // Planes across x, y and z, in this order.
-    for (uint64_t axis = 0; axis < 3; ++axis) {
-      SectionRequest request;
-      set_section_request_orientation(request, section_orientation_across(axis));
-      create_scene_node(window, find_tree(), renderer, kJobSectionType, globals->find_tree_item(), &request);
-    }
-  }
+  add_job_globals(job);
   dv_GUIPanel* objects =
       create_scene_node(window, find_tree(), renderer, kJobSceneObjectsType, job->find_tree_item(), nullptr);
   if (objects != nullptr)
@@ -458,6 +449,18 @@ void dv_GUIPanel_Root::create_job_scene() {
       create_scene_node(window, find_tree(), renderer, kJobSceneErtProjectType, job->find_tree_item(), &blank);
   if (ert != nullptr && ert->name_widget != nullptr) ert->name_widget->set_name(key(first_ert_name));
   schedule_own_update();
+}
+
+void dv_GUIPanel_Root::add_job_globals(dv_GUIPanel* job) {
+  dv_GUIPanel* globals =
+      create_scene_node(GetParent(), find_tree(), renderer, kJobSceneGlobalType, job->find_tree_item(), nullptr);
+  if (globals == nullptr) return;
+  // Planes across x, y and z, in this order.
+  for (uint64_t axis = 0; axis < 3; ++axis) {
+    SectionRequest request;
+    set_section_request_orientation(request, section_orientation_across(axis));
+    create_scene_node(GetParent(), find_tree(), renderer, kJobSectionType, globals->find_tree_item(), &request);
+  }
 }
 
 void dv_GUIPanel_Root::import_section() {
@@ -475,6 +478,9 @@ void dv_GUIPanel_Root::import_section() {
     tree->SelectItem(find_tree_item());
     tree->delete_item_recursive(job->find_tree_item());
     show_message(dialog_service(*this), concat_wstring(wstring_from_utf16(tr(msg_error_can_not_load_the_file)), path));
+  } else if (job != nullptr && job->find_children_with_tag(key(tag_dv_GUIPanel_Globals)).count == 0) {
+    // A file that holds no Global node gets a new job's.
+    add_job_globals(job);
   }
   schedule_own_update();
 }

@@ -55,6 +55,8 @@ class dv_GUIPanel_Root : public dv_GUIPanel {
   void on_log_timer(wxTimerEvent& event);
   // Sets the pending flag and restarts the update timer.
   void schedule_own_update();
+  // A new job's Global node with its three sections, under job.
+  void add_job_globals(dv_GUIPanel* job);
 
   // Project actions.
   void create_seismic_project_node();
@@ -65,6 +67,7 @@ class dv_GUIPanel_Root : public dv_GUIPanel {
   // The file as a new ERT project; null when no reader took it.
   dv_GUIPanel_ErtRoot* open_ert_data_file(const WString& path, bool summary);
   void create_job_scene();
+  // A job file as a new job; one that holds no Global node gets a new job's.
   void import_section();
   void split_sg2_sources();
   void run_sg2_interferometry();

@@ -8,6 +8,7 @@ constexpr int kGlobalParent[] = {kGlobalNodeType};
 constexpr int kGlobalAddSectionTypes[] = {kSectionNodeType};
 constexpr NodeCreator kFrameworkCreators[] = {
     {NodeCreatorKind::kButton, kGlobalParent, "Global's Add Section", kGlobalAddSectionTypes},
+    {NodeCreatorKind::kSceneRecord, kGlobalParent, "Global's scene records", kGlobalAddSectionTypes},
 };
 
 }  // namespace

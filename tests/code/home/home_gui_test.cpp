@@ -46,6 +46,7 @@
 #include "code/wxvtkpanel/nodes/ui/global_node.h"
 #include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
 #include "code/wxvtkpanel/nodes/ui/node_factory.h"
+#include "code/wxvtkpanel/scene/scene_files.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "core/json.h"
@@ -102,6 +103,16 @@ bool has_label_starting(wxWindow* window, const std::string& start) {
   for (const auto& l : labels)
     if (l.rfind(start, 0) == 0) return true;
   return false;
+}
+
+// The captions of node's items in the tree, in order.
+std::vector<std::string> item_captions(wxTreeCtrl* tree, const BoxGUI* node) {
+  std::vector<std::string> captions;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId item = tree->GetFirstChild(node->find_tree_item(), cookie); item.IsOk();
+       item = tree->GetNextChild(node->find_tree_item(), cookie))
+    captions.push_back(tree->GetItemText(item).ToStdString());
+  return captions;
 }
 
 std::vector<dv_GUIPanel_ErtRoot*> ert_roots(dv_GUIPanel* home) {
@@ -632,12 +643,7 @@ TEST_F(HomeScene, AJobSceneHasItsSectionsObjectsAndBlankErtProject) {
   for (uint64_t i = 0; i < home->children.count; ++i)
     if (auto* j = dynamic_cast<dv_GUIPanel_Pradel*>(home->children.data[i])) job = j;
   ASSERT_NE(job, nullptr);
-  std::vector<std::string> captions;
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId item = tree->GetFirstChild(job->find_tree_item(), cookie); item.IsOk();
-       item = tree->GetNextChild(job->find_tree_item(), cookie))
-    captions.push_back(tree->GetItemText(item).ToStdString());
-  ASSERT_GE(captions.size(), 3u);
+  ASSERT_GE(item_captions(tree, job).size(), 3u);
   dv_GUIPanel_Globals* globals = nullptr;
   dv_GUIPanel_ErtRoot* ert = nullptr;
   dv_GUIPanel_Data* objects = nullptr;
@@ -649,16 +655,41 @@ TEST_F(HomeScene, AJobSceneHasItsSectionsObjectsAndBlankErtProject) {
   ASSERT_NE(globals, nullptr);
   ASSERT_NE(ert, nullptr);
   ASSERT_NE(objects, nullptr);
-  std::vector<std::string> sections;
-  for (wxTreeItemId item = tree->GetFirstChild(globals->find_tree_item(), cookie); item.IsOk();
-       item = tree->GetNextChild(globals->find_tree_item(), cookie))
-    sections.push_back(tree->GetItemText(item).ToStdString());
-  EXPECT_EQ(sections, (std::vector<std::string>{"Section YZ", "Section ZX", "Section XY"}));
+  EXPECT_EQ(item_captions(tree, globals), (std::vector<std::string>{"Section YZ", "Section ZX", "Section XY"}));
   EXPECT_EQ(tree->GetItemText(ert->find_tree_item()), "ERT Bianco");
   bool penetrometer = false;
   for (uint64_t i = 0; i < objects->children.count; ++i)
     penetrometer = penetrometer || dynamic_cast<dv_GUIPanel_DPM*>(objects->children.data[i]) != nullptr;
   EXPECT_TRUE(penetrometer);
+}
+
+// A job file that holds no Global node gets the new job's Global with its
+// three sections when it is loaded; the file's own children come back.
+TEST_F(HomeScene, AJobFileWithoutGlobalGetsTheNewJobsGlobalAndSections) {
+  open_scene();
+  dv_GUIPanel* written =
+      create_scene_node(home->GetParent(), tree, renderer, kPradelNodeType, home->find_tree_item(), nullptr);
+  ASSERT_NE(written, nullptr);
+  create_scene_node(home->GetParent(), tree, renderer, kGraphicObjectsNodeType, written->find_tree_item(), nullptr);
+  const std::string path = dir.file("job.json");
+  ASSERT_TRUE(save_subtree_to_file(written, text(path)));
+  ScriptedDialogs dialogs(services);
+  dialogs.answer_file(path);
+  home->import_section();
+  pump_events(20);
+  auto* job = dynamic_cast<dv_GUIPanel_Pradel*>(home->children.data[home->children.count - 1]);
+  ASSERT_NE(job, nullptr);
+  ASSERT_NE(job, written);
+  dv_GUIPanel_Globals* globals = nullptr;
+  int folders = 0;
+  for (uint64_t i = 0; i < job->children.count; ++i) {
+    if (auto* g = dynamic_cast<dv_GUIPanel_Globals*>(job->children.data[i])) globals = g;
+    if (dynamic_cast<dv_GUIPanel_Data*>(job->children.data[i]) != nullptr) ++folders;
+  }
+  EXPECT_EQ(folders, 1);
+  ASSERT_NE(globals, nullptr);
+  EXPECT_EQ(item_captions(tree, globals), (std::vector<std::string>{"Section YZ", "Section ZX", "Section XY"}));
+  EXPECT_EQ(dialogs.unexpected, 0);
 }
 
 TEST_F(HomeScene, AnAutoUpdateTextShowsTickedAndTheFirstUpdateWritesTrue) {

@@ -304,7 +304,8 @@ TEST_F(SceneTree, GlobalNodeKeepsItsSectionsAndMakesNoNewOnes) {
   EXPECT_NE(bytes.find(std::string("g\0l\0o\0b\0a\0l\0", 12)), std::string::npos);
 
   // Into a Global node with one section: the first record goes to it, the
-  // second is ignored.
+  // second is ignored (the stand-in sections save under "node", and only a
+  // "section" record makes a new one: the scene round trip reads those).
   auto* other = static_cast<dv_GUIPanel_Globals*>(create_scene_node(frame, tree, renderer, 4, root->tree_item, nullptr));
   other->add_section();
   ASSERT_TRUE(load_subtree_from_file(other, wpath(path)));

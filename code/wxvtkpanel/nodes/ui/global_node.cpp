@@ -18,6 +18,11 @@ bool dv_GUIPanel_Globals::load_record(WString key, JsonValue&, const WString&) {
   return key.view() == std::u16string_view(scene_key_global);
 }
 
+void dv_GUIPanel_Globals::create_child_from_record(WString key, JsonValue&, const WString&) {
+  // The scene recursion then hands the new section its record.
+  if (key.view() == std::u16string_view(scene_key_section)) add_section();
+}
+
 void dv_GUIPanel_Globals::fill_context_menu(wxMenu& menu) {
   const int id = wxWindow::NewControlId();
   menu.Append(id, to_wx_string(std::u16string_view(tr(msg_add_section))));

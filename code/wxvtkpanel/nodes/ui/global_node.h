@@ -1,7 +1,7 @@
 #pragma once
 // The Global node (type 4): a plain container for sections through the
 // whole scene. Its context menu adds Section nodes; it keeps no widgets of
-// its own and creates no children from saved records.
+// its own. A saved section it does not hold yet comes back as a new one.
 #include "code/wxvtkpanel/nodes/ui/box_gui.h"
 
 class dv_GUIPanel_Globals : public dv_GUIPanel {
@@ -10,6 +10,7 @@ class dv_GUIPanel_Globals : public dv_GUIPanel {
 
   bool save_record(WString& key, JsonValue& record, const WString& folder) override;
   bool load_record(WString key, JsonValue& record, const WString& folder) override;
+  void create_child_from_record(WString key, JsonValue& record, const WString& folder) override;
   void fill_context_menu(wxMenu& menu) override;
 
   // A new Section node below this one.
