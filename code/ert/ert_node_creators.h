@@ -2,6 +2,7 @@
 // What the ERT project's nodes and tools create (node_creators.h):
 // register_ert_root_node and register_ert_nodes add these tables to the node
 // types, and the creating code takes its types from them.
+#include "code/i18n/scene_keys.h"
 #include "code/objects/object_node_creators.h"
 #include "code/wxvtkpanel/nodes/node_creators.h"
 #include "code/wxvtkpanel/nodes/node_type_ids.h"
@@ -33,13 +34,20 @@ constexpr int topography_layer_type(uint64_t index) {
   return index == 0 ? kFirstTopographyLayerType : kLaterTopographyLayerType;
 }
 inline constexpr int kErtTopographyParent[] = {kErtTopographyNodeType};
-// What a saved scene's records make under a node, in the order its reader
-// matches them.
+// What a saved scene's records make under a node: the mesh and model's
+// model records (each a model node), the rows a model node's reader and a
+// topography layer's reader (its "basicshapes" records by their shape word)
+// walk.
 inline constexpr int kErtMeshModelRecordTypes[] = {kErtModelNodeType};
-inline constexpr int kErtModelRecordTypes[] = {kSectionNodeType, kFenceSectionNodeType, kVolumeNodeType,
-                                               kIsosurfacesNodeType};
+inline constexpr NodeRecord kErtModelRecords[] = {{scene_key_section, kSectionNodeType},
+                                                  {scene_key_fencesection, kFenceSectionNodeType},
+                                                  {scene_key_volume, kVolumeNodeType},
+                                                  {scene_key_isosurface, kIsosurfacesNodeType}};
+inline constexpr auto kErtModelRecordTypes = created_types<kErtModelRecords>();
 inline constexpr int kTopographyLayerParents[] = {kTerrainLayerNodeType, kLayerNodeType};
-inline constexpr int kTopographyLayerRecordTypes[] = {kDrapedPictureNodeType, kDrapedMapPictureNodeType};
+inline constexpr NodeRecord kTopographyLayerShapeRecords[] = {{scene_key_image, kDrapedPictures.file},
+                                                              {scene_key_gmapimage, kDrapedPictures.map}};
+inline constexpr auto kTopographyLayerRecordTypes = created_types<kTopographyLayerShapeRecords>();
 
 inline constexpr NodeCreator kErtRootNodeCreators[] = {
     {NodeCreatorKind::kChildList, kErtRootParent, "ERT root's children", kErtChildNodeTypes},

@@ -3,6 +3,7 @@
 // intermediate ERT model under the job, with a new Graphic Objects holding
 // the injection and the penetrometer test. register_injection_job_nodes adds
 // this table to the node types, and the job's code takes its types from it.
+#include "code/i18n/scene_keys.h"
 #include "code/wxvtkpanel/nodes/node_creators.h"
 #include "code/wxvtkpanel/nodes/node_type_ids.h"
 
@@ -14,7 +15,10 @@ inline constexpr int kNextStageTypes[] = {kNextStageObjectsType, kNextStageErtPr
 inline constexpr int kNextStageObjectsParent[] = {kGraphicObjectsNodeType};
 inline constexpr int kNextStageObjectTypes[] = {kInjectionNodeType, kPenetrometerNodeType};
 // What a saved job's records make under it.
-inline constexpr int kJobRecordTypes[] = {kErtRootNodeType, kGraphicObjectsNodeType, kGlobalNodeType};
+inline constexpr NodeRecord kJobRecords[] = {{scene_key_ertdata, kErtRootNodeType},
+                                             {scene_key_graphicdata, kGraphicObjectsNodeType},
+                                             {scene_key_global, kGlobalNodeType}};
+inline constexpr auto kJobRecordTypes = created_types<kJobRecords>();
 
 inline constexpr NodeCreator kJobNodeCreators[] = {
     {NodeCreatorKind::kToolWindow, kJobNodeParent, "job tool: Next", kNextStageTypes},

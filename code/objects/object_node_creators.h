@@ -6,6 +6,7 @@
 // rows beside its code, graphic_objects_node.cpp).
 #include <array>
 
+#include "code/i18n/scene_keys.h"
 #include "code/wxvtkpanel/nodes/node_creators.h"
 #include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "generated/i18n/catalog/adding_objects_to_the_scene.h"
@@ -23,14 +24,26 @@ inline constexpr PictureTypes kDrapedPictures{kDrapedPictureNodeType, kDrapedMap
 constexpr std::array<int, 2> picture_types(const PictureTypes& made) { return {made.file, made.map}; }
 inline constexpr auto kPictureTypes = picture_types(kScenePictures);
 inline constexpr auto kDrapedPictureTypes = picture_types(kDrapedPictures);
-// What a saved folder's records make in it (graphic_objects_child_type):
-// folder, grid, axes, penetrometer test, core sample, injection, point
-// cloud, the shapes, images and drawing.
-inline constexpr int kGraphicObjectsRecordTypes[] = {
-    kGraphicObjectsNodeType, kGridNodeType,       kAxesNodeType,  kPenetrometerNodeType, kCoreSampleNodeType,
-    kInjectionNodeType,      kPointCloudNodeType, kLabelNodeType, kPlaneNodeType,        kCubeNodeType,
-    kSphereNodeType,         kCylinderNodeType,   kConeNodeType,  kPyramidNodeType,      kPictureNodeType,
-    kMapPictureNodeType,     kDxfDrawingNodeType};
+// What a saved folder's records make in it (graphic_objects_child_type): a
+// record by its key, a "basicshapes" record by its shape word.
+inline constexpr NodeRecord kGraphicObjectsRecords[] = {
+    {scene_key_graphicdata, kGraphicObjectsNodeType},
+    {scene_key_grid, kGridNodeType},
+    {scene_key_axes, kAxesNodeType},
+    {scene_key_dpm, kPenetrometerNodeType},
+    {scene_key_coresample, kCoreSampleNodeType},
+    {scene_key_pradel_injections, kInjectionNodeType},
+    {scene_key_pointcloud, kPointCloudNodeType},
+};
+inline constexpr NodeRecord kShapeRecords[] = {
+    {scene_key_label, kLabelNodeType},       {scene_key_plane, kPlaneNodeType},
+    {scene_key_cube, kCubeNodeType},         {scene_key_sphere, kSphereNodeType},
+    {scene_key_cylinder, kCylinderNodeType}, {scene_key_cone, kConeNodeType},
+    {scene_key_pyramid, kPyramidNodeType},   {scene_key_image, kScenePictures.file},
+    {scene_key_gmapimage, kScenePictures.map}, {scene_key_dxf, kDxfDrawingNodeType},
+};
+inline constexpr auto kGraphicObjectsRecordTypes = created_types<kGraphicObjectsRecords>();
+inline constexpr auto kShapeRecordTypes = created_types<kShapeRecords>();
 inline constexpr int kPointCloudParent[] = {kPointCloudNodeType};
 inline constexpr int kPointCloudChildTypes[] = {kColourScaleNodeType};
 inline constexpr int kMatrix3DParent[] = {kMatrix3DNodeType};
@@ -69,6 +82,7 @@ inline constexpr NodeCreator kGraphicObjectCreators[] = {
     {NodeCreatorKind::kChildList, kPointCloudParent, "point cloud's colour scale", kPointCloudChildTypes},
     {NodeCreatorKind::kSceneRecord, kGraphicObjectsParent, "Graphic Objects' scene records",
      kGraphicObjectsRecordTypes},
+    {NodeCreatorKind::kSceneRecord, kGraphicObjectsParent, "Graphic Objects' shape records", kShapeRecordTypes},
 };
 inline constexpr NodeCreator kModelViewCreators[] = {
     {NodeCreatorKind::kChildList, kMatrix3DParent, "3D matrix's children", kMatrix3DChildTypes},

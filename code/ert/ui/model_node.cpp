@@ -179,16 +179,8 @@ bool dv_GUIPanel_ER_Model::load_record(WString record_key, JsonValue& record, co
 }
 
 void dv_GUIPanel_ER_Model::create_child_from_record(WString record_key, JsonValue&, const WString&) {
-  // The keys in the order of the creator table's types.
-  constexpr const char16_t* kKeys[] = {scene_key_section, scene_key_fencesection, scene_key_volume,
-                                       scene_key_isosurface};
-  static_assert(std::size(kKeys) == std::size(kErtModelRecordTypes));
-  for (size_t i = 0; i < std::size(kKeys); ++i) {
-    if (record_key.view() == std::u16string_view(kKeys[i])) {
-      add_model_child(this, kErtModelRecordTypes[i], nullptr);
-      return;
-    }
-  }
+  const int type = record_node_type(kErtModelRecords, record_key.view());
+  if (type != kCreatesNoNode) add_model_child(this, type, nullptr);
 }
 
 // A right click opens the model tool and shows no menu.

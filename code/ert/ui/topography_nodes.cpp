@@ -20,6 +20,7 @@
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
 #include "code/i18n/type_tags.h"
+#include "code/objects/graphic/graphic_objects_folder.h"
 #include "code/objects/images/ui/dvp_image.h"
 #include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/nodes/program_services.h"
@@ -353,13 +354,8 @@ bool dv_GUIPanel_SR_TopoLayer::load_record(WString record_key, JsonValue& record
 void dv_GUIPanel_SR_TopoLayer::create_child_from_record(WString key, JsonValue& record, const WString&) {
   // Pictures draped over the smoothed surface: the node is made on the
   // surface here, and the scene recursion then hands it its record.
-  if (key.view() != scene_key_basicshapes) return;
-  WString type;
-  if (!get_json_member_text_from_start(record, wstring_from_utf16(scene_key_type), type)) return;
-  int node_type = -1;
-  if (type.view() == scene_key_image) node_type = kTopographyLayerRecordTypes[0];
-  if (type.view() == scene_key_gmapimage) node_type = kTopographyLayerRecordTypes[1];
-  if (node_type < 0) return;
+  const int node_type = child_record_type({}, kTopographyLayerShapeRecords, key, record);
+  if (node_type == kNoChildNodeType) return;
   TopoLayerSettings settings;
   settings.geometry = surface.smoother;
   create_scene_node(GetParent(), find_tree(), find_renderer(), node_type, find_tree_item(), &settings);

@@ -39,8 +39,6 @@ namespace {
 
 WString key(const char16_t* text) { return wstring_from_utf16(text); }
 
-bool is_key(const WString& text, const char16_t* wanted) { return text.view() == std::u16string_view(wanted); }
-
 wxString catalogue(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
 // The job's parameters name their own keys.
@@ -96,11 +94,8 @@ bool dv_GUIPanel_Pradel::load_record(WString record_key, JsonValue& record, cons
 }
 
 void dv_GUIPanel_Pradel::create_child_from_record(WString record_key, JsonValue&, const WString&) {
-  int type = -1;
-  if (is_key(record_key, scene_key_ertdata)) type = kJobRecordTypes[0];
-  if (is_key(record_key, scene_key_graphicdata)) type = kJobRecordTypes[1];
-  if (is_key(record_key, scene_key_global)) type = kJobRecordTypes[2];
-  if (type < 0) return;
+  const int type = record_node_type(kJobRecords, record_key.view());
+  if (type == kCreatesNoNode) return;
   create_scene_node(GetParent(), find_tree(), find_renderer(), type, find_tree_item(), nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 struct MessageEntry;
@@ -63,4 +64,22 @@ constexpr auto created_types() {
     if (kept(row)) types[i++] = row.type;
   }
   return types;
+}
+
+// A saved child record a parent's reader (create_child_from_record) makes a
+// node of: the record's key (or the word that tells its kind, as a shape
+// record's "type") and the type. The reader walks the rows and its
+// kSceneRecord creator lists created_types of the same rows, so what a
+// reader makes and what the table says it makes are one list.
+struct NodeRecord {
+  const char16_t* key;
+  int type;
+};
+
+// The type of the row whose key is key; kCreatesNoNode when no row has it.
+constexpr int record_node_type(std::span<const NodeRecord> rows, std::u16string_view key) noexcept {
+  for (const NodeRecord& row : rows) {
+    if (key == row.key) return row.type;
+  }
+  return kCreatesNoNode;
 }

@@ -1,20 +1,10 @@
 #include "code/wxvtkpanel/nodes/node_type_registry.h"
 
+#include "code/wxvtkpanel/nodes/global_node_creators.h"
 #include "code/wxvtkpanel/nodes/node_types.h"
 
-namespace {
-
-constexpr int kGlobalParent[] = {kGlobalNodeType};
-constexpr int kGlobalAddSectionTypes[] = {kSectionNodeType};
-constexpr NodeCreator kFrameworkCreators[] = {
-    {NodeCreatorKind::kButton, kGlobalParent, "Global's Add Section", kGlobalAddSectionTypes},
-    {NodeCreatorKind::kSceneRecord, kGlobalParent, "Global's scene records", kGlobalAddSectionTypes},
-};
-
-}  // namespace
-
 NodeTypeRegistry::NodeTypeRegistry() : constructors_(kNodeTypeCount, nullptr), calls_(kNodeTypeCount) {
-  add_creators(kFrameworkCreators);
+  add_creators(kGlobalNodeCreators);
 }
 
 void NodeTypeRegistry::add_creators(std::span<const NodeCreator> creators) {

@@ -180,10 +180,9 @@ bool dv_GUIPanel_Data::load_record(WString record_key, JsonValue& record, const 
 }
 
 void dv_GUIPanel_Data::create_child_from_record(WString record_key, JsonValue& record, const WString&) {
-  // The folder makes only what its creator table names.
+  // The folder's record rows: what they make is what its creator table names.
   const int type = graphic_objects_child_type(record_key, record);
-  if (std::ranges::find(kGraphicObjectsRecordTypes, type) != std::end(kGraphicObjectsRecordTypes))
-    insert_child(type, nullptr);
+  if (type != kNoChildNodeType) insert_child(type, nullptr);
 }
 
 void dv_GUIPanel_Data::fill_context_menu(wxMenu&) { open_insert_object_window(); }

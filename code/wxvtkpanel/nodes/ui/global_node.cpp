@@ -4,6 +4,7 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/i18n/scene_keys.h"
+#include "code/wxvtkpanel/nodes/global_node_creators.h"
 #include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/nodes/node_types.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
@@ -20,7 +21,8 @@ bool dv_GUIPanel_Globals::load_record(WString key, JsonValue&, const WString&) {
 
 void dv_GUIPanel_Globals::create_child_from_record(WString key, JsonValue&, const WString&) {
   // The scene recursion then hands the new section its record.
-  if (key.view() == std::u16string_view(scene_key_section)) add_section();
+  const int type = record_node_type(kGlobalRecords, key.view());
+  if (type != kCreatesNoNode) create_scene_node(GetParent(), find_tree(), renderer, type, find_tree_item(), nullptr);
 }
 
 void dv_GUIPanel_Globals::fill_context_menu(wxMenu& menu) {
