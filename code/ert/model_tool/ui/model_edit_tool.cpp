@@ -112,9 +112,29 @@ const ModelButton kButtons[] = {
     {ModelToolButton::kImport, msg_import, wxART_FILE_OPEN, &wxErtModelEditTool::on_import},
     {ModelToolButton::kExport, msg_export, wxART_FILE_SAVE, &wxErtModelEditTool::on_export},
 };
-// Then one button per view a 3D model offers, from kAddSection on.
-static_assert(static_cast<int>(ModelToolButton::kCount) - static_cast<int>(ModelToolButton::kAddSection) ==
-              std::size(kModelViewOffers));
+// Then one button per view a 3D model offers (kModelViewOffers), in the
+// offers' order: the button of each view's type.
+struct ViewButton {
+  ModelToolButton which;
+  int type;
+};
+constexpr ViewButton kViewButtons[] = {{ModelToolButton::kAddSection, kSectionNodeType},
+                                       {ModelToolButton::kAddFenceSection, kFenceSectionNodeType},
+                                       {ModelToolButton::kAddIsosurface, kIsosurfacesNodeType},
+                                       {ModelToolButton::kAddVolume, kVolumeNodeType}};
+constexpr ModelToolButton view_button(int type) {
+  for (const ViewButton& b : kViewButtons) {
+    if (b.type == type) return b.which;
+  }
+  return ModelToolButton::kCount;
+}
+constexpr bool every_view_has_its_button() {
+  for (const NodeOffer& view : kModelViewOffers) {
+    if (view_button(view.type) == ModelToolButton::kCount) return false;
+  }
+  return std::size(kViewButtons) == std::size(kModelViewOffers);
+}
+static_assert(every_view_has_its_button(), "one button per view of kModelViewOffers, found by its type");
 
 }  // namespace
 
@@ -129,9 +149,8 @@ wxErtModelEditTool::wxErtModelEditTool(wxWindow* parent_window, BoxGUI* owner, d
   for (const ModelButton& b : kButtons) {
     if (offered(b.which)) add_tool_button(this, panel, column, b, buttons_);
   }
-  for (std::size_t v = 0; v < std::size(kModelViewOffers); ++v) {
-    const auto which = static_cast<ModelToolButton>(static_cast<int>(ModelToolButton::kAddSection) + v);
-    const NodeOffer& view = kModelViewOffers[v];
+  for (const NodeOffer& view : kModelViewOffers) {
+    const ModelToolButton which = view_button(view.type);
     if (!offered(which)) continue;
     buttons_[static_cast<int>(which)] =
         add_tool_button(panel, column, *view.label, wxART_PLUS, [this, type = view.type] { on_add_view(type); });
