@@ -349,12 +349,23 @@ TEST_F(SceneRoundTrip, AJobFileReopensWithItsGlobalSectionsStagesAndObjects) {
 }
 
 // A project with electrodes, measurements, a topography layer and a mesh
-// with its model, opened and reopened by the Action Tool's "Load".
+// with its models, opened and reopened by the Action Tool's "Load".
 TEST_F(SceneRoundTrip, AnErtProjectsSceneReopensWithEveryNodeItsNodesOffer) {
   ErtDataset data;
   fill_line_electrodes(data.electrodes, 6);
   fill_dipole_quadrupoles(data.quadrupoles, 6);
-  fill_box_mesh(data.mesh, 8, 5, 5);
+  // A model of every kind: resistivity, IP (and its metal factor),
+  // sensitivity and one entity.
+  MeshModel& mesh = data.mesh;
+  fill_box_mesh(mesh, 8, 5, 5);
+  const uint64_t cells = mesh.cell_count();
+  ASSERT_TRUE(mesh.chargeability.resize(cells) && mesh.sensitivity.resize(cells) && mesh.entity_values.resize(cells, 1) &&
+              mesh.entity_names.push_back_copy(wstring_from_utf16(u"Clay")));
+  for (uint64_t c = 0; c < cells; ++c) {
+    mesh.chargeability.data[c] = 0.001 * static_cast<double>(c % 7);
+    mesh.sensitivity.data[c] = 1.0 / static_cast<double>(c + 1);
+    mesh.entity_values.at(c, 0) = static_cast<double>(c % 3);
+  }
   SurfaceSet& topography = data.topography;
   ASSERT_TRUE(topography.surface_x.resize(1) && topography.surface_y.resize(1) && topography.surface_z.resize(1) &&
               topography.is_topography.resize(1));
