@@ -37,16 +37,16 @@ TEST_F(NodeTypes, CaptionsFlagsAndTitlesOfTellingRows) {
     bool expand;
     const char16_t* title;
   } cases[] = {
-      {0, NodeCaption::kCatalogue, u"Home", u"Home", false, false, u""},
-      {4, NodeCaption::kCatalogue, u"Global", u"Globale", false, false, u""},
-      {7, NodeCaption::kUnique, u" ", u" ", true, true, u""},
-      {12, NodeCaption::kCatalogue, u"Point cloud", nullptr, false, true, u""},
-      {19, NodeCaption::kUnique, u"Section", u"Sezione", true, false, u""},
-      {42, NodeCaption::kUnique, u"ERT Data", nullptr, true, true, u"Sorvane Studio"},
-      {65, NodeCaption::kFixed, u"Model L (Lam\u00e9's first parameter)", u"Model L (Lam\u00e9's first parameter)", false,
-       true, u""},
-      {79, NodeCaption::kCatalogue, u"Model", nullptr, false, true, u"Sorvane Studio"},
-      {82, NodeCaption::kUniqueNumbered, u"DPM", u"DPM", false, true, u""},
+      {kRootNodeType, NodeCaption::kCatalogue, u"Home", u"Home", false, false, u""},
+      {kGlobalNodeType, NodeCaption::kCatalogue, u"Global", u"Globale", false, false, u""},
+      {kPoint3DNodeType, NodeCaption::kUnique, u" ", u" ", true, true, u""},
+      {kPointCloudNodeType, NodeCaption::kCatalogue, u"Point cloud", nullptr, false, true, u""},
+      {kSectionNodeType, NodeCaption::kUnique, u"Section", u"Sezione", true, false, u""},
+      {kErtRootNodeType, NodeCaption::kUnique, u"ERT Data", nullptr, true, true, u"Sorvane Studio"},
+      {kSeismicModelLameNodeType, NodeCaption::kFixed, u"Model L (Lam\u00e9's first parameter)",
+       u"Model L (Lam\u00e9's first parameter)", false, true, u""},
+      {kErtModelNodeType, NodeCaption::kCatalogue, u"Model", nullptr, false, true, u"Sorvane Studio"},
+      {kPenetrometerNodeType, NodeCaption::kUniqueNumbered, u"DPM", u"DPM", false, true, u""},
   };
   for (const auto& c : cases) {
     const NodeTypeInfo* info = node_type_info(c.type);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "code/objects/graphic/shape_record.h"
+#include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "core/json.h"
 
 namespace graphic_objects_folder_test {
@@ -30,23 +31,23 @@ TEST(GraphicObjectsFolder, ChildTableMakesTheNodeOfEachKey) {
     int type;
   };
   const Case cases[] = {
-      {u"graphicdata", u"{}", 38},
-      {u"grid", u"{}", 5},
-      {u"axes", u"{}", 3},
-      {u"dpm", u"{}", 82},
-      {u"coresample", u"{}", 83},
-      {u"pradel_injections", u"{}", 81},
-      {u"pointcloud", u"{}", 12},
-      {u"basicshapes", u"{\"type\": \"label\"}", 31},
-      {u"basicshapes", u"{\"type\": \"plane\"}", 32},
-      {u"basicshapes", u"{\"type\": \"cube\"}", 33},
-      {u"basicshapes", u"{\"type\": \"sphere\"}", 34},
-      {u"basicshapes", u"{\"type\": \"cylinder\"}", 35},
-      {u"basicshapes", u"{\"type\": \"cone\"}", 36},
-      {u"basicshapes", u"{\"type\": \"pyramid\"}", 37},
-      {u"basicshapes", u"{\"type\": \"image\"}", 26},
-      {u"basicshapes", u"{\"type\": \"gmapimage\"}", 27},
-      {u"basicshapes", u"{\"type\": \"dxf\"}", 30},
+      {u"graphicdata", u"{}", kGraphicObjectsNodeType},
+      {u"grid", u"{}", kGridNodeType},
+      {u"axes", u"{}", kAxesNodeType},
+      {u"dpm", u"{}", kPenetrometerNodeType},
+      {u"coresample", u"{}", kCoreSampleNodeType},
+      {u"pradel_injections", u"{}", kInjectionNodeType},
+      {u"pointcloud", u"{}", kPointCloudNodeType},
+      {u"basicshapes", u"{\"type\": \"label\"}", kLabelNodeType},
+      {u"basicshapes", u"{\"type\": \"plane\"}", kPlaneNodeType},
+      {u"basicshapes", u"{\"type\": \"cube\"}", kCubeNodeType},
+      {u"basicshapes", u"{\"type\": \"sphere\"}", kSphereNodeType},
+      {u"basicshapes", u"{\"type\": \"cylinder\"}", kCylinderNodeType},
+      {u"basicshapes", u"{\"type\": \"cone\"}", kConeNodeType},
+      {u"basicshapes", u"{\"type\": \"pyramid\"}", kPyramidNodeType},
+      {u"basicshapes", u"{\"type\": \"image\"}", kPictureNodeType},
+      {u"basicshapes", u"{\"type\": \"gmapimage\"}", kMapPictureNodeType},
+      {u"basicshapes", u"{\"type\": \"dxf\"}", kDxfDrawingNodeType},
       {u"basicshapes", u"{\"type\": \"Cube\"}", kNoChildNodeType},
       {u"basicshapes", u"{\"type\": \"torus\"}", kNoChildNodeType},
       {u"basicshapes", u"{\"type\": 33}", kNoChildNodeType},
