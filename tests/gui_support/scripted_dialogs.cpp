@@ -23,7 +23,7 @@ void ScriptedDialogs::answer_files(const std::vector<wxString>& paths, Driver dr
   answers_.push_back({wxID_OK, std::move(drive), wxString(), paths});
 }
 
-wxString ScriptedDialogs::chosen_path(wxFileDialog&) { return chosen_path_; }
+wxString ScriptedDialogs::answered_path(wxFileDialog&) { return chosen_path_; }
 
 wxArrayString ScriptedDialogs::chosen_paths(wxFileDialog&) {
   wxArrayString out;

@@ -52,7 +52,6 @@ class ScriptedDialogs : public DialogService {
   // Queues the answer to a file dialog of several files: OK with these paths.
   void answer_files(const std::vector<wxString>& paths, Driver drive = {});
 
-  wxString chosen_path(wxFileDialog& dialog) override;
   wxArrayString chosen_paths(wxFileDialog& dialog) override;
   wxString chosen_folder(wxDirDialog& dialog) override;
 
@@ -63,6 +62,7 @@ class ScriptedDialogs : public DialogService {
   int unexpected = 0;
 
  protected:
+  wxString answered_path(wxFileDialog& dialog) override;
   int run_modal(wxDialog& dialog) override;
   // Records the dialog in ran and runs it for real.
   int run_working(wxDialog& dialog) override;

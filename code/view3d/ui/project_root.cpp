@@ -155,6 +155,7 @@ bool dv_GUIPanel_RootTemplate::save_data_file(WString path) {
   DialogService& dialogs = dialog_service(*this);
   if (dialogs.show_modal(dialog) != wxID_OK) return false;
   const WString chosen = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
+  if (chosen.is_empty_text()) return false;
   wxBusyInfo notice(to_wx_string(std::u16string_view(tr(msg_please_wait_working))));
   if (!save_project_file(copy_wstring(chosen))) return false;
   mark_saved();

@@ -9,6 +9,13 @@
 
 #include <vector>
 
+#include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/save_file_type.h"
+#include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/path.h"
+#include "generated/i18n/catalog/questions_and_general_actions.h"
+
 namespace {
 
 // The toolkit's box stores a custom label in its own mnemonic form ('_'
@@ -102,7 +109,21 @@ int ToolkitDialogService::run_modal(wxDialog& dialog) {
   return dialog.ShowModal();
 }
 
-wxString DialogService::chosen_path(wxFileDialog& dialog) { return dialog.GetPath(); }
+wxString DialogService::answered_path(wxFileDialog& dialog) { return dialog.GetPath(); }
+
+wxString DialogService::chosen_path(wxFileDialog& dialog) {
+  const wxString answered = answered_path(dialog);
+  if (!dialog.HasFdFlag(wxFD_SAVE) || answered.empty()) return answered;
+  const WString typed = from_wx_string(answered);
+  const WString path = path_with_file_type(typed, single_file_type_extension(from_wx_string(dialog.GetWildcard())));
+  if (path.view() == typed.view()) return answered;
+  // The chooser asked about the name as typed, not about this one.
+  if (dialog.HasFdFlag(wxFD_OVERWRITE_PROMPT) && path_exists(path) &&
+      show_message_box(*this, tr(msg_the_file_already_exists_do_you_want), u"Message", wxYES_NO | wxICON_QUESTION) !=
+          wxYES)
+    return wxString();
+  return to_wx_string(path.view());
+}
 
 wxArrayString DialogService::chosen_paths(wxFileDialog& dialog) {
   wxArrayString paths;

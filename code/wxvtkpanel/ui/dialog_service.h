@@ -23,13 +23,18 @@ class DialogService {
   // solver's run): nobody has to answer it, so every service shows it.
   int run_working_dialog(wxDialog& dialog);
   // The path chosen in a file dialog that this service closed with wxID_OK.
-  virtual wxString chosen_path(wxFileDialog& dialog);
+  // A save dialog of one file type gives a name typed without extension
+  // that type's extension (asking before it replaces a file of that name
+  // when the dialog asks before overwriting; empty when the answer is No).
+  wxString chosen_path(wxFileDialog& dialog);
   // The paths chosen in a file dialog of several files closed with wxID_OK.
   virtual wxArrayString chosen_paths(wxFileDialog& dialog);
   // The folder chosen in a folder dialog that this service closed with wxID_OK.
   virtual wxString chosen_folder(wxDirDialog& dialog);
 
  protected:
+  // The path as the service's dialog gave it.
+  virtual wxString answered_path(wxFileDialog& dialog);
   // The service's own showing of (or answer for) the dialog.
   virtual int run_modal(wxDialog& dialog) = 0;
   // The service's own running of a dialog that ends by itself: ShowModal.

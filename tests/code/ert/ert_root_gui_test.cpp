@@ -320,6 +320,39 @@ TEST_F(ErtRoot, SaveAsWritesProjectFileAndSceneDocumentAndUpdatesRecentList) {
   EXPECT_EQ(str(after.data[0]), str(w8(project)));
 }
 
+// A name typed without extension in "Choose the DATA file name" becomes a
+// DATA file, which "Load" offers; a DATA file of that name already there is
+// replaced only after the question, and No writes nothing.
+TEST_F(ErtRoot, ANameTypedWithoutExtensionIsSavedAsADataFile) {
+  ErtDataset data;
+  fill_survey(data, dir.file("Line.data"));
+  dv_GUIPanel_ErtRoot* root = make_root(&data);
+  std::filesystem::create_directories(dir.file("typed"));
+  const std::string typed = dir.file("typed/saved_all");
+  ScriptedDialogs dialogs(services);
+  dialogs.answer_file(wxString::FromUTF8(typed));
+  EXPECT_TRUE(root->save_data_file(WString()));
+  EXPECT_TRUE(std::filesystem::exists(typed + ".data"));
+  EXPECT_TRUE(std::filesystem::exists(typed + ".json"));
+  EXPECT_FALSE(std::filesystem::exists(typed));
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+
+  testsupport::write_file_bytes(typed + ".data", "kept");
+  for (int answer : {wxID_NO, wxID_YES}) {
+    dialogs.answer_file(wxString::FromUTF8(typed));
+    dialogs.answer(answer);
+    EXPECT_EQ(root->save_data_file(WString()), answer == wxID_YES);
+    EXPECT_EQ(dialogs.asked.back().message, "The file already exists. Do you want to overwrite it?");
+    EXPECT_EQ(testsupport::read_file_bytes(typed + ".data") == "kept", answer == wxID_NO);
+  }
+  // A name with an extension of its own stays as typed.
+  dialogs.answer_file(wxString::FromUTF8(dir.file("typed/Line.txt")));
+  EXPECT_TRUE(root->save_data_file(WString()));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("typed/Line.txt")));
+  EXPECT_EQ(dialogs.asked.size(), 6u);
+  EXPECT_EQ(dialogs.unexpected, 0);
+}
+
 // The classification page exists only below an injection job, with its
 // fixed Italian labels; its values travel in the node's record.
 TEST_F(ErtRoot, ClassificationPageOnlyBelowAnInjectionJob) {
