@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <numeric>
 #include <vector>
 
@@ -181,6 +184,22 @@ OutputFolderProblem output_folder_problem(const WString& path) noexcept {
     if (c > 0xff) return OutputFolderProblem::wide;
   }
   return OutputFolderProblem::none;
+}
+
+WString output_folder_refusal(const WString& path) noexcept {
+  for (char16_t c : path.view()) {
+    const char16_t one[] = {c, 0};
+    const OutputFolderProblem problem = output_folder_problem(wstring_from_utf16(std::u16string_view(one, 1)));
+    if (problem == OutputFolderProblem::none) continue;
+    std::u16string named(1, c);
+    if (problem == OutputFolderProblem::control) {
+      char code[8];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+      named.assign(code, code + std::strlen(code));
+    }
+    return wstring_from_utf16(u"Please avoid the character " + named + u" in the path used");
+  }
+  return WString();
 }
 
 WString working_folder_text(const WString& chosen) noexcept {

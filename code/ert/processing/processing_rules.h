@@ -70,6 +70,10 @@ WString all_cores_label(std::u16string_view max_value_text, int processor_count)
 // one-byte form carries no character above 255.
 enum class OutputFolderProblem { none, quote, control, wide };
 OutputFolderProblem output_folder_problem(const WString& path) noexcept;
+// The refusal of such a folder, naming the first character of path the run
+// cannot carry ("Please avoid the character ' in the path used"; one that
+// does not print as "U+0009"); empty when path has none.
+WString output_folder_refusal(const WString& path) noexcept;
 // The folder as it is kept: normalised, ending with '/'.
 WString working_folder_text(const WString& chosen) noexcept;
 // The working folder the forward-solver pages remember, as

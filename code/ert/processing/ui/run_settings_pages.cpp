@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr char16_t kQuoteRefusal[] = u"Please avoid the character ' in the path used";
 
 WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
 
@@ -285,9 +284,9 @@ bool ErtAt_CnfgPan_Common::choose_output_folder() {
     start_folder_chooser_at(chooser, start);
     if (dialogs.show_modal(chooser) != wxID_OK) return false;
     const WString path = from_wx_string(dialogs.chosen_folder(chooser));
-    if (output_folder_problem(path) != OutputFolderProblem::none) {
+    if (const WString refusal = output_folder_refusal(path); !refusal.is_empty_text()) {
       // The run could not carry the path: the user picks again.
-      show_message_box(dialogs, std::u16string_view(kQuoteRefusal), u"Message", wxOK);
+      show_message_box(dialogs, refusal.view(), u"Message", wxOK);
       continue;
     }
     root->output_folder = working_folder_text(path);

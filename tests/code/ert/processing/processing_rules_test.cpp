@@ -233,6 +233,23 @@ TEST(OutputFolder, PathsTheSolverScriptCannotCarryAreRefused) {
   }
 }
 
+// The refusal names the first character the run cannot carry, the one a
+// quote, a control or a character above 255; the text for ' stays as it was.
+TEST(OutputFolder, RefusalNamesTheCharacterFound) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"/tmp/runs", u""},
+      {u"/tmp/caf\u00e9", u""},
+      {u"/tmp/it's", u"Please avoid the character ' in the path used"},
+      {u"/tmp/a\"b's", u"Please avoid the character \" in the path used"},
+      {u"/tmp/a\tb", u"Please avoid the character U+0009 in the path used"},
+      {u"/tmp/a\u0085b", u"Please avoid the character U+0085 in the path used"},
+      {u"/tmp/\u0420un'", u"Please avoid the character \u0420 in the path used"},
+  };
+  for (const auto& [path, refusal] : cases) {
+    EXPECT_EQ(str(output_folder_refusal(w(path))), refusal) << std::string(path.begin(), path.end());
+  }
+}
+
 TEST(OutputFolder, KeptFolderEndsWithOneSeparator) {
   EXPECT_EQ(str(working_folder_text(w(u"D:\\runs"))), u"D:/runs/");
   EXPECT_EQ(str(working_folder_text(w(u"/tmp/runs/"))), u"/tmp/runs/");

@@ -240,8 +240,12 @@ TEST_F(ProcessingWindows, OutputFolderChooserRefusesPathsTheRunCannotCarryUntilA
     dialogs.answer_file(wxString::FromUTF8(good));
     EXPECT_TRUE(page->choose_output_folder());
     ASSERT_EQ(dialogs.asked.size(), 9u);
+    // Each refusal names the character found.
+    const char* named[] = {"'", "\"", "U+0009", "\xd0\xa0"};
     for (size_t i = 1; i < 9; i += 2) {
-      EXPECT_EQ(dialogs.asked[i].message, "Please avoid the character ' in the path used") << i;
+      EXPECT_EQ(dialogs.asked[i].message,
+                wxString::FromUTF8(std::string("Please avoid the character ") + named[i / 2] + " in the path used"))
+          << i;
       EXPECT_EQ(dialogs.asked[i].title, "Message");
     }
     EXPECT_EQ(dialogs.asked[0].class_name, "wxDirDialog");
