@@ -1,33 +1,53 @@
 #include "solver/command_requests.h"
 
+#include "core/json_members.h"
+#include "core/message_log.h"
 #include "solver/parameter_file.h"
+#include "solver/solver_texts.h"
+
+namespace {
+
+// A required key read with get; a key the document lacks (missing or
+// misspelt) is named, since the getter fails on it without a message.
+template <class T>
+bool required(JsonValue& doc, std::u16string_view key, bool (*get)(JsonValue&, std::u16string_view, T&),
+              T& value) noexcept {
+  if (get(doc, key, value)) return true;
+  JsonItem item;
+  uint64_t start = 0;
+  if (!find_json_member(doc, wstring_from_utf16(key), item, start))
+    print_error(concat_wstring(wstring_from_utf16(kTextMissingParameter), wstring_from_utf16(key)));
+  return false;
+}
+
+}  // namespace
 
 bool read_sequence_parameters(JsonValue& doc, SequenceParameters& p) noexcept {
   bool reciprocals = false;
-  const bool ok = get_bool_parameter(doc, u"ArrayType_PP", p.ArrayType_PP) &&
-                  get_bool_parameter(doc, u"ArrayType_PD", p.ArrayType_PD) &&
-                  get_bool_parameter(doc, u"ArrayType_DD", p.ArrayType_DD) &&
-                  get_bool_parameter(doc, u"ArrayType_EqDD", p.ArrayType_EqDD) &&
-                  get_bool_parameter(doc, u"ArrayType_Wn", p.ArrayType_Wn) &&
-                  get_bool_parameter(doc, u"ArrayType_Ws", p.ArrayType_Ws) &&
-                  get_bool_parameter(doc, u"ArrayType_Gr", p.ArrayType_Gr) &&
-                  get_uint_list_parameter(doc, u"ArrayPar_A", p.ArrayPar_A) &&
-                  get_int_list_parameter(doc, u"ArrayPar_N", p.ArrayPar_N) &&
-                  get_uint_parameter(doc, u"ArrayPar_TXIncr", p.ArrayPar_TXIncr) &&
-                  get_bool_parameter(doc, u"ModeDir_Hor", p.ModeDir_Hor) &&
-                  get_bool_parameter(doc, u"ModeDir_Vert", p.ModeDir_Vert) &&
-                  get_bool_parameter(doc, u"ModeDir_Diag1", p.ModeDir_Diag1) &&
-                  get_bool_parameter(doc, u"ModeDir_Diag2", p.ModeDir_Diag2) &&
-                  get_bool_parameter(doc, u"ModeCable_TX_CC", p.ModeCable_TX_CC) &&
-                  get_bool_parameter(doc, u"ModeCable_TX_XC", p.ModeCable_TX_XC) &&
-                  get_bool_parameter(doc, u"ModeCable_RX_CC", p.ModeCable_RX_CC) &&
-                  get_bool_parameter(doc, u"ModeCable_RX_XC", p.ModeCable_RX_XC) &&
-                  get_bool_list_parameter(doc, u"ModeCable_TXs", p.ModeCable_TXs) &&
-                  get_bool_list_parameter(doc, u"ModeCable_RXs", p.ModeCable_RXs) &&
-                  get_bool_parameter(doc, u"ModeCable_OptimElName", p.ModeCable_OptimElName) &&
-                  get_double_parameter(doc, u"Filter_Kmin", p.Filter_Kmin) &&
-                  get_double_parameter(doc, u"Filter_Kmax", p.Filter_Kmax) &&
-                  get_bool_parameter(doc, u"CreateReciprocals", reciprocals);
+  const bool ok = required(doc, u"ArrayType_PP", get_bool_parameter, p.ArrayType_PP) &&
+                  required(doc, u"ArrayType_PD", get_bool_parameter, p.ArrayType_PD) &&
+                  required(doc, u"ArrayType_DD", get_bool_parameter, p.ArrayType_DD) &&
+                  required(doc, u"ArrayType_EqDD", get_bool_parameter, p.ArrayType_EqDD) &&
+                  required(doc, u"ArrayType_Wn", get_bool_parameter, p.ArrayType_Wn) &&
+                  required(doc, u"ArrayType_Ws", get_bool_parameter, p.ArrayType_Ws) &&
+                  required(doc, u"ArrayType_Gr", get_bool_parameter, p.ArrayType_Gr) &&
+                  required(doc, u"ArrayPar_A", get_uint_list_parameter, p.ArrayPar_A) &&
+                  required(doc, u"ArrayPar_N", get_int_list_parameter, p.ArrayPar_N) &&
+                  required(doc, u"ArrayPar_TXIncr", get_uint_parameter, p.ArrayPar_TXIncr) &&
+                  required(doc, u"ModeDir_Hor", get_bool_parameter, p.ModeDir_Hor) &&
+                  required(doc, u"ModeDir_Vert", get_bool_parameter, p.ModeDir_Vert) &&
+                  required(doc, u"ModeDir_Diag1", get_bool_parameter, p.ModeDir_Diag1) &&
+                  required(doc, u"ModeDir_Diag2", get_bool_parameter, p.ModeDir_Diag2) &&
+                  required(doc, u"ModeCable_TX_CC", get_bool_parameter, p.ModeCable_TX_CC) &&
+                  required(doc, u"ModeCable_TX_XC", get_bool_parameter, p.ModeCable_TX_XC) &&
+                  required(doc, u"ModeCable_RX_CC", get_bool_parameter, p.ModeCable_RX_CC) &&
+                  required(doc, u"ModeCable_RX_XC", get_bool_parameter, p.ModeCable_RX_XC) &&
+                  required(doc, u"ModeCable_TXs", get_bool_list_parameter, p.ModeCable_TXs) &&
+                  required(doc, u"ModeCable_RXs", get_bool_list_parameter, p.ModeCable_RXs) &&
+                  required(doc, u"ModeCable_OptimElName", get_bool_parameter, p.ModeCable_OptimElName) &&
+                  required(doc, u"Filter_Kmin", get_double_parameter, p.Filter_Kmin) &&
+                  required(doc, u"Filter_Kmax", get_double_parameter, p.Filter_Kmax) &&
+                  required(doc, u"CreateReciprocals", get_bool_parameter, reciprocals);
   if (ok) p.CreateReciprocals = reciprocals ? 1 : 0;
   return ok;
 }

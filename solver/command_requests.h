@@ -8,7 +8,8 @@
 #include "ert/sequence/sequence_parameters.h"
 #include "solver/sensitivity_options.h"
 
-// Every key required. "CreateReciprocals" (a boolean) gives the mode 1 or 0.
+// Every key required; the first one missing is named in an ERR line.
+// "CreateReciprocals" (a boolean) gives the mode 1 or 0.
 bool read_sequence_parameters(JsonValue& document, SequenceParameters& p) noexcept;
 // "Sensitivity_Quad_ID" and "Sensitivity_Abs" required; the other three keep
 // their defaults when missing or unusable.

@@ -26,3 +26,5 @@ inline constexpr std::u16string_view kTextScriptLineTooLong = u"Error: Script li
 inline constexpr std::u16string_view kTextBadOptionWord = u"Warning: Bad command parameter, ignored";
 inline constexpr std::u16string_view kTextUnknownSettingType = u"Error: Unknown setting type";
 inline constexpr std::u16string_view kTextUnknownMaskType = u"Error: Unknown mask type";
+// Followed by the key a command's parameter file lacks.
+inline constexpr std::u16string_view kTextMissingParameter = u"Error: Missing parameter ";
