@@ -151,41 +151,12 @@ ScreenRect beside(const ScreenRect& main, int side, int w, int h, const ScreenRe
 
 }  // namespace
 
-ActionToolPlace place_action_tool(ScreenRect screen, ScreenRect main, int tool_width, int tool_height,
-                                  bool main_may_change) noexcept {
+ScreenRect place_action_tool(ScreenRect screen, ScreenRect main, int tool_width, int tool_height) noexcept {
   const int w = std::max(0, std::min(tool_width, screen.width));
   const int h = std::max(0, std::min(tool_height, screen.height));
   for (int side = 0; side < 4; ++side) {
     const ScreenRect t = beside(main, side, w, h, screen);
-    if (inside(t, screen)) return {main, t};
+    if (inside(t, screen)) return t;
   }
-  if (!main_may_change) {
-    return {main, {clamp_into(main.x, w, screen.x, screen.right()), screen.bottom() - h, w, h}};
-  }
-  // Move the main window the least distance that makes room on one side.
-  bool found = false;
-  int best_move = 0;
-  ActionToolPlace best;
-  for (int side = 0; side < 4; ++side) {
-    const bool vertical = side == 0 || side == 2;
-    if (vertical ? main.height + h > screen.height : main.width + w > screen.width) continue;
-    ScreenRect m = main;
-    if (side == 0) m.y = clamp_into(main.y, main.height + h, screen.y, screen.bottom());
-    if (side == 2) m.y = clamp_into(main.y - h, main.height + h, screen.y, screen.bottom()) + h;
-    if (side == 1) m.x = clamp_into(main.x, main.width + w, screen.x, screen.right());
-    if (side == 3) m.x = clamp_into(main.x - w, main.width + w, screen.x, screen.right()) + w;
-    const int move = std::abs(m.x - main.x) + std::abs(m.y - main.y);
-    if (found && move >= best_move) continue;
-    found = true;
-    best_move = move;
-    best = {m, beside(m, side, w, h, screen)};
-  }
-  if (found) return best;
-  // No room even then: the main window at the top, lowered to leave room.
-  ScreenRect m = main;
-  m.y = screen.y;
-  m.height = std::max(kMainWindowMinHeight, std::min(main.height, screen.height - h));
-  ScreenRect t = beside(m, 0, w, h, screen);
-  t.y = std::min(t.y, screen.bottom() - h);
-  return {m, t};
+  return {clamp_into(main.x, w, screen.x, screen.right()), screen.bottom() - h, w, h};
 }

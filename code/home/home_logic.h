@@ -72,21 +72,8 @@ struct ScreenRect {
   bool operator==(const ScreenRect&) const = default;
 };
 
-struct ActionToolPlace {
-  ScreenRect main;  // the main window, moved or lowered only when needed
-  ScreenRect tool;
-};
-
-// The main window stays this high at least when it is lowered.
-inline constexpr int kMainWindowMinHeight = 300;
-
-// Where the Action Tool of the given size opens so that it leaves the main
-// window (tree and 3D view) uncovered, within screen (the work area): no
-// wider or higher than the screen; below, right of, above or left of the
-// main window, first where it fits as things stand; else beside the main
-// window moved (by the least distance) so that both fit; else below the main
-// window raised to the top of the screen and lowered to leave room. A main
-// window that may not change (maximised, full screen) stays; the tool then
-// goes to the bottom of the screen.
-ActionToolPlace place_action_tool(ScreenRect screen, ScreenRect main, int tool_width, int tool_height,
-                                  bool main_may_change) noexcept;
+// Where the Action Tool of the given size opens within screen (the work
+// area), no wider or higher than it: below, right of, above or left of the
+// main window (tree and 3D view), first where it fits; else at the bottom
+// of the screen. The main window is never moved or resized for it.
+ScreenRect place_action_tool(ScreenRect screen, ScreenRect main, int tool_width, int tool_height) noexcept;

@@ -82,19 +82,16 @@ wxString wx_plain(std::u16string_view text) { return to_wx_string(text); }
 ScreenRect screen_rect(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
 
 // The Action Tool opens where it leaves the project's tree and 3D view in
-// sight: beside the main window, which moves (or gets lower) only when the
-// screen has no room otherwise.
+// sight: beside the main window where the screen has room. The main window
+// stays where and as large as it is.
 void place_beside_main_window(wxTopLevelWindow* tool, wxWindow* node) {
   auto* main = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(node));
   if (main == nullptr || main == tool) return;
   const int display = wxDisplay::GetFromWindow(main);
   const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-  const ScreenRect before = screen_rect(main->GetRect());
   const wxSize size = tool->GetSize();
-  const bool main_may_change = !main->IsMaximized() && !main->IsFullScreen() && !main->IsIconized();
-  const ActionToolPlace place = place_action_tool(screen_rect(area), before, size.x, size.y, main_may_change);
-  if (!(place.main == before)) main->SetSize(place.main.x, place.main.y, place.main.width, place.main.height);
-  tool->SetSize(place.tool.x, place.tool.y, place.tool.width, place.tool.height);
+  const ScreenRect place = place_action_tool(screen_rect(area), screen_rect(main->GetRect()), size.x, size.y);
+  tool->SetSize(place.x, place.y, place.width, place.height);
 }
 
 // A file chooser through the dialog service; empty list on Cancel.

@@ -327,54 +327,77 @@ TEST_F(HomeScene, AnEmptyRecentListShowsADisabledNoneInTheLanguage) {
   }
 }
 
-// The Action Tool as the X server shows it, at a bare start and over a
-// project opened from the command line: within the screen and clear of the
-// main window's 3D view.
-TEST_F(HomeScene, TheActionToolLeavesTheViewInSightAndFitsTheScreen) {
-  const std::string path = dir.file("start/line.data");
-  write_survey(path);
-  for (bool with_project : {false, true}) {
-    close_scene();
-    HomeStartState& state = services.session.at(kHomeStartState);
-    state.pending_command_line = true;
-    state.pending_action_tool = true;
-    services.settings.arguments.release();
-    if (with_project) {
-      services.settings.arguments.append(text("sorvane"));
-      services.settings.arguments.append(text(path));
-    }
-    open_scene();
-    ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; }));
-    XTopWindow tool;
-    ASSERT_TRUE(pump_events_until([&] {
-      // Other test programs may show an Action Tool on the same server.
-      for (const XTopWindow& w : shown_x_windows())
-        if (w.title == "Action Tool" && w.pid == getpid()) tool = w;
-      return tool.id != 0;
-    }));
-    pump_events(100);
-    for (const XTopWindow& w : shown_x_windows())
-      if (w.id == tool.id) tool = w;
-    EXPECT_EQ(ert_roots(home).size(), with_project ? 1u : 0u);
-    const wxRect view = frame->view()->GetScreenRect();
-    const wxRect placed(tool.x, tool.y, tool.width, tool.height);
-    EXPECT_FALSE(placed.Intersects(view)) << with_project << ": tool " << tool.x << "," << tool.y << " "
-                                          << tool.width << "x" << tool.height << ", view " << view.x << ","
-                                          << view.y << " " << view.width << "x" << view.height;
-    const wxRect screen = wxDisplay(0u).GetGeometry();
-    EXPECT_TRUE(screen.Contains(placed)) << with_project << ": screen " << screen.width << "x" << screen.height;
-  }
+// The shown window with that title as the X server places it; id 0 when
+// there is none.
+XTopWindow x_window_titled(const std::string& title) {
+  for (const XTopWindow& w : shown_x_windows())
+    if (w.title == title) return w;
+  return {};
 }
 
-// The program's own start hands its command line through the settings.
-TEST_F(HomeScene, TheStartUpArgumentsOfTheServicesOpenTheirFile) {
+// The Action Tool as the X server shows it, at a bare start and over a
+// project opened from the command line, then again from a right click on
+// Home: within the screen, clear of the 3D view where the screen has room
+// beside the main window, and the main window left where and as large as it
+// was.
+TEST_F(HomeScene, TheActionToolLeavesTheMainWindowAndFitsTheScreen) {
   const std::string path = dir.file("start/line.data");
   write_survey(path);
-  services.settings.arguments.append(text("sorvane"));
-  services.settings.arguments.append(text(path));
-  open_scene();
-  EXPECT_EQ(ert_roots(home).size(), 1u);
-  services.settings.arguments.release();
+  const struct Case {
+    int place[4];
+    bool room_below;
+  } cases[] = {{{100, 40, 1000, 600}, true}, {{100, 40, 1600, 1000}, false}};
+  for (const Case& c : cases) {
+    for (bool with_project : {false, true}) {
+      close_scene();
+      store_window_layout(services.settings.document, c.place, 560, 330);
+      HomeStartState& state = services.session.at(kHomeStartState);
+      state.pending_command_line = true;
+      state.pending_action_tool = true;
+      services.settings.arguments.release();
+      if (with_project) {
+        services.settings.arguments.append(text("sorvane"));
+        services.settings.arguments.append(text(path));
+      }
+      open_scene();
+      const std::string what = std::to_string(c.place[2]) + "x" + std::to_string(c.place[3]) +
+                               (with_project ? " with a project" : " bare");
+      ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; })) << what;
+      EXPECT_EQ(ert_roots(home).size(), with_project ? 1u : 0u);
+      for (bool right_click : {false, true}) {
+        if (right_click) {
+          wxWeakRef<wxWindow> closed = shown_frame_titled("Action Tool");
+          closed->Close(false);
+          ASSERT_TRUE(pump_events_until([&] { return !closed && x_window_titled("Action Tool").id == 0; })) << what;
+          wxMenu menu;
+          home->fill_context_menu(menu);
+          EXPECT_EQ(menu.GetMenuItemCount(), 0u);
+        }
+        XTopWindow tool, main;
+        ASSERT_TRUE(pump_events_until([&] {
+          tool = x_window_titled("Action Tool");
+          main = x_window_titled(frame->GetTitle().ToStdString());
+          return tool.id != 0 && main.id != 0;
+        })) << what;
+        pump_events(100);
+        tool = x_window_titled("Action Tool");
+        main = x_window_titled(frame->GetTitle().ToStdString());
+        const std::string when = what + (right_click ? ", right click on Home" : ", start");
+        EXPECT_EQ(wxRect(main.x, main.y, main.width, main.height), wxRect(c.place[0], c.place[1], c.place[2], c.place[3]))
+            << when;
+        const wxRect view = frame->view()->GetScreenRect();
+        const wxRect placed(tool.x, tool.y, tool.width, tool.height);
+        if (c.room_below) {
+          EXPECT_FALSE(placed.Intersects(view)) << when << ": tool " << tool.x << "," << tool.y << " " << tool.width
+                                                << "x" << tool.height << ", view " << view.x << "," << view.y << " "
+                                                << view.width << "x" << view.height;
+        }
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        EXPECT_TRUE(screen.Contains(placed)) << when << ": tool " << tool.x << "," << tool.y << " " << tool.width << "x"
+                                             << tool.height << ", screen " << screen.width << "x" << screen.height;
+      }
+    }
+  }
 }
 
 TEST_F(HomeScene, TheCommandLineOpensItsFileOnceAndThenTheActionTool) {

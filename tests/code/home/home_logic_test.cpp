@@ -176,38 +176,33 @@ bool overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
 }
 
+// The main window stays where and as large as it is: without room beside
+// it the tool goes to the bottom of the screen.
 TEST(HomeActionTool, OpensBesideTheMainWindowWithinTheScreen) {
   const int tool_w = 1069, tool_h = 258;
   const struct Case {
     const char* what;
     ScreenRect screen, main;
-    bool may_change;
-    ScreenRect main_after, tool;
+    bool room_beside;
+    ScreenRect tool;
   } cases[] = {
-      {"room below", {0, 0, 1920, 1200}, {560, 300, 800, 600}, true, {560, 300, 800, 600}, {560, 900, 1069, 258}},
-      {"room on the right only", {0, 0, 2560, 1000}, {400, 200, 800, 600}, true, {400, 200, 800, 600},
-       {1200, 200, 1069, 258}},
-      {"first start, 1600 x 1000", {0, 0, 1600, 1000}, {400, 200, 800, 600}, true, {400, 142, 800, 600},
-       {400, 742, 1069, 258}},
-      {"first start, 1920 x 1080", {0, 0, 1920, 1080}, {560, 240, 800, 600}, true, {560, 222, 800, 600},
-       {560, 822, 1069, 258}},
-      {"screen narrower than the tool", {0, 0, 1024, 768}, {112, 84, 800, 600}, true, {112, 0, 800, 510},
-       {0, 510, 1024, 258}},
-      {"second screen to the right", {1920, 0, 1600, 1000}, {2320, 200, 800, 600}, true, {2320, 142, 800, 600},
-       {2320, 742, 1069, 258}},
-      {"maximised main window", {0, 0, 1600, 1000}, {0, 0, 1600, 1000}, false, {0, 0, 1600, 1000},
-       {0, 742, 1069, 258}},
+      {"room below", {0, 0, 1920, 1200}, {560, 300, 800, 600}, true, {560, 900, 1069, 258}},
+      {"room on the right only", {0, 0, 2560, 1000}, {400, 200, 800, 600}, true, {1200, 200, 1069, 258}},
+      {"room above only", {0, 0, 1920, 1080}, {100, 300, 1600, 780}, true, {100, 42, 1069, 258}},
+      {"first start, 1600 x 1000", {0, 0, 1600, 1000}, {400, 200, 800, 600}, false, {400, 742, 1069, 258}},
+      {"first start, 1920 x 1080", {0, 0, 1920, 1080}, {560, 240, 800, 600}, false, {560, 822, 1069, 258}},
+      {"1600 x 1000 on 1920 x 1080", {0, 0, 1920, 1080}, {100, 40, 1600, 1000}, false, {100, 822, 1069, 258}},
+      {"screen narrower than the tool", {0, 0, 1024, 768}, {112, 84, 800, 600}, false, {0, 510, 1024, 258}},
+      {"second screen to the right", {1920, 0, 1600, 1000}, {2320, 200, 800, 600}, false, {2320, 742, 1069, 258}},
+      {"maximised main window", {0, 0, 1600, 1000}, {0, 0, 1600, 1000}, false, {0, 742, 1069, 258}},
   };
   for (const Case& c : cases) {
-    const ActionToolPlace p = place_action_tool(c.screen, c.main, tool_w, tool_h, c.may_change);
-    EXPECT_EQ(p.main, c.main_after) << c.what;
-    EXPECT_EQ(p.tool, c.tool) << c.what;
-    EXPECT_TRUE(p.tool.x >= c.screen.x && p.tool.y >= c.screen.y && p.tool.right() <= c.screen.right() &&
-                p.tool.bottom() <= c.screen.bottom())
+    const ScreenRect t = place_action_tool(c.screen, c.main, tool_w, tool_h);
+    EXPECT_EQ(t, c.tool) << c.what;
+    EXPECT_TRUE(t.x >= c.screen.x && t.y >= c.screen.y && t.right() <= c.screen.right() &&
+                t.bottom() <= c.screen.bottom())
         << c.what;
-    if (c.may_change) {
-      EXPECT_FALSE(overlap(p.tool, p.main)) << c.what;
-    }
+    EXPECT_EQ(!overlap(t, c.main), c.room_beside) << c.what;
   }
 }
 
