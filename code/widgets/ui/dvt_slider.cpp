@@ -1,5 +1,7 @@
 #include "code/widgets/ui/dvt_slider.h"
 
+#include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <vtkActor.h>
@@ -135,7 +137,11 @@ void dvt_Slider::build_controls() {
     limit_max_text = make_entry(slider_parent, plain_number(scale.limit_max), wxTE_READONLY);
     slider_row->Add(limit_max_text, label_layout());
   }
-  if (popup_mode) popup->Layout();
+  if (popup_mode) {
+    bind_on_control(popup, wxEVT_ACTIVATE, &dvt_Slider::on_popup_activate);
+    for (wxWindow* child : popup->GetChildren()) bind_on_control(child, wxEVT_LEFT_DOWN, &dvt_Slider::on_popup_press);
+    popup->Layout();
+  }
 }
 
 void dvt_Slider::refresh_from_entries() {
@@ -257,7 +263,7 @@ bool dvt_Slider::load_record(WString key, JsonValue& record, const WString&) {
 
 // The pop-up: shown 500 ms after the pointer comes to rest on the entry,
 // then polled every 100 ms and hidden after four polls with the pointer
-// away from both windows and the focus outside them.
+// away from both windows and the focus outside the pop-up.
 void dvt_Slider::on_entry_enter(wxMouseEvent& event) {
   event.Skip();
   if (!popup_shown) {
@@ -276,25 +282,70 @@ void dvt_Slider::on_entry_leave(wxMouseEvent& event) {
   }
 }
 
-void dvt_Slider::show_popup() {
+wxPoint dvt_Slider::popup_place() const {
   const wxPoint at = value_entry->GetScreenPosition();
+  return {at.x, at.y + value_entry->GetSize().y + kPopupGap};
+}
+
+void dvt_Slider::show_popup() {
   const wxSize size = value_entry->GetSize();
-  wxWindow* focused = wxWindow::FindFocus();
-  popup->SetSize(at.x, at.y + size.y + kPopupGap, 3 * size.x, 2 * size.y);
+  noted_focus = wxWindow::FindFocus();
+  popup_focused_by_user = 0;
+  popup_entry_at = value_entry->GetScreenPosition();
+  const wxPoint place = popup_place();
+  popup->SetSize(place.x, place.y, 3 * size.x, 2 * size.y);
   popup->Fit();
-  popup->Show();
-  popup->Raise();
+  // Stay-on-top keeps it in front; the toolkit's raise would also activate
+  // it and take the keyboard from the entry being typed into.
+  popup->ShowWithoutActivating();
   popup_shown = 1;
   outside_ticks = 0;
   popup_timer.Start(kPopupPollMs);
-  if (focused != nullptr) focused->SetFocus();
+  give_focus_back();
+}
+
+void dvt_Slider::hide_popup() {
+  popup_timer.Stop();
+  const bool had_focus = popup->IsActive();
+  popup->Hide();
+  popup_shown = 0;
+  if (had_focus) give_focus_back();
+}
+
+void dvt_Slider::give_focus_back() {
+  wxWindow* window = noted_focus.get();
+  if (window == nullptr || !window->IsShownOnScreen()) return;
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+  if (top != nullptr && top != popup && !top->IsActive()) top->Raise();
+  window->SetFocus();
+}
+
+// A window manager that focuses a frame as it maps it does so after the
+// show returned: the focus goes back then, unless the user clicked into the
+// pop-up.
+void dvt_Slider::on_popup_activate(wxActivateEvent& event) {
+  event.Skip();
+  if (!event.GetActive() || !popup_shown || popup_focused_by_user) return;
+  if (wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY) && inside(popup->GetScreenRect(), wxGetMousePosition())) {
+    popup_focused_by_user = 1;
+    return;
+  }
+  CallAfter([this] {
+    if (popup_shown && !popup_focused_by_user) give_focus_back();
+  });
+}
+
+void dvt_Slider::on_popup_press(wxMouseEvent& event) {
+  event.Skip();
+  popup_focused_by_user = 1;
 }
 
 bool dvt_Slider::popup_keeps_open() const {
   const wxPoint pointer = wxGetMousePosition();
   if (inside(popup->GetScreenRect(), pointer) || inside(value_entry->GetScreenRect(), pointer)) return true;
+  if (!popup_focused_by_user) return false;
   for (wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
-    if (w == popup || w == value_entry) return true;
+    if (w == popup) return true;
   }
   return false;
 }
@@ -305,14 +356,23 @@ void dvt_Slider::on_popup_timer(wxTimerEvent&) {
     show_popup();
     return;
   }
+  // A panel hidden or scrolled away takes its entry along: the pop-up
+  // follows the entry, and goes with it.
+  if (!value_entry->IsShownOnScreen()) {
+    hide_popup();
+    return;
+  }
+  const wxPoint entry_at = value_entry->GetScreenPosition();
+  if (entry_at != popup_entry_at) {
+    popup_entry_at = entry_at;
+    popup->Move(popup_place());
+  }
   if (popup_keeps_open()) {
     outside_ticks = 0;
     return;
   }
   if (++outside_ticks < kPopupPollsAway) return;
-  popup_timer.Stop();
-  popup->Hide();
-  popup_shown = 0;
+  hide_popup();
 }
 
 dvt_Transparency::dvt_Transparency() {

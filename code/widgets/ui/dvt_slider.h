@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "code/wxvtkpanel/nodes/ui/dv_tool.h"
 #include "code/widgets/slider_scale.h"
@@ -67,6 +68,12 @@ class dvt_Slider : public dv_Tool {
   wxFrame* popup = nullptr;  // owned: destroyed with the widget
   uint8_t popup_shown = 0;
   uint64_t outside_ticks = 0;
+  // The window that had the keyboard focus when the pop-up was shown.
+  wxWeakRef<wxWindow> noted_focus;
+  // The user clicked into the pop-up since it was shown: only then does its
+  // focus keep it open (a window manager may focus a frame as it maps it).
+  uint8_t popup_focused_by_user = 0;
+  wxPoint popup_entry_at;  // the entry's screen place when the pop-up was placed
 
  protected:
   // Applies a number read from a record (not finite: ignored; outside a
@@ -82,7 +89,12 @@ class dvt_Slider : public dv_Tool {
   void on_entry_enter(wxMouseEvent& event);
   void on_entry_leave(wxMouseEvent& event);
   void on_popup_timer(wxTimerEvent& event);
+  wxPoint popup_place() const;
   void show_popup();
+  void hide_popup();
+  void give_focus_back();
+  void on_popup_activate(wxActivateEvent& event);
+  void on_popup_press(wxMouseEvent& event);
   bool popup_keeps_open() const;
 };
 

@@ -27,6 +27,7 @@
 #include "gui_support/shown_picture.h"
 #include "gui_support/x_windows.h"
 #include "support/test_support.h"
+#include "tests/code/app/program_under_test.h"
 
 namespace tormeda_first_hour_e2e {
 
@@ -44,30 +45,10 @@ constexpr const char* kGround =
     "#res_anomaly= 16 20 -2 2 -4 -1 1000\n"
     "#ip_anomaly= 9 14 -2 2 -3 -1 30\n";
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-void xdotool(const std::string& arguments) {
-  const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-// The find-as-you-type of the scene tree forgets its prefix after half a
-// second.
-void type_in_tree(const std::string& word) {
-  xdotool("type --delay 40 " + word);
-  wxMilliSleep(900);
-}
-
-void key(const std::string& name) {
-  xdotool("key " + name);
-  wxMilliSleep(250);
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* at(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
-};
+using programtest::key;
+using programtest::Picture;
+using programtest::type_in_tree;
+using programtest::xdotool;
 
 bool coloured(const unsigned char* p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60; }
 bool black(const unsigned char* p) { return std::max({p[0], p[1], p[2]}) < 40; }
@@ -89,54 +70,15 @@ int hue_bin(const unsigned char* p) {
 class FirstHour : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path bin = fs::path(testsupport::bin_path("Tormeda")).parent_path();
-    std::string work_template = (bin.parent_path() / "first_hour_XXXXXX").string();
-    ASSERT_NE(mkdtemp(work_template.data()), nullptr);
-    work = work_template;
-    // Hard links where the file system allows them: a copy of the whole
-    // bin/ costs nothing then.
-    const std::string copy = "cp -al " + quoted(bin.string()) + " " + quoted((work / "bin").string()) +
-                             " 2>/dev/null || cp -a " + quoted(bin.string()) + " " + quoted((work / "bin").string());
-    ASSERT_EQ(std::system(copy.c_str()), 0);
+    run.prepare();
+    work = run.work;
   }
 
-  void TearDown() override {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
-  }
-
-  std::string result_project() {
-    std::string survey = testsupport::read_file_bytes(testsupport::data_path("../../examples/survey/inversion.data"));
-    const std::size_t electrodes = survey.find("#elec_start");
-    EXPECT_NE(electrodes, std::string::npos);
-    survey.insert(electrodes, kGround);
-    testsupport::write_file_bytes((work / "survey.data").string(), survey);
-    testsupport::write_file_bytes((work / "script.txt").string(),
-                                  "LOADCONFIGURATION \"survey.data\"\nGENERATEMESH\nSAVECONFIGURATION \"result.data\"\n");
-    const std::string command = "cd " + quoted(work.string()) + " && bin/Brelith64 RUNSCRIPT script.txt > solver.txt 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << testsupport::read_file_bytes((work / "solver.txt").string());
-    return (work / "result.data").string();
-  }
+  std::string result_project() { return run.result_project(kGround); }
 
   void start_program(const std::string& project) {
-    const std::string program = (work / "bin" / "Tormeda").string();
-    const std::string output = (work / "tormeda.txt").string();
-    pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out >= 0) {
-        dup2(out, 1);
-        dup2(out, 2);
-      }
-      if (chdir(work.c_str()) != 0) _exit(126);
-      execl(program.c_str(), program.c_str(), "SORVANE", project.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    run.start({"SORVANE", project});
+    pid = run.pid;
   }
 
   // The shown window of the program with that title.
@@ -161,25 +103,9 @@ class FirstHour : public ::testing::Test {
     return found;
   }
 
-  Picture picture() {
-    Picture p;
-    p.width = main_window.width;
-    p.height = main_window.height;
-    p.rgb = shown_picture(main_window.id, p.width, p.height);
-    return p;
-  }
-  // The main window once it has stopped changing.
+  Picture picture() { return programtest::window_picture(main_window.id, main_window.width, main_window.height); }
   Picture still_picture() {
-    // The program redraws from timers: give it time to begin.
-    wxMilliSleep(700);
-    Picture last = picture();
-    for (int i = 0; i < 40; ++i) {
-      wxMilliSleep(300);
-      Picture now = picture();
-      if (now.rgb == last.rgb) return now;
-      last = std::move(now);
-    }
-    return last;
+    return programtest::still_window_picture(main_window.id, main_window.width, main_window.height);
   }
 
   // The 3D view: right of the tree and panels, below the view's buttons.
@@ -201,6 +127,7 @@ class FirstHour : public ::testing::Test {
     return {-1, -1};
   }
 
+  programtest::ProgramUnderTest run;
   fs::path work;
   pid_t pid = -1;
   XTopWindow main_window;

@@ -8,6 +8,7 @@
 #   tormeda_window_manager_e2e.sh <path of Tormeda>
 set -u
 source "$(dirname "$0")/e2e_close.sh"
+source "$(dirname "$0")/e2e_window_manager.sh"
 program="$1"
 work="$(mktemp -d)"
 pid="" xvfb="" manager=""
@@ -21,16 +22,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/out.txt" ] && grep -v 'Gtk-WARNING\|^$' "$work/out.txt" | tail -20; exit 1; }
 
-# The server picks a free display and names it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "no X server: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --sm-disable >"$work/openbox.txt" 2>&1 &
-manager=$!
-for _ in $(seq 1 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
-wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.txt")"
+start_window_manager
 
 cp "$program" "$work/Tormeda"
 settings="$work/Tormeda.json"

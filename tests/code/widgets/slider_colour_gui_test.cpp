@@ -323,9 +323,11 @@ TEST_F(Sliders, PopupShowsAfterRestingAndHidesAfterFourPollsAway) {
   ASSERT_TRUE(pump_events_until([&] { return s.popup_shown == 0; }, 5000));
   EXPECT_FALSE(s.popup->IsShown());
 
-  // Typing into a range entry of the pop-up keeps it open.
+  // Typing into a range entry of the pop-up that the user clicked into
+  // keeps it open.
   send_mouse(s.value_entry, wxEVT_ENTER_WINDOW);
   ASSERT_TRUE(pump_events_until([&] { return s.popup_shown != 0; }, 5000));
+  send_mouse(s.min_entry, wxEVT_LEFT_DOWN);
   s.popup->Raise();
   s.min_entry->SetFocus();
   pump_events(100);
