@@ -1,5 +1,6 @@
 #include "code/widgets/ui/dvt_slider.h"
 
+#include <wx/textentry.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -290,6 +291,10 @@ wxPoint dvt_Slider::popup_place() const {
 void dvt_Slider::show_popup() {
   const wxSize size = value_entry->GetSize();
   noted_focus = wxWindow::FindFocus();
+  if (auto* text = dynamic_cast<wxTextEntry*>(noted_focus.get())) {
+    text->GetSelection(&noted_from, &noted_to);
+    noted_at = text->GetInsertionPoint();
+  }
   popup_focused_by_user = 0;
   popup_entry_at = value_entry->GetScreenPosition();
   const wxPoint place = popup_place();
@@ -314,10 +319,17 @@ void dvt_Slider::hide_popup() {
 
 void dvt_Slider::give_focus_back() {
   wxWindow* window = noted_focus.get();
-  if (window == nullptr || !window->IsShownOnScreen()) return;
+  if (window == nullptr || !window->IsShownOnScreen() || wxWindow::FindFocus() == window) return;
   auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
   if (top != nullptr && top != popup && !top->IsActive()) top->Raise();
   window->SetFocus();
+  if (auto* text = dynamic_cast<wxTextEntry*>(window)) {
+    if (noted_from != noted_to) {
+      text->SetSelection(noted_from, noted_to);
+    } else {
+      text->SetInsertionPoint(noted_at);
+    }
+  }
 }
 
 // A window manager that focuses a frame as it maps it does so after the

@@ -70,6 +70,9 @@ class dvt_Slider : public dv_Tool {
   uint64_t outside_ticks = 0;
   // The window that had the keyboard focus when the pop-up was shown.
   wxWeakRef<wxWindow> noted_focus;
+  // Its selection then, when it takes text: the focus comes back without
+  // the toolkit's select-all, so the next key does not replace the text.
+  long noted_from = 0, noted_to = 0, noted_at = 0;
   // The user clicked into the pop-up since it was shown: only then does its
   // focus keep it open (a window manager may focus a frame as it maps it).
   uint8_t popup_focused_by_user = 0;

@@ -4,8 +4,9 @@
 // colour scale of the resistivity model is selected, "Auto" unticked, and a
 // number typed into a "Data Range" field with the pointer resting on it:
 // the pop-up shows, the keyboard stays with the field, the typed value
-// applies (the model's colours change), and the pop-up goes once the
-// pointer has left.
+// applies (the field reads what was typed before and after the pop-up
+// showed, the model's colours change), and the pop-up goes once the pointer
+// has left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/utils.h>
 
 #include "gui_support/gui_test.h"
@@ -194,6 +197,24 @@ class NumberPopup : public ::testing::Test {
     return {};
   }
   Picture still_picture() { return {programtest::still_window_picture(main.id, main.width, main.height)}; }
+  // The focused field's text, copied through the clipboard.
+  std::string field_text() {
+    if (wxTheClipboard->Open()) {
+      wxTheClipboard->Clear();
+      wxTheClipboard->Close();
+    }
+    xdotool("key ctrl+a key ctrl+c");
+    std::string text;
+    pump_events_until([&] {
+      if (!wxTheClipboard->Open()) return false;
+      wxTextDataObject data;
+      if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+        text = data.GetText().ToStdString();
+      wxTheClipboard->Close();
+      return !text.empty();
+    }, kFocusWaitMs);
+    return text;
+  }
   void point_at(int x, int y) {
     xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(x) + " " + std::to_string(y));
   }
@@ -202,13 +223,6 @@ class NumberPopup : public ::testing::Test {
     long n = 0;
     for (int y = a.height / 20; y < a.height; ++y)
       for (int x = a.width * 55 / 100; x < a.width; ++x)
-        if (!std::equal(a.at(x, y), a.at(x, y) + 3, b.at(x, y))) ++n;
-    return n;
-  }
-  long box_changes(const Picture& a, const Picture& b, const Box& box) const {
-    long n = 0;
-    for (int y = box.y0; y <= box.y1; ++y)
-      for (int x = box.x0; x <= box.x1; ++x)
         if (!std::equal(a.at(x, y), a.at(x, y) + 3, b.at(x, y))) ++n;
     return n;
   }
@@ -258,8 +272,8 @@ TEST_F(NumberPopup, ATypedRangeAppliesAndThePopupGoesAfterThePointer) {
   xdotool("click 1");
   wxMilliSleep(500);
   point_at(panel.max_entry.cx(), panel.max_entry.cy());
-  xdotool("click 1");
-  key("ctrl+a");
+  // The first digit before the pop-up shows, the others after.
+  xdotool("click 1 key ctrl+a type 1");
   ShownWindow shown_popup;
   ASSERT_TRUE(pump_events_until([&] {
     shown_popup = popup();
@@ -271,12 +285,11 @@ TEST_F(NumberPopup, ATypedRangeAppliesAndThePopupGoesAfterThePointer) {
       << "the keyboard stays with window " << focused_window() << " (the pop-up is " << shown_popup.id << ")";
 
   const Picture before = still_picture();
-  xdotool("type --delay 40 150");
+  xdotool("type --delay 40 50");
   key("Return");
   const Picture typed = still_picture();
-  EXPECT_GT(box_changes(before, typed, panel.max_entry), 0) << "the typed number did not reach the field";
   EXPECT_GT(view_changes(before, typed), 1000) << "the typed range did not recolour the model";
-
+  EXPECT_EQ(field_text(), "150");
   // The pointer leaves for the 3D view: the pop-up goes.
   point_at(main.width * 3 / 4, main.height / 2);
   EXPECT_TRUE(pump_events_until([&] { return popup().id == 0; }, kCloseWaitMs))
