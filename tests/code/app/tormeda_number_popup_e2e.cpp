@@ -25,6 +25,7 @@
 #include "gui_support/gui_test.h"
 #include "gui_support/shown_picture.h"
 #include "support/test_support.h"
+#include "tests/code/app/managed_windows.h"
 #include "tests/code/app/program_under_test.h"
 
 namespace tormeda_number_popup_e2e {
@@ -44,49 +45,15 @@ constexpr int kFocusWaitMs = 3000;
 // The pop-up closes about 400 ms after the pointer left.
 constexpr int kCloseWaitMs = 3000;
 
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
-
+using managedwindows::output_of;
+using managedwindows::ShownWindow;
 using programtest::key;
 using programtest::type_in_tree;
 using programtest::xdotool;
 
-struct ShownWindow {
-  unsigned long id = 0;
-  std::string title;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The program's shown windows as the window manager left them.
+// The program's shown windows.
 std::vector<ShownWindow> shown_windows(pid_t pid) {
-  std::vector<ShownWindow> out;
-  std::istringstream ids(output_of("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --class . 2>/dev/null"));
-  for (unsigned long id = 0; ids >> id;) {
-    ShownWindow w;
-    w.id = id;
-    w.title = output_of("xdotool getwindowname " + std::to_string(id) + " 2>/dev/null");
-    if (!w.title.empty() && w.title.back() == '\n') w.title.pop_back();
-    std::map<std::string, int> values;
-    std::istringstream shell(output_of("xdotool getwindowgeometry --shell " + std::to_string(id) + " 2>/dev/null"));
-    for (std::string line; std::getline(shell, line);) {
-      const std::size_t eq = line.find('=');
-      if (eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-    }
-    if (values.count("WIDTH") == 0) continue;
-    w.x = values["X"];
-    w.y = values["Y"];
-    w.width = values["WIDTH"];
-    w.height = values["HEIGHT"];
-    out.push_back(w);
-  }
-  return out;
+  return managedwindows::shown_windows("--pid " + std::to_string(pid) + " --class .");
 }
 
 unsigned long focused_window() { return std::strtoul(output_of("xdotool getwindowfocus 2>/dev/null").c_str(), nullptr, 10); }

@@ -70,9 +70,75 @@ void place_tool_in_dialog(wxDialog* dialog, wxWindow* tool) {
 
 }  // namespace tool_window_detail
 
+namespace {
+
+// The toolkit sizes a frame from its guess of the window manager's
+// decorations; a frame built before the guess was known keeps its outer
+// size once the manager decorates it, and its laid-out contents lose the
+// decorations' height at the bottom. Until the frame has settled (the
+// decorations known, or the manager activated it) its client size is
+// brought back to the laid-out one, and the frame centred again.
+class FittedClientKeeper {
+ public:
+  FittedClientKeeper(wxFrame* frame, wxSize client) : frame_(frame), client_(client) {
+    frame_->Bind(wxEVT_SIZE, &FittedClientKeeper::on_size, this);
+    frame_->Bind(wxEVT_ACTIVATE, &FittedClientKeeper::on_activate, this);
+    frame_->Bind(wxEVT_DESTROY, &FittedClientKeeper::on_destroy, this);
+  }
+
+ private:
+  bool decorated() const { return frame_->GetSize() != frame_->GetClientSize(); }
+  bool short_of_contents() const {
+    const wxSize now = frame_->GetClientSize();
+    return now.x < client_.x || now.y < client_.y;
+  }
+  void on_size(wxSizeEvent& event) {
+    event.Skip();
+    if (frame_->IsMaximized() || frame_->IsFullScreen() || frame_->IsIconized()) return;
+    if (short_of_contents()) {
+      frame_->CallAfter([frame = frame_, client = client_] {
+        frame->SetClientSize(client.x, client.y);
+        frame->Centre(wxBOTH);
+      });
+      finish();
+    } else if (decorated()) {
+      finish();
+    }
+  }
+  void on_activate(wxActivateEvent& event) {
+    event.Skip();
+    if (!event.GetActive()) return;
+    if (short_of_contents() && !frame_->IsMaximized()) {
+      frame_->CallAfter([frame = frame_, client = client_] {
+        frame->SetClientSize(client.x, client.y);
+        frame->Centre(wxBOTH);
+      });
+    }
+    finish();
+  }
+  void on_destroy(wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() == frame_) finish();
+  }
+  void finish() {
+    frame_->Unbind(wxEVT_SIZE, &FittedClientKeeper::on_size, this);
+    frame_->Unbind(wxEVT_ACTIVATE, &FittedClientKeeper::on_activate, this);
+    frame_->Unbind(wxEVT_DESTROY, &FittedClientKeeper::on_destroy, this);
+    delete this;
+  }
+
+  wxFrame* frame_;
+  wxSize client_;
+};
+
+}  // namespace
+
 void show_tool_frame(wxFrame* frame, ScrollBarChoice scroll_bars) {
   if (scroll_bars == ScrollBarChoice::kNever) set_first_panel_scrollbars(frame, wxSHOW_SB_NEVER);
   if (scroll_bars == ScrollBarChoice::kDefault) show_default_scrollbars(frame);
+  // Laid out for the size it shows at, every time.
+  frame->Layout();
+  new FittedClientKeeper(frame, frame->GetClientSize());
   frame->Show(true);
 }
 
