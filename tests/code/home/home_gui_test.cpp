@@ -373,18 +373,23 @@ TEST_F(HomeScene, TheActionToolLeavesTheMainWindowAndFitsTheScreen) {
           home->fill_context_menu(menu);
           EXPECT_EQ(menu.GetMenuItemCount(), 0u);
         }
+        // The X server takes the stored place a while after the window maps,
+        // longer under load: wait for it, bounded; a main window moved or
+        // resized by the tool never gets there.
+        const wxRect stored(c.place[0], c.place[1], c.place[2], c.place[3]);
         XTopWindow tool, main;
-        ASSERT_TRUE(pump_events_until([&] {
+        pump_events_until([&] {
           tool = x_window_titled("Action Tool");
           main = x_window_titled(frame->GetTitle().ToStdString());
-          return tool.id != 0 && main.id != 0;
-        })) << what;
+          return tool.id != 0 && main.id != 0 && wxRect(main.x, main.y, main.width, main.height) == stored;
+        });
+        ASSERT_NE(tool.id, 0ul) << what;
+        ASSERT_NE(main.id, 0ul) << what;
         pump_events(100);
         tool = x_window_titled("Action Tool");
         main = x_window_titled(frame->GetTitle().ToStdString());
         const std::string when = what + (right_click ? ", right click on Home" : ", start");
-        EXPECT_EQ(wxRect(main.x, main.y, main.width, main.height), wxRect(c.place[0], c.place[1], c.place[2], c.place[3]))
-            << when;
+        EXPECT_EQ(wxRect(main.x, main.y, main.width, main.height), stored) << when;
         const wxRect view = frame->view()->GetScreenRect();
         const wxRect placed(tool.x, tool.y, tool.width, tool.height);
         if (c.room_below) {
