@@ -25,9 +25,8 @@ WString single_file_type_extension(const WString& wildcard) noexcept {
 
 WString path_with_file_type(const WString& path, const WString& extension) noexcept {
   // A name with any dot (an extension of its own, a trailing dot) is kept.
-  const WString typed = name_and_extension(path);
-  if (extension.is_empty_text() || typed.is_empty_text() || typed.view().find(u'.') != std::u16string_view::npos)
-    return copy_wstring(path);
-  WString out = concat_wstring(copy_wstring(path), wstring_from_utf16(u"."));
-  return concat_wstring(std::move(out), extension);
+  WString out = copy_wstring(path);
+  if (!extension.is_empty_text() && name_and_extension(path).view().find(u'.') == std::u16string_view::npos)
+    change_file_extension(out, copy_wstring(extension));
+  return out;
 }

@@ -96,10 +96,7 @@ class FittedClientKeeper {
     event.Skip();
     if (frame_->IsMaximized() || frame_->IsFullScreen() || frame_->IsIconized()) return;
     if (short_of_contents()) {
-      frame_->CallAfter([frame = frame_, client = client_] {
-        frame->SetClientSize(client.x, client.y);
-        frame->Centre(wxBOTH);
-      });
+      restore_later();
       finish();
     } else if (decorated()) {
       finish();
@@ -108,17 +105,19 @@ class FittedClientKeeper {
   void on_activate(wxActivateEvent& event) {
     event.Skip();
     if (!event.GetActive()) return;
-    if (short_of_contents() && !frame_->IsMaximized()) {
-      frame_->CallAfter([frame = frame_, client = client_] {
-        frame->SetClientSize(client.x, client.y);
-        frame->Centre(wxBOTH);
-      });
-    }
+    if (short_of_contents() && !frame_->IsMaximized()) restore_later();
     finish();
   }
   void on_destroy(wxWindowDestroyEvent& event) {
     event.Skip();
     if (event.GetEventObject() == frame_) finish();
+  }
+  // After the event: the keeper is gone by then, the frame's own queue runs it.
+  void restore_later() {
+    frame_->CallAfter([frame = frame_, client = client_] {
+      frame->SetClientSize(client.x, client.y);
+      frame->Centre(wxBOTH);
+    });
   }
   void finish() {
     frame_->Unbind(wxEVT_SIZE, &FittedClientKeeper::on_size, this);
