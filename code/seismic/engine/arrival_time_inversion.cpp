@@ -6,6 +6,7 @@
 #include "code/seismic/engine/travel_time_pass.h"
 #include "core/number_format.h"
 #include "core/program_log.h"
+#include "core/report.h"
 
 namespace {
 
@@ -30,6 +31,15 @@ WString figure_line(const char* heading, double value, double change) noexcept {
 
 double point_value(const DoubleArray& a, uint64_t i) noexcept { return i < a.count ? a.data[i] : 0.0; }
 
+// A pick's observed time takes part in the fit when it is set and finite.
+bool observed_time_set(double t) noexcept { return t != -1.0 && std::isfinite(t); }
+
+bool has_observed_times(const ArrivalTimeTable& table) noexcept {
+  for (uint64_t p = 0; p < table.time_ex.count; ++p)
+    if (observed_time_set(table.time_ex.data[p])) return true;
+  return false;
+}
+
 // A uniform model at twice the mean straight-line velocity of the picks.
 // Picks without a usable observed time (unset, not above 0, not finite)
 // take no part; without any the model stays as it was.
@@ -39,7 +49,7 @@ void starting_model(const ArrivalTimeTable& t, const SeismicPointSet& sources, c
   uint64_t n = 0;
   for (uint64_t p = 0; p < t.source.count; ++p) {
     const double observed = t.time_ex.data[p];
-    if (observed == -1.0 || !(observed > 0.0) || !std::isfinite(observed)) continue;
+    if (!observed_time_set(observed) || !(observed > 0.0)) continue;
     const uint64_t s = static_cast<uint64_t>(t.source.data[p]), r = static_cast<uint64_t>(t.receiver.data[p]);
     const double dx = point_value(sources.x, s) - point_value(receivers.x, r);
     const double dy = point_value(sources.y, s) - point_value(receivers.y, r);
@@ -145,6 +155,12 @@ bool invert_arrival_times(std::atomic<double>& progress, const SeismicSettings& 
                           const SeismicPointSet& sources, const SeismicPointSet& receivers, SeismicGrid& grid,
                           ArrivalTimeTable& table) noexcept {
   if (!picks_name_points(table, sources, receivers)) return false;
+  // Passes without a time to fit would log a perfect misfit and end like a
+  // successful run.
+  if (!has_observed_times(table)) {
+    report_error(std::u16string_view(kNoObservedTimesText));
+    return false;
+  }
   TravelTimeCellGraph graph;
   // Built before the starting model so that a grid without a graph is left as it was.
   if (!build_cell_graph(grid, graph)) return false;

@@ -16,10 +16,15 @@
 #include "code/seismic/engine/seismic_settings.h"
 #include "core/wstring.h"
 
+// The error of a run without a pick to fit.
+inline constexpr char16_t kNoObservedTimesText[] =
+    u"Error: No arrival times to invert: no pick has an observed time";
+
 // true when every stage ran (none for a smoothing factor of 110 or more);
 // false, with nothing changed, when a pick names a point outside the point
-// sets or the cell graph cannot be built, and false when a pass fails (the
-// model then stays as the passes before it left it).
+// sets, no pick has an observed time (reported as kNoObservedTimesText) or
+// the cell graph cannot be built, and false when a pass fails (the model
+// then stays as the passes before it left it).
 bool invert_arrival_times(std::atomic<double>& progress, const SeismicSettings& settings,
                           const SeismicPointSet& sources, const SeismicPointSet& receivers, SeismicGrid& grid,
                           ArrivalTimeTable& table) noexcept;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 
 #include "code/ert/ui/topography_nodes.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/seismic/engine/arrival_time_inversion.h"
 #include "code/seismic/ui/arrival_time_nodes.h"
 #include "code/seismic/engine/project_file_reader.h"
 #include "code/seismic/ui/seismic_config_nodes.h"
@@ -207,6 +209,38 @@ TEST_F(SeismicOffers, ArrivalTimesAreOfferedAndTheirForwardButtonGivesTheCalcula
   EXPECT_NEAR(at[2], -0.5 - 8.0 / kVp * 500, 1e-9);
   EXPECT_TRUE(renderer->HasViewProp(calculated->actor));
   EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+// "Run Inversion" with nothing to fit: the engine refuses and says so, the
+// run still closes with "Process terminated", and the model is untouched.
+TEST_F(SeismicOffers, ArrivalTimeInversionWithoutObservedTimesIsRefusedAndSaysSo) {
+  struct Case {
+    const char* name;
+    std::function<void(ArrivalTimeTable&)> picks;
+  };
+  const Case cases[] = {
+      {"empty arrival-time table", [](ArrivalTimeTable& t) { t.clear(); }},
+      {"no pick observed", [](ArrivalTimeTable& t) { t.time_ex.fill(-1); }},
+  };
+  for (const Case& c : cases) {
+    SeismicProject project;
+    homogeneous_project(project, dir.file("Unpicked.data"));
+    c.picks(project.arrival_times);
+    dv_GUIPanel_SeismicRoot* root = make_root(project);
+    ASSERT_NE(root, nullptr) << c.name;
+    auto* node = find<dv_GUIPanel_SR_ArrivalTime>(root);
+    ASSERT_NE(node, nullptr) << c.name;
+    ScriptedDialogs dialogs(services);
+    dialogs.answer(wxID_OK);
+    dialogs.answer(wxID_OK);
+    ASSERT_TRUE(press(node, "Run Inversion")) << c.name;
+    std::vector<std::string> messages;
+    for (const AskedDialog& a : dialogs.asked) messages.push_back(N(a.message));
+    const std::string refused = N(to_wx_string(std::u16string_view(kNoObservedTimesText)));
+    EXPECT_EQ(messages, (std::vector<std::string>{refused, "Process terminated"})) << c.name;
+    for (uint64_t k = 0; k < root->model.vp.count; ++k) ASSERT_EQ(root->model.vp.data[k], kVp) << c.name;
+    EXPECT_EQ(dialogs.unexpected, 0) << c.name;
+  }
 }
 
 TEST_F(SeismicOffers, ArrivalTimeSettingsTypedInTheNodeAreKeptByTheProjectFile) {

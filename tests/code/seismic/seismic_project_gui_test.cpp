@@ -35,6 +35,7 @@
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/matrix/ui/matrix3d_section.h"
+#include "code/seismic/engine/arrival_time_inversion.h"
 #include "code/seismic/engine/project_file_reader.h"
 #include "code/seismic/engine/project_file_writer.h"
 #include "code/seismic/ui/seismic_config_nodes.h"
@@ -539,12 +540,15 @@ TEST_F(SeismicProjectScene, LaunchersEndWithTerminatedAndTheirStamps) {
     void (dv_GUIPanel_SeismicRoot::*run)();
     bool arrival_stamp;
     bool refuse_thread;
+    const char16_t* engine_error;  // said before "Process terminated", or null
   };
+  // The fixture has no picks: the arrival-time inversion is refused.
   const Case cases[] = {
-      {"forward model", &dv_GUIPanel_SeismicRoot::RunArrivalTime_ForwModel, true, false},
-      {"arrival-time inversion", &dv_GUIPanel_SeismicRoot::RunArrivalTime_Inversion, true, false},
-      {"surface-wave inversion", &dv_GUIPanel_SeismicRoot::RunFullWaveformInversion, false, false},
-      {"thread refused", &dv_GUIPanel_SeismicRoot::RunArrivalTime_ForwModel, true, true},
+      {"forward model", &dv_GUIPanel_SeismicRoot::RunArrivalTime_ForwModel, true, false, nullptr},
+      {"arrival-time inversion", &dv_GUIPanel_SeismicRoot::RunArrivalTime_Inversion, true, false,
+       kNoObservedTimesText},
+      {"surface-wave inversion", &dv_GUIPanel_SeismicRoot::RunFullWaveformInversion, false, false, nullptr},
+      {"thread refused", &dv_GUIPanel_SeismicRoot::RunArrivalTime_ForwModel, true, true, nullptr},
   };
   for (const Case& c : cases) {
     ScriptedDialogs dialogs(services);
@@ -552,6 +556,7 @@ TEST_F(SeismicProjectScene, LaunchersEndWithTerminatedAndTheirStamps) {
       dialogs.answer(wxID_OK);
       root->run_options.start = [](std::thread&, std::function<void()>) { return false; };
     }
+    if (c.engine_error != nullptr) dialogs.answer(wxID_OK);
     dialogs.answer(wxID_OK);
     const uint32_t arrival = root->arrival_time_stamp, model = root->model_stamp;
     (root->*c.run)();
@@ -559,6 +564,7 @@ TEST_F(SeismicProjectScene, LaunchersEndWithTerminatedAndTheirStamps) {
     for (const AskedDialog& a : dialogs.asked) messages.push_back(N(a.message));
     std::vector<std::string> expected;
     if (c.refuse_thread) expected.push_back("Can't create thread!");
+    if (c.engine_error != nullptr) expected.push_back(N(to_wx_string(std::u16string_view(c.engine_error))));
     expected.push_back("Process terminated");
     EXPECT_EQ(messages, expected) << c.name;
     EXPECT_EQ(root->arrival_time_stamp > arrival, c.arrival_stamp) << c.name;

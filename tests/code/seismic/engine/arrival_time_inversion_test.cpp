@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "code/seismic/engine/travel_time_pass.h"
 #include "core/progress_node.h"
 #include "seismic_test_support.h"
+#include "tests/code/ert/report_capture.h"
 
 namespace arrival_time_inversion_test {
 
@@ -68,7 +70,6 @@ TEST(ArrivalTimeInversion, StageCountFollowsTheTensOfTheSmoothingFactor) {
     EXPECT_EQ(arrival_time_stage_count(c.factor), c.stages) << c.factor;
     if (c.factor == UINT64_MAX) continue;
     Survey s;
-    s.table.clear();  // no picks: every pass does nothing, its lines still appear
     s.settings.atinv_smooth_factor = c.factor;
     s.settings.atinv_max_num_iterations = 1;
     ASSERT_TRUE(s.invert()) << c.factor;
@@ -79,17 +80,27 @@ TEST(ArrivalTimeInversion, StageCountFollowsTheTensOfTheSmoothingFactor) {
 
 TEST(ArrivalTimeInversion, PassesLogFourLinesAndZeroChangesCountAsZero) {
   Survey s;
+  // One pick at its own source, observed at 0: a misfit of exactly 0 that
+  // corrects nothing.
+  s.receivers.x.push_back(0.5), s.receivers.y.push_back(0.5), s.receivers.z.push_back(2.5);
+  s.receivers.count = 4;
   s.table.clear();
+  s.table.source.push_back(0), s.table.receiver.push_back(3);
+  s.table.time_ex.push_back(0), s.table.time_th.push_back(-1);
   s.settings.atinv_smooth_factor = 100;  // one stage
   s.settings.atinv_max_num_iterations = 3;
   s.settings.atinv_therror = 0;
   ASSERT_TRUE(s.invert());
-  // A uniform model without picks: the second pass's changes divide by
-  // zero and count as 0, which ends the stage.
+  // A uniform model that fits its pick: the second pass's misfit change
+  // divides by zero and counts as 0, which ends the stage. (The smoothing
+  // leaves rounding noise in the roughness, so its change is any value.)
+  ASSERT_EQ(s.log.size(), 8u);
+  ASSERT_EQ(s.log[6].rfind("LOG: Model roughness: 0% (+/- ", 0), 0u) << s.log[6];
+  s.log[6] = "roughness";
   EXPECT_EQ(s.log, (std::vector<std::string>{
                        "LOG: Iteration:1", "LOG: Misfit: 0%", "LOG: Model roughness: 0%",
                        "LOG: Model data: min =500 max =500 mean=500", "LOG: Iteration:2", "LOG: Misfit: 0% (+/- 0%)",
-                       "LOG: Model roughness: 0% (+/- 0%)", "LOG: Model data: min =500 max =500 mean=500"}));
+                       "roughness", "LOG: Model data: min =500 max =500 mean=500"}));
 }
 
 TEST(ArrivalTimeInversion, PassLinesOfAHeterogeneousRun) {
@@ -169,7 +180,7 @@ TEST(ArrivalTimeInversion, StartingModelAloneWhenNoPassRuns) {
   Survey none(123.0);
   none.settings.atinv_initializemodel = true;
   none.settings.atinv_max_num_iterations = 0;
-  none.table.time_ex.fill(-1);
+  none.table.time_ex.fill(0);  // observed, but no velocity to derive
   ASSERT_TRUE(none.invert());
   EXPECT_EQ(none.log, std::vector<std::string>{
                           "LOG: Starting model not initialized: no pick with an observed time and distance"});
@@ -188,6 +199,47 @@ TEST(ArrivalTimeInversion, RefusesPicksOutsideThePointSetsAndGridsWithoutAGraph)
   Survey flat;
   flat.grid.clear();
   EXPECT_FALSE(flat.invert());
+}
+
+// With no observed time there is nothing to fit: the run is refused before
+// any pass, and the model and the calculated times stay as they were.
+TEST(ArrivalTimeInversion, RefusesARunWithoutObservedTimes) {
+  struct Case {
+    const char* name;
+    std::function<void(ArrivalTimeTable&)> picks;
+  };
+  const std::vector<Case> cases = {
+      {"no picks", [](ArrivalTimeTable& t) { t.clear(); }},
+      {"no observed time", [](ArrivalTimeTable& t) { t.time_ex.fill(-1); }},
+      {"no finite observed time", [](ArrivalTimeTable& t) {
+         t.time_ex.fill(-1);
+         t.time_ex.data[2] = NAN;
+         t.time_ex.data[5] = INFINITY;
+       }},
+  };
+  for (const Case& c : cases) {
+    Survey s(321.0);
+    s.settings.atinv_initializemodel = true;
+    c.picks(s.table);
+    const uint64_t picks = s.table.time_th.count;
+    ReportCapture reports;
+    EXPECT_FALSE(s.invert()) << c.name;
+    EXPECT_EQ(ReportCapture::errors(), std::vector<std::u16string>{kNoObservedTimesText}) << c.name;
+    EXPECT_TRUE(s.log.empty()) << c.name << ": " << (s.log.empty() ? "" : s.log.front());
+    EXPECT_EQ(s.progress.load(), -1.0) << c.name;
+    for (uint64_t k = 0; k < s.grid.vp.count; ++k) ASSERT_EQ(s.grid.vp.data[k], 321.0) << c.name;
+    ASSERT_EQ(s.table.time_th.count, picks) << c.name;
+    for (uint64_t p = 0; p < picks; ++p) ASSERT_EQ(s.table.time_th.data[p], -1.0) << c.name;
+  }
+  // One observed time is enough to run.
+  Survey one;
+  one.table.time_ex.fill(-1);
+  one.table.time_ex.data[4] = 0.011;
+  one.settings.atinv_max_num_iterations = 1;
+  ReportCapture reports;
+  EXPECT_TRUE(one.invert());
+  EXPECT_TRUE(ReportCapture::errors().empty());
+  EXPECT_EQ(one.log.front(), "LOG: Iteration:1");
 }
 
 TEST(ArrivalTimeInversion, UniformModelHasNoRoughness) {
