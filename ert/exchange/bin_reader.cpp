@@ -154,13 +154,17 @@ bool read_bin_records(BinaryInput& in, ImportReadState& state, uint64_t value_in
   uint64_t record = 0;
   while (in.position < in.size) {
     ++record;
+    state.saw_record = true;
     if (type == 2) {
       if (!read_type2_record(in, state, record)) return fail_with(error_text, kInstrumentBadFile);
       continue;
     }
     if (!is_full_record_type(type)) return fail_with(error_text, kInstrumentSubFormatNotSupported);
     uint8_t r[kRecordBytes];
-    if (!in.read(r, length)) break;  // a last record cut short ends the file
+    if (!in.read(r, length)) {  // a last record cut short ends the file
+      warn_cut_record(state, record);
+      break;
+    }
     const int16_t layout = le_i16(r + 2);
     if (!expected_layout(layout, type, format)) error_text = wstring_from_narrow(kInstrumentUnexpectedBinType);
     if ((layout == 2 || layout == 3) && !in.skip(kExtensionV2Bytes)) return fail_with(error_text, kInstrumentBadFile);

@@ -138,6 +138,7 @@ bool read_binx_records(BinaryInput& in, ImportReadState& state, uint64_t value_i
   uint32_t measurements = 0;
   if (!read_header(in, measurements)) return fail_with(error_text, kInstrumentBadFile);
   for (uint32_t i = 0; i < measurements; ++i) {
+    state.saw_record = true;
     switch (read_record(in, state, value_index, uint64_t{i} + 1)) {
       case RecordResult::ok: break;
       case RecordResult::bad_file: return fail_with(error_text, kInstrumentBadFile);

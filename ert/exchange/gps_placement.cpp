@@ -4,7 +4,9 @@
 #include <limits>
 #include <utility>
 
+#include "core/number_format.h"
 #include "core/report.h"
+#include "core/text_builder.h"
 #include "ert/exchange/geodesy.h"
 
 namespace {
@@ -29,6 +31,9 @@ struct Track {
   DoubleArray northing;
   uint64_t points = 0;
   Int64Array point_of;  // track point of every measurement
+  // 1 + the first measurement whose fix lies far from every earlier one
+  // while the track is too short to tell a glitch; 0: none.
+  uint64_t far_fix = 0;
 };
 
 bool is_missing(const Track& t, uint64_t k) { return std::isnan(t.lat.data[k]) || std::isnan(t.lon.data[k]); }
@@ -64,6 +69,22 @@ bool lateral_offset(const GrowBuffer<InstrumentRecord>& records, double& h) {
   return true;
 }
 
+// A fix outside the globe is no fix at all (a NaN fails both tests).
+bool is_on_globe(double lat, double lon) { return std::fabs(lat) <= 90 && std::fabs(lon) <= 180; }
+
+// While the track is too short to outvote it, a new fix far from every
+// earlier valid point cannot be told from a glitch.
+bool is_far_from_track(const Track& t, double lat, double lon) {
+  if (t.points > kOutlierPoints) return false;
+  bool compared = false;
+  for (uint64_t k = 0; k < t.points; ++k) {
+    if (is_missing(t, k)) continue;
+    if (great_circle_distance(t.lat.data[k], t.lon.data[k], lat, lon) < kOutlierDistance) return false;
+    compared = true;
+  }
+  return compared;
+}
+
 // A new fix far from each of the last valid points is a glitch.
 bool is_outlier(const Track& t, double lat, double lon) {
   if (std::isnan(lat) || t.points <= kOutlierPoints) return false;
@@ -77,17 +98,18 @@ bool is_outlier(const Track& t, double lat, double lon) {
 }
 
 // Step 3: a track point for the first measurement and for every change of
-// fix; (0, 0), fixes that are not finite and glitches become missing
-// points. An infinite fix kept would make every later cumulative distance
-// infinite and blame the good records after it.
+// fix; (0, 0), fixes off the globe (not finite among them) and glitches
+// become missing points. An infinite fix kept would make every later
+// cumulative distance infinite and blame the good records after it; a
+// latitude of 200 laid the electrodes thousands of kilometres away.
 void build_track(const GrowBuffer<InstrumentRecord>& records, Track& t) {
   double prev_lat = 0, prev_lon = 0;
   for (uint64_t i = 0; i < records.used; ++i) {
     const double lat = records.storage.data[i].latitude;
     const double lon = records.storage.data[i].longitude;
     if (i == 0 || lat != prev_lat || lon != prev_lon) {
-      const bool missing =
-          !std::isfinite(lat) || !std::isfinite(lon) || (lat == 0 && lon == 0) || is_outlier(t, lat, lon);
+      const bool missing = !is_on_globe(lat, lon) || (lat == 0 && lon == 0) || is_outlier(t, lat, lon);
+      if (!missing && t.far_fix == 0 && is_far_from_track(t, lat, lon)) t.far_fix = i + 1;
       t.lat.data[t.points] = missing ? kNaN : lat;
       t.lon.data[t.points] = missing ? kNaN : lon;
       ++t.points;
@@ -275,12 +297,24 @@ bool size_track(Track& t, uint64_t n) {
          t.northing.resize(n + 1) && t.point_of.resize(n);
 }
 
+void warn_far_fix(const ImportReadState& state, uint64_t record) {
+  TextBuilder text;
+  text.add(u"Warning: The GPS fix of record ");
+  text.add(format_double(static_cast<double>(record)).view());
+  text.add(u" lies ");
+  text.add(format_double(kOutlierDistance).view());
+  text.add(u" m or more from every fix before it, check the electrode positions imported from: ");
+  if (state.path != nullptr) text.add(state.path->view());
+  report_message(text.finish());
+}
+
 }  // namespace
 
-bool track_positions(const GrowBuffer<InstrumentRecord>& records, DoubleArray& easting,
-                     DoubleArray& northing) noexcept {
+bool track_positions(const GrowBuffer<InstrumentRecord>& records, DoubleArray& easting, DoubleArray& northing,
+                     uint64_t* far_fix) noexcept {
   easting.release();
   northing.release();
+  if (far_fix != nullptr) *far_fix = 0;
   const uint64_t n = records.used;
   if (n == 0) return true;
   DoubleArray xs;
@@ -292,6 +326,7 @@ bool track_positions(const GrowBuffer<InstrumentRecord>& records, DoubleArray& e
   }
   if (!common_origin(records, xs)) return false;
   build_track(records, track);
+  if (far_fix != nullptr) *far_fix = track.far_fix;
   bool no_memory = false;
   if (!fill_missing(track, no_memory)) {
     if (no_memory) report_memory_error();
@@ -323,7 +358,9 @@ bool track_positions(const GrowBuffer<InstrumentRecord>& records, DoubleArray& e
 bool place_measurements_on_track(ImportReadState& state) noexcept {
   GrowBuffer<InstrumentRecord>& records = state.gps_records;
   DoubleArray easting, northing;
-  const bool ok = track_positions(records, easting, northing);
+  uint64_t far_fix = 0;
+  const bool ok = track_positions(records, easting, northing, &far_fix);
+  if (ok && far_fix != 0) warn_far_fix(state, records.storage.data[far_fix - 1].values.record);
   for (uint64_t i = 0; ok && i < records.used; ++i) {
     const InstrumentRecord& r = records.storage.data[i];
     MeasurementValues values = r.values;

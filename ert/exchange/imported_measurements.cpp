@@ -18,6 +18,7 @@ constexpr uint64_t kFirstIndexSlots = 64;
 
 constexpr std::u16string_view kSkippedRecord = u"Warning: Skipped record ";
 constexpr std::u16string_view kSkippedRecordReason = u" during import because a value is not a finite number: ";
+constexpr std::u16string_view kCutRecordReason = u" during import because the file ends inside it: ";
 
 uint64_t double_bits(double v) {
   if (v == 0) v = 0;  // -0 and +0 are the same position
@@ -151,11 +152,11 @@ bool all_finite(const MeasurementValues& values, double dev_v, double dev_m, con
   return first_non_finite_value(q, scale, value) == QuadrupoleValue::none;
 }
 
-void warn_skipped_record(const ImportReadState& state, uint64_t record) {
+void warn_skipped_record(const ImportReadState& state, uint64_t record, std::u16string_view reason) {
   TextBuilder text;
   text.add(kSkippedRecord);
   text.add(format_double(static_cast<double>(record)).view());
-  text.add(kSkippedRecordReason);
+  text.add(reason);
   if (state.path != nullptr) text.add(state.path->view());
   report_message(text.finish());
 }
@@ -233,8 +234,7 @@ bool add_measurement(ImportReadState& state, MeasurementValues values, double de
   }
   const QuadrupoleRow measured = measured_row(values, dev_v, dev_m, state.settings->data_ip_scale);
   if (!all_finite(values, dev_v, dev_m, measured, state.settings->data_ip_scale)) {
-    warn_skipped_record(state, values.record);
-    ++state.left_out;
+    warn_skipped_record(state, values.record, kSkippedRecordReason);
     return true;
   }
 
@@ -266,6 +266,10 @@ bool add_measurement(ImportReadState& state, MeasurementValues values, double de
     return false;
   }
   return true;
+}
+
+void warn_cut_record(const ImportReadState& state, uint64_t record) noexcept {
+  warn_skipped_record(state, record, kCutRecordReason);
 }
 
 bool add_measurement_with_deviation(ImportReadState& state, const MeasurementValues& values, const double q[3],

@@ -90,8 +90,9 @@ struct ImportReadState {
   GrowBuffer<QuadrupoleRow> quadrupole_rows;
   // Measurements that wait for the GPS track placement.
   GrowBuffer<InstrumentRecord> gps_records;
-  // Measurements left out because a value is not a finite number.
-  uint64_t left_out = 0;
+  // Bytes of at least one record were in the file, whether or not a
+  // measurement came of them.
+  bool saw_record = false;
 
   ImportReadState() noexcept = default;
   ImportReadState(const ImportReadState&) = delete;
@@ -115,6 +116,10 @@ void begin_imported_measurements(ImportReadState& state, const RunSettings& sett
 // path is reported (true). false with "Error: Memory" reported, nothing
 // staged, when memory runs short.
 bool add_measurement(ImportReadState& state, MeasurementValues values, double dev_v, double dev_m) noexcept;
+
+// Reports "Warning: Skipped record " + record + " during import because the
+// file ends inside it: " + path, for a last record that comes short.
+void warn_cut_record(const ImportReadState& state, uint64_t record) noexcept;
 
 // The single-deviation form: the deviation belongs to V when q1, q2, q3 and
 // the chargeability are all zero, otherwise to the chargeability.

@@ -67,8 +67,9 @@ bool read_input(InstrumentFormat format, BinaryInput& in, const WString* path, c
   const bool kept_none = state.quadrupole_rows.used == 0;
   const bool stored = finish_imported_measurements(state, numbers);
   if (!read_ok || !placed || !stored) return false;
-  // Warnings alone and empty tables would read as a successful import.
-  if (state.left_out != 0 && kept_none) return fail_with(error_text, kInstrumentNoValidMeasurement);
+  // Records that all came to nothing (left out, ignored, cut short, their
+  // electrodes merged) would read as a successful import of no data.
+  if (state.saw_record && kept_none) return fail_with(error_text, kInstrumentNoValidMeasurement);
   if (rows_before == 0) {
     electrodes_sorted_by_id = order_by_instrument_number(std::move(numbers), electrodes, quadrupoles);
   }

@@ -10,7 +10,8 @@
 // file. The reader never prints its failures; it hands back a text for the
 // caller to report ("Error: Memory" goes out at once, and so does the
 // warning of a record left out because a value of it is not a finite
-// number, which names the record and the file).
+// number or because the file ends inside it, which names the record and
+// the file).
 #include <cstdint>
 
 #include "core/dyn_array.h"
@@ -27,7 +28,7 @@ inline constexpr const char* kInstrumentCannotOpen = "Can not open the file";
 inline constexpr const char* kInstrumentBadFile = "Bad File";
 inline constexpr const char* kInstrumentSubFormatNotSupported = "File Sub-Format not Supported";
 inline constexpr const char* kInstrumentUnsupportedBinx = "Unsupported binx file format";
-// Records were read but every one was left out: nothing to import.
+// Records were there but none became a measurement: nothing to import.
 inline constexpr const char* kInstrumentNoValidMeasurement = "No valid measurement in the file";
 inline constexpr const char* kInstrumentUnexpectedBinType =
     "Unexpected type of BIN File, Import can be not correct, please send it to Halvenor for a free upgrade!!!!";
@@ -56,8 +57,11 @@ struct InstrumentNumberPairs {
 //
 // true with error_text empty: a clean read; true with a text: a warning;
 // false: a failure, error_text one of the texts above or empty (GPS track
-// placement failed, or memory ran short). A file whose records were all left
-// out as not finite fails with kInstrumentNoValidMeasurement. An extension
+// placement failed, or memory ran short). A file that holds bytes of a
+// record but keeps no measurement, whatever dropped them (values not
+// finite, ignore flags, coinciding electrodes, a cut), fails with
+// kInstrumentNoValidMeasurement; a last record cut short is left out with
+// a warning naming the record and the file. An extension
 // other than the three reads nothing and gives true. Measurements added before a failure stay in
 // the tables. pairs, when given, receives the rpp number pairs.
 bool read_instrument_binary(ProgressNode& progress, const WString& path, const RunSettings& settings,

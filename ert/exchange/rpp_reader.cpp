@@ -1,5 +1,5 @@
 // "rpp" files: records of 4096 bytes, no header; a partial record at the
-// end is ignored.
+// end is left out with a warning.
 #include "core/report.h"
 #include "ert/exchange/instrument_formats.h"
 
@@ -71,6 +71,7 @@ void hand_over(PairBuffers& buffers, InstrumentNumberPairs* pairs) {
 bool read_rpp_records(BinaryInput& in, ImportReadState& state, uint64_t value_index, WString& error_text,
                       InstrumentNumberPairs* pairs) noexcept {
   const uint64_t records = in.size / kRecordBytes;
+  state.saw_record = in.size != 0;
   PairBuffers buffers;
   bool ok = true;
   for (uint64_t i = 0; i < records && ok; ++i) {
@@ -83,5 +84,7 @@ bool read_rpp_records(BinaryInput& in, ImportReadState& state, uint64_t value_in
     add_or_buffer_measurement(state, decoded);
   }
   hand_over(buffers, pairs);
-  return ok || fail_with(error_text, kInstrumentBadFile);
+  if (!ok) return fail_with(error_text, kInstrumentBadFile);
+  if (in.size % kRecordBytes != 0) warn_cut_record(state, records + 1);
+  return true;
 }

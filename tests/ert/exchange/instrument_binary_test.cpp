@@ -214,10 +214,12 @@ TEST(InstrumentBinary, ShortRecordsWithAGpsKindAreTakenAsTheyStand) {
 TEST(InstrumentBinary, UnknownArrayCodeLeavesOneElectrodeAndNoQuadrupole) {
   testsupport::TempDir dir;
   Read r;
-  fixture::read_file(r, dir, "c.bin", bin_header(0x80000001, 2) + fixture::bin_type2_record(9, 1, 2, 3, 4, 100, 10, 0, 0));
+  fixture::read_file(r, dir, "c.bin",
+                     bin_header(0x80000001, 2) + fixture::bin_type2_record(0, 10, 20, 1, 0, 100, 50, 0, 0) +
+                         fixture::bin_type2_record(9, 1, 2, 3, 4, 100, 10, 0, 0));
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.electrodes.count, 1u);
-  EXPECT_EQ(r.quadrupoles.count, 0u);
+  EXPECT_EQ(r.electrodes.count, 5u);
+  EXPECT_EQ(r.quadrupoles.count, 1u);
 }
 
 TEST(InstrumentBinary, IgnoredRecordsAreSkipped) {
@@ -411,12 +413,14 @@ TEST(InstrumentBinary, RppRecordsAreWholeBlocksOf4096Bytes) {
     size_t bytes;
     uint64_t quadrupoles;
   };
-  const Case cases[] = {{4095, 0}, {4096, 1}, {8191, 1}, {8192, 2}, {0, 0}};
+  // A part of a record alone keeps nothing: the file fails (FileThatKeepsNoMeasurementFails).
+  const Case cases[] = {{4096, 1}, {8191, 1}, {8192, 2}, {0, 0}};
   testsupport::TempDir dir;
   for (const Case& c : cases) {
     std::string bytes;
     while (bytes.size() < c.bytes) bytes += fixture::rpp_record(m, 10003);
     bytes.resize(c.bytes);
+    ErrorCapture capture;
     Read r;
     fixture::read_file(r, dir, "r.rpp", bytes);
     EXPECT_TRUE(r.ok) << c.bytes;
@@ -623,27 +627,31 @@ TEST(InstrumentBinary, NonFiniteRecordsAreLeftOutWithAWarningInEveryFormat) {
   }
 }
 
-// A GPS fix that is not a finite number is a missing fix: it is
-// interpolated over the track like a fix at (0, 0), its record is read, and
-// the records after it keep their places (an infinite fix kept made every
-// later distance infinite and left the good records out).
-TEST(InstrumentBinary, NonFiniteGpsFixIsAMissingFixInEveryTrackFormat) {
+// A GPS fix that is not a finite number, or lies off the globe, is a
+// missing fix: it is interpolated over the track like a fix at (0, 0), its
+// record is read, and the records after it keep their places (an infinite
+// fix kept made every later distance infinite and left the good records
+// out; a latitude of -95 laid electrodes 4,425 km south).
+TEST(InstrumentBinary, ImpossibleGpsFixIsAMissingFixInEveryTrackFormat) {
   struct Format {
     const char* file;
     Encode encode;
     bool packed;  // ddmm.mmmm positions
   };
   const Format formats[] = {{"gps.binx", as_binx, false}, {"gps.bin", as_bin, true}};
+  // Whole degrees, which ddmm.mmmm holds as 100 times the value; the fix's
+  // other part stays.
+  constexpr double kKeep = 1234.5;
   struct Spoil {
     const char* name;
-    void (*apply)(Measurement&);
+    double lat, lon;
   };
-  const Spoil spoils[] = {{"latitude inf", [](Measurement& m) { m.lat = kInf; }},
-                          {"latitude -inf", [](Measurement& m) { m.lat = -kInf; }},
-                          {"longitude inf", [](Measurement& m) { m.lon = kInf; }},
-                          {"longitude -inf", [](Measurement& m) { m.lon = -kInf; }},
-                          {"both inf", [](Measurement& m) { m.lat = kInf, m.lon = -kInf; }},
-                          {"latitude nan", [](Measurement& m) { m.lat = kNan; }}};
+  const Spoil spoils[] = {{"latitude inf", kInf, kKeep},       {"latitude -inf", -kInf, kKeep},
+                          {"longitude inf", kKeep, kInf},      {"longitude -inf", kKeep, -kInf},
+                          {"both inf", kInf, -kInf},           {"latitude nan", kNan, kKeep},
+                          {"latitude 1e300", 1e300, kKeep},    {"latitude -95", -95, kKeep},
+                          {"latitude 200", 200, kKeep},        {"longitude 400", kKeep, 400},
+                          {"longitude -181", kKeep, -181}};
   // 25 m apart along an east-west track.
   const auto lay_on_track = [](Measurement (&ms)[3], bool packed) {
     for (int k = 0; k < 3; ++k) {
@@ -666,7 +674,9 @@ TEST(InstrumentBinary, NonFiniteGpsFixIsAMissingFixInEveryTrackFormat) {
         const std::string where = std::string(f.file) + ", " + s.name + ", record " + std::to_string(bad + 1);
         Measurement ms[3] = {line_measurement(0), line_measurement(0), line_measurement(0)};
         lay_on_track(ms, f.packed);
-        s.apply(ms[bad]);
+        const double scale = f.packed ? 100 : 1;
+        if (s.lat != kKeep) ms[bad].lat = s.lat * scale;
+        if (s.lon != kKeep) ms[bad].lon = s.lon * scale;
         ErrorCapture capture;
         Read r;
         fixture::read_file(r, dir, f.file, f.encode(std::span<const Measurement>(ms)));
@@ -732,6 +742,119 @@ TEST(InstrumentBinary, FileWhoseEveryRecordIsLeftOutFails) {
   fixture::read_file(empty, dir, "empty.binx", fixture::binx_header(0));
   EXPECT_TRUE(empty.ok);
   EXPECT_EQ(empty.error_text(), "");
+}
+
+// A short track (five points or fewer) cannot outvote a glitch: a fix that
+// lies 1000 m or more from every fix before it is placed as it stands, with
+// a warning naming the record and the file, instead of laying electrodes a
+// thousand kilometres away without a word. Fixes close together say nothing.
+TEST(InstrumentBinary, FarGpsFixOfAShortTrackIsWarnedAbout) {
+  struct Format {
+    const char* file;
+    Encode encode;
+    bool packed;
+  };
+  const Format formats[] = {{"gps.binx", as_binx, false}, {"gps.bin", as_bin, true}};
+  struct Case {
+    const char* name;
+    double second_lat;  // whole degrees; the others at 45
+    int far_record;     // 0: no warning
+  };
+  const Case cases[] = {{"1000 km north", 54, 2}, {"on the track", 45, 0}};
+  testsupport::TempDir dir;
+  for (const Format& f : formats) {
+    for (const Case& c : cases) {
+      const std::string where = std::string(f.file) + ", " + c.name;
+      Measurement ms[3] = {line_measurement(0), line_measurement(0), line_measurement(0)};
+      for (int k = 0; k < 3; ++k) {
+        ms[k].kind = kGpsRecordKind12;
+        const double lat = k == 1 ? c.second_lat : 45;
+        // About 400 m apart along the parallel: k 0.3 minutes east.
+        ms[k].lat = f.packed ? lat * 100 : lat;
+        ms[k].lon = f.packed ? 700 + k * 0.3 : 7 + k * 0.005;
+      }
+      ErrorCapture capture;
+      Read r;
+      fixture::read_file(r, dir, f.file, f.encode(std::span<const Measurement>(ms)));
+      EXPECT_TRUE(r.ok) << where;
+      EXPECT_EQ(r.quadrupoles.count, 3u) << where;
+      const std::string text = capture.text();
+      if (c.far_record == 0) {
+        EXPECT_EQ(text.find("Warning"), std::string::npos) << where << ": " << text;
+        continue;
+      }
+      const std::string warning = "Warning: The GPS fix of record " + std::to_string(c.far_record) +
+                                  " lies 1000 m or more from every fix before it, check the electrode positions "
+                                  "imported from: " +
+                                  dir.file(f.file) + "\r\n";
+      EXPECT_NE(text.find(warning), std::string::npos) << where << ": " << text;
+      EXPECT_EQ(text.find("Warning", text.find(warning) + 1), std::string::npos) << where << ": " << text;
+    }
+  }
+}
+
+// Whatever drops every record of a file (values not finite, ignore flags,
+// electrodes that coincide in the file or after the GPS placement, a file
+// that holds part of one record) the import keeps nothing: the read fails
+// instead of a success that stores no data. A file that ends inside a
+// record keeps the records before it, and the cut one is named in a
+// warning instead of vanishing without a word.
+TEST(InstrumentBinary, FileThatKeepsNoMeasurementFailsAndACutRecordIsNamed) {
+  Measurement m_at_a[2] = {line_measurement(0), line_measurement(10)};
+  for (Measurement& m : m_at_a) m.e[2] = m.e[0];
+  Measurement ignored[2] = {line_measurement(0), line_measurement(10)};
+  for (Measurement& m : ignored) m.ignore = true;
+  // One x for every electrode: the grid step is 2e7 m and all snap together.
+  Measurement one_x[2] = {line_measurement(0), line_measurement(0)};
+  for (Measurement& m : one_x) {
+    for (fixture::Electrode& e : m.e) e.x = 5;
+  }
+  Measurement three[3] = {line_measurement(0), line_measurement(10), line_measurement(20)};
+  const std::string bin = as_bin(three);
+  const std::string rpp = as_rpp(three);
+  const std::string type2 = fixture::bin_type2_record(0, 0, 10, 10, 0, 100, 50, 0, 0, true);
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    uint64_t kept;   // 0: the read fails
+    int cut_record;  // named in a warning; 0: no warning
+  };
+  const Case cases[] = {
+      {"bin, every M at A", "f.bin", as_bin(m_at_a), 0, 0},
+      {"binx, every M at A", "f.binx", as_binx(m_at_a), 0, 0},
+      {"rpp, every M at A", "f.rpp", as_rpp(m_at_a), 0, 0},
+      {"bin, every record ignored", "f.bin", as_bin(ignored), 0, 0},
+      {"binx, every record ignored", "f.binx", as_binx(ignored), 0, 0},
+      {"type-2 bin, every record ignored", "t2.bin", bin_header(0x80000001, 2) + type2 + type2, 0, 0},
+      {"type-2 bin, unknown array code", "t2.bin",
+       bin_header(0x80000001, 2) + fixture::bin_type2_record(9, 1, 2, 3, 4, 100, 10, 0, 0), 0, 0},
+      {"gps binx, electrodes merged on the track", "gps.binx", as_binx_on_track(one_x), 0, 0},
+      {"bin, half a record", "f.bin", bin_header(0x80000003, 9, true, true) + bin.substr(bin.size() - 280, 140), 0,
+       1},
+      {"rpp, half a record", "f.rpp", rpp.substr(0, 2048), 0, 1},
+      {"bin, cut in the third record", "f.bin", bin.substr(0, bin.size() - 100), 2, 3},
+      {"bin, one byte short", "f.bin", bin.substr(0, bin.size() - 1), 2, 3},
+      {"rpp, cut in the third record", "f.rpp", rpp.substr(0, rpp.size() - 1000), 2, 3},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    ErrorCapture capture;
+    Read r;
+    fixture::read_file(r, dir, c.file, c.bytes);
+    EXPECT_EQ(r.ok, c.kept != 0) << c.name;
+    EXPECT_EQ(r.error_text(), c.kept != 0 ? "" : "No valid measurement in the file") << c.name;
+    ASSERT_EQ(r.quadrupoles.count, c.kept) << c.name;
+    if (c.kept != 0) expect_measurement(r, 1, three[1], c.name);
+    const std::string text = capture.text();
+    if (c.cut_record == 0) {
+      EXPECT_EQ(text.find("Warning"), std::string::npos) << c.name << ": " << text;
+    } else {
+      const std::string warning = "Warning: Skipped record " + std::to_string(c.cut_record) +
+                                  " during import because the file ends inside it: " + dir.file(c.file) + "\r\n";
+      EXPECT_NE(text.find(warning), std::string::npos) << c.name << ": " << text;
+    }
+  }
 }
 
 }  // namespace
