@@ -60,3 +60,6 @@ target_precompile_headers(fuzz_replay PRIVATE <algorithm> <cstdint> <cstdio> <cs
   "${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_file.h" "${CMAKE_SOURCE_DIR}/core/program_log.h")
 target_link_libraries(fuzz_replay PRIVATE geotech_logic seismic_engine app_logic objects_logic widgets_logic
   wxvtkpanel_logic solverlib ert i18n core brelith_test_support brelith_flags)
+add_test(NAME fuzz.seismic_scratch_removed COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/seismic_folder_check.sh
+  $<TARGET_FILE:fuzz_replay>)
+set_tests_properties(fuzz.seismic_scratch_removed PROPERTIES LABELS "fuzz")

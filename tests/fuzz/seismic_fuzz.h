@@ -1,12 +1,14 @@
 #pragma once
 // Shared by the seismic fuzz targets: the program log goes nowhere, and each
 // input is written to a file of its own (in memory when the system offers
-// it) for the readers, which take paths.
+// it) for the readers, which take paths. The per-process folder goes at exit.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/program_log.h"
@@ -25,6 +27,12 @@ inline std::string write_input(const std::string& name, const uint8_t* data, siz
     mkdir(dir.c_str(), 0700);
     return dir;
   }();
+  // A folder left per process fills the in-memory file system run by run.
+  static const bool removed_at_exit = std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }) == 0;
+  (void)removed_at_exit;
   const std::string path = folder + "/" + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return "";
