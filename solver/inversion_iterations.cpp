@@ -4,6 +4,7 @@
 
 #include "core/message_log.h"
 #include "core/message_table.h"
+#include "core/number_format.h"
 #include "core/path.h"
 #include "core/process_clock.h"
 #include "core/progress_report.h"
@@ -139,6 +140,14 @@ bool none_set(const DoubleArray& a) {
   return true;
 }
 
+// "No data" for a survey of apparent resistivities that are all too high or
+// too low sent the user looking for data that were there.
+WString out_of_range_text() {
+  return join_texts({u"Error: Every apparent resistivity lies outside the range the inversion models (",
+                     format_double(kLowestResistivity).view(), u" to ", format_double(kHighestResistivity).view(),
+                     u" ohm m), can not run the inversion"});
+}
+
 // Some measured voltage has an apparent resistivity, in size, within the
 // resistivities the inversion can show (a row without a current counts 1 A,
 // as the forward model takes it). Data all beyond them, subnormal ones that
@@ -244,14 +253,18 @@ bool Loop::run() {
   RunSettings& s = rec_.settings;
   JacobianOperator& jacobian = *rec_.jacobian;
   const DoubleArray& observed = group(kind_.observed);
-  // Voltages that are all 0 fit any model, and voltages whose apparent
-  // resistivities all lie beyond what the inversion can show fit none: no
-  // data. An IP of 0 is a measurement (no chargeability).
-  const bool no_data = kind_.resistivity ? none_set(observed) || !any_usable_voltage(rec_.quadrupoles, rec_.electrodes,
-                                                                                      rec_.work.row_current_factor)
-                                         : all_unset(observed);
+  // Voltages that are all 0 fit any model: no data. An IP of 0 is a
+  // measurement (no chargeability).
+  const bool no_data = kind_.resistivity ? none_set(observed) : all_unset(observed);
   if (!observed.has_data() || no_data) {
     print_error(message_text(msg_error_no_data));
+    return fail_quietly(node_);
+  }
+  // Voltages whose apparent resistivities all lie beyond what the inversion
+  // can show fit no model.
+  if (kind_.resistivity &&
+      !any_usable_voltage(rec_.quadrupoles, rec_.electrodes, rec_.work.row_current_factor)) {
+    print_error(out_of_range_text());
     return fail_quietly(node_);
   }
   double lambda_acc = kind_.first_lambda;
