@@ -367,7 +367,6 @@ void dv_GUIPanel_Root::choose_seismic_project_file() {
   const wxArrayString paths =
       choose_files(dialog_service(*this), this, msg_choose_the_data_file_name, kDataFileFilter, false);
   if (paths.empty()) return;
-  wxBusyInfo notice(wx_text(msg_please_wait_working));
   load_seismic_project_node(normalize_path(from_wx_string(paths[0])));
 }
 
@@ -375,13 +374,14 @@ void dv_GUIPanel_Root::load_recent_seismic_project() {
   const uint64_t index = recent_seismic_list.selection;
   WString path;
   if (index < recent_seismic_list.items.count) path = normalize_path(recent_seismic_list.items.data[index]);
-  wxBusyInfo notice(wx_text(msg_please_wait_working));
   load_seismic_project_node(path);
 }
 
 void dv_GUIPanel_Root::load_seismic_project_node(const WString& path) {
-  if (::load_seismic_project_node(GetParent(), find_tree(), renderer, find_tree_item(), path) != nullptr)
-    schedule_own_update();
+  if (::load_seismic_project_node(GetParent(), find_tree(), renderer, find_tree_item(), path) == nullptr) return;
+  // The file just loaded is the list's first.
+  recent_seismic_list.set_items(read_setting(program_services(*this).settings.document, setting_recent_seism), 0);
+  schedule_own_update();
 }
 
 // ---- ERT projects ----

@@ -17,6 +17,7 @@
 #include "code/i18n/type_tags.h"
 #include "code/seismic/ui/arrival_time_nodes.h"
 #include "code/seismic/engine/project_file_reader.h"
+#include "code/seismic/engine/engine_texts.h"
 #include "code/seismic/engine/project_file_writer.h"
 #include "code/seismic/seismic_model_view.h"
 #include "code/seismic/trace_batch.h"
@@ -30,6 +31,7 @@
 #include "code/wxvtkpanel/nodes/ui/node_factory.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/path.h"
+#include "core/program_log.h"
 #include "core/progress_node.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
 #include "generated/i18n/catalog/cube_axes_and_value_limits.h"
@@ -49,6 +51,25 @@ wxButton* add_button(wxWindow* panel, wxSizer* row, const wxString& label) {
   auto* button = new wxButton(panel, wxID_ANY, label);
   row->Add(button, wxSizerFlags().Border(wxALL, 2).CentreVertical());
   return button;
+}
+
+// Reads the project file into project under the busy notice. A file that
+// does not load is said in the message box once the notice is gone, with
+// what the reader logged (the file it was reading and why).
+bool load_project_or_say_why(DialogService& dialogs, const WString& path, SeismicProject& project) {
+  ProgramLogCapture log;
+  {
+    wxBusyInfo notice(catalogue(msg_please_wait_working));
+    ProgressNode progress;
+    if (load_seismic_project(progress, path, project.settings, project.sources, project.receivers,
+                             project.seismograms, project.arrival_times, project.surfaces, project.grid)) {
+      return true;
+    }
+  }
+  WString reasons = log.failure_text();
+  if (reasons.is_empty_text()) reasons = load_error_text(path);
+  show_message(dialogs, reasons);
+  return false;
 }
 
 }  // namespace
@@ -76,7 +97,10 @@ void dv_GUIPanel_SeismicRoot::set_source_data(void* data) {
   if (data == nullptr) return;
   const SeismicProject& project = *static_cast<const SeismicProject*>(data);
   const WString name = file_name(project.path);
-  if (!name.is_empty_text() && name_widget != nullptr) name_widget->set_name(copy_wstring(name));
+  // The file's name, made unique as the factory's caption was: a project
+  // loaded twice gives two roots told apart.
+  if (!name.is_empty_text() && name_widget != nullptr)
+    name_widget->set_name(make_unique_node_name(find_tree(), name, false, find_tree_item()));
   if (!project.path.is_empty_text()) {
     project_path = copy_wstring(project.path);
     if (folder_text != nullptr) folder_text->SetValue(to_wx_string(file_folder(project_path)));
@@ -250,13 +274,8 @@ void dv_GUIPanel_SeismicRoot::on_compute_difference() {
   if (dialogs.show_modal(dialog) != wxID_OK) return;
   const WString path = normalize_path(from_wx_string(dialogs.chosen_path(dialog)));
   if (path.is_empty_text()) return;
-  wxBusyInfo notice(catalogue(msg_please_wait_working));
   SeismicProject loaded;
-  ProgressNode progress;
-  if (!load_seismic_project(progress, path, loaded.settings, loaded.sources, loaded.receivers, loaded.seismograms,
-                            loaded.arrival_times, loaded.surfaces, loaded.grid)) {
-    return;
-  }
+  if (!load_project_or_say_why(dialogs, path, loaded)) return;
   if (!compute_model_difference(model, loaded.grid)) return;
   take_change_stamp(model_stamp);
   request_update(true, false);
@@ -267,14 +286,10 @@ void dv_GUIPanel_SeismicRoot::on_compute_difference() {
 dv_GUIPanel_SeismicRoot* load_seismic_project_node(wxWindow* parent_window, wxMyTreeCtrl* tree,
                                                    vtkRenderer* renderer, wxTreeItemId parent_item,
                                                    const WString& path) {
+  if (tree == nullptr) return nullptr;
   SeismicProject project;
   project.path = normalize_path(path);
-  ProgressNode progress;
-  if (!load_seismic_project(progress, project.path, project.settings, project.sources, project.receivers,
-                            project.seismograms, project.arrival_times, project.surfaces, project.grid)) {
-    return nullptr;
-  }
-  if (tree == nullptr) return nullptr;
+  if (!load_project_or_say_why(*tree->services().dialogs, project.path, project)) return nullptr;
   add_recent_file(tree->services().settings.document, setting_recent_seism, project.path);
   return dynamic_cast<dv_GUIPanel_SeismicRoot*>(
       create_scene_node(parent_window, tree, renderer, kSeismicProjectTypes[0], parent_item, &project));

@@ -35,6 +35,7 @@
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
 #include "code/objects/graphic/ui/graphic_objects_node.h"
+#include "code/seismic/engine/seg2_file.h"
 #include "code/seismic/ui/seismic_nodes.h"
 #include "code/seismic/ui/seismic_root_node.h"
 #include "code/app/ui/tormedaframe.h"
@@ -134,6 +135,30 @@ void write_survey(const std::string& path) {
 std::vector<dv_GUIPanel_ErtRoot*> opened;
 void record_opening(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
   if (step == ProcessingStep::inversion) opened.push_back(root);
+}
+
+// A seismic project of 24 receivers (channels 1 to 24) recorded by one
+// shot gather, with one pick, and the gather beside it with its traces
+// (none: no gather file).
+void write_seismic_project(const std::string& path, uint64_t traces) {
+  testsupport::write_file_bytes(
+      path, "#receivers_group_col= 1\n#receivers_ch_col= 2\n#receivers_x_pos_col= 3\n#receivers_y_pos_col= 4\n"
+            "#receivers_z_pos_col= 5\n#arrivaltime_time_ex_col= 5\n#sources_start\n0 0 0\n#sources_end\n" +
+                [] {
+                  std::string t = "#receivers_start\n";
+                  for (int c = 1; c <= 24; ++c) t += "G " + std::to_string(c) + " " + std::to_string(c) + " 0 0\n";
+                  return t + "#receivers_end\n";
+                }() +
+                "#seismograms_start\nshot.sg2 Src1 1 G\n#seismograms_end\n"
+                "#arrivaltime_start\nSrc1 1 G 3 0.012\n#arrivaltime_end\n");
+  if (traces == 0) return;
+  Matrix samples;
+  ASSERT_TRUE(samples.resize(traces, 8));
+  samples.fill(0.5);
+  DoubleArray offsets;
+  ASSERT_TRUE(offsets.resize(traces));
+  ASSERT_TRUE(write_seg2(text((std::filesystem::path(path).parent_path() / "shot.sg2").string()), samples, offsets,
+                         0.0005));
 }
 
 class HomeScene : public SceneTest {
@@ -793,6 +818,81 @@ TEST_F(HomeScene, SeismicNewMakesASeismicProjectUnderHome) {
   pump_events(20);
   EXPECT_EQ(home->children.count, before + 1);
   EXPECT_NE(find_seismic_root(home->children.data[home->children.count - 1]), nullptr);
+}
+
+}  // namespace home_gui_test
+
+namespace home_gui_test {
+
+// Each fault of a seismic project's gather, loaded with the Home node's
+// "Load": the message box says which file and why, once the busy notice
+// is gone; no root comes and the recent list stays as it was.
+TEST_F(HomeScene, ASeismicProjectThatDoesNotLoadSaysWhyAndAddsNothing) {
+  enum class Fault { kTooFewChannels, kCut, kMissing };
+  const struct {
+    const char* name;
+    Fault fault;
+    const char* reason;
+  } kCases[] = {
+      {"12 traces for 24 receivers", Fault::kTooFewChannels, "The file loaded has not enough channels"},
+      {"a gather cut short", Fault::kCut, "Error: Can not load the file <gather>"},
+      {"no gather file", Fault::kMissing, "Error: Can not load the file <gather>"},
+  };
+  open_scene();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir folder;
+    const std::string project = folder.file("survey.data");
+    const std::string gather = folder.file("shot.sg2");
+    write_seismic_project(project, c.fault == Fault::kTooFewChannels ? 12 : c.fault == Fault::kCut ? 24 : 0);
+    if (c.fault == Fault::kCut) {
+      const std::string whole = testsupport::read_file_bytes(gather);
+      testsupport::write_file_bytes(gather, whole.substr(0, whole.size() / 2));
+    }
+    const uint64_t children = home->children.count;
+    ScriptedDialogs dialogs(services);
+    dialogs.answer_file(project);
+    dialogs.answer(wxID_OK);
+    home->choose_seismic_project_file();
+    pump_events(20);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[1].title, "Message");
+    std::string reason = c.reason;
+    if (const size_t at = reason.find("<gather>"); at != std::string::npos) reason.replace(at, 8, gather);
+    EXPECT_EQ(dialogs.asked[1].message.utf8_string(),
+              "Importing: " + gather + "\n" + reason + "\nError: Can not load the seismogram(s)");
+    EXPECT_EQ(dialogs.asked[1].busy_notices_shown, 0);
+    EXPECT_EQ(home->children.count, children);
+    EXPECT_EQ(read_setting(services.settings.document, setting_recent_seism).count, 0u);
+  }
+}
+
+// The same project loaded twice: two roots told apart by their names, and
+// the Home node's recent list holds the file at once.
+TEST_F(HomeScene, TheSameSeismicProjectTwiceGetsTwoNamesAndTheRecentListAtOnce) {
+  const std::string project = dir.file("p/survey.data");
+  std::filesystem::create_directories(dir.file("p"));
+  write_seismic_project(project, 24);
+  open_scene();
+  ScriptedDialogs dialogs(services);
+  dialogs.answer_file(project);
+  home->choose_seismic_project_file();
+  pump_events(20);
+  ASSERT_EQ(home->recent_seismic_list.items.count, 1u);
+  EXPECT_EQ(home->recent_seismic_list.items.data[0].view(), text(project).view());
+  ASSERT_NE(home->recent_seismic_list.control, nullptr);
+  EXPECT_EQ(home->recent_seismic_list.control->GetCount(), 1u);
+  home->load_recent_seismic_project();
+  pump_events(20);
+  std::vector<std::string> roots;
+  for (uint64_t i = 0; i < home->children.count; ++i) {
+    if (auto* root = find_seismic_root(home->children.data[i])) {
+      roots.push_back(tree->GetItemText(root->find_tree_item()).utf8_string());
+      EXPECT_EQ(root->arrival_times.source.count, 1u);
+    }
+  }
+  EXPECT_EQ(roots, (std::vector<std::string>{"survey", "survey 1"}));
+  EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
 }  // namespace home_gui_test

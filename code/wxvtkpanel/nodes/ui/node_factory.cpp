@@ -50,9 +50,9 @@ dv_GUIPanel* tree_item_node(wxTreeCtrl* tree, const wxTreeItemId& item) {
   return data != nullptr ? data->node : nullptr;
 }
 
-WString make_unique_node_name(wxMyTreeCtrl* tree, const WString& base, bool always_number) {
-  return make_unique_name(base, always_number, [tree](const WString& candidate) {
-    return is_node_name_used(candidate, tree, wxTreeItemId(), wxTreeItemId());
+WString make_unique_node_name(wxMyTreeCtrl* tree, const WString& base, bool always_number, wxTreeItemId skip) {
+  return make_unique_name(base, always_number, [tree, skip](const WString& candidate) {
+    return is_node_name_used(candidate, tree, skip, wxTreeItemId());
   });
 }
 

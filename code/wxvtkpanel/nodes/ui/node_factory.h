@@ -30,8 +30,10 @@ dv_GUIPanel* create_scene_node(wxWindow* parent_window, wxMyTreeCtrl* tree, vtkR
                                wxTreeItemId parent_item, void* source_data);
 
 // base, or base + " " + n for the smallest free n from 1 (always numbered
-// with always_number), compared with every item of the tree.
-WString make_unique_node_name(wxMyTreeCtrl* tree, const WString& base, bool always_number);
+// with always_number), compared with every item of the tree outside the
+// subtree of skip (empty: none; the item being renamed).
+WString make_unique_node_name(wxMyTreeCtrl* tree, const WString& base, bool always_number,
+                              wxTreeItemId skip = wxTreeItemId());
 
 // true when start (empty: the root) or an item below it has the text name,
 // 'A'..'Z' folded; the subtree of skip (empty: none) is not searched.
