@@ -10,6 +10,12 @@
 // type's pattern is not a single "*.ext".
 WString single_file_type_extension(const WString& wildcard) noexcept;
 
+// The extension a save chooser gives a typed name when the type at chosen
+// (counted from 0) is the one chosen in it: the first "*.ext" of that type's
+// pattern ("*.jpeg;*.jpg" gives "jpeg"); when that type is all files or
+// has no such extension, the one type's of single_file_type_extension.
+WString chosen_file_type_extension(const WString& wildcard, int chosen) noexcept;
+
 // path with "." and extension appended when its file name holds no dot (and
 // extension is not empty); otherwise path.
 WString path_with_file_type(const WString& path, const WString& extension) noexcept;

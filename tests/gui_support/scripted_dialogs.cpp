@@ -2,6 +2,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 ScriptedDialogs::ScriptedDialogs(ProgramServices& services)
@@ -23,7 +24,11 @@ void ScriptedDialogs::answer_files(const std::vector<wxString>& paths, Driver dr
   answers_.push_back({wxID_OK, std::move(drive), wxString(), paths});
 }
 
-wxString ScriptedDialogs::answered_path(wxFileDialog&) { return chosen_path_; }
+// The native chooser reports a path only once it was shown; one that a
+// driver set on it is kept by the base.
+wxString ScriptedDialogs::answered_path(wxFileDialog& dialog) {
+  return chosen_path_.empty() ? dialog.wxFileDialogBase::GetPath() : chosen_path_;
+}
 
 wxArrayString ScriptedDialogs::chosen_paths(wxFileDialog&) {
   wxArrayString out;

@@ -115,7 +115,8 @@ wxString DialogService::chosen_path(wxFileDialog& dialog) {
   const wxString answered = answered_path(dialog);
   if (!dialog.HasFdFlag(wxFD_SAVE) || answered.empty()) return answered;
   const WString typed = from_wx_string(answered);
-  const WString path = path_with_file_type(typed, single_file_type_extension(from_wx_string(dialog.GetWildcard())));
+  const WString path =
+      path_with_file_type(typed, chosen_file_type_extension(from_wx_string(dialog.GetWildcard()), dialog.GetFilterIndex()));
   if (path.view() == typed.view()) return answered;
   // The chooser asked about the name as typed, not about this one.
   if (dialog.HasFdFlag(wxFD_OVERWRITE_PROMPT) && path_exists(path) &&

@@ -23,9 +23,10 @@ class DialogService {
   // solver's run): nobody has to answer it, so every service shows it.
   int run_working_dialog(wxDialog& dialog);
   // The path chosen in a file dialog that this service closed with wxID_OK.
-  // A save dialog of one file type gives a name typed without extension
-  // that type's extension (asking before it replaces a file of that name
-  // when the dialog asks before overwriting; empty when the answer is No).
+  // A save dialog gives a name typed without extension the extension of
+  // the file type chosen in it (its one type's when all files is chosen),
+  // asking before it replaces a file of that name when the dialog asks
+  // before overwriting (empty when the answer is No).
   wxString chosen_path(wxFileDialog& dialog);
   // The paths chosen in a file dialog of several files closed with wxID_OK.
   virtual wxArrayString chosen_paths(wxFileDialog& dialog);

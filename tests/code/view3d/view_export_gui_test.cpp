@@ -265,6 +265,25 @@ TEST_F(ViewExport, CaptureButtonWritesTheChosenFile) {
   EXPECT_EQ(title, "Choose the image file name");
 }
 
+TEST_F(ViewExport, ABareNameTakesTheExtensionOfTheChosenType) {
+  ScriptedDialogs dialogs(services);
+  struct Case {
+    int filter;
+    const char* typed;
+    const char* written;
+  };
+  for (const Case& c : {Case{0, "cap1", "cap1.png"}, Case{2, "cap2", "cap2.jpeg"}, Case{1, "cap3.png", "cap3.png"}}) {
+    dialogs.answer_file(dir.file(c.typed),
+                        [filter = c.filter](wxDialog& d) { static_cast<wxFileDialog&>(d).SetFilterIndex(filter); });
+    capture_view_to_file(dialogs, view_settings(services), renderer, frame);
+    int width = 0, height = 0;
+    const std::string written = dir.file(c.written);
+    EXPECT_TRUE(image_size(written, fs::path(written).extension().string().substr(1), width, height)) << c.typed;
+  }
+  EXPECT_EQ(dialogs.asked.size(), 3u);  // no error message
+  EXPECT_FALSE(fs::exists(dir.file("cap1")));
+}
+
 // The Capture button of a chart tool.
 TEST(ChartCapture, AsksForTheImageFile) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "chart");

@@ -41,6 +41,35 @@ TEST(SaveFileType, OneFileTypeGivesItsExtensionToANameWithoutOne) {
   }
 }
 
+TEST(SaveFileType, TheChosenTypeGivesItsExtensionToANameWithoutOne) {
+  constexpr char16_t kImages[] = u"PNG image (*.png)|*.png|JPEG image (*.jpeg;*.jpg)|*.jpeg;*.jpg|All files (*)|*";
+  struct Case {
+    const char16_t* wildcard;
+    int chosen;
+    const char16_t* typed;
+    const char16_t* saved;
+  };
+  const Case cases[] = {
+      {kImages, 0, u"/shots/cap1", u"/shots/cap1.png"},
+      {kImages, 1, u"/shots/cap1", u"/shots/cap1.jpeg"},
+      {kImages, 1, u"/shots/cap1.png", u"/shots/cap1.png"},
+      // All files chosen, or a chooser that reports no type: as typed.
+      {kImages, 2, u"/shots/cap1", u"/shots/cap1"},
+      {kImages, -1, u"/shots/cap1", u"/shots/cap1"},
+      {u"XYZ file (*.xyz)|*.xyz|Google Earth (*.kml)|*.kml", 1, u"elec_kml", u"elec_kml.kml"},
+      // All files chosen beside one type: that type's.
+      {u"All files (*.*)|*.*|JSON files (*.json)|*.json", 0, u"job", u"job.json"},
+      // A type without a plain extension adds none.
+      {u"Logs (log*)|log*|Text (*.txt)|*.txt", 0, u"notes", u"notes"},
+  };
+  for (const Case& c : cases) {
+    const WString extension = chosen_file_type_extension(wstring_from_utf16(c.wildcard), c.chosen);
+    EXPECT_EQ(std::u16string(path_with_file_type(wstring_from_utf16(c.typed), extension).view()),
+              std::u16string(c.saved))
+        << c.chosen << " " << std::string(c.typed, c.typed + std::u16string(c.typed).size());
+  }
+}
+
 }  // namespace
 
 }  // namespace save_file_type_test

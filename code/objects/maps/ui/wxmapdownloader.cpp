@@ -513,10 +513,7 @@ void wxMapDownloader::on_ok() {
     wxFileDialog chooser(this, to_wx_string(std::u16string_view(tr(msg_choose_the_file_name))), wxEmptyString,
                          wxEmptyString, "PNG file (*.png)|*.png", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialogs.show_modal(chooser) != wxID_OK) return;
-    wxString chosen = chooser.GetPath();
-    // The native chooser reports its path only once it was shown; the path
-    // set on it (as an answering dialog service does) is kept by the base.
-    if (chosen.empty()) chosen = chooser.wxFileDialogBase::GetPath();
+    const wxString chosen = dialogs.chosen_path(chooser);
     if (chosen.empty()) return;
     params.image_path = std::u16string(from_wx_string(chosen).view());
   }

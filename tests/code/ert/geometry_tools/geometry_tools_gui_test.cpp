@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,28 @@ TEST_F(GeometryTools, ExportWritesXyzAndAsksAgainForAnInvalidUtmZone) {
   const std::string kml = testsupport::read_file_bytes(dir.file("e.kml"));
   EXPECT_NE(kml.find("Line1 - 1"), std::string::npos);
   EXPECT_TRUE(closed(root->electrode_tool_slot));
+}
+
+TEST_F(GeometryTools, ExportOfABareNameTakesTheChosenTypesExtension) {
+  for (uint64_t i = 0; i < root->data.electrodes.count; ++i) {
+    root->data.electrodes.x.data[i] = 500000 + 10.0 * static_cast<double>(i);
+    root->data.electrodes.y.data[i] = 5000000;
+  }
+  ScriptedDialogs dialogs(services);
+  wxErtElecEditTool* tool = open_electrodes();
+  ASSERT_NE(tool, nullptr);
+  dialogs.answer_file(dir.file("elec_kml"), filter(2));
+  dialogs.answer(wxID_OK, fill({{0, -1, "33T"}}));
+  press(tool, ElectrodeToolButton::kExport);
+  EXPECT_NE(testsupport::read_file_bytes(dir.file("elec_kml.kml")).find("<kml"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("elec_kml")));
+  ASSERT_TRUE(closed(root->electrode_tool_slot));
+  tool = open_electrodes();
+  ASSERT_NE(tool, nullptr);
+  dialogs.answer_file(dir.file("elec_xyz"), filter(1));
+  press(tool, ElectrodeToolButton::kExport);
+  EXPECT_EQ(dialogs.unexpected, 0);
+  EXPECT_FALSE(testsupport::read_file_bytes(dir.file("elec_xyz.xyz")).empty());
 }
 
 TEST_F(GeometryTools, ExportOfAProjectWithoutElectrodesSaysDataError) {

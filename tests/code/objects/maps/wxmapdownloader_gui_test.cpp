@@ -210,6 +210,20 @@ TEST_F(MapDownloader, FileChooserCancelKeepsTheDialogOpenAndAFailedSaveSaysSo) {
   EXPECT_FALSE(fs::exists(chosen + ".~tmp"));
 }
 
+TEST_F(MapDownloader, ABareFileNameTakesThePngExtension) {
+  MapViewSettings p = centre_params();
+  p.image_path.clear();
+  wxMapDownloader dialog(dialogs, paths, p);
+  dialog.Show();
+  dialogs.answer_file(wxString::FromUTF8(dir.file("map")));
+  dialog.on_ok();
+  EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+  EXPECT_EQ(dialog.params.image_path, utf16_of(dir.file("map.png")));
+  wxImage written;
+  EXPECT_TRUE(written.LoadFile(wxString::FromUTF8(dir.file("map.png")), wxBITMAP_TYPE_PNG));
+  EXPECT_FALSE(fs::exists(dir.file("map")));
+}
+
 TEST_F(MapDownloader, BrowseOnlyOkEndsAtOnceWithoutAFile) {
   MapViewSettings p = centre_params();
   p.embedded = true;
