@@ -6,6 +6,7 @@
 #include "core/message_log.h"
 #include "core/number_scan.h"
 #include "core/path.h"
+#include "core/text_builder.h"
 #include "core/text_file.h"
 #include "core/text_file_load.h"
 #include "solver/range_text.h"
@@ -88,11 +89,28 @@ bool convert_list(const JsonItem& item, std::u16string_view key, DynArray<T>& va
   return true;
 }
 
+// "1-6" read as n = 1 alone gave 87 quadrupoles for 477 and exit 0: the
+// list keeps what the text gives, and each item passed over is named.
+void warn_range_items(std::u16string_view key, const RangeTextNotes& notes) noexcept {
+  for (uint64_t i = 0; i < notes.items.count; ++i) {
+    const std::u16string_view reason =
+        notes.added_nothing[i] != 0 ? u"Warning: Item adding nothing in " : u"Warning: Item read only in part in ";
+    TextBuilder text;
+    text.add(reason);
+    text.add(key);
+    text.add(u": ");
+    text.add(notes.items[i].view());
+    print_message(text.finish());
+  }
+}
+
 // Range text into a signed list (negative items dropped when not allowed).
 bool range_list(const WString& text, std::u16string_view key, bool allow_negative, Int64Array& values) noexcept {
   WString refused;
-  switch (expand_range_text(text, allow_negative, values, refused)) {
+  RangeTextNotes notes;
+  switch (expand_range_text(text, allow_negative, values, refused, &notes)) {
     case RangeTextResult::Ok:
+      warn_range_items(key, notes);
       return true;
     case RangeTextResult::TooManyValues:
       return report_range_too_large(key, refused);

@@ -12,7 +12,8 @@ struct RangeItem {
   int64_t start = 0;
   uint64_t step = 1;  // magnitude; direction from `up`
   bool up = true;
-  uint64_t count = 0;  // 0: the item adds nothing
+  uint64_t count = 0;    // 0: the item adds nothing
+  bool partial = false;  // text of the item was passed over
 };
 
 uint64_t magnitude(int64_t v) noexcept {
@@ -20,18 +21,27 @@ uint64_t magnitude(int64_t v) noexcept {
 }
 
 // Pieces of the item up to the first empty one, parsed as integers; false
-// when a piece does not parse or is refused.
-bool read_pieces(std::u16string_view item, bool allow_negative, int64_t pieces[3], int& n) noexcept {
+// when a piece does not parse or is refused. partial: a piece had more
+// after its number ("1-6" reads 1), or pieces after the third or after an
+// empty one were passed over.
+bool read_pieces(std::u16string_view item, bool allow_negative, int64_t pieces[3], int& n, bool& partial) noexcept {
   n = 0;
+  partial = false;
   size_t at = 0;
   while (at <= item.size()) {
     size_t colon = item.find(u':', at);
     if (colon == std::u16string_view::npos) colon = item.size();
     const std::u16string_view piece = item.substr(at, colon - at);
-    if (piece.empty()) break;
+    if (piece.empty()) {
+      partial = partial || colon < item.size();
+      break;
+    }
     int64_t v = 0;
     if (!scan_int64(piece.data(), piece.size(), v)) return false;
     if (!allow_negative && v < 0) return false;
+    // A whole signed number has the sign and digits of a whole unsigned one.
+    uint64_t whole = 0;
+    if (!scan_whole_uint64(piece.data(), piece.size(), whole) || n >= 3) partial = true;
     if (n < 3) pieces[n] = v;
     ++n;
     at = colon + 1;
@@ -44,7 +54,7 @@ RangeItem read_item(std::u16string_view item, bool allow_negative) noexcept {
   RangeItem r;
   int64_t p[3] = {0, 0, 0};
   int n = 0;
-  if (!read_pieces(item, allow_negative, p, n)) return r;
+  if (!read_pieces(item, allow_negative, p, n, r.partial)) return r;
   r.start = p[0];
   if (n == 1) {
     r.count = 1;
@@ -75,15 +85,19 @@ void for_each_item(std::u16string_view text, F&& f) noexcept {
 
 }  // namespace
 
-RangeTextResult expand_range_text(const WString& text, bool allow_negative, Int64Array& values,
-                                  WString& refused_item) noexcept {
+RangeTextResult expand_range_text(const WString& text, bool allow_negative, Int64Array& values, WString& refused_item,
+                                  RangeTextNotes* notes) noexcept {
   values.release();
   const std::u16string_view v = text.view();
   uint64_t total = 0;
   bool too_many = false;
+  bool noted = true;
   for_each_item(v, [&](std::u16string_view item) {
     if (too_many) return;
     const RangeItem r = read_item(item, allow_negative);
+    if (notes != nullptr && (r.count == 0 || r.partial)) {
+      noted = noted && notes->items.append(wstring_from_utf16(item)) && notes->added_nothing.push_back(r.count == 0);
+    }
     if (r.count > kMaxRangeValues - total) {
       too_many = true;
       refused_item = wstring_from_utf16(item);
@@ -92,6 +106,7 @@ RangeTextResult expand_range_text(const WString& text, bool allow_negative, Int6
     total += r.count;
   });
   if (too_many) return RangeTextResult::TooManyValues;
+  if (!noted) return RangeTextResult::Memory;
   if (total == 0) return RangeTextResult::Ok;
   if (!values.resize(total)) return RangeTextResult::Memory;
   uint64_t at = 0;
