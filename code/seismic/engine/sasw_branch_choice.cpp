@@ -255,6 +255,7 @@ void stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings, 
     turn.data[g] = std::polar(1.0, -omega * spacings.data[g] * step);
   }
   double best = 0.0;
+  uint64_t peak = 0;
   for (uint64_t j = 0; j < samples; ++j) {
     std::complex<double> sum(0.0, 0.0);
     for (uint64_t g = 0; g < sums.count; ++g) {
@@ -262,7 +263,10 @@ void stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings, 
       phasor.data[g] *= turn.data[g];
     }
     power.data[j] = std::abs(sum);
-    best = std::max(best, power.data[j]);
+    if (power.data[j] > best) {
+      best = power.data[j];
+      peak = j;
+    }
   }
   uint64_t first = samples, last = 0;
   for (uint64_t j = 0; j < samples; ++j) {
@@ -271,8 +275,10 @@ void stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings, 
     last = j;
   }
   // A sample's neighbours up to a step away are as plausible as it is.
-  stack.plausible_lo.at(shot, k) = s_lo + step * (static_cast<double>(first) - 1.0);
-  stack.plausible_hi.at(shot, k) = s_lo + step * (static_cast<double>(last) + 1.0);
+  // A peak at the window's edge is the flank of one beyond it: the window
+  // alone does not bound the plausible slownesses on that side.
+  stack.plausible_lo.at(shot, k) = peak == 0 ? 0.0 : s_lo + step * (static_cast<double>(first) - 1.0);
+  stack.plausible_hi.at(shot, k) = peak + 1 == samples ? INFINITY : s_lo + step * (static_cast<double>(last) + 1.0);
   stack.coherence.at(shot, k) = best / static_cast<double>(count);
 }
 
