@@ -4,7 +4,6 @@
 // 10 000 electrodes along one line, its lines in shuffled order so that the
 // order of first use is not the order along the line.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "core/progress_node.h"
 #include "core/wstring.h"
 #include "ert/project/survey_readers.h"
@@ -85,14 +85,4 @@ BENCHMARK(BM_CsvSurveyReader)->Arg(5000)->Arg(10000)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "bench_surveys_XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) return 1;
-  g_dir = tmpl;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(g_dir);
-  return 0;
-}
+int main(int argc, char** argv) { return run_benchmarks_in_scratch_folder(argc, argv, "bench_surveys", g_dir); }

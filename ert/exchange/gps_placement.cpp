@@ -1,5 +1,6 @@
 #include "ert/exchange/gps_placement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -239,23 +240,71 @@ bool shift_sideways(Track& t, double h) {
 
 // Step 9: the position at distance t along the track, the end segments
 // extended outwards. Points repeating the previous one are passed over.
-void position_along(const Track& tr, double t, double& e, double& n) {
+//
+// The segment ends at b, the first point whose distance is t or more (the
+// last point at most, point 1 at least), and starts at the point before the
+// last change of position up to b. With the distances in ascending order, b
+// is found by bisection and the start read from a table, so placing every
+// electrode costs n log n rather than a walk along the track each; distances
+// out of order (a NaN among them) take the walk.
+struct Segments {
+  Int64Array start;  // start[b]: the segment's first point when it ends at b
+  bool ascending = false;
+};
+
+bool same_position(const Track& tr, uint64_t a, uint64_t b) {
+  return tr.easting.data[a] == tr.easting.data[b] && tr.northing.data[a] == tr.northing.data[b];
+}
+
+bool index_segments(const Track& tr, Segments& seg) {
   const uint64_t count = tr.points;
-  if (count == 1) {
+  seg.ascending = false;
+  if (count < 2) return true;
+  for (uint64_t k = 1; k < count; ++k) {
+    if (!(tr.s.data[k] >= tr.s.data[k - 1])) return true;
+  }
+  if (!seg.start.resize(count)) return false;
+  seg.start.data[0] = 0;
+  // Point 1 differs from itself only when its position is not a number.
+  seg.start.data[1] = same_position(tr, 1, 1) ? 0 : 1;
+  for (uint64_t c = 2; c < count; ++c) {
+    seg.start.data[c] = same_position(tr, c, c - 1) ? seg.start.data[c - 1] : static_cast<int64_t>(c - 1);
+  }
+  seg.ascending = true;
+  return true;
+}
+
+void find_segment(const Track& tr, const Segments& seg, double t, uint64_t& a, uint64_t& b) {
+  const uint64_t count = tr.points;
+  a = 0;
+  b = 1;
+  if (seg.ascending) {
+    if (std::isnan(t)) return;
+    const uint64_t first = static_cast<uint64_t>(std::lower_bound(tr.s.data, tr.s.data + count, t) - tr.s.data);
+    if (first == 0) return;
+    b = std::min(first, count - 1);
+    a = static_cast<uint64_t>(seg.start.data[b]);
+    return;
+  }
+  for (uint64_t j = 0; j < count; ++j) {
+    if (tr.s.data[j] >= t) break;
+    if (t > tr.s.data[j] && j + 1 < count) {
+      const uint64_t c = j + 1;
+      if (!same_position(tr, c, b)) a = b;
+      b = c;
+    }
+  }
+}
+
+void position_along(const Track& tr, const Segments& seg, double t, double& e, double& n) {
+  if (tr.points == 1) {
     // No direction to follow: the array lies along the easting.
     e = tr.easting.data[0] + (t - tr.s.data[0]);
     n = tr.northing.data[0];
     return;
   }
   uint64_t a = 0, b = 1;
-  for (uint64_t j = 0; j < count; ++j) {
-    if (tr.s.data[j] >= t) break;
-    if (t > tr.s.data[j] && j + 1 < count) {
-      const uint64_t c = j + 1;
-      if (tr.easting.data[c] != tr.easting.data[b] || tr.northing.data[c] != tr.northing.data[b]) a = b;
-      b = c;
-    }
-  }
+  find_segment(tr, seg, t, a, b);
   const double length = tr.s.data[b] - tr.s.data[a];
   if (length == 0) {
     e = tr.easting.data[a];
@@ -336,7 +385,9 @@ bool track_positions(const GrowBuffer<InstrumentRecord>& records, DoubleArray& e
   extend_start(track, xs.max_value() - xs.min_value());
   to_utm(track);
   DoubleArray e, nn;
-  if (!shift_sideways(track, h) || !e.resize(n * kElectrodes) || !nn.resize(n * kElectrodes)) {
+  Segments segments;
+  if (!shift_sideways(track, h) || !index_segments(track, segments) || !e.resize(n * kElectrodes) ||
+      !nn.resize(n * kElectrodes)) {
     report_memory_error();
     return false;
   }
@@ -344,7 +395,7 @@ bool track_positions(const GrowBuffer<InstrumentRecord>& records, DoubleArray& e
     const double s = track.s.data[track.point_of.data[i]];
     for (int k = 0; k < kElectrodes; ++k) {
       const uint64_t at = kElectrodes * i + k;
-      position_along(track, s + xs.data[at], e.data[at], nn.data[at]);
+      position_along(track, segments, s + xs.data[at], e.data[at], nn.data[at]);
     }
   }
   const double g = grid_step(xs, n);

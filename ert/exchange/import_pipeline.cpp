@@ -1,6 +1,7 @@
 // The import pipeline: reader, conversion table, electrode order, storing.
 #include "ert/exchange/import_pipeline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -101,17 +102,38 @@ bool order_along_profile(ProgressNode& progress, ElectrodeTable& electrodes, Imp
   return true;
 }
 
-// Every electrode takes the highest terrain among those at its x and y.
-void share_terrain_of_spots(ElectrodeTable& e) noexcept {
-  for (uint64_t i = 0; i < e.count; ++i) {
-    double top = e.terrain_elevation.data[i];
-    for (uint64_t j = 0; j < e.count; ++j) {
-      if (e.x.data[j] == e.x.data[i] && e.y.data[j] == e.y.data[i] && e.terrain_elevation.data[j] > top) {
-        top = e.terrain_elevation.data[j];
-      }
-    }
-    e.terrain_elevation.data[i] = top;
+// Every electrode takes the highest terrain among those at its x and y
+// (compared exactly: -0 is 0, and a NaN position matches none, not even
+// its own). A terrain that is not a number stays so and lifts no other.
+// The spots are found by sorting, not by comparing every pair: a GPS
+// import brings tens of thousands of electrodes.
+bool share_terrain_of_spots(ElectrodeTable& e) noexcept {
+  const uint64_t n = e.count;
+  Int64Array order;
+  if (!order.resize(n)) return false;
+  uint64_t placed = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    if (!std::isnan(e.x.data[i]) && !std::isnan(e.y.data[i])) order.data[placed++] = static_cast<int64_t>(i);
   }
+  const double* x = e.x.data;
+  const double* y = e.y.data;
+  std::sort(order.data, order.data + placed, [x, y](int64_t a, int64_t b) {
+    return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
+  });
+  double* terrain = e.terrain_elevation.data;
+  for (uint64_t first = 0; first < placed;) {
+    uint64_t last = first + 1;
+    double top = terrain[order.data[first]];
+    while (last < placed && x[order.data[last]] == x[order.data[first]] && y[order.data[last]] == y[order.data[first]]) {
+      const double t = terrain[order.data[last++]];
+      if (std::isnan(top) || t > top) top = t;
+    }
+    for (uint64_t k = first; k < last; ++k) {
+      if (!std::isnan(terrain[order.data[k]])) terrain[order.data[k]] = top;
+    }
+    first = last;
+  }
+  return true;
 }
 
 bool update_values(ProgressNode& progress, QuadrupoleTable& working, const QuadrupoleTable& imported,
@@ -164,7 +186,7 @@ bool import_dataset(ProgressNode& progress, const ImportRequest& request, const 
   if (with_table && !match_sequence(progress, normalize_path(request.ConvTablePath), imported, run.quadrupoles, work)) {
     return false;
   }
-  share_terrain_of_spots(imported);
+  if (!share_terrain_of_spots(imported)) return fail_with_memory_error(progress);
 
   const uint64_t n = imported.count;
   if (!work.electrode_order.resize(n)) return fail_with_memory_error(progress);
