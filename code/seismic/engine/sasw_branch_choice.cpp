@@ -30,6 +30,15 @@ constexpr double kSlopeSpan = 2.0;
 // band in layered ground.
 constexpr double kMaxPhaseToGroupVelocity = 3.0;
 constexpr double kMinPhaseToGroupVelocity = 1.0;
+// How far (a factor) a measured ratio may lie outside those bounds for the
+// branch nearest them to be taken, and how much nearer than the next it
+// must come.
+constexpr double kRatioSlack = 3.0;
+constexpr double kClearlyNearer = 1.5;
+// A shot of this many spacings or fewer (a lone pair, a short line) has no
+// witnesses to outvote one noisy check of a chain: the nearest branch is
+// taken rather than the whole chain dropped.
+constexpr int64_t kFewSpacings = 3;
 // The most whole turns a chain's branch is moved by its check, and the
 // phases it checks (in turns).
 constexpr double kMaxBranchTurns = 2.0;
@@ -52,6 +61,7 @@ constexpr double kMinCoherence = 0.2;
 // the values the line gave (each frequency alone), which ones lie between
 // branches, and which belong to a chain with no physical branch.
 struct PairBranch {
+  bool few_spacings = false;  // its shot's stack has few spacings to witness
   DoubleArray alone;     // phase per frequency as unwrapped against the line
   ByteArray off;         // 1: between branches, dropped
   ByteArray unphysical;  // 1: its chain's check found no physical branch
@@ -101,6 +111,32 @@ double turns_to_physical_ratio(double phase, const GroupPhase& group_phase) noex
   return NAN;
 }
 
+// Where no branch is physical, noise or a short record has moved the
+// measured ratio (at a band's low end the true one is close to 1): the
+// branch whose ratio comes nearest the physical range is taken, when it
+// is within kRatioSlack of it and clearly nearer than any other; NaN
+// otherwise.
+template <typename GroupPhase>
+double turns_to_nearest_ratio(double phase, const GroupPhase& group_phase) noexcept {
+  double best = NAN, best_gap = INFINITY, second_gap = INFINITY;
+  for (const double t : {0.0, 1.0, -1.0, 2.0, -2.0}) {
+    const double moved = phase + t * kTwoPi, group = group_phase(t);
+    if (!(moved > 0.0) || !(group > 0.0)) continue;
+    const double ratio = group / moved;
+    const double gap =
+        std::max({0.0, std::log(kMinPhaseToGroupVelocity / ratio), std::log(ratio / kMaxPhaseToGroupVelocity)});
+    if (gap < best_gap) {
+      second_gap = best_gap;
+      best_gap = gap;
+      best = t;
+    } else {
+      second_gap = std::min(second_gap, gap);
+    }
+  }
+  if (!(best_gap <= std::log(kRatioSlack)) || second_gap - best_gap < std::log(kClearlyNearer)) return NAN;
+  return best;
+}
+
 // A chain's branch as a whole, decided at its lowest frequency (fewest
 // turns, least ambiguous) by the ratio of phase to group velocity there. A
 // turn up or down changes the phase and not the chain's own slope, so a
@@ -123,7 +159,9 @@ void settle_chain_branch(SaswCandidates& c, const DoubleArray& frequencies, uint
   double turns = 0.0;
   if (slope_end >= 0) {
     const double slope = (c.phase.at(p, static_cast<uint64_t>(slope_end)) - phase) / (frequencies.data[slope_end] - f);
-    turns = turns_to_physical_ratio(phase, [&](double) { return f * slope; });
+    const auto group_phase = [&](double) { return f * slope; };
+    turns = turns_to_physical_ratio(phase, group_phase);
+    if (std::isnan(turns) && branch.few_spacings) turns = turns_to_nearest_ratio(phase, group_phase);
   } else if (previous >= 0) {
     const double f_previous = frequencies.data[previous], phase_previous = c.phase.at(p, static_cast<uint64_t>(previous));
     turns = turns_to_physical_ratio(
@@ -339,9 +377,10 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
   const uint64_t K = frequencies.count;
   if (shots == 0 || K == 0 || c.count == 0) return true;
   if (!stack.plausible_lo.resize(shots, K) || !stack.plausible_hi.resize(shots, K) ||
-      !stack.coherence.resize(shots, K)) {
+      !stack.coherence.resize(shots, K) || !stack.spacings.resize(shots)) {
     return false;
   }
+  stack.spacings.fill(0);
   stack.coherence.fill(0.0);
   Int64Array group;
   DoubleArray spacings, power;
@@ -365,6 +404,7 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
         !phasor.resize(spacings.count) || !turn.resize(spacings.count)) {
       return false;
     }
+    stack.spacings.data[shot] = static_cast<int64_t>(spacings.count);
     for (uint64_t k = 0; k < K; ++k) {
       sums.fill(std::complex<double>(0.0, 0.0));
       uint64_t count = 0;
@@ -390,6 +430,7 @@ void choose_pair_branches(SaswCandidates& c, const DoubleArray& frequencies, con
                           PairBranch& branch, ByteMatrix& off) noexcept {
   const uint64_t K = frequencies.count;
   const bool walked = stack.walked.data[p] != 0;
+  branch.few_spacings = stack.spacings.data[c.shot.data[p]] <= kFewSpacings;
   if (walked) follow_pair_dispersion(c, frequencies, p, branch);
   for (uint64_t k = 0; k < K; ++k) {
     off.at(p, k) = 0;

@@ -46,6 +46,7 @@ struct SaswPhaseStack {
   ByteMatrix verdict;
   Matrix placed;
   ByteArray walked;
+  Int64Array spacings;  // per shot: its distinct spacings (0 without a window)
 };
 
 // The stacks over the slowness window 1/hi .. 1/lo. They do not depend on
