@@ -56,6 +56,12 @@ constexpr uint64_t kMaxStackSamples = 4096;
 constexpr double kPlausibleShare = 0.8;
 // Below this coherence the shot's pairs do not agree on any velocity.
 constexpr double kMinCoherence = 0.2;
+// A jump of the stack's peak to a velocity this much faster than at the
+// frequency before, holding within kSteadyShare of its mean over
+// kSteadySpan (Hz), is another arrival than the surface wave.
+constexpr double kArrivalJump = 1.25;
+constexpr double kSteadyShare = 0.03;
+constexpr double kSteadySpan = 10.0;
 
 // One pair's phases across the frequency axis while its branch is chosen:
 // the values the line gave (each frequency alone), which ones lie between
@@ -274,8 +280,9 @@ bool group_spacings(const SaswCandidates& c, uint64_t begin, uint64_t end, doubl
 
 // The stack of one shot at angular frequency omega: sums holds, per
 // spacing, the sum of the unit phasors of its pairs, and count their
-// number. Fills the shot's column k of the stack.
-void stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings, uint64_t count, double omega,
+// number. Fills the shot's column k of the stack; returns the peak's
+// slowness.
+double stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings, uint64_t count, double omega,
                          double s_lo, double s_hi, ComplexArray& phasor, ComplexArray& turn, DoubleArray& power,
                          SaswPhaseStack& stack, uint64_t shot, uint64_t k) noexcept {
   double widest = 0.0;
@@ -318,6 +325,42 @@ void stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings, 
   stack.plausible_lo.at(shot, k) = peak == 0 ? 0.0 : s_lo + step * (static_cast<double>(first) - 1.0);
   stack.plausible_hi.at(shot, k) = peak + 1 == samples ? INFINITY : s_lo + step * (static_cast<double>(last) + 1.0);
   stack.coherence.at(shot, k) = best / static_cast<double>(count);
+  return s_lo + step * static_cast<double>(peak);
+}
+
+// The surface wave's phase velocity changes smoothly with frequency. Where
+// the stack's peak jumps to a much faster velocity that then holds still
+// over kSteadySpan (an air wave, a direct body wave), another arrival
+// dominates the shot: the surface wave's phase cannot be measured there,
+// and those frequencies are given no coherence. A higher mode, also
+// reached by a jump, keeps dispersing. peaks: the stack's peak slowness
+// per frequency, NaN where the shot has no phase.
+void drop_steady_arrival(const DoubleArray& frequencies, const DoubleArray& peaks, SaswPhaseStack& stack,
+                         uint64_t shot) noexcept {
+  const uint64_t K = frequencies.count;
+  const auto counts = [&](uint64_t k) {
+    return !std::isnan(peaks.data[k]) && stack.coherence.at(shot, k) >= kMinCoherence;
+  };
+  int64_t track = -1;
+  for (uint64_t k = 0; k < K; ++k) {
+    if (!counts(k)) continue;
+    if (track >= 0 && peaks.data[track] > kArrivalJump * peaks.data[k]) {
+      uint64_t end = k;
+      double sum = peaks.data[k];
+      for (uint64_t j = k + 1; j < K && counts(j); ++j) {
+        const double mean = sum / static_cast<double>(j - k);
+        if (std::fabs(peaks.data[j] / mean - 1.0) > kSteadyShare) break;
+        sum += peaks.data[j];
+        end = j;
+      }
+      if (frequencies.data[end] - frequencies.data[k] >= kSteadySpan) {
+        for (uint64_t j = k; j <= end; ++j) stack.coherence.at(shot, j) = 0.0;
+        k = end;
+        continue;
+      }
+    }
+    track = static_cast<int64_t>(k);
+  }
 }
 
 // Puts the phase on the one branch the stack's plausible span allows,
@@ -385,7 +428,8 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
   Int64Array group;
   DoubleArray spacings, power;
   ComplexArray sums, phasor, turn;
-  if (!group.resize(c.count) || !power.resize(kMaxStackSamples)) return false;
+  DoubleArray peaks;
+  if (!group.resize(c.count) || !power.resize(kMaxStackSamples) || !peaks.resize(K)) return false;
   if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi)) {
     // No slowness window to stack over: every branch is left to the walks.
     stack.plausible_lo.fill(0.0);
@@ -413,10 +457,12 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
         sums.data[group.data[p]] += std::polar(1.0, c.phase.at(p, k));
         ++count;
       }
+      peaks.data[k] = NAN;
       if (count == 0) continue;
-      stack_one_frequency(sums, spacings, count, kTwoPi * frequencies.data[k], s_lo, s_hi, phasor, turn, power,
-                          stack, shot, k);
+      peaks.data[k] = stack_one_frequency(sums, spacings, count, kTwoPi * frequencies.data[k], s_lo, s_hi, phasor,
+                                          turn, power, stack, shot, k);
     }
+    drop_steady_arrival(frequencies, peaks, stack, shot);
   }
   return place_all_by_stack(c, frequencies, stack);
 }
