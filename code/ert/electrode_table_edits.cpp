@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 #include "ert/editing/electrode_editing.h"
 #include "ert/editing/quadrupole_maintenance.h"
 #include "ert/exchange/profile_order.h"
@@ -383,7 +383,7 @@ EditOutcome set_cell_value(ElectrodeTable& electrodes, uint64_t e, int column, c
                            EditedParts& parts) noexcept {
   DoubleArray* values = value_column(electrodes, column);
   double v = 0;
-  if (values == nullptr || e >= electrodes.count || !parse_double(copy_wstring(text), v)) return EditOutcome::kRefused;
+  if (values == nullptr || e >= electrodes.count || !parse_entry_number(copy_wstring(text), v)) return EditOutcome::kRefused;
   values->data[e] = v;
   electrodes.forget_remote_poles();
   parts.electrodes = true;

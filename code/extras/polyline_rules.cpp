@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "code/wxvtkpanel/entry_number.h"
 #include "code/wxvtkpanel/transform_values.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ void polyline_colour_points(const uint64_t rgb[3], PolylineColourPoint out[3]) n
 
 bool polyline_cell_value(const WString& text, double& value) noexcept {
   double v = 0;
-  if (!parse_double(copy_wstring(text), v) || !std::isfinite(v)) return false;
+  if (!parse_entry_number(copy_wstring(text), v)) return false;
   const double rounded = round_to_thousandth(v);
   if (!std::isfinite(rounded)) return false;
   value = rounded;

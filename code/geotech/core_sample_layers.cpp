@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "code/geotech/layer_depths.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 #include "core/text_builder.h"
 
 namespace {
@@ -137,7 +137,7 @@ bool save_core_layers(const CoreLayers& layers, const LayerColours& table, JsonV
 CoreEdit store_core_thickness(CoreLayers& layers, uint64_t row, const WString& text) noexcept {
   if (!layers.is_consistent() || row >= layers.size()) return CoreEdit::kIgnored;
   double v = 0;
-  if (!parse_finite_double(text, v)) return CoreEdit::kBadParameter;
+  if (!parse_entry_number(copy_wstring(text), v)) return CoreEdit::kBadParameter;
   if (v <= 0) return CoreEdit::kMustBePositive;
   layers.thicknesses.data[row] = v;
   return CoreEdit::kStored;

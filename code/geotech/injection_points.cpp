@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 #include "core/text_builder.h"
 #include "core/text_file.h"
 #include "generated/i18n/catalog/electrodes.h"
@@ -276,7 +276,7 @@ InjectionEdit store_injection_cell(InjectionPoints& p, uint64_t row, int column,
       v = typed[0] - u'A';
     } else if (column == kColLevel && typed.find_first_not_of(u' ') == std::u16string_view::npos) {
       v = 0;
-    } else if (!parse_finite_double(text, v)) {
+    } else if (!parse_entry_number(copy_wstring(text), v)) {
       return InjectionEdit::kBadParameter;
     }
     v = std::trunc(v);
@@ -286,7 +286,7 @@ InjectionEdit store_injection_cell(InjectionPoints& p, uint64_t row, int column,
   }
   if (column == kColShots) {
     double v = 0;
-    if (!parse_finite_double(text, v)) return InjectionEdit::kBadParameter;
+    if (!parse_entry_number(copy_wstring(text), v)) return InjectionEdit::kBadParameter;
     if (v < 0) return InjectionEdit::kMustBePositive;
     v = std::trunc(v);
     if (v >= kTwoTo64) return InjectionEdit::kBadParameter;
@@ -296,7 +296,7 @@ InjectionEdit store_injection_cell(InjectionPoints& p, uint64_t row, int column,
   DoubleArray* list = real_list(p, column);
   if (list == nullptr) return InjectionEdit::kIgnored;
   double v = 0;
-  if (!parse_finite_double(text, v)) return InjectionEdit::kBadParameter;
+  if (!parse_entry_number(copy_wstring(text), v)) return InjectionEdit::kBadParameter;
   if (column == kColKgShots && v < 0) return InjectionEdit::kMustBePositive;
   list->data[row] = v;
   return InjectionEdit::kStored;

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "code/geotech/layer_depths.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 #include "core/text_table.h"
 
 namespace {
@@ -79,7 +79,7 @@ LayerEdit store_penetrometer_cell(Matrix& layers, uint64_t row, int column, cons
   if (!layers.has_data() || row >= layers.rows || layers.cols < 2) return LayerEdit::kIgnored;
   if (column != kDpmThickness && column != kDpmShots) return LayerEdit::kIgnored;
   double v = 0;
-  if (!parse_finite_double(text, v)) return LayerEdit::kBadParameter;
+  if (!parse_entry_number(copy_wstring(text), v)) return LayerEdit::kBadParameter;
   if (column == kDpmThickness) {
     if (v <= 0) return LayerEdit::kMustBePositive;
     layers.at(row, 0) = v;

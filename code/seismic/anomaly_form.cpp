@@ -1,7 +1,7 @@
 #include "code/seismic/anomaly_form.h"
 
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 
 const char16_t* const kAnomalyColumnLabels[kAnomalyFormColumns] = {u"Anomaly Type", u"X min", u"X Max", u"Y Min",
                                                                    u"Y Max",        u"Z Min", u"Z Max", u"Value"};
@@ -69,7 +69,7 @@ bool edit_anomaly_cell(Matrix& table, uint64_t row, uint64_t column, const WStri
     for (int t = 0; t < 3; ++t) {
       if (text.view() == std::u16string_view(kAnomalyTypeNames[t])) type = t;
     }
-  } else if (!parse_double(copy_wstring(text), number)) {
+  } else if (!parse_entry_number(copy_wstring(text), number)) {
     number = 0;
     type = -2;  // nothing to store
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "code/seismic/trace_batch.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
 #include "core/path.h"
@@ -160,7 +161,7 @@ bool edit_point_cell(SeismicPointSet& set, bool is_receivers, uint64_t row, uint
     }
     case kChannel: {
       int64_t n = 0;
-      if (!parse_int64(copy_wstring(text), n) || n < 1 || row >= set.channel.count) return false;
+      if (!parse_entry_integer(copy_wstring(text), n) || n < 1 || row >= set.channel.count) return false;
       set.channel.data[row] = n - 1;
       return true;
     }
@@ -173,7 +174,7 @@ bool edit_point_cell(SeismicPointSet& set, bool is_receivers, uint64_t row, uint
     default: {
       double v = 0;
       DoubleArray* values = real_column(set, f);
-      if (values == nullptr || !parse_double(copy_wstring(text), v) || row >= values->count) return false;
+      if (values == nullptr || !parse_entry_number(copy_wstring(text), v) || row >= values->count) return false;
       values->data[row] = v;
       return true;
     }

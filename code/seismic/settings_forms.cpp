@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/change_stamp.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ WString mesh_grid_cell_text(const SeismicSettings& settings, int row, int column
 bool edit_mesh_grid_cell(SeismicSettings& settings, int row, int column, const WString& text) noexcept {
   if (!in_grid(row, column)) return false;
   double number = 0;
-  if (!parse_double(copy_wstring(text), number)) return false;
+  if (!parse_entry_number(copy_wstring(text), number)) return false;
   const MeshGridRow& r = kMeshGrid[row];
   if (column == 0) {
     settings.*r.min = number;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "code/i18n/scene_keys.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ WString camera_table_text(double value) noexcept { return format_double(std::rou
 
 bool parse_camera_table_cell(const WString& text, double& value) noexcept {
   double number = 0;
-  if (!parse_double(copy_wstring(text), number) || !std::isfinite(number)) return false;
+  if (!parse_entry_number(copy_wstring(text), number)) return false;
   value = number;
   return true;
 }

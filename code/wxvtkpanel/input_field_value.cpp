@@ -1,7 +1,6 @@
 #include "code/wxvtkpanel/input_field_value.h"
 
-#include <cmath>
-
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
 #include "core/path.h"
@@ -13,15 +12,6 @@ bool within_bounds(const InputFieldValue& f, T value, T min, T max) noexcept {
   if (f.has_min && !(f.min_inclusive ? value >= min : value > min)) return false;
   if (f.has_max && !(f.max_inclusive ? value <= max : value < max)) return false;
   return true;
-}
-
-// The first character that is not white space is a minus sign.
-bool starts_negative(const WString& text) noexcept {
-  for (char16_t c : text.view()) {
-    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f') continue;
-    return c == u'-';
-  }
-  return false;
 }
 
 bool is_excluded(const InputFieldValue& f, const WString& text) noexcept {
@@ -75,24 +65,22 @@ bool InputFieldValue::parse_text(WString text) noexcept {
       return true;
     }
     case kFieldUnsigned: {
-      // A minus sign would wrap to a huge number.
-      if (starts_negative(text)) return false;
-      uint64_t v = 0;
-      if (!parse_uint64(std::move(text), v) || !within_bounds(*this, v, unsigned_min, unsigned_max)) return false;
-      unsigned_value = v;
+      int64_t v = 0;
+      if (!parse_entry_integer(std::move(text), v) || v < 0 ||
+          !within_bounds(*this, static_cast<uint64_t>(v), unsigned_min, unsigned_max))
+        return false;
+      unsigned_value = static_cast<uint64_t>(v);
       return true;
     }
     case kFieldSigned: {
       int64_t v = 0;
-      if (!parse_int64(std::move(text), v) || !within_bounds(*this, v, signed_min, signed_max)) return false;
+      if (!parse_entry_integer(std::move(text), v) || !within_bounds(*this, v, signed_min, signed_max)) return false;
       signed_value = v;
       return true;
     }
     case kFieldReal: {
       double v = 0;
-      // No bound refuses a NaN, and an infinity is no usable value.
-      if (!parse_double(std::move(text), v) || !std::isfinite(v) || !within_bounds(*this, v, real_min, real_max))
-        return false;
+      if (!parse_entry_number(std::move(text), v) || !within_bounds(*this, v, real_min, real_max)) return false;
       real_value = v;
       return true;
     }

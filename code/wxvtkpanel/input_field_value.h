@@ -58,8 +58,9 @@ struct InputFieldValue {
   // number text, the text or the path; empty for an unknown kind.
   WString format_text() const noexcept;
   // Stores text by the kind's rules: booleans by their first T/F/t/f/1/0;
-  // integers and reals by their leading number, within the bounds (a minus
-  // sign is refused by unsigned fields, a non-finite number by real ones);
+  // integers and reals by their whole text (parse_entry_number: a decimal
+  // comma reads as the point), within the bounds (a minus sign is refused by
+  // unsigned fields, a fraction by integer ones);
   // restricted texts unless excluded; paths normalised; choices as given.
   // False, with every member unchanged, when refused. text is consumed.
   bool parse_text(WString text) noexcept;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 #include "core/report.h"
 #include "core/report_scope.h"
 #include "ert/mesh/grid_axes.h"
@@ -28,7 +28,7 @@ void renumber(AnomalyList& list, size_t except, uint8_t type, uint64_t from, int
   }
 }
 
-bool number_in(const WString& text, double& value) { return parse_finite_double(text, value); }
+bool number_in(const WString& text, double& value) { return parse_entry_number(copy_wstring(text), value); }
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 #include "ert/model/run_settings.h"
 
 namespace {
@@ -64,7 +64,7 @@ bool store_at(DoubleArray& list, uint64_t s, double value) {
   return list.push_back(value);
 }
 
-bool number_in(const WString& text, double& value) { return parse_finite_double(text, value); }
+bool number_in(const WString& text, double& value) { return parse_entry_number(copy_wstring(text), value); }
 
 }  // namespace
 

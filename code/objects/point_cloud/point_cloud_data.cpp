@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "code/wxvtkpanel/entry_number.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ bool set_point_table_cell(PointCloudData& cloud, int64_t row, int64_t col, const
   const uint64_t n = cloud.point_count();
   if (row < 0 || col < 0 || static_cast<uint64_t>(row) >= n) return false;
   double number = 0;
-  if (!parse_double(copy_wstring(text), number)) return false;
+  if (!parse_entry_number(copy_wstring(text), number)) return false;
   const uint64_t r = static_cast<uint64_t>(row);
   if (col < 3) {
     cloud.points.at(r, static_cast<uint64_t>(col)) = number;

@@ -12,13 +12,13 @@
 #include "code/i18n/message_catalog.h"
 #include "code/view3d/ui/view_export.h"
 #include "code/widgets/value_list.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json.h"
 #include "core/json_members.h"
 #include "core/number_format.h"
-#include "core/number_parse.h"
 #include "generated/i18n/catalog/error_and_warning_messages.h"
 #include "generated/i18n/catalog/property_widgets.h"
 
@@ -172,7 +172,7 @@ void dvt_Section::on_value_changed() {
   if (value_box != nullptr && wxWindow::FindFocus() == value_box) {
     double typed = 0;
     uint64_t position = 0;
-    if (!parse_double(from_wx_string(value_box->GetValue()), typed) ||
+    if (!parse_entry_number(from_wx_string(value_box->GetValue()), typed) ||
         !section_position_of_typed_value(section, typed, position)) {
       mark_text_invalid(value_box);
       return;

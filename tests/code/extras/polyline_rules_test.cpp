@@ -133,7 +133,8 @@ TEST(PolylineGrid, CellTextsAreRoundedOrRefused) {
     bool accepted;
     double value;
   } cases[] = {
-      {"1.23456", true, 1.235}, {"-0.0004", true, -0.0}, {"12abc", true, 12}, {"  7.5", true, 7.5},
+      {"1.23456", true, 1.235}, {"-0.0004", true, -0.0}, {"12abc", false, 0}, {"  7.5", true, 7.5},
+      {"-2,75", true, -2.75},
       {"2.0005", true, 2.001},  {"abc", false, 0},       {"", false, 0},      {"nan", false, 0},
       {"inf", false, 0},        {"-inf", false, 0},      {"1e999", false, 0},
   };

@@ -388,8 +388,10 @@ TEST_F(InjectionJob, TheTableEditsTheNodesRecord) {
     const char* shown;
     const char* message;
   };
-  const Case cases[] = {{kColX, "12abc", "12", nullptr},
+  const Case cases[] = {{kColX, "12", "12", nullptr},
+                        {kColX, "12abc", "12", "Error: Bad Parameter"},
                         {kColX, "abc", "12", "Error: Bad Parameter"},
+                        {kColKgShots, "1,5", "1.5", nullptr},
                         {kColShots, "-4", "0", "The value must be positive"},
                         {kColShots, "50", "50", nullptr},
                         {kColKgShots, "0", "0", nullptr},

@@ -205,7 +205,9 @@ TEST(InjectionTable, CellTextsAreCheckedBeforeTheyAreStored) {
     const char16_t* shown;  // the cell after the edit
   };
   const Case cases[] = {
-      {kColX, u"12abc", InjectionEdit::kStored, u"12"},
+      {kColX, u"12abc", InjectionEdit::kBadParameter, u"1"},
+      {kColX, u"-2,75", InjectionEdit::kStored, u"-2.75"},
+      {kColKgShots, u"1,5", InjectionEdit::kStored, u"1.5"},
       {kColX, u"abc", InjectionEdit::kBadParameter, u"1"},
       {kColX, u"nan", InjectionEdit::kBadParameter, u"1"},
       {kColX, u"1e999", InjectionEdit::kBadParameter, u"1"},

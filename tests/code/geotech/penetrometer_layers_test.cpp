@@ -144,7 +144,8 @@ TEST(PenetrometerTable, CellEditsFollowTheColumnRules) {
   const Rows start = {{0.1, 3}, {0.2, 5}};
   const std::vector<Case> cases = {
       {kDpmThickness, u"0.4", LayerEdit::kStored, {{0.1, 3}, {0.4, 5}}},
-      {kDpmThickness, u"0.3m", LayerEdit::kStored, {{0.1, 3}, {0.3, 5}}},
+      {kDpmThickness, u"0.3m", LayerEdit::kBadParameter, start},
+      {kDpmThickness, u"0,3", LayerEdit::kStored, {{0.1, 3}, {0.3, 5}}},
       {kDpmThickness, u"-1", LayerEdit::kMustBePositive, start},
       {kDpmThickness, u"0", LayerEdit::kMustBePositive, start},
       {kDpmThickness, u"abc", LayerEdit::kBadParameter, start},

@@ -70,7 +70,8 @@ TEST(AnomalyForm, CellEditsChangeTypeValuesAndAddRows) {
   const Case cases[] = {
       {"type to density", 0, 0, "Density", true, false, "2 1 2 3 4 5 6 7", 1},
       {"unknown type kept", 0, 0, "density", false, false, "0 1 2 3 4 5 6 7", 1},
-      {"number with text after it", 0, 7, "2abc", true, false, "0 1 2 3 4 5 6 2", 1},
+      {"number with text after it", 0, 7, "2abc", false, false, "0 1 2 3 4 5 6 7", 1},
+      {"decimal comma", 0, 7, "2,5", true, false, "0 1 2 3 4 5 6 2.5", 1},
       {"text that is no number", 0, 3, "abc", false, false, "0 1 2 3 4 5 6 7", 1},
       {"new row from X min", 1, 1, "5", true, true, "0 1 2 3 4 5 6 7", 2},
       {"new row even when the text fails", 1, 2, "x", true, true, "0 1 2 3 4 5 6 7", 2},

@@ -312,7 +312,8 @@ TEST_F(SeismicProjectScene, UserEditsReachTheSettingsAndRefusedOnesDoNot) {
     double first_step_x;
     uint64_t steps_x;
   };
-  const Case cases[] = {{0, 1, "abc", "#FFAAAA", 1, 2}, {0, 1, "2", "#FFFFFF", 2, 1}, {0, 1, "2.5abc", "#FFFFFF", 2.5, 1}};
+  const Case cases[] = {{0, 1, "abc", "#FFAAAA", 1, 2}, {0, 1, "2", "#FFFFFF", 2, 1}, {0, 1, "2.5abc", "#FFAAAA", 2, 1},
+                        {0, 1, "2,5", "#FFFFFF", 2.5, 1}};
   for (const Case& c : cases) {
     edit_cell(mesh_form->grid, c.row, c.col, c.text);
     EXPECT_EQ(colour_of(mesh_form->grid, c.row, c.col), c.colour) << c.text;

@@ -113,7 +113,9 @@ TEST(SettingsForms, MeshGridShowsFirstElementsAndEditsReplaceWholeLists) {
   EXPECT_TRUE(edit_mesh_grid_cell(s, 0, 1, W("2")));
   ASSERT_EQ(s.dim_grid_x.count, 1u);
   EXPECT_EQ(s.dim_grid_x.data[0], 2);
-  EXPECT_TRUE(edit_mesh_grid_cell(s, 2, 0, W("-7.5x")));
+  EXPECT_FALSE(edit_mesh_grid_cell(s, 2, 0, W("-7.5x")));
+  EXPECT_EQ(s.foreground_z_min, -5);
+  EXPECT_TRUE(edit_mesh_grid_cell(s, 2, 0, W("-7,5")));
   EXPECT_EQ(s.foreground_z_min, -7.5);
   EXPECT_FALSE(edit_mesh_grid_cell(s, 3, 0, W("1")));
 }

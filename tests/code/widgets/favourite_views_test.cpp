@@ -104,7 +104,7 @@ TEST(FavouriteViews, CameraTableRoundsToFourDecimalsAndRefusesNonNumbers) {
     const char* text;
     bool ok;
     double value;
-  } cases[] = {{"2.5", true, 2.5}, {" 7m", true, 7}, {"abc", false, 0}, {"", false, 0},
+  } cases[] = {{"2.5", true, 2.5}, {" 7m", false, 0}, {"-2,75", true, -2.75}, {"abc", false, 0}, {"", false, 0},
                {"nan", false, 0},  {"inf", false, 0}, {"-infinity", false, 0}, {"1e400", false, 0}};
   for (const auto& c : cases) {
     double value = -99;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include <wx/frame.h>
@@ -19,6 +20,7 @@
 #include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/widgets/ui/dvt_group.h"
+#include "code/widgets/ui/dvt_slider.h"
 #include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/nodes/ui/my_tree_ctrl.h"
@@ -137,8 +139,8 @@ TEST_F(Widgets, ValueEntryRefusesTextsWithoutAFiniteNumber) {
     const char* text;
     double value;
     bool refused;
-  } cases[] = {{"12abc", 12, false}, {"abc", 12, true}, {"nan", 12, true},
-               {"inf", 12, true},    {"1e999", 12, true}, {"-0.5", -0.5, false}};
+  } cases[] = {{"12", 12, false},  {"12abc", 12, true}, {"abc", 12, true},   {"nan", 12, true},
+               {"inf", 12, true}, {"1e999", 12, true}, {"-0.5", -0.5, false}};
   for (const auto& c : cases) {
     type(value.control, c.text);
     EXPECT_EQ(value.get_value(), c.value) << c.text;
@@ -150,6 +152,49 @@ TEST_F(Widgets, ValueEntryRefusesTextsWithoutAFiniteNumber) {
   type(value.control, "-0.5");
   EXPECT_EQ(value.control->GetBackgroundColour(), wxColour("#FFFFFF"));
   EXPECT_EQ(value.change_stamp, stamp);
+}
+
+// Every kind of number field the panels show takes the whole text it shows
+// (a decimal comma read as the point) or refuses it visibly: marked, its
+// value unchanged.
+TEST_F(Widgets, NumberFieldsTakeTheWholeTextOrRefuseItVisibly) {
+  dvt_Value value;
+  value.setup(W(u"Latitudine"), 7);
+  place(&value);
+  dvt_Slider slider;
+  slider.setup(W(u"Data Range"), 7, -10, 2000, true, false, true, 1000);
+  place(&slider);
+  dvt_PosRotScal placement;
+  place(&placement);
+  ASSERT_NE(value.control, nullptr);
+  ASSERT_NE(slider.value_entry, nullptr);
+  ASSERT_NE(placement.position_boxes[2], nullptr);
+  struct Field {
+    const char* name;
+    wxTextCtrl* entry;
+    std::function<double()> value;
+  };
+  const Field fields[] = {
+      {"value", value.control, [&] { return value.get_value(); }},
+      {"slider", slider.value_entry, [&] { return slider.get_value(); }},
+      {"position", placement.position_boxes[2], [&] { return placement.values.position[2]; }},
+  };
+  const struct {
+    const char* text;
+    bool taken;
+    double value;
+  } texts[] = {{"1,5", true, 1.5},     {"1.5", true, 1.5}, {"1e3", true, 1000},
+               {"-2,75", true, -2.75}, {"12abc", false, 0}, {"", false, 0}};
+  for (const Field& f : fields) {
+    for (const auto& t : texts) {
+      type(f.entry, "7");
+      ASSERT_EQ(f.value(), 7) << f.name;
+      type(f.entry, t.text);
+      EXPECT_EQ(f.value(), t.taken ? t.value : 7) << f.name << " '" << t.text << "'";
+      EXPECT_EQ(f.entry->GetBackgroundColour(), wxColour(t.taken ? "#FFFFFF" : "#FFAAAA"))
+          << f.name << " '" << t.text << "'";
+    }
+  }
 }
 
 TEST_F(Widgets, ValueChangeEventIsQueuedNotSent) {
@@ -319,7 +364,7 @@ TEST_F(Widgets, PlacementBoxesRoundAndRefuse) {
       {w.position_boxes[0], "1.23456", &w.values.position[0], 1.235},
       {w.position_boxes[0], "abc", &w.values.position[0], 1.235},
       {w.position_boxes[0], "inf", &w.values.position[0], 1.235},
-      {w.rotation_boxes[1], "3m", &w.values.rotation[1], 3},
+      {w.rotation_boxes[1], "3m", &w.values.rotation[1], 0},
   };
   for (const auto& c : cases) {
     type(c.box, c.text);

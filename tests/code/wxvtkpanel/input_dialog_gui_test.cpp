@@ -81,6 +81,8 @@ TEST(InputDialog, StartTextsByKindAndEditsWrittenAtOnce) {
   box->GetEventHandler()->ProcessEvent(toggled);
   EXPECT_TRUE(d.fields.data[0].bool_value);
   d.text(1)->SetValue("7 apples");
+  EXPECT_EQ(d.fields.data[1].signed_value, -12);
+  d.text(1)->SetValue("7");
   EXPECT_EQ(d.fields.data[1].signed_value, 7);
   auto* list = static_cast<wxComboBox*>(dialog.field_control(2));
   list->SetSelection(1);

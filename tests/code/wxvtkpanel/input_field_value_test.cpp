@@ -49,7 +49,7 @@ TEST(InputFieldValue, BooleansByTheirFirstDecidingCharacter) {
   EXPECT_EQ(narrow(f.format_text()), "F");
 }
 
-TEST(InputFieldValue, NumbersByLeadingNumberWithinTheirBounds) {
+TEST(InputFieldValue, NumbersByTheirWholeTextWithinTheirBounds) {
   struct Case {
     int32_t kind;
     bool has_min, min_inclusive, has_max, max_inclusive;
@@ -58,20 +58,28 @@ TEST(InputFieldValue, NumbersByLeadingNumberWithinTheirBounds) {
     bool ok;
     const char* shown;  // format_text afterwards
   } cases[] = {
-      {kFieldUnsigned, false, false, false, false, 0, 0, "12abc", true, "12"},
+      {kFieldUnsigned, false, false, false, false, 0, 0, "12abc", false, "5"},
+      {kFieldUnsigned, false, false, false, false, 0, 0, "1e3", true, "1000"},
+      {kFieldUnsigned, false, false, false, false, 0, 0, "1,5", false, "5"},
       {kFieldUnsigned, false, false, false, false, 0, 0, "  7", true, "7"},
       {kFieldUnsigned, false, false, false, false, 0, 0, "abc", false, "5"},
       {kFieldUnsigned, false, false, false, false, 0, 0, "", false, "5"},
-      // A minus sign would wrap to a huge number.
+      // A count is never negative.
       {kFieldUnsigned, false, false, false, false, 0, 0, "-5", false, "5"},
       {kFieldUnsigned, false, false, false, false, 0, 0, " -1", false, "5"},
       {kFieldUnsigned, true, true, true, true, 2, 10, "10", true, "10"},
       {kFieldUnsigned, true, true, true, false, 2, 10, "10", false, "5"},
       {kFieldUnsigned, true, false, false, false, 2, 0, "2", false, "5"},
-      {kFieldSigned, false, false, false, false, 0, 0, "-42x", true, "-42"},
+      {kFieldSigned, false, false, false, false, 0, 0, "-42x", false, "5"},
+      {kFieldSigned, false, false, false, false, 0, 0, "-42", true, "-42"},
+      {kFieldSigned, false, false, false, false, 0, 0, "-2,75", false, "5"},
       {kFieldSigned, true, true, false, false, -3, 0, "-4", false, "5"},
       {kFieldSigned, true, true, false, false, -3, 0, "-3", true, "-3"},
-      {kFieldReal, false, false, false, false, 0, 0, "10m", true, "10"},
+      {kFieldReal, false, false, false, false, 0, 0, "10m", false, "5"},
+      {kFieldReal, false, false, false, false, 0, 0, "1,5", true, "1.5"},
+      {kFieldReal, false, false, false, false, 0, 0, "1.5", true, "1.5"},
+      {kFieldReal, false, false, false, false, 0, 0, "-2,75", true, "-2.75"},
+      {kFieldReal, false, false, false, false, 0, 0, "", false, "5"},
       {kFieldReal, false, false, false, false, 0, 0, "1e3", true, "1000"},
       {kFieldReal, true, false, false, false, 0, 0, "0", false, "5"},
       {kFieldReal, true, false, false, false, 0, 0, "0.001", true, "0.001"},

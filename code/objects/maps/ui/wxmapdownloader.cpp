@@ -25,11 +25,12 @@
 #include "code/objects/maps/map_test_page.h"
 #include "code/objects/maps/map_tiles.h"
 #include "code/objects/maps/tile_cache.h"
+#include "code/wxvtkpanel/entry_number.h"
 #include "code/wxvtkpanel/ui/dialog_service.h"
+#include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
-#include "core/number_parse.h"
 #include "core/path.h"
 #include "core/text_file.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
@@ -40,6 +41,18 @@
 namespace {
 
 constexpr int kRefreshMs = 300;
+
+// The degrees typed into field; a text that is no number is marked and
+// changes nothing.
+bool typed_degrees(wxTextCtrl* field, double& value) {
+  const bool read = parse_entry_number(from_wx_string(field->GetValue()), value);
+  if (read) {
+    mark_text_valid(field);
+  } else {
+    mark_text_invalid(field);
+  }
+  return read;
+}
 constexpr int kGap = 10;
 
 std::string utf8_of(const WString& path) {
@@ -433,7 +446,7 @@ void wxMapDownloader::on_map_type_changed(const wxString& text) {
 
 void wxMapDownloader::on_latitude_entered() {
   double value = 0;
-  if (!parse_double(from_wx_string(latitude_field->GetValue()), value) || !std::isfinite(value)) return;
+  if (!typed_degrees(latitude_field, value)) return;
   value = latitude_into_half_open_turn(value);
   if (value == params.latitude) return;
   params.latitude = value;
@@ -443,7 +456,7 @@ void wxMapDownloader::on_latitude_entered() {
 
 void wxMapDownloader::on_longitude_entered() {
   double value = 0;
-  if (!parse_double(from_wx_string(longitude_field->GetValue()), value) || !std::isfinite(value)) return;
+  if (!typed_degrees(longitude_field, value)) return;
   if (value == params.longitude) return;
   params.longitude = value;
   panel->rebuild_tile_grid();

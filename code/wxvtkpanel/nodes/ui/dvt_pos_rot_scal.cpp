@@ -115,7 +115,11 @@ void dvt_PosRotScal::on_box_text(wxCommandEvent& event) {
     if (target == nullptr) continue;
     double number = 0;
     // Unreadable text (and NaN or infinity) keeps the last valid number.
-    if (!parse_entry_number(from_wx_string(box->GetValue()), number)) return;
+    if (!parse_entry_number(from_wx_string(box->GetValue()), number)) {
+      mark_text_invalid(box);
+      return;
+    }
+    mark_text_valid(box);
     *target = round_to_thousandth(absolute ? std::fabs(number) : number);
     schedule_update(this);
     return;
