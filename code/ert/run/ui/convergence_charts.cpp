@@ -92,6 +92,10 @@ ConvergenceCharts::ConvergenceCharts(wxWindow* parent, wxBoxSizer* row, const Ru
   bar_colours = vtkSmartPointer<vtkColorSeries>::New();
   bar_colours->SetColorScheme(vtkColorSeries::BREWER_QUALITATIVE_SET3);
   bar_plot->SetColorSeries(bar_colours);
+  // The series colours only a plot of several series: one series (a run of
+  // one trial per iteration) is painted in the plot's own colour.
+  const vtkColor3ub first = bar_colours->GetColor(0);
+  bar_plot->SetColor(first.GetRed(), first.GetGreen(), first.GetBlue(), 255);
   bar_plot->SetOrientation(vtkPlotBar::HORIZONTAL);
   bar_plot->SetWidth(1.0f);
   bar_plot->SetTooltipLabelFormat("%i");

@@ -83,13 +83,17 @@ struct Seen {
   std::string message, status, abort_label;
   uint64_t history_rows = 0, data_rows = 0;
   int64_t run_kind = -1;
-  long bar_pixels = 0, data_pixels = 0;
+  long bar_pixels = 0, data_pixels = 0, first_colour_pixels = 0;
   int64_t bar_labels = 0, table_rows = 0;
   std::string value_title, position_title, first_label;
 };
 
-// Pixels of a chart window that differ from its corner pixel.
-long drawn_pixels(wxVTKRenderWindowInteractor* window) {
+// The first colour of the bars' series: the bars of the first trials.
+constexpr unsigned char kFirstBarColour[3] = {141, 211, 199};
+
+// Pixels of a chart window that differ from its corner pixel, or (with
+// colour) that have that colour.
+long drawn_pixels(wxVTKRenderWindowInteractor* window, const unsigned char* colour = nullptr) {
   vtkNew<vtkWindowToImageFilter> capture;
   capture->SetInput(window->GetRenderWindow());
   capture->ReadFrontBufferOff();
@@ -99,14 +103,21 @@ long drawn_pixels(wxVTKRenderWindowInteractor* window) {
   image->GetDimensions(dims);
   auto* p = static_cast<unsigned char*>(image->GetScalarPointer());
   const int n = image->GetNumberOfScalarComponents();
+  const unsigned char* wanted = colour != nullptr ? colour : p;
   long count = 0;
   for (int i = 0; i < dims[0] * dims[1]; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      if (p[i * n + c] != p[c]) {
-        ++count;
-        break;
-      }
-    }
+    bool differs = false;
+    for (int c = 0; c < 3; ++c) differs = differs || p[i * n + c] != wanted[c];
+    if (differs != (colour != nullptr)) ++count;
+  }
+  return count;
+}
+
+long pixels_of_colour(const wxImage& image, const unsigned char* colour) {
+  long count = 0;
+  const unsigned char* p = image.GetData();
+  for (long i = 0; i < static_cast<long>(image.GetWidth()) * image.GetHeight(); ++i) {
+    if (p[3 * i] == colour[0] && p[3 * i + 1] == colour[1] && p[3 * i + 2] == colour[2]) ++count;
   }
   return count;
 }
@@ -160,6 +171,7 @@ class Watcher {
     if (d->charts) {
       seen.bar_pixels = drawn_pixels(d->charts->rms_chart_window);
       seen.data_pixels = drawn_pixels(d->charts->data_chart_window);
+      seen.first_colour_pixels = drawn_pixels(d->charts->rms_chart_window, kFirstBarColour);
       ConvergenceCharts& charts = *d->charts;
       seen.bar_labels = charts.bar_labels->GetNumberOfValues();
       seen.table_rows = charts.residual_table->GetNumberOfRows();
@@ -340,6 +352,24 @@ TEST_F(RunDriver, InversionDrawsChartsAndLeavesOneCombinedImagePerTrial) {
   }
   EXPECT_EQ(combined, static_cast<int>(seen.history_rows));
   EXPECT_TRUE(fs::exists(folder + "RES Iter 1 Trial 1.png"));
+}
+
+// With one trial per iteration the chart holds one series: its bars keep
+// the series' first colour, on screen and in the saved picture.
+TEST_F(RunDriver, OneTrialPerIterationDrawsItsBarsInTheFirstSeriesColour) {
+  dv_GUIPanel_ErtRoot* root = make_root();
+  ASSERT_NE(root, nullptr);
+  root->data.settings.max_num_iterations_rho.store(1);
+  root->data.settings.max_num_iterations_ip.store(1);
+  dialogs.answer(wxID_OK);
+  RunRequest request = run_request_for(*root, inversion);
+  Seen seen;
+  ASSERT_TRUE(run(request, seen));
+  EXPECT_GT(seen.history_rows, 0u);
+  EXPECT_GT(seen.first_colour_pixels, 100);
+  wxImage image;
+  ASSERT_TRUE(image.LoadFile(run_folder("_INV") + "RES Iter 1 Trial 1.png", wxBITMAP_TYPE_PNG));
+  EXPECT_GT(pixels_of_colour(image, kFirstBarColour), 100);
 }
 
 TEST_F(RunDriver, AbortWithTheRealSolverEndsTheRunAndChangesNoData) {
