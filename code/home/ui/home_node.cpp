@@ -448,9 +448,10 @@ void dv_GUIPanel_Root::create_job_scene() {
   schedule_own_update();
 }
 
+// A job's Global comes first, also when a loaded file lacked it.
 void dv_GUIPanel_Root::add_job_globals(dv_GUIPanel* job) {
   dv_GUIPanel* globals =
-      create_scene_node(GetParent(), find_tree(), renderer, kJobSceneGlobalType, job->find_tree_item(), nullptr);
+      create_first_scene_node(GetParent(), find_tree(), renderer, kJobSceneGlobalType, job->find_tree_item(), nullptr);
   if (globals == nullptr) return;
   // Planes across x, y and z, in this order.
   for (uint64_t axis = 0; axis < 3; ++axis) {

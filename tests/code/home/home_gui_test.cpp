@@ -717,7 +717,7 @@ TEST_F(HomeScene, AJobSceneHasItsSectionsObjectsAndBlankErtProject) {
 }
 
 // A job file that holds no Global node gets the new job's Global with its
-// three sections when it is loaded; the file's own children come back.
+// three sections when it is loaded, before the file's own children.
 TEST_F(HomeScene, AJobFileWithoutGlobalGetsTheNewJobsGlobalAndSections) {
   open_scene();
   dv_GUIPanel* written =
@@ -742,6 +742,10 @@ TEST_F(HomeScene, AJobFileWithoutGlobalGetsTheNewJobsGlobalAndSections) {
   EXPECT_EQ(folders, 1);
   ASSERT_NE(globals, nullptr);
   EXPECT_EQ(item_captions(tree, globals), (std::vector<std::string>{"Section YZ", "Section ZX", "Section XY"}));
+  // First, where a new job has it: in the tree and in what a save writes.
+  EXPECT_EQ(job->children.data[0], globals);
+  wxTreeItemIdValue cookie;
+  EXPECT_EQ(tree->GetFirstChild(job->find_tree_item(), cookie), globals->find_tree_item());
   EXPECT_EQ(dialogs.unexpected, 0);
 }
 

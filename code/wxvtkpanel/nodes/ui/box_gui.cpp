@@ -91,8 +91,13 @@ BoxGUI::~BoxGUI() {
   delete name_widget;
 }
 
-void BoxGUI::add_child(BoxGUI* child) {
-  if (!list_contains(children, child)) children.push_back(child);
+void BoxGUI::add_child(BoxGUI* child, bool first) {
+  if (list_contains(children, child)) return;
+  if (first) {
+    children.insert_value(0, child);
+  } else {
+    children.push_back(child);
+  }
 }
 
 void BoxGUI::remove_child(BoxGUI* child) { list_remove_first(children, child); }

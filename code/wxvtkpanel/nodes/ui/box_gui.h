@@ -55,7 +55,8 @@ class BoxGUI : public wxPanel, public SceneRecordNode {
   virtual void update_view() {}
 
   // Hierarchy.
-  void add_child(BoxGUI* child);
+  // Appended, or placed before the other children when first is set.
+  void add_child(BoxGUI* child, bool first = false);
   void remove_child(BoxGUI* child);
 
   // Type tags (exact comparison).

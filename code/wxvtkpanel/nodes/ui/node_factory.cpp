@@ -63,8 +63,10 @@ bool is_node_name_used(const WString& name, wxMyTreeCtrl* tree, wxTreeItemId ski
   return subtree_has_name(tree, start, name, skip);
 }
 
-dv_GUIPanel* create_scene_node(wxWindow* parent_window, wxMyTreeCtrl* tree, vtkRenderer* renderer, int type,
-                               wxTreeItemId parent_item, void* source_data) {
+namespace {
+
+dv_GUIPanel* make_scene_node(wxWindow* parent_window, wxMyTreeCtrl* tree, vtkRenderer* renderer, int type,
+                             wxTreeItemId parent_item, void* source_data, bool first) {
   const NodeTypeInfo* info = node_type_info(type);
   if (info == nullptr || tree == nullptr) return nullptr;
   NodeConstructor construct = node_constructor(tree->services().node_types, type);
@@ -92,14 +94,26 @@ dv_GUIPanel* create_scene_node(wxWindow* parent_window, wxMyTreeCtrl* tree, vtkR
 
   wxWindowUpdateLocker frozen(tree);
   BoxGUI* parent_node = parent_item.IsOk() ? tree_item_node(tree, parent_item) : nullptr;
-  if (parent_node != nullptr) parent_node->add_child(node);
-  const wxTreeItemId item = parent_item.IsOk()
-                                ? tree->AppendItem(parent_item, caption, image, image,
-                                                   new MyTreeClientData(node, node_type_title(*info)))
-                                : tree->AddRoot(caption, image, image, new MyTreeClientData(node, node_type_title(*info)));
+  if (parent_node != nullptr) parent_node->add_child(node, first);
+  auto* data = new MyTreeClientData(node, node_type_title(*info));
+  const wxTreeItemId item = !parent_item.IsOk() ? tree->AddRoot(caption, image, image, data)
+                            : first             ? tree->PrependItem(parent_item, caption, image, image, data)
+                                                : tree->AppendItem(parent_item, caption, image, image, data);
   attach_node(node, parent_node, tree, item, renderer);
   node->set_source_data(source_data);
   if (info->expand_parent && parent_item.IsOk()) tree->Expand(parent_item);
   tree->set_item_check_box(item, node_type_has_check_box(type), true);
   return node;
+}
+
+}  // namespace
+
+dv_GUIPanel* create_scene_node(wxWindow* parent_window, wxMyTreeCtrl* tree, vtkRenderer* renderer, int type,
+                               wxTreeItemId parent_item, void* source_data) {
+  return make_scene_node(parent_window, tree, renderer, type, parent_item, source_data, false);
+}
+
+dv_GUIPanel* create_first_scene_node(wxWindow* parent_window, wxMyTreeCtrl* tree, vtkRenderer* renderer, int type,
+                                     wxTreeItemId parent_item, void* source_data) {
+  return make_scene_node(parent_window, tree, renderer, type, parent_item, source_data, true);
 }

@@ -28,6 +28,10 @@ class MyTreeClientData : public wxTreeItemData {
 // the type makes no node.
 dv_GUIPanel* create_scene_node(wxWindow* parent_window, wxMyTreeCtrl* tree, vtkRenderer* renderer, int type,
                                wxTreeItemId parent_item, void* source_data);
+// The same, the node placed before its siblings (in the tree and in the
+// parent's children, so a save writes it first too).
+dv_GUIPanel* create_first_scene_node(wxWindow* parent_window, wxMyTreeCtrl* tree, vtkRenderer* renderer, int type,
+                                     wxTreeItemId parent_item, void* source_data);
 
 // base, or base + " " + n for the smallest free n from 1 (always numbered
 // with always_number), compared with every item of the tree outside the
