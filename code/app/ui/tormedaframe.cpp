@@ -1,5 +1,6 @@
 #include "code/app/ui/tormedaframe.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -47,17 +48,21 @@ constexpr int kVisibilityUpdateMs = 100;
 // their panes.
 constexpr int kSmallestLaidOutSide = 50;
 
-// The pane of the node panels: it scrolls up and down only, and the panel
-// keeps the pane's width (narrowed, not cut, as in a plain pane).
+// The pane of the node panels: a panel takes the pane's width, and where it
+// needs more than the pane has (a narrow default window) it keeps the width
+// it needs and the pane scrolls sideways too, so no control is cut or laid
+// over another.
 class NodePanelPane : public wxScrolledWindow {
  public:
   explicit NodePanelPane(wxWindow* parent)
-      : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxTAB_TRAVERSAL, "panel") {
+      : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL,
+                         "panel") {
     SetSizer(new wxBoxSizer(wxVERTICAL));
-    SetScrollRate(0, kToolPanelScrollRate);
+    SetScrollRate(kToolPanelScrollRate, kToolPanelScrollRate);
   }
   wxSize GetBestVirtualSize() const override {
-    return wxSize(GetClientSize().x, wxScrolledWindow::GetBestVirtualSize().y);
+    const wxSize needed = wxScrolledWindow::GetBestVirtualSize();
+    return wxSize(std::max(GetClientSize().x, needed.x), needed.y);
   }
 };
 

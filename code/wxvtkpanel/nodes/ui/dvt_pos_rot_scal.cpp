@@ -150,9 +150,10 @@ void dvt_PosRotScal::build_controls() {
   wxSizer* sizer = get_child_sizer();
   auto* box = new wxStaticBox(parent_window, wxID_ANY, catalogue(position_only ? msg_position : msg_rototranslation),
                               wxDefaultPosition, wxDefaultSize, 0, "groupBox");
-  sizer->Add(box, wxSizerFlags(1).Expand());
-  auto* box_sizer = new wxBoxSizer(wxVERTICAL);
-  box->SetSizer(box_sizer);
+  // The box's sizer leaves room for its title, so that the box is as tall
+  // as its rows and the last one ("Lock Ratio") is not cut off.
+  auto* box_sizer = new wxStaticBoxSizer(box, wxVERTICAL);
+  sizer->Add(box_sizer, wxSizerFlags(1).Expand());
   auto* inner = new wxBoxSizer(wxVERTICAL);
   box_sizer->Add(inner, wxSizerFlags(0).Expand().Border(wxALL, 10));
   auto* line = new wxBoxSizer(wxHORIZONTAL);
