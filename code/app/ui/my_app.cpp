@@ -150,6 +150,12 @@ void register_ert_and_geotech_tools(ToolRegistry& tools) {
   register_pradel_tools(tools);
 }
 
+void read_settings_at_start(ProgramSettings& settings) {
+  load_settings_at_start(settings.document, settings.paths.settings_file);
+  current_language = language_from_settings(settings.document);
+  settings.beta_features = read_setting(settings.document, setting_beta_features);
+}
+
 void compose_program(ProgramServices& services, DialogService& dialogs) {
   services.dialogs = &dialogs;
   services.clock = [] { return std::time(nullptr); };
@@ -180,8 +186,7 @@ bool MyApp::OnInit() {
   find_program_paths(settings.paths);
   services_.run_log.start(settings.paths.data_folder);
   install_desktop_report_sink(dialogs_);
-  load_settings_at_start(settings.document, settings.paths.settings_file);
-  current_language = language_from_settings(settings.document);
+  read_settings_at_start(settings);
   check_decimal_separator(dialogs_);
 
   compose_program(services_, dialogs_);

@@ -48,6 +48,10 @@ void register_ert_and_geotech_tools(ToolRegistry& tools);
 // and colour map folder.
 void find_program_paths(ProgramPaths& paths);
 
+// Start-up's reading of the settings file (paths.settings_file): the
+// document, the language it names and the beta switch ("BetaFeatures").
+void read_settings_at_start(ProgramSettings& settings);
+
 // Writes the settings document to the settings file (an ERR log line when
 // it fails).
 bool save_settings(const ProgramSettings& settings);

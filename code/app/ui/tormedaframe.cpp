@@ -85,8 +85,8 @@ TormedaFrame::TormedaFrame(ProgramServices& services, const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(kDefaultWindowWidth, kDefaultWindowHeight),
               wxDEFAULT_FRAME_STYLE, "frame"),
       services_(services),
-      update_timer(this),
-      memory_timer(this) {
+      update_timer(this, wxWindow::NewControlId()),
+      memory_timer(this, wxWindow::NewControlId()) {
   vtkObject::GlobalWarningDisplayOff();
   SetIcon(program_icon());
   Centre(wxBOTH);
@@ -114,8 +114,9 @@ TormedaFrame::TormedaFrame(ProgramServices& services, const wxString& title)
     maximized = true;
     event.Skip();
   });
-  update_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_timer, this);
-  memory_timer.Bind(wxEVT_TIMER, &TormedaFrame::on_memory_timer, this);
+  // A timer with an owner sends its ticks to the owner, told apart by id.
+  Bind(wxEVT_TIMER, &TormedaFrame::on_timer, this, update_timer.GetId());
+  Bind(wxEVT_TIMER, &TormedaFrame::on_memory_timer, this, memory_timer.GetId());
   update_timer.Start(kUpdateTimerMs);
   memory_timer.Start(kMemoryTimerMs);
   Bind(wxEVT_CLOSE_WINDOW, &TormedaFrame::on_close, this);

@@ -20,6 +20,9 @@
 // A language code (message_catalog.h); anything else selects English.
 inline constexpr ProgramSetting<WString> setting_language{u"Language", u"language choice"};
 inline constexpr ProgramSetting<bool> setting_auto_update{u"AutoUpdate", u"update check", true};
+// The beta features (the memory status, the nightly update channel, the
+// beta menu entries and buttons): off unless the settings file says true.
+inline constexpr ProgramSetting<bool> setting_beta_features{u"BetaFeatures", u"start-up", false};
 // The day of the last update check, "%Y-%m-%d"; empty when none.
 inline constexpr ProgramSetting<WString> setting_last_update_check{u"LastUpdateCheck", u"update check"};
 // The main window's layout: position and size (x, y, width, height), the
