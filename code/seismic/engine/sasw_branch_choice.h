@@ -7,7 +7,12 @@
 // every pair its branch. Where the stack cannot tell branches apart (a shot
 // of one spacing, or spacings all multiples of one), each pair's own walk
 // along its frequencies decides, checked by the ratio of phase to group
-// velocity. A value whose branch neither tells is dropped, not guessed.
+// velocity (a shot of few spacings, with no witness against one noisy
+// check, takes the branch nearest that ratio's bounds). A peak on the
+// window's edge bounds nothing on that side. Where the stack's peak jumps
+// to a faster arrival that holds still (an air wave), the surface wave is
+// not measured and the shot's values there are dropped. A value whose
+// branch neither tells is dropped, not guessed.
 //
 // Units: metres, seconds, Hz, radians; slowness in s/m.
 #include <cstdint>
