@@ -6,6 +6,7 @@
 // linearly (or as n log n) with the records.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,8 +38,10 @@ std::string gps_bin_path(int64_t records) {
     m.v = 10 + static_cast<double>(i % 13);
     m.dev1 = 1;
     m.kind = 12;
-    m.lat = 4530;  // ddmm.mmmm
-    m.lon = 700 + static_cast<double>(i / kRecordsPerFix) * kFixStepMinutes;
+    // ddmm.mmmm: whole degrees times 100 plus the minutes below 60.
+    const double minutes = static_cast<double>(i / kRecordsPerFix) * kFixStepMinutes;
+    m.lat = 4530;
+    m.lon = 700 + std::floor(minutes / 60) * 100 + std::fmod(minutes, 60);
     file.append(fixture::bin_record(m, 4));
   }
   std::ofstream(path, std::ios::binary) << file.b;

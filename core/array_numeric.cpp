@@ -1,4 +1,5 @@
 // Element-wise arithmetic, conversions and small numeric helpers on arrays.
+#include <algorithm>
 #include <cmath>
 
 #include "core/dyn_array.h"
@@ -224,10 +225,23 @@ DoubleArray interpolate_linear(DoubleArray queries, DoubleArray x, DoubleArray y
   if (!queries.has_data() || !x.has_data() || x.count != y.count) return out;
   if (!sorted_distinct_points(x, y) || x.count < 2 || !out.resize(queries.count)) return out;
   const uint64_t d = x.count;
+  // The segment of a query is the first whose end is at or past it (the
+  // last for a query past them all or not a number). With no NaN among the
+  // knots they ascend and bisection finds it: a GPS track of many missing
+  // fixes asked the walk once per fix.
+  bool ascending = true;
+  for (uint64_t k = 0; k < d && ascending; ++k) ascending = !std::isnan(x.data[k]);
   for (uint64_t q = 0; q < queries.count; ++q) {
     const double v = queries.data[q];
     uint64_t g = 0;
-    while (g < d - 2 && !(x.data[g + 1] >= v)) ++g;
+    if (!ascending) {
+      while (g < d - 2 && !(x.data[g + 1] >= v)) ++g;
+    } else if (std::isnan(v)) {
+      g = d - 2;
+    } else {
+      const uint64_t end = static_cast<uint64_t>(std::lower_bound(x.data + 1, x.data + d, v) - x.data);
+      g = std::min(end - 1, d - 2);
+    }
     out.data[q] = y.data[g] + (y.data[g + 1] - y.data[g]) / (x.data[g + 1] - x.data[g]) * (v - x.data[g]);
   }
   return out;

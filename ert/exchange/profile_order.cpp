@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ert/exchange/point_tree.h"
 #include "ert/model/column_length.h"
 
 namespace {
@@ -27,6 +28,8 @@ bool aborted(const ProgressNode& node) { return node.aborted.load() || progress_
 
 // How many points the chain grows by between two looks at the abort flag.
 constexpr uint64_t kAbortCheckPoints = 64;
+// Fewer points are scanned: the tree would cost more than it saves.
+constexpr uint64_t kTreePoints = 64;
 
 // The unused point closest to point p (the first strictly closest).
 void closest_unused(const Points& pts, const ByteArray& used, uint64_t n, uint64_t p, uint64_t& best,
@@ -42,12 +45,11 @@ void closest_unused(const Points& pts, const ByteArray& used, uint64_t n, uint64
   }
 }
 
-// A chain grown from both ends: seeded with the closest pair, each round adds
-// the nearer of the two end candidates (the front one on a tie). chain has
-// room for 2n entries; the result is chain[head .. head + n).
-bool grow_chain(ProgressNode& node, const Points& pts, uint64_t n, ByteArray& used, Int64Array& chain,
-                uint64_t& head) {
-  uint64_t si = 0, sj = 1;
+// The first pair (i < j, in the order of i, then j) at the smallest
+// squared distance.
+void closest_pair(const Points& pts, uint64_t n, uint64_t& si, uint64_t& sj) {
+  si = 0;
+  sj = 1;
   double best = pts.squared_distance(0, 1);
   for (uint64_t i = 0; i < n; ++i) {
     for (uint64_t j = i + 1; j < n; ++j) {
@@ -59,23 +61,75 @@ bool grow_chain(ProgressNode& node, const Points& pts, uint64_t n, ByteArray& us
       }
     }
   }
+}
+
+// The same pair from the tree: the smallest squared distance is some
+// point's nearest; the first point with a later partner at that distance
+// and its first such partner make the pair.
+bool closest_pair(const PointTree& tree, uint64_t n, uint64_t& si, uint64_t& sj) {
+  double best = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    double d = 0;
+    tree.nearest_other_squared(i, d);
+    if (i == 0 || d < best) best = d;
+  }
+  GrowBuffer<int64_t> near;
+  const double radius = std::sqrt(best);
+  for (uint64_t i = 0; i < n; ++i) {
+    near.used = 0;
+    // The square root's rounding may leave a partner a hair outside.
+    if (!tree.within(i, radius + radius * 1e-9, near)) return false;
+    uint64_t partner = n;
+    for (uint64_t k = 0; k < near.used; ++k) {
+      const uint64_t j = static_cast<uint64_t>(near.storage.data[k]);
+      if (j > i && j < partner && tree.squared_distance(i, j) == best) partner = j;
+    }
+    if (partner < n) {
+      si = i;
+      sj = partner;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A chain grown from both ends: seeded with the closest pair, each round adds
+// the nearer of the two end candidates (the front one on a tie). chain has
+// room for 2n entries; the result is chain[head .. head + n). tree, when
+// given, answers the nearest-point questions (used mirrors its taken points).
+bool grow_chain(ProgressNode& node, const Points& pts, uint64_t n, ByteArray& used, Int64Array& chain,
+                uint64_t& head, PointTree* tree) {
+  uint64_t si = 0, sj = 1;
+  if (tree == nullptr || !closest_pair(*tree, n, si, sj)) closest_pair(pts, n, si, sj);
+  auto take = [&](uint64_t i) {
+    used.data[i] = 1;
+    if (tree != nullptr) tree->take(i);
+  };
+  auto nearest = [&](uint64_t p, uint64_t& best, double& best_distance) {
+    if (tree == nullptr) {
+      closest_unused(pts, used, n, p, best, best_distance);
+    } else {
+      best = tree->nearest_untaken(p, best_distance);
+    }
+  };
   head = n;
   uint64_t tail = n;
   chain.data[tail++] = static_cast<int64_t>(si);
   chain.data[tail++] = static_cast<int64_t>(sj);
-  used.data[si] = used.data[sj] = 1;
+  take(si);
+  take(sj);
   for (uint64_t added = 2; added < n; ++added) {
     if (added % kAbortCheckPoints == 0 && aborted(node)) return false;
     uint64_t front = n, back = n;
     double f = 0, b = 0;
-    closest_unused(pts, used, n, static_cast<uint64_t>(chain.data[head]), front, f);
-    closest_unused(pts, used, n, static_cast<uint64_t>(chain.data[tail - 1]), back, b);
+    nearest(static_cast<uint64_t>(chain.data[head]), front, f);
+    nearest(static_cast<uint64_t>(chain.data[tail - 1]), back, b);
     if (b < f) {
       chain.data[tail++] = static_cast<int64_t>(back);
-      used.data[back] = 1;
+      take(back);
     } else {
       chain.data[--head] = static_cast<int64_t>(front);
-      used.data[front] = 1;
+      take(front);
     }
   }
   return true;
@@ -162,13 +216,104 @@ void estimate_exchange(const Points& pts, const Int64Array& order, const TourSte
 // Below this many points every exchange is measured whole.
 constexpr uint64_t kFewPoints = 8;
 
+// The exchanges of position i worth the estimate. Exchanging positions i
+// and j that are not neighbours (nor 0 and n - 1) replaces four steps of
+// sum R; each new step is at least D - its old one and at most D + it (D
+// the distance between the two points), so the estimate falls short of the
+// path length only when 3 D <= 2 R + the longest old step, give or take
+// the rounding that `slack` bounds (far above the estimate's own margin).
+// A pair beyond that is passed over exactly as the estimate would pass it
+// over, so the same exchanges are measured and kept; the tree finds the
+// pairs within reach in about log n instead of n per position.
+class ExchangeCandidates {
+ public:
+  ExchangeCandidates(const PointTree* tree, const Points& pts) : tree_(tree), pts_(pts) {}
+
+  // After every change of the order or of the tour's steps.
+  bool refresh(const Int64Array& order, const TourSteps& tour) {
+    const uint64_t n = order.count;
+    if ((position_of_.count != n && !position_of_.resize(n)) || (touching_.count != n && !touching_.resize(n))) {
+      return false;
+    }
+    double sum = 0;
+    for (uint64_t k = 0; k < n; ++k) {
+      position_of_.data[order.data[k]] = static_cast<int64_t>(k);
+      touching_.data[k] = tour.step.data[k] + tour.step.data[(k + 1) % n];
+      sum += touching_.data[k];
+    }
+    // Positions touching a longer step than twice the mean (the gap's two
+    // ends among them) are few: they are looked at one by one.
+    cap_ = 2 * sum / static_cast<double>(n);
+    wide_.used = 0;
+    for (uint64_t k = 0; k < n; ++k) {
+      if (!(touching_.data[k] <= cap_) && !wide_.push(static_cast<int64_t>(k))) return false;
+    }
+    k_ = 1024.0 * static_cast<double>(n + 8) * DBL_EPSILON;
+    tour_sum_ = tour.sum;
+    order_ = &order;
+    tour_ = &tour;
+    return true;
+  }
+
+  // Into list, ascending: every position j >= from (j > i) whose exchange
+  // with i the estimate might keep, and perhaps a few more.
+  bool list(uint64_t i, uint64_t from, GrowBuffer<int64_t>& list) {
+    const uint64_t n = order_->count;
+    list.used = 0;
+    near_.used = 0;
+    const double reach = touching_.data[i] + cap_;
+    const double r = (3 * reach + k_ * (tour_sum_ + 8 * reach)) / (3 - 8 * k_);
+    if (!tree_->within(static_cast<uint64_t>(order_->data[i]), r, near_)) return false;
+    auto keep = [&](uint64_t j) { return j >= from && j > i && j < n ? list.push(static_cast<int64_t>(j)) : true; };
+    for (uint64_t k = 0; k < near_.used; ++k) {
+      const uint64_t j = static_cast<uint64_t>(position_of_.data[near_.storage.data[k]]);
+      if (touching_.data[j] <= cap_ && !keep(j)) return false;
+    }
+    for (uint64_t k = 0; k < wide_.used; ++k) {
+      if (!keep(static_cast<uint64_t>(wide_.storage.data[k]))) return false;
+    }
+    if (!keep(i + 1) || (i == 0 && !keep(n - 1))) return false;
+    std::sort(list.storage.data, list.storage.data + list.used);
+    list.used = static_cast<uint64_t>(std::unique(list.storage.data, list.storage.data + list.used) -
+                                      list.storage.data);
+    return true;
+  }
+
+  // The estimate of exchanging i and j is surely no shorter than the path.
+  bool surely_no_shorter(uint64_t i, uint64_t j) const {
+    const uint64_t n = order_->count;
+    if (j == i + 1 || (i == 0 && j == n - 1)) return false;
+    const double* step = tour_->step.data;
+    const double old[4] = {step[i], step[(i + 1) % n], step[j], step[(j + 1) % n]};
+    const double sum = old[0] + old[1] + old[2] + old[3];
+    const double longest = std::max(std::max(old[0], old[1]), std::max(old[2], old[3]));
+    const double d = pts_.distance(static_cast<uint64_t>(order_->data[i]), static_cast<uint64_t>(order_->data[j]));
+    return 3 * d - 2 * sum - longest > k_ * (tour_sum_ + 8 * d + 8 * sum);
+  }
+
+ private:
+  const PointTree* tree_;
+  const Points& pts_;
+  const Int64Array* order_ = nullptr;
+  const TourSteps* tour_ = nullptr;
+  Int64Array position_of_;  // per point, its position in the order
+  DoubleArray touching_;    // per position, its two steps together
+  GrowBuffer<int64_t> wide_;
+  GrowBuffer<int64_t> near_;
+  double cap_ = 0;
+  double k_ = 0;
+  double tour_sum_ = 0;
+};
+
 // Exchanges of two positions, kept while they shorten the open path; passes
 // repeat until one changes nothing. An exchange whose estimate is clearly
 // longer or clearly shorter is decided from it; only a close call is measured
 // whole, so the decisions are the ones whole measurements give. false when
 // the node is aborted (checked between rows of a pass) or memory runs out.
+// tree, when given (and n >= kFewPoints), leaves out the pairs that
+// ExchangeCandidates shows the estimate would pass over.
 bool improve_by_exchanges(ProgressNode& node, const DoubleArray& x, const DoubleArray& y, const DoubleArray& z,
-                          Int64Array& order) {
+                          Int64Array& order, const PointTree* tree) {
   const uint64_t n = order.count;
   const Points pts{x.data, y.data, z.data};
   uint64_t gap = 0;
@@ -176,27 +321,62 @@ bool improve_by_exchanges(ProgressNode& node, const DoubleArray& x, const Double
   TourSteps tour;
   const bool estimated = n >= kFewPoints;
   if (estimated && !measure_tour(pts, order, tour)) return false;
+  const bool pruned = estimated && tree != nullptr;
+  ExchangeCandidates candidates(tree, pts);
+  if (pruned && !candidates.refresh(order, tour)) return false;
+  GrowBuffer<int64_t> list;
+  // One exchange of positions i and j: false when memory runs out; kept
+  // tells whether it shortened the path and stays.
+  auto try_exchange = [&](uint64_t i, uint64_t j, bool& kept) {
+    kept = false;
+    if (estimated) {
+      double value = 0, margin = 0;
+      estimate_exchange(pts, order, tour, i, j, value, margin);
+      if (value - margin >= length) return true;
+    }
+    std::swap(order.data[i], order.data[j]);
+    uint64_t trial_gap = 0;
+    const double trial = profile_step_lengths(x, y, z, order, trial_gap);
+    if (!(trial < length)) {
+      std::swap(order.data[i], order.data[j]);
+      return true;
+    }
+    length = trial;
+    rotate_to_front(order, trial_gap);
+    kept = true;
+    if (estimated && !measure_tour(pts, order, tour)) return false;
+    return !pruned || candidates.refresh(order, tour);
+  };
   bool changed = true;
   while (changed) {
     changed = false;
     for (uint64_t i = 0; i + 1 < n; ++i) {
       if (aborted(node)) return false;
-      for (uint64_t j = i + 1; j < n; ++j) {
-        if (estimated) {
-          double value = 0, margin = 0;
-          estimate_exchange(pts, order, tour, i, j, value, margin);
-          if (value - margin >= length) continue;
+      if (!pruned) {
+        for (uint64_t j = i + 1; j < n; ++j) {
+          bool kept = false;
+          if (!try_exchange(i, j, kept)) return false;
+          changed = changed || kept;
         }
-        std::swap(order.data[i], order.data[j]);
-        uint64_t trial_gap = 0;
-        const double trial = profile_step_lengths(x, y, z, order, trial_gap);
-        if (trial < length) {
-          length = trial;
-          rotate_to_front(order, trial_gap);
-          changed = true;
-          if (estimated && !measure_tour(pts, order, tour)) return false;
-        } else {
-          std::swap(order.data[i], order.data[j]);
+        continue;
+      }
+      // After a kept exchange the order has moved: the pairs after j are
+      // listed again from the new one.
+      uint64_t from = i + 1;
+      bool relist = true;
+      while (relist) {
+        relist = false;
+        if (!candidates.list(i, from, list)) return false;
+        for (uint64_t k = 0; k < list.used && !relist; ++k) {
+          const uint64_t j = static_cast<uint64_t>(list.storage.data[k]);
+          if (candidates.surely_no_shorter(i, j)) continue;
+          bool kept = false;
+          if (!try_exchange(i, j, kept)) return false;
+          if (kept) {
+            changed = true;
+            from = j + 1;
+            relist = true;
+          }
         }
       }
     }
@@ -253,8 +433,12 @@ bool order_points_along_profile(ProgressNode& node, const DoubleArray& x, const 
   }
   used.fill(0);
   const Points pts{x.data, y.data, z.data};
+  // The tree answers the nearest-point questions in about log n; points it
+  // cannot hold (not finite, or huge) are scanned, with the same result.
+  PointTree tree;
+  PointTree* fast = n >= kTreePoints && tree.build(x.data, y.data, z.data, n) ? &tree : nullptr;
   uint64_t head = 0;
-  if (!grow_chain(node, pts, n, used, chain, head)) {
+  if (!grow_chain(node, pts, n, used, chain, head, fast)) {
     order.release();
     return false;
   }
@@ -263,7 +447,7 @@ bool order_points_along_profile(ProgressNode& node, const DoubleArray& x, const 
   uint64_t gap = 0;
   profile_step_lengths(x, y, z, order, gap);
   rotate_to_front(order, gap);
-  if (!improve_by_exchanges(node, x, y, z, order)) {
+  if (!improve_by_exchanges(node, x, y, z, order, fast)) {
     order.release();
     return false;
   }
