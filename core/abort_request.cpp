@@ -7,6 +7,7 @@
 
 #include "core/path.h"
 #include "core/process_clock.h"
+#include "core/safe_write.h"
 #include "core/text_file.h"
 
 namespace {
@@ -31,10 +32,9 @@ bool is_abort_request(const WString& path) noexcept {
 }
 
 bool remove_abort_request(const WString& path) noexcept {
-  CharArray utf8;
-  if (!is_abort_request(path) || !links_allow_writing(path) || !path_to_utf8(path, utf8)) return false;
-  // unlink, not remove: a folder that took the name meanwhile stays.
-  return unlink(utf8.data) == 0;
+  // Looked at and removed in the folder the walk holds: a folder or a link
+  // that took the name meanwhile stays.
+  return remove_small_file_by_link_rule(path, kLargestAbortRequest);
 }
 
 bool abort_request_predates_process(const WString& path, const WString& clock_file) noexcept {

@@ -33,6 +33,7 @@ struct TextFile {
   WString target;      // open_replacing: the path it replaces on commit()
   uint64_t temporary_device = 0;  // open_replacing: the temporary file's identity,
   uint64_t temporary_inode = 0;   // so that only this writer's file is renamed
+  int folder = -1;  // open_replacing: the temporary's folder, held from the open to the rename
 
   TextFile() noexcept = default;
   TextFile(const TextFile&) = delete;
@@ -47,7 +48,9 @@ struct TextFile {
   // creates or truncates the file. false for a folder, a pipe or a socket
   // (a pipe would block the open until someone reads); a device is opened.
   // false, before any folder is made and without a report, for a path
-  // whose links links_allow_writing refuses.
+  // whose links links_allow_writing refuses. The rule holds on what is
+  // opened (safe_write.h): a link swapped in on the way while the folders
+  // are made or the file is opened is judged as it is met.
   bool open_write(const WString& path) noexcept;
   // The same, but appends to an existing file.
   bool open_append(const WString& path) noexcept;
@@ -69,7 +72,10 @@ struct TextFile {
   // replaced, but a link in a sticky folder writable by all is followed
   // only when made by this process's user or the folder's owner (the
   // kernel's rule for such folders, links_allow_writing: at the name or as
-  // a folder of the path); another is refused with an error report.
+  // a folder of the path); another is refused with an error report. The
+  // temporary lives in the folder held open from the walk to the rename,
+  // so neither its making nor the rename goes by a name that a link
+  // swapped in meanwhile could lead elsewhere.
   bool open_replacing(const WString& path) noexcept;
   // The same with another ending than ".tmp" (with its dot; a writer whose
   // staging name others know, or a toolkit writer that adds an extension of
@@ -93,6 +99,10 @@ struct TextFile {
   // when a file could not be made whole, and every temporary not put in
   // place is removed.
   static bool commit_all(TextFile* files, size_t count) noexcept;
+  // The temporary's name for a writer that opens it by name: reached
+  // through the folder held open (the system's folder of open files), else
+  // the temporary's path.
+  WString writer_name() const noexcept;
   // Closes the stream and returns the close result (0 when everything
   // reached the file, EOF when a buffered write failed); 0 when not open.
   // A replacing file closed without commit() is removed: the target stays.
@@ -126,15 +136,18 @@ struct TextFile {
   bool write_raw(const void* bytes, uint64_t n) noexcept;
 
  private:
-  bool open_mode(const WString& path, const char* mode) noexcept;
+  bool adopt(FILE* f) noexcept;
   bool temporary_is_own(const WString& temp) const noexcept;
+  // Removes this writer's temporary when it is still there and lets its folder go.
+  void drop_temporary() noexcept;
 };
 
 // Whether a write at path follows only links that the kernel's rule for
 // folders that are sticky and writable by all would follow: there a link
 // is followed only when this process's user or the folder's owner made it.
 // Every link on the way counts, at the name and as a folder of the path.
-// Every writer asks it before it makes a folder or opens a file.
+// Every writer asks it before it makes a folder or opens a file, and the
+// walk of what is opened holds to it again (safe_write.h).
 bool links_allow_writing(const WString& path) noexcept;
 // true, with the error "Error: Not following a link another user made in a
 // shared folder: " and the path reported, when links_allow_writing refuses.
@@ -256,7 +269,8 @@ bool write_file_replacing(const WString& path, Write&& write) noexcept {
 
 // The same for a writer that opens its file by name (a toolkit's image
 // writer): write(name) writes the whole file under name, the temporary of
-// open_replacing (path itself when path is a device), and returns whether
+// open_replacing as writer_name gives it (path itself when path is a
+// device), and returns whether
 // it did. As with such a writer alone, a missing folder is a failure.
 template <class Write>
 bool write_file_replacing_by_name(const WString& path, Write&& write) noexcept {
@@ -264,23 +278,24 @@ bool write_file_replacing_by_name(const WString& path, Write&& write) noexcept {
   if (!folder.is_empty_text() && !path_exists(folder)) return false;
   TextFile f;
   if (!f.open_replacing(path)) return false;
-  if (!write(f.temporary.is_empty_text() ? path : f.temporary)) return false;
+  if (!write(f.temporary.is_empty_text() ? copy_wstring(path) : f.writer_name())) return false;
   return f.commit();
 }
 
 // The same for a writer that names its files itself from a prefix (a
 // toolkit's scene exporter): write(context, prefix) writes prefix + the
 // extension (with its dot) for each of the count extensions (at most 4),
-// and may put prefix's file name into them. It is given a staging prefix
-// of this writer's own beside path, path + extensions[0] + ".~tmp" or
-// path + extensions[0] + ".~" + 16 hex digits + ".tmp" (shortened as
-// open_replacing's), whose first file is a temporary of open_replacing.
+// and may put prefix, or its file name, into them. It is given a staging
+// prefix of this writer's own beside path, path + extensions[0] + ".~tmp"
+// or path + extensions[0] + ".~" + 16 hex digits + ".tmp" (shortened as
+// open_replacing's), whose first file is a temporary of open_replacing,
+// reached through that temporary's folder held open (writer_name).
 // Every staged file is there before write, empty, with its target's
 // permission bits and the owner's read and write, so that a writer that
 // opens it again keeps them. Each file is then copied through the replacing
-// writer to path + its extension, the staging file name in its bytes turned
-// back into path's; all are on the disk before the first takes its name
-// (the names are then taken one after another: a crash between two of them
+// writer to path + its extension, the staging prefix and file name in its
+// bytes turned back into path's; all are on the disk before the first
+// takes its name (the names are then taken one after another: a crash between two of them
 // leaves the new first file beside the old others), and the staged files
 // are removed (those of a crash of this path once a day old, as
 // open_replacing's). false when write returns false or leaves a file

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/progress_node.h"
 #include "core/report.h"
 #include "core/utf8_text.h"
+#include "support/link_swapper.h"
 #include "support/test_support.h"
 
 namespace text_file_test {
@@ -1218,6 +1220,98 @@ TEST(TextFileOpenReplacing, ALinkInASharedFolderIsFollowedOnlyAsTheKernelWould) 
       }
     }
   }
+}
+
+// The rule holds on what is opened, not on a name looked at before: while
+// every writer runs, round after round, another user's process in a sticky
+// shared folder swaps links in and out, one where the writers name a folder
+// (shared/new -> victim) and one where they name the file (shared/log ->
+// victim/secret.txt). No write reaches the private folder: its file keeps
+// its bytes and permissions, and nothing appears beside it.
+TEST(TextFileOpenReplacing, ALinkSwappedInWhileWritingIsNeverFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's process can only be started with root's rights";
+  if (testsupport::kernel_protects_symlinks()) {
+    GTEST_SKIP() << "the kernel refuses these links already (fs.protected_symlinks = 1)";
+  }
+  constexpr uid_t kOther = 65534;
+  constexpr int kMostRounds = 4000;
+  constexpr auto kLongest = std::chrono::seconds(3);
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string shared = dir.file("shared"), victim = dir.file("victim"), secret = dir.file("victim/secret.txt");
+  std::filesystem::create_directories(shared);
+  std::filesystem::create_directories(victim);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chmod(victim.c_str(), 0700), 0);
+  const auto restore_victim = [&] {
+    for (const auto& e : std::filesystem::directory_iterator(victim)) std::filesystem::remove_all(e.path());
+    write_file_bytes(secret, "private");
+    chmod(secret.c_str(), 0600);
+  };
+  restore_victim();
+  const std::string folder_link = shared + "/new", name_link = shared + "/log";
+  const testsupport::LinkSwapper other(kOther, {{victim, folder_link}, {secret, name_link}});
+  ASSERT_TRUE(other.started()) << "the other user's process did not start";
+
+  const WString in_folder = Wn(shared + "/new/secret.txt"), at_name = Wn(name_link);
+  const auto open_write = [](const WString& path) {
+    TextFile f;
+    return f.open_write(path) && f.write_text(W(u"log")) && f.close() == 0;
+  };
+  const auto open_append = [](const WString& path) {
+    TextFile f;
+    return f.open_append(path) && f.write_text(W(u"log")) && f.close() == 0;
+  };
+  const auto save = [](const WString& path) { return write_text_file(W(u"saved"), copy_wstring(path)); };
+  const auto save_by_name = [](const WString& path) {
+    return write_file_replacing_by_name(path, [](const WString& name) noexcept {
+      std::FILE* f = std::fopen(narrow_ascii(name).c_str(), "wb");
+      if (f == nullptr) return false;
+      const bool written = std::fputs("by name", f) >= 0;
+      return std::fclose(f) == 0 && written;
+    });
+  };
+  struct Writer {
+    const char* what;
+    std::function<bool(const WString&)> write;
+    const WString* path;
+    int hits = 0;
+  };
+  Writer writers[] = {
+      {"log emptied at the name", open_write, &at_name},     {"log pass at the name", open_append, &at_name},
+      {"log emptied below the folder", open_write, &in_folder}, {"log pass below the folder", open_append, &in_folder},
+      {"save at the name", save, &at_name},                  {"save below the folder", save, &in_folder},
+      {"save by name below the folder", save_by_name, &in_folder},
+  };
+  reported_errors().clear();
+  set_report_sink({record_error, nullptr, nullptr});
+  int rounds = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (; rounds < kMostRounds && std::chrono::steady_clock::now() - start < kLongest; ++rounds) {
+    for (Writer& w : writers) {
+      w.write(*w.path);
+      int found = 0;
+      for (const auto& e : std::filesystem::directory_iterator(victim)) found += e.path() == secret ? 0 : 1;
+      if (found != 0 || read_file_bytes(secret) != "private" || mode_of(secret) != 0600) {
+        ++w.hits;
+        restore_victim();
+      }
+      // What the writer made is the owner's: the other user could never
+      // swap a link in again.
+      struct stat st {};
+      if (lstat(folder_link.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) std::filesystem::remove_all(folder_link);
+      if (lstat(name_link.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(name_link.c_str());
+    }
+  }
+  set_report_sink(message_channel_sink());
+  int hits = 0;
+  for (const Writer& w : writers) {
+    EXPECT_EQ(w.hits, 0) << w.what << ": the private folder was written in " << w.hits << " of " << rounds
+                         << " rounds";
+    hits += w.hits;
+  }
+  std::printf("%d rounds of %zu writers, %d reached the private folder\n", rounds, std::size(writers), hits);
+  EXPECT_GE(rounds, 50) << "too few rounds to tell";
 }
 
 }  // namespace
