@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -20,6 +22,7 @@
 #include "solver/script_reader.h"
 #include "solver/shell_text.h"
 #include "solver_test_text.h"
+#include "support/link_swapper.h"
 #include "support/test_support.h"
 
 namespace command_interpreter_test {
@@ -269,6 +272,72 @@ TEST_F(InterpreterTest, SetMessagePathFollowsNoLinkAnotherUserPlantedInASharedFo
       SetUp();
     }
   }
+}
+
+// The solver program itself, run after run, while another user's process
+// swaps a link into the shared folder where its script saves a project
+// (shared/new -> victim): the private file there is never replaced, no
+// temporary is ever left beside it, and a save that says it saved is in
+// the folder the run made.
+TEST(SolverProgram, ALinkSwappedInWhileItSavesIsNeverFollowed) {
+  namespace fs = std::filesystem;
+  if (geteuid() != 0) GTEST_SKIP() << "another user's process can only be started with root's rights";
+  if (testsupport::kernel_protects_symlinks()) {
+    GTEST_SKIP() << "the kernel refuses these links already (fs.protected_symlinks = 1)";
+  }
+  const std::string solver = testsupport::bin_path("Brelith64");
+  if (!fs::exists(solver)) GTEST_SKIP() << "no 64-bit solver program in this build";
+  constexpr uid_t kOther = 65534;
+  constexpr int kMostRuns = 400;
+  constexpr auto kLongest = std::chrono::seconds(4);
+  testsupport::TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string shared = dir.file("shared"), victim = dir.file("victim"), secret = dir.file("victim/secret.txt");
+  fs::create_directories(shared);
+  fs::create_directories(victim);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chmod(victim.c_str(), 0700), 0);
+  testsupport::write_file_bytes(secret, "private");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  testsupport::write_file_bytes(dir.file("script.txt"), "SAVECONFIGURATION \"shared/new/secret.txt\"\n");
+  const std::string run = "cd '" + dir.path().string() + "' && '" + solver + "' RUNSCRIPT script.txt > solver.txt 2>&1";
+  const std::string folder_link = shared + "/new";
+  const testsupport::LinkSwapper other(kOther, {{victim, folder_link}});
+  ASSERT_TRUE(other.started()) << "the other user's process did not start";
+  int runs = 0, replaced = 0, left = 0, saved = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (; runs < kMostRuns && std::chrono::steady_clock::now() - start < kLongest; ++runs) {
+    // A refused save ends the script with an error.
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << testsupport::read_file_bytes(dir.file("solver.txt"));
+    struct stat st {};
+    // A save that says so is there, in the folder the run made.
+    if (testsupport::read_file_bytes(dir.file("solver.txt")).find("Configuration Correctly Saved") != std::string::npos) {
+      ++saved;
+      EXPECT_TRUE(lstat(folder_link.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && fs::exists(folder_link + "/secret.txt"))
+          << "run " << runs << " said it saved";
+    }
+    if (testsupport::read_file_bytes(secret) != "private" || stat(secret.c_str(), &st) != 0 ||
+        (st.st_mode & 07777) != 0600) {
+      ++replaced;
+      testsupport::write_file_bytes(secret, "private");
+      chmod(secret.c_str(), 0600);
+    }
+    bool others = false;
+    for (const auto& e : fs::directory_iterator(victim)) {
+      if (e.path() == secret) continue;
+      others = true;
+      fs::remove_all(e.path());
+    }
+    left += others ? 1 : 0;
+    // What the run made there is its own: no link could take the name again.
+    if (lstat(folder_link.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fs::remove_all(folder_link);
+  }
+  std::printf("%d runs (%d saved the project), private file replaced in %d, files left beside it in %d\n",
+              runs, saved, replaced, left);
+  EXPECT_EQ(replaced, 0) << "of " << runs << " runs";
+  EXPECT_EQ(left, 0) << "of " << runs << " runs";
+  EXPECT_GE(runs, 20) << "too few runs to tell";
 }
 
 // SETMESSAGEPATH removes an abort request left by an earlier run, and only
