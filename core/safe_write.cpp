@@ -419,7 +419,8 @@ void remove_stale_temporaries(int folder, const WString& stem, const char* endin
     return;
   }
   const std::string_view end(ending);
-  while (const dirent* e = readdir(d)) {
+  // 64-bit entries: a 32-bit build's readdir stops at an inode number it cannot hold.
+  while (const dirent64* e = readdir64(d)) {
     const std::string_view name(e->d_name);
     if (name.size() <= end.size() || !name.ends_with(end)) continue;
     const WString base = wstring_from_utf8(name.substr(0, name.size() - end.size()));
