@@ -14,9 +14,11 @@
 // the open path. false when the arrays differ in length (order untouched),
 // when memory runs out or when the node or the run is aborted (order empty
 // then); the abort is looked at while the chain grows and between the rows
-// of every improvement pass. A pass weighs each of the n (n - 1) / 2
-// exchanges from the four steps it changes, so it costs n^2 steps plus n per
-// exchange kept or too close to call from those steps alone.
+// of every improvement pass. Each exchange is weighed from the four steps
+// it changes; from 64 points on, a k-d tree finds the nearest points and
+// the exchanges of points near enough to pass that weighing (the others
+// cannot), so growing the chain and a pass cost about n log n, plus n per
+// exchange kept or too close to call, and give the orders of a full scan.
 bool order_points_along_profile(ProgressNode& node, const DoubleArray& x, const DoubleArray& y, const DoubleArray& z,
                                 Int64Array& order) noexcept;
 
