@@ -510,6 +510,20 @@ TEST_F(SeismicProjectScene, ShowModulusOnceComputeDifferenceAndExport) {
   EXPECT_EQ(vs->data_min, 0);
   EXPECT_EQ(vs->data_max, 0);
   EXPECT_EQ(dialogs.asked.size(), 6u);  // the two choosers, no message
+
+  // A file that does not load says why and leaves the model as it was.
+  const std::string refused = dir.file("refused.data");
+  testsupport::write_file_bytes(refused, "#flat_grid= 0\n");
+  dialogs.answer_file(refused);
+  dialogs.answer(wxID_OK);
+  const uint32_t before_refused = root->model_stamp;
+  root->on_compute_difference();
+  ASSERT_EQ(dialogs.asked.size(), 8u);
+  EXPECT_EQ(N(dialogs.asked[7].message),
+            "Loading project: " + refused + "\nError: Only 1 and 2 values allowed for flat_grid");
+  EXPECT_EQ(dialogs.asked[7].busy_notices_shown, 0);
+  EXPECT_EQ(root->model_stamp, before_refused);
+  EXPECT_EQ(root->model.vs.data[0], 0);
 }
 
 TEST_F(SeismicProjectScene, FailedLoadAndFailedSaveLeaveSceneAndRecentListAlone) {
