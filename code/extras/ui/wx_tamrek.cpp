@@ -19,6 +19,7 @@
 #include <vtkTable.h>
 
 #include "code/i18n/message_catalog.h"
+#include "code/wxvtkpanel/nodes/ui/box_into_frame.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "generated/i18n/catalog/tabular_data_frame.h"
@@ -93,7 +94,7 @@ void vtkClickCommand::Execute(vtkObject*, unsigned long, void*) {
 
 wxTamrek::wxTamrek(wxWindow* parent)
     : wxFrame(parent, wxID_ANY, to_wx_string(std::u16string_view(tr(msg_tamrek))), wxDefaultPosition, wxDefaultSize,
-              wxDEFAULT_FRAME_STYLE, "frame") {
+              kToolFrameStyle, "frame") {
   auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
   auto* panel = new wxPanel(this, wxID_ANY);
   frame_sizer->Add(panel, 1, wxEXPAND);

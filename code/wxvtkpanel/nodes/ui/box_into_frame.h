@@ -30,6 +30,11 @@ class DialogService;
 
 inline constexpr int kToolPanelScrollRate = 5;
 
+// A tool window stays above the window that opened it: the window manager
+// keeps a transient window over its parent, and a click into the parent
+// cannot bury it.
+inline constexpr long kToolFrameStyle = wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT;
+
 enum class ScrollBarChoice { kLeave, kNever, kDefault };
 
 template <class Tool>
@@ -78,7 +83,7 @@ class BoxIntoFrame : public wxFrame {
   void build(BoxGUI* owner, Root* root, WString title, ToolSlot* slot, bool with_slot) {
     using namespace tool_window_detail;
     Create(tool_window_parent(owner, root), wxID_ANY, to_wx_string(std::move(title)), wxDefaultPosition,
-           wxDefaultSize, wxDEFAULT_FRAME_STYLE, wxFrameNameStr);
+           wxDefaultSize, kToolFrameStyle, wxFrameNameStr);
     set_program_icon(this);
     wxScrolledWindow* panel = build_frame_panel(this);
     if constexpr (requires { Tool(panel, owner, root, slot); }) {
