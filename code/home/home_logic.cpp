@@ -125,38 +125,12 @@ TimeLapsePending time_lapse_pending(const MeshModel& mesh) noexcept {
   return out;
 }
 
-namespace {
-
-int clamp_into(int start, int length, int low, int high) noexcept {
-  return std::max(low, std::min(start, high - length));
-}
-
-bool inside(const ScreenRect& r, const ScreenRect& screen) noexcept {
-  return r.x >= screen.x && r.y >= screen.y && r.right() <= screen.right() && r.bottom() <= screen.bottom();
-}
-
-// The tool on one side of main (0 below, 1 right, 2 above, 3 left), slid
-// along that side into the screen.
-ScreenRect beside(const ScreenRect& main, int side, int w, int h, const ScreenRect& screen) noexcept {
-  ScreenRect t{0, 0, w, h};
-  if (side == 0 || side == 2) {
-    t.x = clamp_into(main.x, w, screen.x, screen.right());
-    t.y = side == 0 ? main.bottom() : main.y - h;
-  } else {
-    t.y = clamp_into(main.y, h, screen.y, screen.bottom());
-    t.x = side == 1 ? main.right() : main.x - w;
-  }
-  return t;
-}
-
-}  // namespace
-
 ScreenRect place_action_tool(ScreenRect screen, ScreenRect main, int tool_width, int tool_height) noexcept {
   const int w = std::max(0, std::min(tool_width, screen.width));
   const int h = std::max(0, std::min(tool_height, screen.height));
-  for (int side = 0; side < 4; ++side) {
+  for (Side side : {Side::kBelow, Side::kRight, Side::kAbove, Side::kLeft}) {
     const ScreenRect t = beside(main, side, w, h, screen);
-    if (inside(t, screen)) return t;
+    if (lies_inside(t, screen)) return t;
   }
   return {clamp_into(main.x, w, screen.x, screen.right()), screen.bottom() - h, w, h};
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "code/wxvtkpanel/screen_rect.h"
 #include "code/wxvtkpanel/settings/setting.h"
 #include "core/wstring.h"
 #include "ert/model/mesh_model.h"
@@ -63,14 +64,6 @@ struct TimeLapsePending {
   bool any() const noexcept { return resistivity || ip; }
 };
 TimeLapsePending time_lapse_pending(const MeshModel& mesh) noexcept;
-
-// A window's rectangle on the screen, in pixels.
-struct ScreenRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  int right() const noexcept { return x + width; }
-  int bottom() const noexcept { return y + height; }
-  bool operator==(const ScreenRect&) const = default;
-};
 
 // Where the Action Tool of the given size opens within screen (the work
 // area), no wider or higher than it: below, right of, above or left of the

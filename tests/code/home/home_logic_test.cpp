@@ -172,10 +172,6 @@ TEST(HomeTimeLapse, PendingWhenBothColumnsArePresentAndTheVariationHoldsNoResult
   }
 }
 
-bool overlap(const ScreenRect& a, const ScreenRect& b) {
-  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
-}
-
 // The main window stays where and as large as it is: without room beside
 // it the tool goes to the bottom of the screen.
 TEST(HomeActionTool, OpensBesideTheMainWindowWithinTheScreen) {
@@ -202,7 +198,7 @@ TEST(HomeActionTool, OpensBesideTheMainWindowWithinTheScreen) {
     EXPECT_TRUE(t.x >= c.screen.x && t.y >= c.screen.y && t.right() <= c.screen.right() &&
                 t.bottom() <= c.screen.bottom())
         << c.what;
-    EXPECT_EQ(!overlap(t, c.main), c.room_beside) << c.what;
+    EXPECT_EQ(!overlaps(t, c.main), c.room_beside) << c.what;
   }
 }
 
