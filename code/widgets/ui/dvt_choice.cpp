@@ -4,6 +4,7 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/widgets/combo_texts.h"
+#include "code/wxvtkpanel/ui/wheel_guard.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
@@ -172,6 +173,8 @@ void dvt_Combo::build_controls() {
   bind_on_owner(wxEVT_TEXT, &dvt_Combo::on_text, control->GetId());
   bind_on_owner(wxEVT_COMBOBOX, &dvt_Combo::on_text, control->GetId());
   bind_hover_help(control);
+  // Scrolling the panel moves the list under the pointer.
+  take_wheel_after_pointer_moved(control);
   apply_tooltip();
 }
 

@@ -1,5 +1,9 @@
 #include "code/widgets/ui/dvt_slider.h"
 
+#include <vector>
+
+#include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/textentry.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -10,9 +14,11 @@
 
 #include "code/i18n/message_catalog.h"
 #include "code/widgets/colour_values.h"
+#include "code/widgets/field_popup_place.h"
 #include "code/widgets/ui/dvt_entry.h"
 #include "code/wxvtkpanel/entry_number.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
+#include "code/wxvtkpanel/ui/wheel_guard.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json.h"
 #include "core/json_members.h"
@@ -25,7 +31,6 @@ namespace {
 constexpr int kPopupDelayMs = 500;
 constexpr int kPopupPollMs = 100;
 constexpr uint64_t kPopupPollsAway = 4;
-constexpr int kPopupGap = 5;
 constexpr uint64_t kTransparencySteps = 1000;
 
 // 15 significant digits, as the entries show a number the slider set.
@@ -49,6 +54,30 @@ RangeEntryText read_range_entry(wxTextCtrl* entry) {
   text.present = true;
   text.parsed = parse_entry_number(from_wx_string(entry->GetValue()), text.number);
   return text;
+}
+
+ScreenRect screen_rect(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// The panel a field is shown on: its nearest scrolled window, else its
+// top-level window.
+wxWindow* panel_of(wxWindow* field) {
+  wxWindow* w = field->GetParent();
+  while (w != nullptr && !w->IsTopLevel() && dynamic_cast<wxScrollHelperBase*>(w) == nullptr) w = w->GetParent();
+  return w;
+}
+
+// What is seen of the controls that take the keyboard below window, but
+// field, within visible.
+void collect_fields(wxWindow* window, const wxWindow* field, const wxRect& visible, std::vector<ScreenRect>& out) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (child == field || child->IsTopLevel() || !child->IsShownOnScreen()) continue;
+    if (!child->GetChildren().empty()) {
+      collect_fields(child, field, visible, out);
+      continue;
+    }
+    const wxRect seen = child->GetScreenRect().Intersect(visible);
+    if (child->AcceptsFocus() && !seen.IsEmpty()) out.push_back(screen_rect(seen));
+  }
 }
 
 void mark(wxTextCtrl* entry, bool valid) {
@@ -109,6 +138,8 @@ void dvt_Slider::build_controls() {
                         static_cast<int>(scale.steps - 1), wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
   bind_on_control(slider, wxEVT_SLIDER, &dvt_Slider::on_slider);
   bind_hover_help(slider);
+  // Scrolling the panel moves the slider (or its pop-up) under the pointer.
+  take_wheel_after_pointer_moved(slider, parent_window);
   slider_row->Add(slider, expand_layout(true));
   close_widget_row(slider_row);
 
@@ -140,6 +171,7 @@ void dvt_Slider::build_controls() {
   }
   if (popup_mode) {
     bind_on_control(popup, wxEVT_ACTIVATE, &dvt_Slider::on_popup_activate);
+    bind_on_control(popup, wxEVT_MOVE, &dvt_Slider::on_popup_move);
     for (wxWindow* child : popup->GetChildren()) bind_on_control(child, wxEVT_LEFT_DOWN, &dvt_Slider::on_popup_press);
     popup->Layout();
   }
@@ -284,8 +316,17 @@ void dvt_Slider::on_entry_leave(wxMouseEvent& event) {
 }
 
 wxPoint dvt_Slider::popup_place() const {
-  const wxPoint at = value_entry->GetScreenPosition();
-  return {at.x, at.y + value_entry->GetSize().y + kPopupGap};
+  wxWindow* panel = panel_of(value_entry);
+  const wxRect panel_rect =
+      panel->IsTopLevel() ? wxRect(panel->ClientToScreen(wxPoint(0, 0)), panel->GetClientSize()) : panel->GetScreenRect();
+  std::vector<ScreenRect> fields;
+  collect_fields(panel, value_entry, panel_rect, fields);
+  const int display = wxDisplay::GetFromWindow(value_entry);
+  const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxSize size = popup->GetSize();
+  const ScreenRect place = place_field_popup(screen_rect(value_entry->GetScreenRect()), size.x, size.y,
+                                             screen_rect(panel_rect), fields, screen_rect(screen));
+  return {place.x, place.y};
 }
 
 void dvt_Slider::show_popup() {
@@ -296,13 +337,15 @@ void dvt_Slider::show_popup() {
     noted_at = text->GetInsertionPoint();
   }
   popup_focused_by_user = 0;
-  popup_entry_at = value_entry->GetScreenPosition();
-  const wxPoint place = popup_place();
-  popup->SetSize(place.x, place.y, 3 * size.x, 2 * size.y);
+  popup->SetSize(3 * size.x, 2 * size.y);
   popup->Fit();
+  popup_at = popup_place();
+  popup_corrected = 0;
+  popup->Move(popup_at);
   // Stay-on-top keeps it in front; the toolkit's raise would also activate
   // it and take the keyboard from the entry being typed into.
   popup->ShowWithoutActivating();
+  rest_wheel_guard(slider);
   popup_shown = 1;
   outside_ticks = 0;
   popup_timer.Start(kPopupPollMs);
@@ -347,6 +390,27 @@ void dvt_Slider::on_popup_activate(wxActivateEvent& event) {
   });
 }
 
+// The pop-up follows its entry, and goes back to it when the window manager
+// mapped it elsewhere: a frame first shown before the manager told its
+// decorations is mapped where it was created (the screen's corner), not
+// where it was moved meanwhile.
+void dvt_Slider::keep_popup_at_entry() {
+  const wxPoint place = popup_place();
+  if (place == popup_at && popup->GetPosition() == place) return;
+  popup_at = place;
+  popup->Move(place);
+  rest_wheel_guard(slider);
+}
+
+void dvt_Slider::on_popup_move(wxMoveEvent& event) {
+  event.Skip();
+  if (!popup_shown || popup_corrected || popup->GetPosition() == popup_at) return;
+  popup_corrected = 1;
+  CallAfter([this] {
+    if (popup_shown) popup->Move(popup_at);
+  });
+}
+
 void dvt_Slider::on_popup_press(wxMouseEvent& event) {
   event.Skip();
   popup_focused_by_user = 1;
@@ -365,7 +429,8 @@ bool dvt_Slider::popup_keeps_open() const {
 void dvt_Slider::on_popup_timer(wxTimerEvent&) {
   if (popup == nullptr || value_entry == nullptr) return;
   if (!popup_shown) {
-    show_popup();
+    // Placed from the entry once it is shown.
+    if (value_entry->IsShownOnScreen()) show_popup();
     return;
   }
   // A panel hidden or scrolled away takes its entry along: the pop-up
@@ -374,11 +439,7 @@ void dvt_Slider::on_popup_timer(wxTimerEvent&) {
     hide_popup();
     return;
   }
-  const wxPoint entry_at = value_entry->GetScreenPosition();
-  if (entry_at != popup_entry_at) {
-    popup_entry_at = entry_at;
-    popup->Move(popup_place());
-  }
+  keep_popup_at_entry();
   if (popup_keeps_open()) {
     outside_ticks = 0;
     return;

@@ -76,7 +76,10 @@ class dvt_Slider : public dv_Tool {
   // The user clicked into the pop-up since it was shown: only then does its
   // focus keep it open (a window manager may focus a frame as it maps it).
   uint8_t popup_focused_by_user = 0;
-  wxPoint popup_entry_at;  // the entry's screen place when the pop-up was placed
+  // Where the pop-up belongs, from its entry's place; the window manager
+  // may map it elsewhere (where it was before it was placed).
+  wxPoint popup_at;
+  uint8_t popup_corrected = 0;  // moved back once since it was shown
 
  protected:
   // Applies a number read from a record (not finite: ignored; outside a
@@ -98,6 +101,8 @@ class dvt_Slider : public dv_Tool {
   void give_focus_back();
   void on_popup_activate(wxActivateEvent& event);
   void on_popup_press(wxMouseEvent& event);
+  void on_popup_move(wxMoveEvent& event);
+  void keep_popup_at_entry();
   bool popup_keeps_open() const;
 };
 
