@@ -85,3 +85,49 @@ void ask_x_window_to_close(unsigned long id) {
   XSendEvent(c.display, id, False, NoEventMask, &e);
   XFlush(c.display);
 }
+
+unsigned long x_transient_for(unsigned long id) {
+  Connection c;
+  if (c.display == nullptr) return 0;
+  Window parent = None;
+  if (XGetTransientForHint(c.display, id, &parent) == 0) return 0;
+  return parent;
+}
+
+std::vector<unsigned long> x_stacking_order() {
+  std::vector<unsigned long> out;
+  Connection c;
+  if (c.display == nullptr) return out;
+  const Atom property = XInternAtom(c.display, "_NET_CLIENT_LIST_STACKING", True);
+  if (property == None) return out;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(c.display, DefaultRootWindow(c.display), property, 0, 4096, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    out.assign(windows, windows + count);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+XPlace x_window_place(unsigned long id) {
+  XPlace place;
+  Connection c;
+  if (c.display == nullptr) return place;
+  // A window that is gone is no error here.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes a;
+  Window child = None;
+  if (XGetWindowAttributes(c.display, id, &a) != 0 &&
+      XTranslateCoordinates(c.display, id, DefaultRootWindow(c.display), 0, 0, &place.x, &place.y, &child) != 0) {
+    place.width = a.width;
+    place.height = a.height;
+  }
+  XSync(c.display, False);
+  XSetErrorHandler(previous);
+  return place;
+}
