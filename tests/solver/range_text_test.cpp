@@ -93,6 +93,38 @@ TEST(RangeText, StepNearTheIntegerLimitsStaysInRange) {
   EXPECT_EQ(values_of(values), (std::vector<int64_t>{INT64_MIN, -1, INT64_MAX - 1}));
 }
 
+// The items the text gives only in part, or not at all, are noted in item
+// order, so the command can name them; whole items are not.
+TEST(RangeText, ItemsReadInPartOrAddingNothingAreNoted) {
+  struct NoteCase {
+    std::u16string text;
+    bool allow_negative;
+    std::vector<std::u16string> items;
+    std::vector<uint8_t> added_nothing;
+  };
+  const NoteCase cases[] = {
+      {u"1:3 6 +2 2:2:9 3:", true, {}, {}},
+      {u"1-6", true, {u"1-6"}, {0}},
+      {u"1,2,3,4,5,6 1;6 1..6", true, {u"1,2,3,4,5,6", u"1;6", u"1..6"}, {0, 0, 0}},
+      {u"1:2:5:99 1::5 3abc:7", true, {u"1:2:5:99", u"1::5", u"3abc:7"}, {0, 0, 0}},
+      {u"x :3 a:3 4", true, {u"x", u":3", u"a:3"}, {1, 1, 1}},
+      {u"-2 1 1:-3", false, {u"-2", u"1:-3"}, {1, 1}},
+      {u"-2 1", true, {}, {}},
+  };
+  for (const NoteCase& c : cases) {
+    const std::string where(c.text.begin(), c.text.end());
+    Int64Array values;
+    WString refused;
+    RangeTextNotes notes;
+    ASSERT_EQ(expand_range_text(wtext(c.text), c.allow_negative, values, refused, &notes), RangeTextResult::Ok)
+        << where;
+    EXPECT_EQ(stexts(notes.items), c.items) << where;
+    EXPECT_EQ(std::vector<uint8_t>(notes.added_nothing.data, notes.added_nothing.data + notes.added_nothing.count),
+              c.added_nothing)
+        << where;
+  }
+}
+
 }  // namespace
 
 }  // namespace range_text_test
