@@ -189,21 +189,51 @@ double section_value_of_position(const SectionPlane& plane, uint64_t position) n
 }
 
 bool section_position_of_typed_value(const SectionPlane& plane, double value, uint64_t& position) noexcept {
+  if (!std::isfinite(value)) return false;
   const double steps = static_cast<double>(plane.resolution);
   double s = 0;
   if (plane.orientation <= 2) {
     const int axis = moved_axis(plane.orientation);
     const double low = plane.bounds[2 * axis];
-    s = steps * (value - low) / (plane.bounds[2 * axis + 1] - low);
+    const double extent = plane.bounds[2 * axis + 1] - low;
+    // No extent (no data yet, as for a global section): any coordinate, the
+    // slider at 0 as a refresh puts it.
+    if (extent == 0 || !std::isfinite(extent)) {
+      position = 0;
+      return true;
+    }
+    s = steps * (value - low) / extent;
   } else if (plane.orientation <= 5) {
     s = value / kHalfTurnDegrees * steps;
   } else {
     s = value / kFullPercent * steps;
   }
   s = std::trunc(s);
-  if (!std::isfinite(s) || s < 0 || s >= steps) return false;
+  if (!std::isfinite(s) || s < 0 || s > steps) return false;
   position = static_cast<uint64_t>(s);
   return true;
+}
+
+bool section_apply_typed_value(SectionPlane& plane, double value, uint64_t& position) noexcept {
+  if (!section_position_of_typed_value(plane, value, position)) return false;
+  section_set_from_value(plane, value);
+  plane.first_bounds = 0;
+  return true;
+}
+
+bool section_apply_typed_point(SectionPlane& plane, int axis, double value) noexcept {
+  if (axis < 0 || axis > 2 || !std::isfinite(value)) return false;
+  const double low = plane.bounds[2 * axis];
+  const double high = plane.bounds[2 * axis + 1];
+  if (low < high && (value < low || value > high)) return false;
+  plane.centre[axis] = value;
+  plane.first_bounds = 0;
+  return true;
+}
+
+void section_typed_value_range(const SectionPlane& plane, double& low, double& high) noexcept {
+  low = section_value_of_position(plane, 0);
+  high = section_value_of_position(plane, plane.resolution);
 }
 
 void section_set_from_value(SectionPlane& plane, double value) noexcept {

@@ -62,8 +62,24 @@ void section_update_axes(SectionPlane& plane) noexcept;
 double section_value_of_position(const SectionPlane& plane, uint64_t position) noexcept;
 
 // A typed value's slider position; false when it is not finite or falls
-// outside 0..resolution - 1 (the slider itself reaches resolution).
+// outside 0..resolution. A coordinate along an axis of zero extent (no
+// data's bounds yet) is taken whatever it is, at position 0.
 bool section_position_of_typed_value(const SectionPlane& plane, double value, uint64_t& position) noexcept;
+
+// Applies a value typed into the value box: false, plane unchanged, when
+// section_position_of_typed_value refuses it; otherwise its position is
+// given, the value applied and the point fixed (later bounds do not
+// recentre what the user typed).
+bool section_apply_typed_value(SectionPlane& plane, double value, uint64_t& position) noexcept;
+
+// Applies a coordinate (axis 0..2) typed into a point box: false, plane
+// unchanged, when it is not finite or, once the axis has an extent, lies
+// outside the bounds; otherwise the point is fixed, as for a typed value.
+bool section_apply_typed_point(SectionPlane& plane, int axis, double value) noexcept;
+
+// The values the value box takes: those of slider positions 0 and
+// resolution.
+void section_typed_value_range(const SectionPlane& plane, double& low, double& high) noexcept;
 
 // Applies a value of the slider's quantity: the coordinate of the point, the
 // exact normal at that angle, or the point at that percentage of the

@@ -20,6 +20,7 @@
 #include "core/json_members.h"
 #include "core/number_format.h"
 #include "generated/i18n/catalog/error_and_warning_messages.h"
+#include "generated/i18n/catalog/labels_and_colour_scale.h"
 #include "generated/i18n/catalog/property_widgets.h"
 
 namespace {
@@ -41,10 +42,14 @@ wxStaticText* make_label(wxWindow* parent, const wxString& text) {
   return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
 }
 
-wxTextCtrl* make_box(wxWindow* parent, long style) {
-  return new wxTextCtrl(parent, wxWindow::NewControlId(), "0", wxDefaultPosition, wxDefaultSize, style,
-                        wxDefaultValidator, "text");
+wxTextCtrl* make_box(wxWindow* parent, long style, wxSize size = wxDefaultSize) {
+  return new wxTextCtrl(parent, wxWindow::NewControlId(), "0", wxDefaultPosition, size, style, wxDefaultValidator,
+                        "text");
 }
+
+// The width of a point or normal box: three of them and their labels fit
+// the narrow properties panel.
+constexpr int kCoordinateBoxWidth = 56;
 
 }  // namespace
 
@@ -68,7 +73,9 @@ void dvt_Section::build_controls() {
   }
   orientation_buttons[0]->SetValue(true);
 
-  value_label = make_label(parent_window, " ");
+  // Named from the start: a section without data (a global one) may never
+  // be refreshed by bounds.
+  value_label = make_label(parent_window, to_wx_string(std::u16string_view(section_value_label(section.orientation))));
   row_sizer->Add(value_label, expand_layout());
   const int steps = static_cast<int>(section.resolution);
   position_slider = new wxSlider(parent_window, wxWindow::NewControlId(), steps / 2, 0, steps, wxDefaultPosition,
@@ -84,6 +91,9 @@ void dvt_Section::build_controls() {
   bind_on_owner(wxEVT_TEXT, &dvt_Section::on_value_event, value_box->GetId());
 
   if (show_coordinates) {
+    // The point and normal below the slider's row: beside it they left the
+    // slider no width in a narrow panel.
+    close_widget_row(row_sizer);
     auto* grid = new wxFlexGridSizer(3, 4, 0, 0);
     get_child_sizer()->Add(grid, expand_layout());
     auto add = [&](wxWindow* w) {
@@ -92,9 +102,13 @@ void dvt_Section::build_controls() {
     };
     for (const char* text : {" ", "X", "Y", "Z"}) add(make_label(parent_window, text));
     add(make_label(parent_window, "Pos"));
-    for (wxTextCtrl*& box : point_boxes) add(box = make_box(parent_window, wxTE_READONLY));
+    for (wxTextCtrl*& box : point_boxes) {
+      add(box = make_box(parent_window, 0, parent_window->FromDIP(wxSize(kCoordinateBoxWidth, -1))));
+      bind_on_owner(wxEVT_TEXT, &dvt_Section::on_point_event, box->GetId());
+    }
     add(make_label(parent_window, "Dir"));
-    for (wxTextCtrl*& box : direction_boxes) add(box = make_box(parent_window, wxTE_READONLY));
+    for (wxTextCtrl*& box : direction_boxes)
+      add(box = make_box(parent_window, wxTE_READONLY, parent_window->FromDIP(wxSize(kCoordinateBoxWidth, -1))));
   }
   close_widget_row(row_sizer);
 
@@ -142,9 +156,12 @@ void dvt_Section::get_normal(double out[3]) const { std::copy(section.normal, se
 
 void dvt_Section::set_from_value(double value) { section_set_from_value(section, value); }
 
-void dvt_Section::show_plane_coordinates() {
+void dvt_Section::show_plane_coordinates() { show_plane_coordinates_but(nullptr); }
+
+void dvt_Section::show_plane_coordinates_but(const wxTextCtrl* typed) {
   for (int k = 0; k < 3; ++k) {
-    if (point_boxes[k] != nullptr) point_boxes[k]->SetValue(number_text(section.centre[k]));
+    // Written without a change event: a point box's event is the user's.
+    if (point_boxes[k] != nullptr && point_boxes[k] != typed) point_boxes[k]->ChangeValue(number_text(section.centre[k]));
     if (direction_boxes[k] != nullptr) direction_boxes[k]->SetValue(number_text(section.normal[k]));
   }
 }
@@ -172,24 +189,67 @@ void dvt_Section::on_value_changed() {
   if (value_box != nullptr && wxWindow::FindFocus() == value_box) {
     double typed = 0;
     uint64_t position = 0;
+    double low = 0, high = 0;
+    section_typed_value_range(section, low, high);
     if (!parse_entry_number(from_wx_string(value_box->GetValue()), typed) ||
-        !section_position_of_typed_value(section, typed, position)) {
-      mark_text_invalid(value_box);
+        !section_apply_typed_value(section, typed, position)) {
+      mark_typed_refused(value_box, low, high);
       return;
     }
-    mark_text_valid(value_box);
+    mark_typed_taken(value_box);
     position_slider->SetValue(static_cast<int>(position));
-    set_from_value(typed);
     show_plane_coordinates();
     return;
   }
   const double value = section_value_of_position(section, static_cast<uint64_t>(position_slider->GetValue()));
   if (value_box != nullptr) {
     value_box->SetValue(number_text(value));
-    mark_text_valid(value_box);
+    mark_typed_taken(value_box);
   }
   set_from_value(value);
   show_plane_coordinates();
+}
+
+void dvt_Section::on_point_event(wxCommandEvent& event) {
+  if (updating) return;
+  wxTextCtrl* box = nullptr;
+  int axis = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (point_boxes[k] != nullptr && point_boxes[k]->GetId() == event.GetId()) box = point_boxes[k], axis = k;
+  }
+  if (box == nullptr) return;
+  updating = 1;
+  double typed = 0;
+  if (!parse_entry_number(from_wx_string(box->GetValue()), typed) || !section_apply_typed_point(section, axis, typed)) {
+    mark_typed_refused(box, section.bounds[2 * axis], section.bounds[2 * axis + 1]);
+    updating = 0;
+    return;
+  }
+  mark_typed_taken(box);
+  const SectionSliderState state = section_refresh(section);
+  if (position_slider != nullptr) position_slider->SetValue(static_cast<int>(state.position));
+  if (value_box != nullptr) {
+    value_box->SetValue(number_text(state.value));
+    mark_typed_taken(value_box);
+  }
+  show_plane_coordinates_but(box);
+  updating = 0;
+  schedule_update(this);
+}
+
+void dvt_Section::mark_typed_refused(wxTextCtrl* box, double low, double high) {
+  mark_text_invalid(box);
+  if (!(low < high)) return;  // any number would do: the text is none
+  WString why = concat_wstring(wstring_from_utf16(tr(msg_data_range)), wstring_from_utf16(u": "));
+  why.append(format_double(low));
+  why.append(wstring_from_utf16(u" - "));
+  why.append(format_double(high));
+  box->SetToolTip(to_wx_string(std::move(why)));
+}
+
+void dvt_Section::mark_typed_taken(wxTextCtrl* box) {
+  mark_text_valid(box);
+  box->UnsetToolTip();
 }
 
 bool dvt_Section::save_value(WString key, JsonValue& record) {

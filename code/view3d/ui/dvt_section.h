@@ -1,7 +1,8 @@
 #pragma once
 // The section widget: places the cutting plane of a section node through its
 // data. Seven orientations (radio buttons), a slider and a value box move the
-// plane; six read-only boxes show its point and normal. The node gives it the
+// plane; six boxes show its point and normal, and a coordinate typed into
+// a point box moves the point. The node gives it the
 // data's bounds in every update and asks it for the plane; the widget owns
 // no VTK object. The geometry is in section_plane.h.
 #include <wx/radiobut.h>
@@ -63,6 +64,14 @@ class dvt_Section : public dv_Tool {
   void on_orientation_button(wxCommandEvent& event);
   void on_value_event(wxCommandEvent& event);
   void on_value_changed();
+  // A coordinate typed into a point box moves the plane's point.
+  void on_point_event(wxCommandEvent& event);
+  void show_plane_coordinates_but(const wxTextCtrl* typed);
+  // A refused typed number: the box marked, its hover text the values it
+  // takes (low to high, when they are a range); a taken one: the mark and
+  // the text gone.
+  void mark_typed_refused(wxTextCtrl* box, double low, double high);
+  void mark_typed_taken(wxTextCtrl* box);
   void restore_plane(const double centre[3], const double normal[3], vtkAlgorithm* filter, vtkPlane* plane,
                      vtkRenderer* renderer);
 };

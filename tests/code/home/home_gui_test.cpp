@@ -34,6 +34,7 @@
 #include "code/i18n/untranslated_texts.h"
 #include "code/i18n/type_tags.h"
 #include "code/objects/matrix/ui/dv_gui_panel_matrix3d.h"
+#include "code/objects/matrix/ui/matrix3d_section.h"
 #include "code/objects/graphic/ui/graphic_objects_node.h"
 #include "code/seismic/engine/seg2_file.h"
 #include "code/seismic/ui/seismic_nodes.h"
@@ -191,6 +192,15 @@ class HomeScene : public SceneTest {
     home = dynamic_cast<dv_GUIPanel_Root*>(SceneTest::home);
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(wait_for_update(home));
+  }
+  // Saves a job to a file and brings it in again as a user does: Home's
+  // import, its chooser answered with that file.
+  void save_and_import(dv_GUIPanel* job, ScriptedDialogs& dialogs) {
+    const std::string path = dir.file("job.json");
+    ASSERT_TRUE(save_subtree_to_file(job, text(path)));
+    dialogs.answer_file(path);
+    home->import_section();
+    pump_events(20);
   }
   wxRootListTool* open_action_tool() {
     home->open_root_tool_list();
@@ -724,12 +734,8 @@ TEST_F(HomeScene, AJobFileWithoutGlobalGetsTheNewJobsGlobalAndSections) {
       create_scene_node(home->GetParent(), tree, renderer, kPradelNodeType, home->find_tree_item(), nullptr);
   ASSERT_NE(written, nullptr);
   create_scene_node(home->GetParent(), tree, renderer, kGraphicObjectsNodeType, written->find_tree_item(), nullptr);
-  const std::string path = dir.file("job.json");
-  ASSERT_TRUE(save_subtree_to_file(written, text(path)));
   ScriptedDialogs dialogs(services);
-  dialogs.answer_file(path);
-  home->import_section();
-  pump_events(20);
+  ASSERT_NO_FATAL_FAILURE(save_and_import(written, dialogs));
   auto* job = dynamic_cast<dv_GUIPanel_Pradel*>(home->children.data[home->children.count - 1]);
   ASSERT_NE(job, nullptr);
   ASSERT_NE(job, written);
@@ -747,6 +753,98 @@ TEST_F(HomeScene, AJobFileWithoutGlobalGetsTheNewJobsGlobalAndSections) {
   wxTreeItemIdValue cookie;
   EXPECT_EQ(tree->GetFirstChild(job->find_tree_item(), cookie), globals->find_tree_item());
   EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+// A section below a new job's Global has no data to cut and so no bounds:
+// what is typed into its value box or point boxes applies all the same,
+// the slider keeps its own place beside its label, and both come back
+// from the saved job.
+TEST_F(HomeScene, AGlobalSectionTakesATypedPositionAndKeepsItAfterAReload) {
+  open_scene();
+  home->create_job_scene();
+  pump_events(20);
+  auto global_sections = [this](size_t job_index) {
+    std::vector<dvp_Matrix3D_Section*> out;
+    std::vector<dv_GUIPanel_Pradel*> jobs;
+    for (uint64_t i = 0; i < home->children.count; ++i)
+      if (auto* j = dynamic_cast<dv_GUIPanel_Pradel*>(home->children.data[i])) jobs.push_back(j);
+    if (jobs.size() <= job_index) return out;
+    for (uint64_t i = 0; i < jobs[job_index]->children.count; ++i) {
+      auto* globals = dynamic_cast<dv_GUIPanel_Globals*>(jobs[job_index]->children.data[i]);
+      for (uint64_t k = 0; globals != nullptr && k < globals->children.count; ++k)
+        if (auto* section = dynamic_cast<dvp_Matrix3D_Section*>(globals->children.data[k])) out.push_back(section);
+    }
+    return out;
+  };
+  std::vector<dvp_Matrix3D_Section*> sections = global_sections(0);
+  ASSERT_EQ(sections.size(), 3u);
+  auto* globals = dynamic_cast<dv_GUIPanel_Globals*>(sections[0]->parent);
+  ASSERT_NE(globals, nullptr);
+  globals->add_section();
+  pump_events(20);
+  sections = global_sections(0);
+  ASSERT_EQ(sections.size(), 4u);
+
+  // Shown and laid out: the slider's row has its width.
+  auto show = [this](dvp_Matrix3D_Section* section) {
+    tree->SelectItem(section->find_tree_item());
+    const wxTextCtrl* box = section->section_control.value_box;
+    pump_events_until([&] { return section->IsShownOnScreen() && box->GetScreenRect().width > 0; }, 2000);
+    return section->IsShownOnScreen();
+  };
+  auto type_into = [](wxTextCtrl* box, const char* text) {
+    box->SetFocus();
+    pump_events_until([&] { return wxWindow::FindFocus() == box; }, 1000);
+    box->SetValue(text);
+    pump_events(20);
+    return wxWindow::FindFocus() == box;
+  };
+  // The standard "Section XY" and the one just added, both "XY": the value
+  // box moves z, and so does its point box; x is typed into its point box.
+  for (dvp_Matrix3D_Section* section : {sections[2], sections[3]}) {
+    ASSERT_TRUE(show(section));
+    dvt_Section& c = section->section_control;
+    // The value box reads what is typed only while it has the keyboard,
+    // which another test's window on the display may take.
+    if (type_into(c.value_box, "5")) {
+      EXPECT_EQ(c.value_box->GetBackgroundColour(), wxColour("#FFFFFF"));
+      EXPECT_EQ(c.section.centre[2], 5);
+      EXPECT_EQ(c.point_boxes[2]->GetValue(), "5");
+    }
+    type_into(c.point_boxes[2], "2.5");
+    EXPECT_EQ(c.point_boxes[2]->GetBackgroundColour(), wxColour("#FFFFFF"));
+    EXPECT_EQ(c.section.centre[2], 2.5);
+    EXPECT_EQ(c.value_box->GetValue(), "2.5");
+    type_into(c.point_boxes[0], "1.5");
+    EXPECT_EQ(c.point_boxes[0]->GetBackgroundColour(), wxColour("#FFFFFF"));
+    EXPECT_EQ(c.section.centre[0], 1.5);
+    type_into(c.point_boxes[1], "north");
+    EXPECT_EQ(c.point_boxes[1]->GetBackgroundColour(), wxColour("#FFAAAA"));
+    EXPECT_EQ(c.section.centre[1], 0);
+    EXPECT_EQ(c.value_label->GetLabel(), "Z (m)");
+    const wxRect slider = c.position_slider->GetScreenRect();
+    EXPECT_GT(slider.width, 20);
+    EXPECT_FALSE(slider.Intersects(section->visible_widget->check_box->GetScreenRect()));
+    EXPECT_FALSE(slider.Intersects(c.value_label->GetScreenRect()));
+    EXPECT_FALSE(slider.Intersects(c.value_box->GetScreenRect()));
+  }
+
+  auto* job = dynamic_cast<dv_GUIPanel_Pradel*>(globals->parent);
+  ASSERT_NE(job, nullptr);
+  ScriptedDialogs dialogs(services);
+  ASSERT_NO_FATAL_FAILURE(save_and_import(job, dialogs));
+  const std::vector<dvp_Matrix3D_Section*> reloaded = global_sections(1);
+  ASSERT_EQ(reloaded.size(), 4u);
+  for (dvp_Matrix3D_Section* section : {reloaded[2], reloaded[3]}) {
+    ASSERT_TRUE(show(section));
+    dvt_Section& c = section->section_control;
+    EXPECT_EQ(c.section.centre[0], 1.5);
+    EXPECT_EQ(c.section.centre[2], 2.5);
+    EXPECT_EQ(c.value_box->GetValue(), "2.5");
+    ASSERT_NE(c.position_slider, nullptr);
+    EXPECT_TRUE(c.position_slider->IsShownOnScreen());
+    EXPECT_GT(c.position_slider->GetScreenRect().width, 20);
+  }
 }
 
 TEST_F(HomeScene, AnAutoUpdateTextShowsTickedAndTheFirstUpdateWritesTrue) {
@@ -900,3 +998,4 @@ TEST_F(HomeScene, TheSameSeismicProjectTwiceGetsTwoNamesAndTheRecentListAtOnce) 
 }
 
 }  // namespace home_gui_test
+

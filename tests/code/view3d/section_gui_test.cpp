@@ -96,9 +96,15 @@ TEST_F(SectionPanel, TypedValuesOutsideTheStepsTurnTheBoxRed) {
   s.value_box->SetFocus();
   pump_events(50);
   if (wxWindow::FindFocus() != s.value_box) GTEST_SKIP() << "the display gives no keyboard focus";
-  s.value_box->SetValue("5");  // z max is the slider's last step
+  s.value_box->SetValue("5.1");  // beyond z max, the slider's last step
   EXPECT_EQ(s.value_box->GetBackgroundColour(), wxColour("#FFAAAA"));
+  EXPECT_EQ(s.value_box->GetToolTipText(), "Data Range: -5 - 5");
   EXPECT_EQ(s.section.centre[2], 0);
+  s.value_box->SetValue("5");  // what the box shows at the slider's end
+  EXPECT_EQ(s.value_box->GetBackgroundColour(), wxColour("#FFFFFF"));
+  EXPECT_EQ(s.value_box->GetToolTipText(), "");
+  EXPECT_EQ(s.position_slider->GetValue(), 999);
+  EXPECT_EQ(s.section.centre[2], 5);
   s.value_box->SetValue("-5.001");
   EXPECT_EQ(s.value_box->GetBackgroundColour(), wxColour("#FFFFFF"));
   EXPECT_EQ(s.position_slider->GetValue(), 0);
@@ -108,6 +114,18 @@ TEST_F(SectionPanel, TypedValuesOutsideTheStepsTurnTheBoxRed) {
   EXPECT_EQ(plane->GetOrigin()[2], -5);
   s.value_box->SetValue("abc");
   EXPECT_EQ(s.value_box->GetBackgroundColour(), wxColour("#FFAAAA"));
+
+  // A point box moves the point within the bounds, the slider following.
+  s.point_boxes[2]->SetValue("2.5");
+  EXPECT_EQ(s.point_boxes[2]->GetBackgroundColour(), wxColour("#FFFFFF"));
+  EXPECT_EQ(s.section.centre[2], 2.5);
+  EXPECT_EQ(s.value_box->GetValue(), "2.5");
+  EXPECT_EQ(s.value_box->GetBackgroundColour(), wxColour("#FFFFFF"));
+  EXPECT_EQ(s.position_slider->GetValue(), 749);
+  s.point_boxes[2]->SetValue("7");
+  EXPECT_EQ(s.point_boxes[2]->GetBackgroundColour(), wxColour("#FFAAAA"));
+  EXPECT_EQ(s.point_boxes[2]->GetToolTipText(), "Data Range: -5 - 5");
+  EXPECT_EQ(s.section.centre[2], 2.5);
 }
 
 TEST_F(SectionPanel, RecordsRoundTripAndBadOnesAreRefused) {

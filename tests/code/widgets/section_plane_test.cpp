@@ -157,11 +157,12 @@ TEST(SectionPlane, TypedValuesOutsideTheSliderStepsAreRefused) {
     bool accepted;
     uint64_t position;
   } cases[] = {
-      {0, 5, false, 0},       // z max is position N
+      {0, 5, true, 999},      // z max is position N, as the slider reaches it
+      {0, 5.1, false, 0},     // beyond
       {0, 4.99, true, 998},   // one step below
       {0, -5.001, true, 0},   // within one step below z min
-      {0, -5.1, false, 0},    {0, NAN, false, 0},  {3, 180, false, 0}, {3, 90, true, 499},
-      {6, 100, false, 0},     {6, 50, true, 499},  {6, -1, false, 0},
+      {0, -5.1, false, 0},    {0, NAN, false, 0},  {3, 180, true, 999}, {3, 181, false, 0}, {3, 90, true, 499},
+      {6, 100, true, 999},    {6, 101, false, 0},  {6, 50, true, 499},  {6, -1, false, 0},
   };
   for (const auto& c : cases) {
     p.orientation = c.orientation;
@@ -181,6 +182,37 @@ TEST(SectionPlane, TypedValuesOutsideTheSliderStepsAreRefused) {
   p.centre[0] = 11;
   section_plane_origin(p, origin);
   EXPECT_EQ(origin[0], 10);
+}
+
+// A section without data (a global one) has no bounds: typed coordinates
+// and points apply, and the first bounds that arrive later keep them.
+TEST(SectionPlane, WithoutBoundsTypedPositionsApplyAndStay) {
+  SectionPlane p;
+  uint64_t position = 12345;
+  ASSERT_TRUE(section_apply_typed_value(p, 2.5, position));
+  EXPECT_EQ(position, 0u);
+  EXPECT_EQ(p.centre[2], 2.5);
+  p.orientation = 2;
+  ASSERT_TRUE(section_apply_typed_value(p, -1.5, position));
+  EXPECT_EQ(p.centre[0], -1.5);
+  EXPECT_FALSE(section_apply_typed_value(p, NAN, position));
+  EXPECT_TRUE(section_apply_typed_point(p, 1, 7));
+  EXPECT_FALSE(section_apply_typed_point(p, 1, INFINITY));
+  EXPECT_FALSE(section_apply_typed_point(p, 3, 1));
+  EXPECT_EQ(p.centre[1], 7);
+  const double bounds[6] = {-10, 10, 0, 20, 0, 5};
+  ASSERT_TRUE(section_set_bounds(p, bounds));
+  EXPECT_EQ(p.centre[0], -1.5);
+  EXPECT_EQ(p.centre[1], 7);
+  EXPECT_EQ(p.centre[2], 2.5);
+  // With bounds a point beyond them is refused, the plane unchanged.
+  EXPECT_FALSE(section_apply_typed_point(p, 2, 5.5));
+  EXPECT_TRUE(section_apply_typed_point(p, 2, 5));
+  EXPECT_EQ(p.centre[2], 5);
+  double low = 0, high = 0;
+  section_typed_value_range(p, low, high);
+  EXPECT_EQ(low, -10);
+  EXPECT_EQ(high, 10);
 }
 
 TEST(SectionPlane, RecordsNeedAKnownTypeAndThreeNumbers) {
