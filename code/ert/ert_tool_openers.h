@@ -7,7 +7,11 @@
 // a kind per project.
 #include "code/wxvtkpanel/nodes/program_services.h"
 #include "generated/i18n/catalog/data_kinds_and_project_actions.h"
+#include "generated/i18n/catalog/data_summary_run_options_and_results.h"
+#include "generated/i18n/catalog/mesh_settings.h"
 #include "generated/i18n/catalog/rototranslation_and_sorting.h"
+#include "generated/i18n/catalog/run_commands_and_project_prompts.h"
+#include "generated/i18n/catalog/sequence_generation.h"
 
 class dv_GUIPanel;
 class dv_GUIPanel_ErtRoot;
@@ -30,19 +34,24 @@ void open_ert_tool(dv_GUIPanel* node) {
   }, node);
 }
 
-// The processing windows of the project's Run menu.
-enum class ProcessingStep : int {
-  sequence_generation,
-  multisource_sequence_generation,
-  mesh_generation,
-  inversion,
-  forward_model,
-  sensitivity,
+// A step of the project's processing chain, named by its row: the Run
+// menu, the step's window and the data checks before a run all read it.
+// Its title is the menu's entry, the window's title and its run button.
+struct ProcessingStep {
+  const MessageEntry* title;
 };
+inline constexpr ProcessingStep kSequenceGenerationStep{&msg_run_sequence_generation};
+inline constexpr ProcessingStep kMultisourceSequenceGenerationStep{&msg_run_multisource_sequence_generation};
+inline constexpr ProcessingStep kMeshGenerationStep{&msg_run_mesh_generation};
+inline constexpr ProcessingStep kForwardModelStep{&msg_run_forward_model};
+inline constexpr ProcessingStep kSensitivityStep{&msg_run_sensitivity};
+inline constexpr ProcessingStep kInversionStep{&msg_run_inversion};
+// The inversion's advanced settings, reached from its window only.
+inline constexpr ProcessingStep kAdvancedInversionStep{&msg_run_inversion};
 
-// Opens the processing window of a step on the root's processing slot,
-// titled with the step's menu text (the processing windows register it).
-using ProcessingWindowOpener = void(dv_GUIPanel_ErtRoot* root, ProcessingStep step);
+// Opens the window of a step on the root's processing slot, titled with
+// the step's title (the processing windows register it).
+using ProcessingWindowOpener = void(dv_GUIPanel_ErtRoot* root, const ProcessingStep& step);
 inline constexpr ToolKey<ProcessingWindowOpener> kProcessingWindow{"ERT processing window"};
 
 // The data-import entries of the project's menu, the rotation back after a

@@ -423,7 +423,7 @@ dv_GUIPanel_ErtRoot* dv_GUIPanel_Root::open_ert_data_file(const WString& path, b
     show_data_summary(dialog_service(*this), data.settings, data.electrodes, data.quadrupoles, data.topography,
                       data.mesh, false);
   }
-  if (time_lapse_pending(data.mesh).any()) open_processing_window(root, ProcessingStep::inversion);
+  if (time_lapse_pending(data.mesh).any()) open_processing_window(root, kInversionStep);
   schedule_own_update();
   return root;
 }

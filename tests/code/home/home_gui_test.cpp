@@ -134,8 +134,8 @@ void write_survey(const std::string& path) {
 }
 
 std::vector<dv_GUIPanel_ErtRoot*> opened;
-void record_opening(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
-  if (step == ProcessingStep::inversion) opened.push_back(root);
+void record_opening(dv_GUIPanel_ErtRoot* root, const ProcessingStep& step) {
+  if (&step == &kInversionStep) opened.push_back(root);
 }
 
 // A seismic project of 24 receivers (channels 1 to 24) recorded by one

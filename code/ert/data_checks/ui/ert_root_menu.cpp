@@ -56,13 +56,13 @@ constexpr RootMenuEntry kInfoEntries[] = {
     kSeparator,
 };
 constexpr RootMenuEntry kRunEntries[] = {
-    handler_entry<&R::on_run_sequence_generation>(msg_run_sequence_generation),
-    handler_entry<&R::on_run_multisource_sequence_generation>(msg_run_multisource_sequence_generation),
-    handler_entry<&R::on_run_mesh_generation>(msg_run_mesh_generation),
-    handler_entry<&R::on_run_inversion>(msg_run_inversion),
+    handler_entry<&R::on_run_sequence_generation>(*kSequenceGenerationStep.title),
+    handler_entry<&R::on_run_multisource_sequence_generation>(*kMultisourceSequenceGenerationStep.title),
+    handler_entry<&R::on_run_mesh_generation>(*kMeshGenerationStep.title),
+    handler_entry<&R::on_run_inversion>(*kInversionStep.title),
     kSeparator,
-    handler_entry<&R::on_run_forward_model>(msg_run_forward_model),
-    handler_entry<&R::on_run_sensitivity>(msg_run_sensitivity),
+    handler_entry<&R::on_run_forward_model>(*kForwardModelStep.title),
+    handler_entry<&R::on_run_sensitivity>(*kSensitivityStep.title),
 };
 
 void append_entries(wxMenu& menu, dv_GUIPanel_ErtRoot* root, std::span<const RootMenuEntry> entries) {
@@ -114,29 +114,29 @@ void dv_GUIPanel_ErtRoot::on_show_project_info() {
 }
 
 void dv_GUIPanel_ErtRoot::on_run_sequence_generation() {
-  if (has_electrodes(this)) open_processing_window(this, ProcessingStep::sequence_generation);
+  if (has_electrodes(this)) open_processing_window(this, kSequenceGenerationStep);
 }
 
 void dv_GUIPanel_ErtRoot::on_run_multisource_sequence_generation() {
-  if (has_electrodes(this)) open_processing_window(this, ProcessingStep::multisource_sequence_generation);
+  if (has_electrodes(this)) open_processing_window(this, kMultisourceSequenceGenerationStep);
 }
 
 void dv_GUIPanel_ErtRoot::on_run_mesh_generation() {
   if (!has_electrodes(this)) return;
   check_topography_duplicates(this);
-  open_processing_window(this, ProcessingStep::mesh_generation);
+  open_processing_window(this, kMeshGenerationStep);
 }
 
 void dv_GUIPanel_ErtRoot::on_run_inversion() {
-  if (check_data_before_run(this, true)) open_processing_window(this, ProcessingStep::inversion);
+  if (check_data_before_run(this, true)) open_processing_window(this, kInversionStep);
 }
 
 void dv_GUIPanel_ErtRoot::on_run_forward_model() {
-  if (check_data_before_run(this, false)) open_processing_window(this, ProcessingStep::forward_model);
+  if (check_data_before_run(this, false)) open_processing_window(this, kForwardModelStep);
 }
 
 void dv_GUIPanel_ErtRoot::on_run_sensitivity() {
-  if (check_data_before_run(this, false)) open_processing_window(this, ProcessingStep::sensitivity);
+  if (check_data_before_run(this, false)) open_processing_window(this, kSensitivityStep);
 }
 
 bool dv_GUIPanel_ErtRoot::check_topography_duplicates(dv_GUIPanel_ErtRoot* root) {

@@ -115,7 +115,7 @@ void export_report(DialogService& dialogs, wxWindow* parent, const WString& repo
 // The mesh window after the notice that a mesh is needed.
 bool ask_for_mesh(dv_GUIPanel_ErtRoot* root) {
   show_message(dialog_service(*root), text(msg_before_to_continue_it_is_needed_to));
-  open_processing_window(root, ProcessingStep::mesh_generation);
+  open_processing_window(root, kMeshGenerationStep);
   return false;
 }
 
@@ -145,7 +145,7 @@ void auto_mesh(dv_GUIPanel_ErtRoot* root) {
 
 }  // namespace
 
-void open_processing_window(dv_GUIPanel_ErtRoot* root, ProcessingStep step) {
+void open_processing_window(dv_GUIPanel_ErtRoot* root, const ProcessingStep& step) {
   ErtRootCalls::at<kProcessingWindow>(program_services(*root).tools)(root, step);
 }
 

@@ -15,7 +15,7 @@ class wxWindow;
 
 // Opens the processing window of a step on the root's processing slot
 // through the registry (kProcessingWindow).
-void open_processing_window(dv_GUIPanel_ErtRoot* root, ProcessingStep step);
+void open_processing_window(dv_GUIPanel_ErtRoot* root, const ProcessingStep& step);
 
 // Builds the project's mesh under the busy notice, shows the report,
 // proposes the rotation back, takes new mesh, electrode and quadrupole

@@ -1,7 +1,5 @@
 #include "code/ert/processing/ui/processing_window.h"
 
-#include <optional>
-
 #include <wx/artprov.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -46,12 +44,10 @@ constexpr char16_t kEnableFlagQuestion[] = u"Do you want to enable the flag:\r\n
 
 WString text_of(const MessageEntry& entry) { return wstring_from_utf16(tr(entry)); }
 
-const MessageEntry& step_title(int32_t step);
-
 template <class Window>
-wxFrame* open_window(dv_GUIPanel_ErtRoot* root, int32_t step) {
-  auto* frame =
-      new BoxIntoFrame<Window, dv_GUIPanel_ErtRoot>(root, root, text_of(step_title(step)), &root->processing_slot);
+wxFrame* open_window(dv_GUIPanel_ErtRoot* root) {
+  auto* frame = new BoxIntoFrame<Window, dv_GUIPanel_ErtRoot>(root, root, text_of(*Window::kStep.title),
+                                                              &root->processing_slot);
   if (frame->refused()) return nullptr;
   show_tool_frame(frame, ScrollBarChoice::kDefault);
   return frame;
@@ -112,83 +108,71 @@ enum class OptimalValues : uint8_t { kMeshWhenNone, kMeshAndModel, kRunSettings 
 using ButtonHandler = void (ErtAt_Cnfg_All::*)(wxCommandEvent&);
 
 // What a step's window shows. A window with a run button (labelled with
-// the title) has "Cancel" and "Compute Optimal Values" before it; one
+// the step's title) has "Cancel" and "Compute Optimal Values" before it; one
 // without has no buttons.
 struct StepLook {
-  std::optional<ProcessingStep> entry = std::nullopt;  // the Run menu's entry that opens it, if any
-  const MessageEntry* title = nullptr;
   StepPages* pages = nullptr;
   ButtonHandler run = nullptr;
   const MessageEntry* toggle = nullptr;  // the button that switches to toggle_to
-  ProcessingMode toggle_to{};
+  const ProcessingStep* toggle_to = nullptr;
   OptimalValues optimal = OptimalValues::kMeshWhenNone;
 };
 
-struct StepRow {
-  ProcessingMode step;
-  wxFrame* (*open)(dv_GUIPanel_ErtRoot* root, int32_t step);
+}  // namespace
+
+struct ProcessingStepRow {
+  const ProcessingStep* step;
+  wxFrame* (*open)(dv_GUIPanel_ErtRoot* root);
   StepLook look;
 };
 
+namespace {
+
 template <class Window>
-constexpr StepRow step_row(StepLook look) {
-  return {Window::step, &open_window<Window>, look};
+constexpr ProcessingStepRow step_row(StepLook look) {
+  return {&Window::kStep, &open_window<Window>, look};
 }
 
 using W = ErtAt_Cnfg_All;
-constexpr StepRow kSteps[] = {
-    step_row<ErtAt_Cnfg_GenSeq>({.entry = ProcessingStep::sequence_generation, .title = &msg_run_sequence_generation,
-                                 .pages = &registered_page<kSequencePage, msg_sequence_generation>}),
-    step_row<ErtAt_Cnfg_GenSeqMulti>({.entry = ProcessingStep::multisource_sequence_generation,
-                                      .title = &msg_run_multisource_sequence_generation,
-                                      .pages = &registered_page<kMultisourceSequencePage, msg_sequence_generation>}),
-    step_row<ErtAt_Cnfg_GenMesh>({.entry = ProcessingStep::mesh_generation, .title = &msg_run_mesh_generation,
-                                  .pages = &mesh_pages, .run = &W::on_run_mesh_generation,
-                                  .optimal = OptimalValues::kMeshAndModel}),
-    step_row<ErtAt_Cnfg_RunForwMod>({.entry = ProcessingStep::forward_model, .title = &msg_run_forward_model,
-                                     .pages = &forward_model_pages, .run = &W::on_run_forward_model,
-                                     .optimal = OptimalValues::kRunSettings}),
-    step_row<ErtAt_Cnfg_RunSens>({.entry = ProcessingStep::sensitivity, .title = &msg_run_sensitivity,
-                                  .pages = &sensitivity_pages, .run = &W::on_run_sensitivity,
-                                  .optimal = OptimalValues::kRunSettings}),
-    step_row<ErtAt_Cnfg_RunInv_Simple>({.entry = ProcessingStep::inversion, .title = &msg_run_inversion,
-                                        .pages = &simple_inversion_pages, .run = &W::on_run_inversion,
-                                        .toggle = &msg_show_advanced, .toggle_to = kStepInversionAdvanced,
+constexpr ProcessingStepRow kSteps[] = {
+    step_row<ErtAt_Cnfg_GenSeq>({.pages = &registered_page<kSequencePage, msg_sequence_generation>}),
+    step_row<ErtAt_Cnfg_GenSeqMulti>({.pages = &registered_page<kMultisourceSequencePage, msg_sequence_generation>}),
+    step_row<ErtAt_Cnfg_GenMesh>(
+        {.pages = &mesh_pages, .run = &W::on_run_mesh_generation, .optimal = OptimalValues::kMeshAndModel}),
+    step_row<ErtAt_Cnfg_RunForwMod>(
+        {.pages = &forward_model_pages, .run = &W::on_run_forward_model, .optimal = OptimalValues::kRunSettings}),
+    step_row<ErtAt_Cnfg_RunSens>(
+        {.pages = &sensitivity_pages, .run = &W::on_run_sensitivity, .optimal = OptimalValues::kRunSettings}),
+    step_row<ErtAt_Cnfg_RunInv_Simple>({.pages = &simple_inversion_pages, .run = &W::on_run_inversion,
+                                        .toggle = &msg_show_advanced, .toggle_to = &kAdvancedInversionStep,
                                         .optimal = OptimalValues::kRunSettings}),
-    step_row<ErtAt_Cnfg_RunInv_Advanced>({.title = &msg_run_inversion, .pages = &advanced_inversion_pages,
-                                          .run = &W::on_run_inversion, .toggle = &msg_show_simple,
-                                          .toggle_to = kStepInversionSimple, .optimal = OptimalValues::kRunSettings}),
+    step_row<ErtAt_Cnfg_RunInv_Advanced>({.pages = &advanced_inversion_pages, .run = &W::on_run_inversion,
+                                          .toggle = &msg_show_simple, .toggle_to = &kInversionStep,
+                                          .optimal = OptimalValues::kRunSettings}),
 };
 
-// A step's row is at its number: the lookups index the table.
-constexpr bool rows_in_step_order() {
+// A step has one window: the lookup by step finds that one.
+constexpr bool one_row_per_step() {
   for (size_t i = 0; i < std::size(kSteps); ++i)
-    if (kSteps[i].step != static_cast<int32_t>(i + 1)) return false;
-  return std::size(kSteps) == kStepInversionAdvanced;
+    for (size_t k = i + 1; k < std::size(kSteps); ++k)
+      if (kSteps[i].step == kSteps[k].step) return false;
+  return true;
 }
-static_assert(rows_in_step_order(), "one row per step, in step order");
+static_assert(one_row_per_step(), "one row per step");
 
-const StepLook* look_of(int32_t step) {
-  if (step < 1 || step > static_cast<int32_t>(std::size(kSteps))) return nullptr;
-  return &kSteps[step - 1].look;
+const ProcessingStepRow* row_of(const ProcessingStep& step) {
+  for (const ProcessingStepRow& row : kSteps)
+    if (row.step == &step) return &row;
+  return nullptr;
 }
 
-const MessageEntry& step_title(int32_t step) { return *look_of(step)->title; }
-
-void processing_opener(dv_GUIPanel_ErtRoot* root, ProcessingStep entry) {
-  for (const StepRow& row : kSteps) {
-    if (row.look.entry == entry) {
-      open_processing_step(root, row.step);
-      return;
-    }
-  }
-}
+void processing_opener(dv_GUIPanel_ErtRoot* root, const ProcessingStep& step) { open_processing_step(root, step); }
 
 }  // namespace
 
 ErtAt_Cnfg_All::ErtAt_Cnfg_All(wxWindow* parent_window, BoxGUI* owner, dv_GUIPanel_ErtRoot* root, ToolSlot* slot,
-                               int32_t step)
-    : ErtAt_CnfgPan_Common(parent_window, owner, root, slot), mode(step) {
+                               const ProcessingStep& step)
+    : ErtAt_CnfgPan_Common(parent_window, owner, root, slot), step(step), row_(row_of(step)) {
   if (refused_by_slot) return;
   build_pages();
   build_buttons();
@@ -211,7 +195,7 @@ void ErtAt_Cnfg_All::build_pages() {
   next_sizer_row(row);
   dv_GUIPanel_ErtRoot* root = project_root();
   if (root == nullptr) return;
-  if (const StepLook* look = look_of(mode)) look->pages(*this, notebook, root);
+  if (row_ != nullptr) row_->look.pages(*this, notebook, root);
 }
 
 wxButton* ErtAt_Cnfg_All::add_button(wxSizer* row, const MessageEntry& label, const wxBitmap& icon,
@@ -225,8 +209,8 @@ wxButton* ErtAt_Cnfg_All::add_button(wxSizer* row, const MessageEntry& label, co
 }
 
 void ErtAt_Cnfg_All::build_buttons() {
-  const StepLook* look = look_of(mode);
-  if (look == nullptr || look->run == nullptr) return;
+  if (row_ == nullptr || row_->look.run == nullptr) return;
+  const StepLook& look = row_->look;
   wxSizer* row = get_current_sizer(this);
   const wxBitmap cancel_icon = wxArtProvider::GetBitmap(wxART_CLOSE, wxART_BUTTON);
   const wxBitmap settings_icon = wxArtProvider::GetBitmap(wxART_TIP, wxART_BUTTON);
@@ -234,9 +218,9 @@ void ErtAt_Cnfg_All::build_buttons() {
   cancel_button = add_button(row, msg_cancel, cancel_icon, &ErtAt_Cnfg_All::on_cancel);
   optimal_values_button =
       add_button(row, msg_compute_optimal_values, settings_icon, &ErtAt_Cnfg_All::on_compute_optimal_values);
-  run_button = add_button(row, *look->title, run_icon, look->run);
-  if (look->toggle != nullptr)
-    toggle_button = add_button(row, *look->toggle, settings_icon, &ErtAt_Cnfg_All::on_toggle_advanced);
+  run_button = add_button(row, *step.title, run_icon, look.run);
+  if (look.toggle != nullptr)
+    toggle_button = add_button(row, *look.toggle, settings_icon, &ErtAt_Cnfg_All::on_toggle_advanced);
   next_sizer_row(row);
 }
 
@@ -255,7 +239,7 @@ void ErtAt_Cnfg_All::on_compute_optimal_values(wxCommandEvent&) {
   apply_pending_updates();
   ErtProjectData& data = root->data;
   const DerivedDataCache& derived = refresh_quad_derived_values(root);
-  const OptimalValues optimal = look_of(mode)->optimal;
+  const OptimalValues optimal = row_ != nullptr ? row_->look.optimal : OptimalValues::kMeshWhenNone;
   {
     ProgressNode progress;
     auto run = [&](uint64_t type) {
@@ -279,13 +263,13 @@ void ErtAt_Cnfg_All::on_compute_optimal_values(wxCommandEvent&) {
   }
   take_change_stamp(data.electrode_stamp);
   take_change_stamp(data.quadrupole_stamp);
-  replace_by(mode);
+  replace_by(step);
 }
 
-void ErtAt_Cnfg_All::replace_by(int32_t step) {
+void ErtAt_Cnfg_All::replace_by(const ProcessingStep& next) {
   dv_GUIPanel_ErtRoot* root = project_root();
   hand_slot_to_successor();
-  open_processing_step(root, step);
+  open_processing_step(root, next);
   close_own_frame(this);
 }
 
@@ -333,14 +317,15 @@ void ErtAt_Cnfg_All::on_run_inversion(wxCommandEvent&) {
 }
 
 void ErtAt_Cnfg_All::on_toggle_advanced(wxCommandEvent&) {
-  if (project_root() == nullptr) return;
+  if (project_root() == nullptr || row_ == nullptr || row_->look.toggle_to == nullptr) return;
   apply_pending_updates();
-  replace_by(look_of(mode)->toggle_to);
+  replace_by(*row_->look.toggle_to);
 }
 
-wxFrame* open_processing_step(dv_GUIPanel_ErtRoot* root, int32_t step) {
-  if (root == nullptr || look_of(step) == nullptr) return nullptr;
-  return kSteps[step - 1].open(root, step);
+wxFrame* open_processing_step(dv_GUIPanel_ErtRoot* root, const ProcessingStep& step) {
+  const ProcessingStepRow* row = row_of(step);
+  if (root == nullptr || row == nullptr) return nullptr;
+  return row->open(root);
 }
 
 void register_processing_windows(ToolRegistry& tools) {

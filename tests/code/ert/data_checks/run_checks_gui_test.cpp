@@ -34,9 +34,9 @@ namespace run_checks_gui_test {
 
 namespace {
 
-std::vector<ProcessingStep> opened;
+std::vector<const ProcessingStep*> opened;
 
-void record_opening(dv_GUIPanel_ErtRoot*, ProcessingStep step) { opened.push_back(step); }
+void record_opening(dv_GUIPanel_ErtRoot*, const ProcessingStep& step) { opened.push_back(&step); }
 
 wxString label(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
 
@@ -151,7 +151,7 @@ TEST_F(RunChecks, RunInversionFiltersMeshesAndOpensTheWindow) {
   EXPECT_NE(log.find(u"Entity= \"I [mA]\";\r\n\t\tMode= \"Inside Limits\"; Min= -0.1; Max= 0.1;\r\n\t\tNumSkip= 1; "),
             std::u16string::npos);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], ProcessingStep::inversion);
+  EXPECT_EQ(opened[0], &kInversionStep);
 
   // With a mesh: nothing asked, the window opens at once.
   opened.clear();
@@ -159,7 +159,7 @@ TEST_F(RunChecks, RunInversionFiltersMeshesAndOpensTheWindow) {
   choose(menu, msg_run_forward_model);
   EXPECT_TRUE(quiet.asked.empty());
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], ProcessingStep::forward_model);
+  EXPECT_EQ(opened[0], &kForwardModelStep);
 }
 
 // Irregular electrodes: no question, only the mesh notice and the mesh window.
@@ -176,7 +176,7 @@ TEST_F(RunChecks, WithoutARegularLineOnlyTheMeshWindowOpens) {
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].message, label(msg_before_to_continue_it_is_needed_to));
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], ProcessingStep::mesh_generation);
+  EXPECT_EQ(opened[0], &kMeshGenerationStep);
   EXPECT_EQ(root->data.quadrupoles.skip.data[0], 0);
 }
 
@@ -206,7 +206,7 @@ TEST_F(RunChecks, DuplicatedTopographyIsThinnedOnYesOnly) {
                                             label(msg_do_you_want_to_decimate) + "\r\n");
     EXPECT_EQ(root->data.topography.surface_x.data[0].count, answer == wxID_YES ? 2u : 3u);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], ProcessingStep::mesh_generation);
+    EXPECT_EQ(opened[0], &kMeshGenerationStep);
   }
 }
 

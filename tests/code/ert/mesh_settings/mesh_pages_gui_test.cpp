@@ -342,7 +342,7 @@ class MeshStepWindow : public MeshPages {
   ErtAt_Cnfg_All* open_mesh_window() {
     root = make_root(data);
     if (root == nullptr) return nullptr;
-    open_processing_window(root, ProcessingStep::mesh_generation);
+    open_processing_window(root, kMeshGenerationStep);
     auto* window = dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool);
     if (window != nullptr) {
       EXPECT_TRUE(wait_for_update(window));
@@ -421,7 +421,7 @@ TEST_F(MeshStepWindow, RefusedRefinementLinesAreCountedToTheUserBeforeTheGenerat
   // A file whose lines are all usable adds no message.
   ErtAt_Cnfg_All* again = nullptr;
   ASSERT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
-  open_processing_window(root, ProcessingStep::mesh_generation);
+  open_processing_window(root, kMeshGenerationStep);
   again = dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool);
   ASSERT_NE(again, nullptr);
   testsupport::write_file_bytes(path, "* * 0.1 2\n");

@@ -108,7 +108,7 @@ class ProcessingRuns : public ErtScene {
 TEST_F(ProcessingRuns, RunForwardModelStartsTheSolverWithThePageSettingsAndClosesTheFrame) {
   dv_GUIPanel_ErtRoot* root = tiny_project();
   ASSERT_NE(root, nullptr);
-  ASSERT_NE(open_processing_step(root, kStepForwardModel), nullptr);
+  ASSERT_NE(open_processing_step(root, kForwardModelStep), nullptr);
   ErtAt_Cnfg_All* window = window_of(root);
   ASSERT_NE(window, nullptr);
   auto* page = dynamic_cast<ErtAt_CnfgPan_ForwMod_Base*>(window->pages.data[0]);
@@ -133,7 +133,7 @@ TEST_F(ProcessingRuns, RunForwardModelStartsTheSolverWithThePageSettingsAndClose
 TEST_F(ProcessingRuns, RunInversionStartsTheSolverAfterTheSummaryAndClosesTheFrame) {
   dv_GUIPanel_ErtRoot* root = tiny_project();
   ASSERT_NE(root, nullptr);
-  ASSERT_NE(open_processing_step(root, kStepInversionSimple), nullptr);
+  ASSERT_NE(open_processing_step(root, kInversionStep), nullptr);
   ErtAt_Cnfg_All* window = window_of(root);
   ASSERT_NE(window, nullptr);
   auto* page = dynamic_cast<ErtAt_CnfgPan_Inv_Simple*>(window->pages.data[0]);
@@ -159,7 +159,7 @@ TEST_F(ProcessingRuns, RunInversionStartsTheSolverAfterTheSummaryAndClosesTheFra
 TEST_F(ProcessingRuns, RunSensitivityRightAfterOpeningSendsThePageQuadrupoleList) {
   dv_GUIPanel_ErtRoot* root = tiny_project();
   ASSERT_NE(root, nullptr);
-  ASSERT_NE(open_processing_step(root, kStepSensitivity), nullptr);
+  ASSERT_NE(open_processing_step(root, kSensitivityStep), nullptr);
   ErtAt_Cnfg_All* window = window_of(root);
   ASSERT_NE(window, nullptr);
   // Nothing written yet: the list the solver would refuse.

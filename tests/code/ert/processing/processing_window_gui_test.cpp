@@ -90,7 +90,7 @@ class ProcessingWindows : public ErtScene {
   ErtAt_Cnfg_All* window_of(dv_GUIPanel_ErtRoot* root) {
     return dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool);
   }
-  ErtAt_Cnfg_All* open(dv_GUIPanel_ErtRoot* root, int32_t step) {
+  ErtAt_Cnfg_All* open(dv_GUIPanel_ErtRoot* root, const ProcessingStep& step) {
     wxFrame* frame = open_processing_step(root, step);
     EXPECT_NE(frame, nullptr);
     ErtAt_Cnfg_All* window = window_of(root);
@@ -113,56 +113,54 @@ TEST_F(ProcessingWindows, EveryRunMenuEntryOpensItsWindowWithItsTabsAndButtons) 
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
   struct Case {
-    ProcessingStep step;
-    int32_t mode;
+    const ProcessingStep* step;
     wxString title;
     std::vector<wxString> tabs;
     std::vector<wxString> buttons;
   };
   const wxString cancel = label(msg_cancel), optimal = label(msg_compute_optimal_values);
   const std::vector<Case> cases = {
-      {ProcessingStep::forward_model, kStepForwardModel, label(msg_run_forward_model),
+      {&kForwardModelStep, label(msg_run_forward_model),
        {label(msg_forward_solver_setup)}, {cancel, optimal, label(msg_run_forward_model)}},
-      {ProcessingStep::sensitivity, kStepSensitivity, label(msg_run_sensitivity),
+      {&kSensitivityStep, label(msg_run_sensitivity),
        {label(msg_sensitivity), label(msg_forward_solver_setup)}, {cancel, optimal, label(msg_run_sensitivity)}},
-      {ProcessingStep::inversion, kStepInversionSimple, label(msg_run_inversion), {label(msg_inversion)},
+      {&kInversionStep, label(msg_run_inversion), {label(msg_inversion)},
        {cancel, optimal, label(msg_run_inversion), label(msg_show_advanced)}},
-      {ProcessingStep::mesh_generation, kStepMesh, label(msg_run_mesh_generation), {},
+      {&kMeshGenerationStep, label(msg_run_mesh_generation), {},
        {cancel, optimal, label(msg_run_mesh_generation)}},
-      {ProcessingStep::sequence_generation, kStepSequence, label(msg_run_sequence_generation), {}, {}},
-      {ProcessingStep::multisource_sequence_generation, kStepMultisourceSequence,
-       label(msg_run_multisource_sequence_generation), {}, {}},
+      {&kSequenceGenerationStep, label(msg_run_sequence_generation), {}, {}},
+      {&kMultisourceSequenceGenerationStep,  label(msg_run_multisource_sequence_generation), {}, {}},
   };
   for (const Case& c : cases) {
-    open_processing_window(root, c.step);
+    open_processing_window(root, *c.step);
     ErtAt_Cnfg_All* window = window_of(root);
     ASSERT_NE(window, nullptr) << c.title;
-    EXPECT_EQ(window->mode, c.mode);
+    EXPECT_EQ(&window->step, c.step);
     EXPECT_EQ(wxGetTopLevelParent(window)->GetLabel(), c.title);
     EXPECT_TRUE(wxGetTopLevelParent(window)->IsShown());
-    if (c.mode != kStepMesh) {
+    if (c.step != &kMeshGenerationStep) {
       EXPECT_EQ(tabs_of(window), c.tabs) << c.title;
     }
     EXPECT_EQ(buttons_of(window), c.buttons) << c.title;
     // A second opening raises the open window.
-    EXPECT_EQ(open_processing_step(root, c.mode), nullptr);
+    EXPECT_EQ(open_processing_step(root, *c.step), nullptr);
     EXPECT_EQ(window_of(root), window);
     close_windows(root);
   }
   // The advanced inversion only through "Show advanced", and back.
-  ErtAt_Cnfg_All* simple = open(root, kStepInversionSimple);
+  ErtAt_Cnfg_All* simple = open(root, kInversionStep);
   ASSERT_NE(simple, nullptr);
   click(simple->toggle_button);
   ASSERT_TRUE(pump_events_until([&] { return window_of(root) != nullptr && window_of(root) != simple; }));
   ErtAt_Cnfg_All* advanced = window_of(root);
-  EXPECT_EQ(advanced->mode, kStepInversionAdvanced);
+  EXPECT_EQ(&advanced->step, &kAdvancedInversionStep);
   EXPECT_EQ(tabs_of(advanced),
             (std::vector<wxString>{label(msg_inversion), label(msg_noise), label(msg_forward_solver_setup)}));
   EXPECT_EQ(buttons_of(advanced), (std::vector<wxString>{cancel, optimal, label(msg_run_inversion),
                                                         label(msg_show_simple)}));
   click(advanced->toggle_button);
   ASSERT_TRUE(pump_events_until([&] { return window_of(root) != nullptr && window_of(root) != advanced; }));
-  EXPECT_EQ(window_of(root)->mode, kStepInversionSimple);
+  EXPECT_EQ(&window_of(root)->step, &kInversionStep);
   click(window_of(root)->cancel_button);
   EXPECT_TRUE(pump_events_until([&] { return root->processing_slot.tool == nullptr; }));
 }
@@ -179,7 +177,7 @@ TEST_F(ProcessingWindows, PageFactoriesFillTheMeshWindowAndItsRunHandler) {
   services.tools.add(kModelPage, page);
   services.tools.add(kRunMeshGeneration, std::function<void(ErtAt_Cnfg_All*, dv_GUIPanel_ErtRoot*)>(
                                              [&](ErtAt_Cnfg_All*, dv_GUIPanel_ErtRoot*) { ++runs; }));
-  ErtAt_Cnfg_All* window = open(root, kStepMesh);
+  ErtAt_Cnfg_All* window = open(root, kMeshGenerationStep);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(tabs_of(window), (std::vector<wxString>{label(msg_mesh), label(msg_model)}));
   click(window->run_button);
@@ -191,7 +189,7 @@ TEST_F(ProcessingWindows, ForwardPageWritesItsSettingsAfterTheUpdateAndRunButton
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
   RunSettings& s = root->data.settings;
-  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ErtAt_Cnfg_All* window = open(root, kForwardModelStep);
   ASSERT_NE(window, nullptr);
   auto* page = page_of<ErtAt_CnfgPan_ForwMod_Base>(window);
   ASSERT_NE(page, nullptr);
@@ -222,7 +220,7 @@ TEST_F(ProcessingWindows, ForwardPageWritesItsSettingsAfterTheUpdateAndRunButton
 TEST_F(ProcessingWindows, OutputFolderChooserRefusesPathsTheRunCannotCarryUntilAGoodOneIsPicked) {
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
-  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ErtAt_Cnfg_All* window = open(root, kForwardModelStep);
   ASSERT_NE(window, nullptr);
   auto* page = page_of<ErtAt_CnfgPan_ForwMod_Base>(window);
   ASSERT_NE(page, nullptr);
@@ -266,7 +264,7 @@ TEST_F(ProcessingWindows, OutputFolderChooserRefusesPathsTheRunCannotCarryUntilA
   // A forward page opened later starts from the remembered folder.
   close_windows(root);
   root->output_folder = copy_wstring(before);
-  ASSERT_NE(open(root, kStepSensitivity), nullptr);
+  ASSERT_NE(open(root, kSensitivityStep), nullptr);
   EXPECT_EQ(utf8(root->output_folder), good + "/");
   close_windows(root);
 }
@@ -274,7 +272,7 @@ TEST_F(ProcessingWindows, OutputFolderChooserRefusesPathsTheRunCannotCarryUntilA
 TEST_F(ProcessingWindows, OutputFolderChooserOpensInTheWorkingTheRememberedOrTheProjectFolder) {
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
-  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ErtAt_Cnfg_All* window = open(root, kForwardModelStep);
   ASSERT_NE(window, nullptr);
   auto* page = page_of<ErtAt_CnfgPan_ForwMod_Base>(window);
   ASSERT_NE(page, nullptr);
@@ -309,7 +307,7 @@ TEST_F(ProcessingWindows, OutputFolderChooserOpensInTheWorkingTheRememberedOrThe
 TEST_F(ProcessingWindows, SensitivityPageKeepsPositiveUniqueIdsAndForcesAbsForSeveral) {
   dv_GUIPanel_ErtRoot* root = make_line_project(13);  // quadrupole IDs 1..10
   ASSERT_NE(root, nullptr);
-  ErtAt_Cnfg_All* window = open(root, kStepSensitivity);
+  ErtAt_Cnfg_All* window = open(root, kSensitivityStep);
   ASSERT_NE(window, nullptr);
   auto* page = page_of<ErtAt_CnfgPan_Sens>(window);
   ASSERT_NE(page, nullptr);
@@ -356,7 +354,7 @@ TEST_F(ProcessingWindows, InversionPageAppliesThePresetAndTheRhoSwitch) {
   s.rough_trials_iter.push_back(4);
   s.rough_trials_iter.push_back(1);
   s.simple_inversion.value = false;
-  ErtAt_Cnfg_All* window = open(root, kStepInversionSimple);
+  ErtAt_Cnfg_All* window = open(root, kInversionStep);
   ASSERT_NE(window, nullptr);
   auto* page = page_of<ErtAt_CnfgPan_Inv_Simple>(window);
   ASSERT_NE(page, nullptr);
@@ -405,7 +403,7 @@ TEST_F(ProcessingWindows, InversionAsksAboutANotHomogeneousStartAndTheReferenceF
   root->data.mesh.conductivity.clear();
   for (double v : {0.01, 0.02, 0.01}) root->data.mesh.conductivity.push_back(v);
   s.constrain_to_ref.value = false;
-  ErtAt_Cnfg_All* window = open(root, kStepInversionSimple);
+  ErtAt_Cnfg_All* window = open(root, kInversionStep);
   ASSERT_NE(window, nullptr);
   auto* page = page_of<ErtAt_CnfgPan_Inv_Simple>(window);
   page->invert_rho_check.set_value(true);
@@ -465,7 +463,7 @@ TEST_F(ProcessingWindows, DuplicatedElectrodesAreWarnedBeforeARunThatGoesOn) {
   data.electrodes.x.data[5] = data.electrodes.x.data[2] + 0.0005;
   dv_GUIPanel_ErtRoot* root = make_root(data);
   ASSERT_NE(root, nullptr);
-  ErtAt_Cnfg_All* window = open(root, kStepSensitivity);
+  ErtAt_Cnfg_All* window = open(root, kSensitivityStep);
   ASSERT_NE(window, nullptr);
   ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
@@ -484,12 +482,12 @@ TEST_F(ProcessingWindows, ComputeOptimalValuesReplacesTheWindowWithUpdatedSettin
   s.use_exp_std_dev.value = true;
   s.pc_num_core.value = 3;
   const uint32_t electrode_stamp = root->data.electrode_stamp;
-  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ErtAt_Cnfg_All* window = open(root, kForwardModelStep);
   ASSERT_NE(window, nullptr);
   click(window->optimal_values_button);
   ASSERT_TRUE(pump_events_until([&] { return window_of(root) != nullptr && window_of(root) != window; }));
   ErtAt_Cnfg_All* fresh = window_of(root);
-  EXPECT_EQ(fresh->mode, kStepForwardModel);
+  EXPECT_EQ(&fresh->step, &kForwardModelStep);
   EXPECT_EQ(wxGetTopLevelParent(fresh)->GetLabel(), label(msg_run_forward_model));
   EXPECT_FALSE(s.use_exp_std_dev.value);
   EXPECT_TRUE(s.use_exp_std_dev.set);
@@ -501,13 +499,13 @@ TEST_F(ProcessingWindows, ComputeOptimalValuesReplacesTheWindowWithUpdatedSettin
 TEST_F(ProcessingWindows, ComputeOptimalValuesRunsTheMeshAndModelUpdatersForTheMeshStepOrWithoutAMesh) {
   struct Case {
     const char* what;
-    int32_t step;
+    const ProcessingStep* step;
     bool with_mesh;
     bool mesh_updated;
   };
-  const Case cases[] = {{"forward model without mesh", kStepForwardModel, false, true},
-                        {"forward model with a mesh", kStepForwardModel, true, false},
-                        {"mesh step with a mesh", kStepMesh, true, true}};
+  const Case cases[] = {{"forward model without mesh", &kForwardModelStep, false, true},
+                        {"forward model with a mesh", &kForwardModelStep, true, false},
+                        {"mesh step with a mesh", &kMeshGenerationStep, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ErtDataset project;
@@ -522,17 +520,17 @@ TEST_F(ProcessingWindows, ComputeOptimalValuesRunsTheMeshAndModelUpdatersForTheM
     s.foreground_x_max.push_back(999.0);
     s.background_res.clear();
     s.background_res.push_back(12345.0);
-    ErtAt_Cnfg_All* window = open(root, c.step);
+    ErtAt_Cnfg_All* window = open(root, *c.step);
     ASSERT_NE(window, nullptr);
     click(window->optimal_values_button);
     ASSERT_TRUE(pump_events_until([&] { return window_of(root) != nullptr && window_of(root) != window; }));
-    EXPECT_EQ(window_of(root)->mode, c.step);
+    EXPECT_EQ(&window_of(root)->step, c.step);
     const bool foreground_changed = !(s.foreground_x_max.count == 1 && s.foreground_x_max.data[0] == 999.0);
     const bool background_changed = !(s.background_res.count == 1 && s.background_res.data[0] == 12345.0);
     EXPECT_EQ(foreground_changed, c.mesh_updated);
     EXPECT_EQ(background_changed, c.mesh_updated);
     // The inversion updater of the solver steps leaves the measured noise off.
-    EXPECT_EQ(s.use_exp_std_dev.set, c.step != kStepMesh);
+    EXPECT_EQ(s.use_exp_std_dev.set, c.step != &kMeshGenerationStep);
     close_windows(root);
     root->Destroy();
     pump_events(20);
@@ -544,7 +542,7 @@ TEST_F(ProcessingWindows, RunMeshGenerationWithoutAMeshPageHookGeneratesFromTheS
   ASSERT_NE(root, nullptr);
   // The fixture's services hold no mesh pages.
   EXPECT_EQ(root->data.mesh.node_count_x, 0u);
-  ErtAt_Cnfg_All* window = open(root, kStepMesh);
+  ErtAt_Cnfg_All* window = open(root, kMeshGenerationStep);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->notebook->GetPageCount(), 0u);
   ScriptedDialogs dialogs(services);  // the report and the rotation offer: closed
@@ -557,7 +555,7 @@ TEST_F(ProcessingWindows, AdvancedAndNoisePagesDisableTheSwitchedOffQuantityButS
   dv_GUIPanel_ErtRoot* root = make_line_project();
   ASSERT_NE(root, nullptr);
   RunSettings& s = root->data.settings;
-  ErtAt_Cnfg_All* window = open(root, kStepInversionAdvanced);
+  ErtAt_Cnfg_All* window = open(root, kAdvancedInversionStep);
   ASSERT_NE(window, nullptr);
   auto* advanced = page_of<ErtAt_CnfgPan_Inv_Advanced>(window);
   auto* noise = page_of<ErtAt_CnfgPan_Noise>(window);
@@ -603,7 +601,7 @@ TEST_F(ProcessingWindows, AllCoresTickHoldsTheSliderAtZero) {
   ASSERT_NE(root, nullptr);
   RunSettings& s = root->data.settings;
   s.pc_num_core.value = 2;
-  ErtAt_Cnfg_All* window = open(root, kStepForwardModel);
+  ErtAt_Cnfg_All* window = open(root, kForwardModelStep);
   ASSERT_NE(window, nullptr);
   auto* page = page_of<ErtAt_CnfgPan_ForwMod_Base>(window);
   ASSERT_NE(page, nullptr);
@@ -637,14 +635,14 @@ TEST_F(ProcessingWindows, RunMenuEntriesOfAProjectWithAMeshOpenTheirWindows) {
   ASSERT_NE(root, nullptr);
   struct Case {
     const MessageEntry& entry;
-    int32_t mode;
+    const ProcessingStep* step;
   };
-  const Case cases[] = {{msg_run_sequence_generation, kStepSequence},
-                        {msg_run_multisource_sequence_generation, kStepMultisourceSequence},
-                        {msg_run_mesh_generation, kStepMesh},
-                        {msg_run_inversion, kStepInversionSimple},
-                        {msg_run_forward_model, kStepForwardModel},
-                        {msg_run_sensitivity, kStepSensitivity}};
+  const Case cases[] = {{msg_run_sequence_generation, &kSequenceGenerationStep},
+                        {msg_run_multisource_sequence_generation, &kMultisourceSequenceGenerationStep},
+                        {msg_run_mesh_generation, &kMeshGenerationStep},
+                        {msg_run_inversion, &kInversionStep},
+                        {msg_run_forward_model, &kForwardModelStep},
+                        {msg_run_sensitivity, &kSensitivityStep}};
   for (const Case& c : cases) {
     ScriptedDialogs dialogs(services);
     wxMenu menu;
@@ -656,7 +654,7 @@ TEST_F(ProcessingWindows, RunMenuEntriesOfAProjectWithAMeshOpenTheirWindows) {
     EXPECT_EQ(dialogs.unexpected, 0) << label(c.entry);
     ErtAt_Cnfg_All* window = window_of(root);
     ASSERT_NE(window, nullptr) << label(c.entry);
-    EXPECT_EQ(window->mode, c.mode);
+    EXPECT_EQ(&window->step, c.step);
     // While the window is open the menu offers no run entry.
     wxMenu during;
     root->fill_context_menu(during);
@@ -666,10 +664,10 @@ TEST_F(ProcessingWindows, RunMenuEntriesOfAProjectWithAMeshOpenTheirWindows) {
 }
 
 TEST_F(ProcessingWindows, WithoutAProjectRootOnlyCancelActs) {
-  for (int32_t step : {kStepForwardModel, kStepInversionSimple}) {
+  for (const ProcessingStep* step : {&kForwardModelStep, &kInversionStep}) {
     auto* host = new wxFrame(nullptr, wxID_ANY, "host");
     ErtAt_Cnfg_All* window = nullptr;
-    if (step == kStepForwardModel) {
+    if (step == &kForwardModelStep) {
       window = new ErtAt_Cnfg_RunForwMod(host, nullptr, nullptr, nullptr);
     } else {
       window = new ErtAt_Cnfg_RunInv_Simple(host, nullptr, nullptr, nullptr);

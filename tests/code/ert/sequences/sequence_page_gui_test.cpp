@@ -72,7 +72,7 @@ class SequencePage : public ErtScene {
     register_processing_windows(services.tools);
     register_sequence_tools(services.tools);
   }
-  ErtAt_CnfgPan_Seq* open(dv_GUIPanel_ErtRoot* root, int32_t step) {
+  ErtAt_CnfgPan_Seq* open(dv_GUIPanel_ErtRoot* root, const ProcessingStep& step) {
     EXPECT_NE(open_processing_step(root, step), nullptr);
     auto* window = dynamic_cast<ErtAt_Cnfg_All*>(root->processing_slot.tool);
     EXPECT_NE(window, nullptr);
@@ -101,7 +101,7 @@ TEST_F(SequencePage, SingleStraightLineRunsFromTheSecondStepAndReplacesTheTable)
   fill_line_electrodes(data.electrodes, 16);
   fill_dipole_quadrupoles(data.quadrupoles, 16);
   dv_GUIPanel_ErtRoot* root = make_root(data);
-  ErtAt_CnfgPan_Seq* page = open(root, kStepSequence);
+  ErtAt_CnfgPan_Seq* page = open(root, kSequenceGenerationStep);
   ASSERT_NE(page, nullptr);
   // Step 1: the types, "Cancel" and "Next" (disabled until a type is chosen).
   EXPECT_EQ(page->step, 1u);
@@ -140,7 +140,7 @@ TEST_F(SequencePage, AppendCountsOnlyTheNewMeasurements) {
   fill_dipole_quadrupoles(data.quadrupoles, 16);
   const auto before = rows_of(data.quadrupoles);
   dv_GUIPanel_ErtRoot* root = make_root(data);
-  ErtAt_CnfgPan_Seq* page = open(root, kStepSequence);
+  ErtAt_CnfgPan_Seq* page = open(root, kSequenceGenerationStep);
   ASSERT_NE(page, nullptr);
   choose(page, kSeqLineDD);
   click(page->buttons[ErtAt_CnfgPan_Seq::kNext]);
@@ -163,7 +163,7 @@ TEST_F(SequencePage, FailedGenerationWithReplaceLeavesTheTablesAsTheyWere) {
   const auto before = rows_of(data.quadrupoles);
   std::vector<int64_t> cables_before(data.electrodes.cable_index.data, data.electrodes.cable_index.data + 16);
   dv_GUIPanel_ErtRoot* root = make_root(data);
-  ErtAt_CnfgPan_Seq* page = open(root, kStepSequence);
+  ErtAt_CnfgPan_Seq* page = open(root, kSequenceGenerationStep);
   ASSERT_NE(page, nullptr);
   choose(page, kSeqLineDD);
   click(page->buttons[ErtAt_CnfgPan_Seq::kNext]);
@@ -184,7 +184,7 @@ TEST_F(SequencePage, FailedGenerationWithReplaceLeavesTheTablesAsTheyWere) {
 TEST_F(SequencePage, CableAndGridModesOnTwoCables) {
   fill_cables(data, 2, 8);
   dv_GUIPanel_ErtRoot* root = make_root(data);
-  ErtAt_CnfgPan_Seq* page = open(root, kStepSequence);
+  ErtAt_CnfgPan_Seq* page = open(root, kSequenceGenerationStep);
   ASSERT_NE(page, nullptr);
   choose(page, kSeqPoleDip);
   EXPECT_EQ(page->n_list.control->GetValue(), "-7:1:7");
@@ -218,7 +218,7 @@ TEST_F(SequencePage, CableAndGridModesOnTwoCables) {
 TEST_F(SequencePage, MultisourceModeRegroupsIntoMeasurementsOfTwoSources) {
   fill_cables(data, 2, 8);
   dv_GUIPanel_ErtRoot* root = make_root(data);
-  ErtAt_CnfgPan_Seq* page = open(root, kStepMultisourceSequence);
+  ErtAt_CnfgPan_Seq* page = open(root, kMultisourceSequenceGenerationStep);
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->multisource);
   for (int t = 0; t < kSequenceTypeCount; ++t) {
