@@ -1,6 +1,10 @@
 #include "code/seismic/ui/seismic_launchers.h"
 
+#include <cmath>
+#include <string>
+
 #include <wx/progdlg.h>
+#include <vtkCornerAnnotation.h>
 
 #include "code/i18n/message_catalog.h"
 #include "code/seismic/engine/arrival_time_inversion.h"
@@ -11,12 +15,27 @@
 #include "code/wxvtkpanel/ui/message_box.h"
 #include "code/wxvtkpanel/nodes/program_services.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 #include "code/wxvtkpanel/ui/desktop_report_sink.h"
+#include "core/number_format.h"
 #include "generated/i18n/catalog/logging_waiting_and_threads.h"
 
 namespace {
 
 wxString wx_text(const MessageEntry& entry) { return to_wx_string(std::u16string_view(tr(entry))); }
+
+// What the dispersion image's axes hold: frequencies across, velocities up.
+std::string axis_caption(const DoubleArray& frequencies, const DoubleArray& velocities) {
+  auto range = [](const DoubleArray& a, bool whole) {
+    if (a.is_empty()) return wxString("?");
+    const double lo = a.min_value(), hi = a.max_value();
+    return to_wx_string(format_double(whole ? std::round(lo) : lo)) + " - " +
+           to_wx_string(format_double(whole ? std::round(hi) : hi));
+  };
+  const wxString text = "Across: frequency " + range(frequencies, false) + " Hz\nUp: phase velocity " +
+                        range(velocities, true) + " m/s";
+  return text.utf8_string();
+}
 
 // The progress dialog without a cancel button, and the boxes of a run.
 class DesktopRunView : public SeismicRunView {
@@ -34,6 +53,12 @@ class DesktopRunView : public SeismicRunView {
   }
   void show_progress(int percent) override {
     if (dialog_ != nullptr) dialog_->Update(percent, wx_text(msg_keep_waiting));
+  }
+  // What the run waits for, in place of "Keep waiting..." until the next
+  // look at the progress. The gauge pulses meanwhile: a pulse, unlike an
+  // update at 0 %, also renews the elapsed time.
+  void show_waiting(const wxString& text) {
+    if (dialog_ != nullptr) dialog_->Pulse(text);
   }
   void close_progress() override {
     if (dialog_ != nullptr) dialog_->Destroy();
@@ -62,16 +87,23 @@ class DesktopRunView : public SeismicRunView {
 
 }  // namespace
 
-DispersionImageViewer desktop_dispersion_viewer(ImageWindowRunner run) {
-  return [run = std::move(run)](const Matrix& image, const DoubleArray& frequencies, const DoubleArray& velocities) {
+const char* const kDispersionWindowTitle = "Dispersion image - close this window to continue the inversion";
+const char* const kDispersionWaitText = "Waiting until the dispersion image window is closed...";
+
+DispersionImageViewer desktop_dispersion_viewer(wxWindow* parent, ImageWindowWatcher waiting) {
+  return [parent, waiting = std::move(waiting)](const Matrix& image, const DoubleArray& frequencies,
+                                                const DoubleArray& velocities) {
     run_on_launcher_thread([&] {
-      ImageViewerParts parts;
-      if (!build_image_viewer(image, &frequencies, &velocities, parts)) return;
-      if (run) {
-        run(parts);
-      } else {
-        run_image_viewer(parts);
-      }
+      bool captioned = false;
+      show_image_viewer(parent, kDispersionWindowTitle, image, &frequencies, &velocities,
+                        [&](ImageViewerFrame& window) {
+                          if (!captioned && window.parts.annotation != nullptr) {
+                            captioned = true;
+                            window.parts.annotation->SetText(2, axis_caption(frequencies, velocities).c_str());
+                            window.view()->Render();
+                          }
+                          if (waiting) waiting(window);
+                        });
     });
   };
 }
@@ -100,7 +132,11 @@ void dv_GUIPanel_SeismicRoot::RunFullWaveformInversion() {
   const uint64_t threads = surface_wave_thread_count(program_services(*this).processor_count());
   last_surface_wave_threads = threads;
   DesktopRunView view(this, false);
-  const DispersionImageViewer viewer = desktop_dispersion_viewer(dispersion_window_runner);
+  const DispersionImageViewer viewer =
+      desktop_dispersion_viewer(wxGetTopLevelParent(this), [this, &view](ImageViewerFrame& window) {
+        view.show_waiting(kDispersionWaitText);
+        if (dispersion_window_watcher) dispersion_window_watcher(window);
+      });
   run_seismic_computation(
       view,
       [this, threads, &viewer](std::atomic<double>& progress) {

@@ -8,15 +8,21 @@
 #include "code/seismic/engine/sasw_inversion.h"
 #include "code/seismic/seismic_run.h"
 
-struct ImageViewerParts;
+class ImageViewerFrame;
+class wxString;
+class wxWindow;
 
-// How the dispersion window runs once built: the image viewer's own event
-// loop until the user closes the window (run_image_viewer). Tests close it
-// themselves.
-using ImageWindowRunner = std::function<void(ImageViewerParts& parts)>;
+// The dispersion image window's title and the progress dialog's text while
+// the inversion waits for the user to close it.
+extern const char* const kDispersionWindowTitle;
+extern const char* const kDispersionWaitText;
+
+// Called about every 50 ms while the dispersion window is open (tests look
+// at it and close it).
+using ImageWindowWatcher = std::function<void(ImageViewerFrame& window)>;
 // The program's image viewer (show_image_viewer) for the dispersion image:
-// called on the worker thread, it opens the window on the launcher's thread
-// (run_on_launcher_thread) and returns when the window is closed, so the
-// inversion waits for it. An empty runner runs the viewer's own loop.
-DispersionImageViewer desktop_dispersion_viewer(ImageWindowRunner run = {});
-
+// called on the worker thread, it opens the window over parent on the
+// launcher's thread (run_on_launcher_thread) and returns when the window is
+// closed, so the inversion waits for it; the program's events are served
+// meanwhile and waiting is called with the window.
+DispersionImageViewer desktop_dispersion_viewer(wxWindow* parent, ImageWindowWatcher waiting);

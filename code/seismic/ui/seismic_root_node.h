@@ -70,10 +70,9 @@ class dv_GUIPanel_SeismicRoot : public dv_GUIPanel_RootTemplate, public Topograp
   // How the runs start their worker and how often they look at it; tests
   // shorten the poll or refuse the start.
   SeismicRunOptions run_options;
-  // How the surface-wave inversion's dispersion window runs once built;
-  // empty: the image viewer's own loop until the user closes it. Tests
-  // close it themselves.
-  ImageWindowRunner dispersion_window_runner;
+  // Called while the surface-wave inversion's dispersion window is open;
+  // tests look at the window and close it themselves.
+  ImageWindowWatcher dispersion_window_watcher;
   // The thread count of the last surface-wave run (for tests and the log).
   uint64_t last_surface_wave_threads = 0;
 

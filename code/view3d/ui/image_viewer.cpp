@@ -1,8 +1,13 @@
 #include "code/view3d/ui/image_viewer.h"
 
+#include <memory>
 #include <string>
 
+#include <wx/evtloop.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 #include <vtkAssemblyPath.h>
+#include <vtkCamera.h>
 #include <vtkCornerAnnotation.h>
 #include <vtkImageActor.h>
 #include <vtkImageData.h>
@@ -20,6 +25,7 @@
 #include <vtkVariant.h>
 
 #include "code/view3d/image_viewer_values.h"
+#include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
 
 namespace {
 
@@ -69,7 +75,7 @@ void vtkImageInteractionCallback::Execute(vtkObject*, unsigned long, void*) {
 }
 
 bool build_image_viewer(const Matrix& matrix, const DoubleArray* x_values, const DoubleArray* y_values,
-                        ImageViewerParts& parts) {
+                        ImageViewerParts& parts, wxVTKRenderWindowInteractor* host) {
   DoubleArray levels;
   if (matrix.is_empty() || !image_viewer_values(matrix, levels)) return false;
   auto image = vtkSmartPointer<vtkImageData>::New();
@@ -80,6 +86,9 @@ bool build_image_viewer(const Matrix& matrix, const DoubleArray* x_values, const
   for (uint64_t k = 0; k < levels.count; ++k) pixels[k] = static_cast<float>(levels.data[k]);
 
   auto viewer = vtkSmartPointer<vtkImageViewer2>::New();
+  // The program window's render window stays its own: the viewer gets no
+  // interactor (it would take the window from it when released).
+  if (host != nullptr) viewer->SetRenderWindow(host->GetRenderWindow());
   viewer->SetInputData(image);
   viewer->SetColorWindow(kColourWindow);
   viewer->SetColorLevel(kColourLevel);
@@ -95,9 +104,20 @@ bool build_image_viewer(const Matrix& matrix, const DoubleArray* x_values, const
   picker->PickFromListOn();
   picker->AddPickList(viewer->GetImageActor());
 
-  auto interactor = vtkSmartPointer<vtkRenderWindowInteractor>::New();
-  viewer->SetupInteractor(interactor);
-  viewer->SetSize(kViewerSide, kViewerSide);
+  vtkSmartPointer<vtkRenderWindowInteractor> interactor;
+  vtkSmartPointer<vtkInteractorStyleImage> style;
+  vtkInteractorStyle* mouse_style = nullptr;
+  if (host == nullptr) {
+    interactor = vtkSmartPointer<vtkRenderWindowInteractor>::New();
+    viewer->SetupInteractor(interactor);
+    viewer->SetSize(kViewerSide, kViewerSide);
+    mouse_style = viewer->GetInteractorStyle();
+  } else {
+    style = vtkSmartPointer<vtkInteractorStyleImage>::New();
+    host->SetInteractorStyle(style);
+    viewer->GetRenderer()->GetActiveCamera()->ParallelProjectionOn();
+    mouse_style = style;
+  }
   viewer->GetRenderer()->ResetCamera();
   viewer->GetRenderer()->SetBackground(0.4, 0.4, 0.4);
 
@@ -116,21 +136,65 @@ bool build_image_viewer(const Matrix& matrix, const DoubleArray* x_values, const
   callback->annotation = annotation;
   copy_axis(callback->x_values, x_values, matrix.rows);
   copy_axis(callback->y_values, y_values, matrix.cols);
-  viewer->GetInteractorStyle()->AddObserver(vtkCommand::MouseMoveEvent, callback);
+  mouse_style->AddObserver(vtkCommand::MouseMoveEvent, callback);
 
-  viewer->Render();
-  viewer->GetRenderer()->ResetCamera();
-  interactor->Initialize();
-  viewer->Render();
-  parts = ImageViewerParts{viewer, picker, annotation, interactor, callback};
+  if (host == nullptr) {
+    viewer->Render();
+    viewer->GetRenderer()->ResetCamera();
+    interactor->Initialize();
+    viewer->Render();
+  } else {
+    viewer->UpdateDisplayExtent();
+    viewer->GetRenderer()->ResetCamera();
+  }
+  parts = ImageViewerParts{viewer, picker, annotation, interactor, style, callback};
   return true;
 }
 
-void run_image_viewer(ImageViewerParts& parts) {
-  if (parts.interactor != nullptr) parts.interactor->Start();
+ImageViewerFrame::ImageViewerFrame(wxWindow* parent, const wxString& title)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | (parent != nullptr ? wxFRAME_FLOAT_ON_PARENT : 0)) {
+  view_ = new wxVTKRenderWindowInteractor(this, "panel");
+  SetClientSize(kViewerSide, kViewerSide);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+    // The viewer lets go of the view's render window before the view goes.
+    parts = ImageViewerParts{};
+    if (on_closed) on_closed();
+    Destroy();
+  });
 }
 
-void show_image_viewer(const Matrix& matrix, const DoubleArray* x_values, const DoubleArray* y_values) {
-  ImageViewerParts parts;
-  if (build_image_viewer(matrix, x_values, y_values, parts)) run_image_viewer(parts);
+ImageViewerFrame::~ImageViewerFrame() {
+  if (on_closed) on_closed();
+}
+
+bool ImageViewerFrame::show_matrix(const Matrix& matrix, const DoubleArray* x_values, const DoubleArray* y_values) {
+  if (!build_image_viewer(matrix, x_values, y_values, parts, view_)) return false;
+  Show();
+  view_->Render();
+  return true;
+}
+
+void show_image_viewer(wxWindow* parent, const wxString& title, const Matrix& matrix, const DoubleArray* x_values,
+                       const DoubleArray* y_values, const std::function<void(ImageViewerFrame&)>& while_open) {
+  auto* frame = new ImageViewerFrame(parent, title);
+  if (!frame->show_matrix(matrix, x_values, y_values)) {
+    frame->Destroy();
+    return;
+  }
+  auto closed = std::make_shared<bool>(false);
+  frame->on_closed = [closed] { *closed = true; };
+  constexpr int kServePeriodMs = 50;
+  while (!*closed) {
+    if (while_open) while_open(*frame);
+    if (*closed) break;
+    const wxLongLong until = wxGetLocalTimeMillis() + kServePeriodMs;
+    // Paints and the user's input only, as the progress dialog serves them:
+    // the scene's timers and idle work wait until the run is over.
+    do {
+      if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+      wxMilliSleep(5);
+    } while (!*closed && wxGetLocalTimeMillis() < until);
+  }
 }

@@ -53,4 +53,9 @@ inline std::vector<ShownWindow> shown_windows(const std::string& search) {
   return out;
 }
 
+// The shown windows of the program with this process id.
+inline std::vector<ShownWindow> program_windows(long pid) {
+  return shown_windows("--pid " + std::to_string(pid) + " --class .");
+}
+
 }  // namespace managedwindows

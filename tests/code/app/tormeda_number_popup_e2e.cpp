@@ -49,15 +49,11 @@ constexpr int kFocusWaitMs = 3000;
 constexpr int kCloseWaitMs = 3000;
 
 using managedwindows::output_of;
+using managedwindows::program_windows;
 using managedwindows::ShownWindow;
 using programtest::key;
 using programtest::type_in_tree;
 using programtest::xdotool;
-
-// The program's shown windows.
-std::vector<ShownWindow> shown_windows(pid_t pid) {
-  return managedwindows::shown_windows("--pid " + std::to_string(pid) + " --class .");
-}
 
 unsigned long focused_window() { return std::strtoul(output_of("xdotool getwindowfocus 2>/dev/null").c_str(), nullptr, 10); }
 
@@ -200,7 +196,7 @@ class NumberPopup : public ::testing::Test {
   ShownWindow wait_for_window(const std::string& title) {
     ShownWindow found;
     pump_events_until([&] {
-      for (const ShownWindow& w : shown_windows(run.pid))
+      for (const ShownWindow& w : program_windows(run.pid))
         if (w.title == title) found = w;
       return found.id != 0;
     }, kWindowWaitMs);
@@ -237,7 +233,7 @@ class NumberPopup : public ::testing::Test {
   // The window as it is shown now; false (and the window as it was) while
   // it is not shown.
   bool renew(ShownWindow& window) {
-    for (const ShownWindow& w : shown_windows(run.pid)) {
+    for (const ShownWindow& w : program_windows(run.pid)) {
       if (w.id != window.id) continue;
       window = w;
       return true;
@@ -288,7 +284,7 @@ class NumberPopup : public ::testing::Test {
   // The pop-up: a shown window of the program without a title, larger
   // than a hover help's icon.
   ShownWindow popup() {
-    for (const ShownWindow& w : shown_windows(run.pid))
+    for (const ShownWindow& w : program_windows(run.pid))
       if (w.title.empty() && w.id != main.id && w.width > 40) return w;
     return {};
   }

@@ -7,20 +7,22 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/progdlg.h>
 #include <wx/thread.h>
 
-#include <vtkCallbackCommand.h>
+#include <vtkCornerAnnotation.h>
 #include <vtkImageData.h>
 #include <vtkImageViewer2.h>
 #include <vtkPolyData.h>
-#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
 #include "code/ert/ui/topography_nodes.h"
@@ -45,6 +47,7 @@
 #include "gui_support/render_picture.h"
 #include "gui_support/scripted_dialogs.h"
 #include "seismic_scene_test.h"
+#include "tests/code/seismic/dispersive_shot.h"
 #include "support/test_support.h"
 
 namespace seismic_offers_gui_test {
@@ -56,16 +59,8 @@ std::string N(const wxString& s) { return s.utf8_string(); }
 
 constexpr double kVp = 500;  // m/s, the homogeneous model
 
-void add_point(SeismicPointSet& set, bool receivers, int64_t channel, double x, double y, double z) {
-  ASSERT_TRUE(set.append_copy_of_last(receivers));
-  const uint64_t last = set.point_count() - 1;
-  set.group.data[last] = 0;
-  if (receivers) set.channel.data[last] = channel;
-  set.x.data[last] = x;
-  set.y.data[last] = y;
-  set.z.data[last] = z;
-  set.number_within_groups();
-}
+using seismictest::add_point;
+using seismictest::dispersive_shot;
 
 // 1 m cells over x 0..10, y 0..2, z -3..0, Vp everywhere kVp.
 void homogeneous_grid(SeismicGrid& grid) {
@@ -345,41 +340,6 @@ TEST_F(SeismicOffers, PlotEntryOfTheSeismogramListDrawsTheSelectedShot) {
   EXPECT_EQ(plot->traces_2d.size(), 3u);
 }
 
-// Traces of one shot whose phase velocity falls from 400 m/s at 10 Hz by
-// 3 m/s per Hz, recorded by a line of receivers 2 m apart.
-void dispersive_shot(SeismicProject& p) {
-  constexpr uint64_t kSamples = 1000;
-  constexpr double kInterval = 0.001;
-  add_point(p.sources, false, 0, 0, 0, 0);
-  for (int r = 0; r < 8; ++r) add_point(p.receivers, true, r, 2.0 + 2.0 * r, 0, 0);
-  p.seismograms.names.push_back_copy(W("shot.sg2"));
-  p.seismograms.source.push_back(0);
-  p.seismograms.receiver_group.push_back(0);
-  p.seismograms.sampling.push_back(kInterval);
-  ASSERT_TRUE(p.seismograms.traces.resize(1));
-  Matrix& m = p.seismograms.traces.data[0];
-  ASSERT_TRUE(m.resize(8, kSamples));
-  m.fill(0.0);
-  for (uint64_t r = 0; r < 8; ++r) {
-    const double d = 2.0 + 2.0 * static_cast<double>(r);
-    for (int f = 5; f <= 45; ++f) {
-      const double c = 400.0 - 3.0 * (f - 10.0);
-      for (uint64_t i = 0; i < kSamples; ++i) {
-        const double t = static_cast<double>(i) * kInterval;
-        m.at(r, i) += std::sin(2.0 * std::numbers::pi * f * (t - d / c)) / std::sqrt(1.0 + d);
-      }
-    }
-  }
-  SeismicSettings& s = p.settings;
-  s.inv_filterdata = false;
-  s.inv_computedefaultmodel = false;
-  s.inv_vs_min = 380;
-  s.inv_vs_max = 300;
-  s.inv_freq_min = 10;
-  s.inv_freq_max = 40;
-  s.max_num_iterations = 0;
-}
-
 TEST_F(SeismicOffers, SurfaceWaveInversionShowsItsDispersionImageAndWaitsForTheWindow) {
   SeismicProject project;
   project.path = W(dir.file("Waves.data"));
@@ -392,46 +352,70 @@ TEST_F(SeismicOffers, SurfaceWaveInversionShowsItsDispersionImageAndWaitsForTheW
   ScriptedDialogs dialogs(services);
   dialogs.answer(wxID_OK);
   struct Seen {
-    int windows = 0;
     bool on_main_thread = false;
     size_t boxes_before_close = 99;
     int image_width = 0, image_height = 0;
     double low = 0, high = 0;
     int drawn = 0;
     size_t colours = 0;
+    std::string title, caption, dialog_text;
+    bool over_main_window = false;
   } seen;
-  // The user looks at the window, then closes it: the viewer's own event
-  // loop runs until a timer of that loop closes it.
-  root->dispersion_window_runner = [&](ImageViewerParts& parts) {
-    ++seen.windows;
-    seen.on_main_thread = wxThread::IsMain();
-    vtkImageData* image = vtkImageData::SafeDownCast(parts.viewer->GetInput());
-    int dims[3];
-    image->GetDimensions(dims);
-    seen.image_width = dims[0];
-    seen.image_height = dims[1];
-    double range[2];
-    image->GetScalarRange(range);
-    seen.low = range[0];
-    seen.high = range[1];
-    parts.viewer->Render();
-    const RenderPicture picture(parts.viewer->GetRenderWindow());
-    const double grey[3] = {0.4, 0.4, 0.4};
-    seen.drawn = picture.count_other_than(grey);
-    seen.colours = picture.distinct_colours();
+  // The user looks at the window, then closes it. Meanwhile the program
+  // serves its events: the scene tree, refreshed at the first look, is
+  // repainted before the window closes.
+  std::set<ImageViewerFrame*> windows;
+  // Shared with the tree's handler, which outlives this test.
+  auto repainted = std::make_shared<bool>(false);
+  auto watching = std::make_shared<bool>(false);
+  int looks = 0;
+  tree->Bind(wxEVT_PAINT, [repainted, watching](wxPaintEvent& event) {
+    if (*watching) *repainted = true;
+    event.Skip();
+  });
+  root->dispersion_window_watcher = [&](ImageViewerFrame& window) {
+    if (windows.insert(&window).second) {
+      seen.on_main_thread = wxThread::IsMain();
+      seen.title = N(window.GetTitle());
+      seen.over_main_window = window.GetParent() == wxGetTopLevelParent(root);
+      seen.caption = window.parts.annotation->GetText(2);
+      for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(w)) seen.dialog_text = N(dialog->GetMessage());
+      }
+      vtkImageData* image = vtkImageData::SafeDownCast(window.parts.viewer->GetInput());
+      int dims[3];
+      image->GetDimensions(dims);
+      seen.image_width = dims[0];
+      seen.image_height = dims[1];
+      double range[2];
+      image->GetScalarRange(range);
+      seen.low = range[0];
+      seen.high = range[1];
+      window.view()->Render();
+      const RenderPicture picture(window.view()->GetRenderWindow());
+      const double grey[3] = {0.4, 0.4, 0.4};
+      seen.drawn = picture.count_other_than(grey);
+      seen.colours = picture.distinct_colours();
+      *watching = true;
+      tree->Refresh();
+      return;
+    }
+    // A bounded look: the run must not hang the test.
+    if (!*repainted && ++looks < 100) return;
+    *watching = false;
     seen.boxes_before_close = dialogs.asked.size();
-    auto close = vtkSmartPointer<vtkCallbackCommand>::New();
-    close->SetCallback([](vtkObject* caller, unsigned long, void*, void*) {
-      static_cast<vtkRenderWindowInteractor*>(caller)->TerminateApp();
-    });
-    parts.interactor->AddObserver(vtkCommand::TimerEvent, close);
-    parts.interactor->CreateOneShotTimer(200);
-    run_image_viewer(parts);
+    window.Close();
   };
 
   ASSERT_TRUE(press(inverse, "Full Waveform Inversion"));
-  EXPECT_EQ(seen.windows, 1);
+  EXPECT_EQ(windows.size(), 1u);
+  EXPECT_TRUE(*repainted);
   EXPECT_TRUE(seen.on_main_thread);
+  // The window and the progress dialog say what the run waits for.
+  EXPECT_EQ(seen.title, "Dispersion image - close this window to continue the inversion");
+  EXPECT_EQ(seen.dialog_text, "Waiting until the dispersion image window is closed...");
+  EXPECT_TRUE(seen.over_main_window);
+  EXPECT_EQ(seen.caption.rfind("Across: frequency 10 - 40 Hz\nUp: phase velocity ", 0), 0u) << seen.caption;
   // Frequencies 10 to 40 Hz: 31 by 31 bins, counts not all alike.
   EXPECT_EQ(seen.image_width, 31);
   EXPECT_EQ(seen.image_height, 31);
