@@ -15,6 +15,7 @@
 #include "code/wxvtkpanel/entry_number.h"
 #include "code/wxvtkpanel/ui/layout_helpers.h"
 #include "code/wxvtkpanel/ui/message_box.h"
+#include "code/wxvtkpanel/ui/wheel_guard.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json.h"
 #include "core/json_members.h"
@@ -80,6 +81,7 @@ void dvt_Section::build_controls() {
   const int steps = static_cast<int>(section.resolution);
   position_slider = new wxSlider(parent_window, wxWindow::NewControlId(), steps / 2, 0, steps, wxDefaultPosition,
                                  wxDefaultSize, wxSL_HORIZONTAL);
+  take_wheel_after_pointer_moved(position_slider);
   row_sizer->Add(position_slider, expand_layout(true));
   value_box = make_box(parent_window, 0);
   row_sizer->Add(value_box, expand_layout());
