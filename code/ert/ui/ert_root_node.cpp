@@ -177,7 +177,10 @@ void dv_GUIPanel_ErtRoot::set_source_data(void* source) {
   if (source == nullptr) return;
   const ErtDataset& dataset = *static_cast<const ErtDataset*>(source);
   const WString name = file_name(dataset.source_path);
-  if (!name.is_empty_text() && name_widget != nullptr) name_widget->set_name(copy_wstring(name));
+  // The file's name, made unique as the factory's caption was: a survey
+  // loaded twice gives two roots told apart.
+  if (!name.is_empty_text() && name_widget != nullptr)
+    name_widget->set_name(make_unique_node_name(find_tree(), name, false, find_tree_item()));
   install_dataset(data, dataset, program_services(*this).processor_count);
   adopt_source_path();
   ensure_topography_nodes();

@@ -258,13 +258,16 @@ TEST_F(ErtRoot, DocumentWhoseDataFileFailsToReadLeavesTheProjectAsItWas) {
     target->set_source_data(&small);
     target->data.log = wstring_from_utf16(u"kept\r\n");
     const uint32_t electrode_stamp = target->data.electrode_stamp;
+    // The earlier rounds' roots stay in the tree: each new one is named apart.
+    const std::string kept_caption = caption(target);
+    EXPECT_EQ(kept_caption.rfind("Kept", 0), 0u) << stored;
     load_subtree_from_file(target, w8(other));
     EXPECT_EQ(target->data.electrodes.count, 5u) << stored;
     EXPECT_EQ(target->data.quadrupoles.count, 2u) << stored;
     EXPECT_EQ(str(target->data.log), u"kept\r\n") << stored;
     EXPECT_EQ(str(file_name(target->data.source_path)), u"Kept") << stored;
     EXPECT_EQ(target->data.electrode_stamp, electrode_stamp) << stored;
-    EXPECT_EQ(caption(target), "Kept") << stored;
+    EXPECT_EQ(caption(target), kept_caption) << stored;
   }
 }
 

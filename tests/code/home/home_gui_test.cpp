@@ -629,7 +629,10 @@ TEST_F(HomeScene, TheSameFileTwiceMakesTwoProjectsAndOneRecentEntry) {
   dialogs.answer(wxID_OK);
   EXPECT_NE(home->open_ert_data_file(text(project), true), nullptr);
   EXPECT_NE(home->open_ert_data_file(text(project), true), nullptr);
-  EXPECT_EQ(ert_roots(home).size(), 2u);
+  // Told apart in the tree, as the factory's captions were.
+  std::vector<std::string> names;
+  for (auto* root : ert_roots(home)) names.push_back(tree->GetItemText(root->find_tree_item()).utf8_string());
+  EXPECT_EQ(names, (std::vector<std::string>{"line", "line 1"}));
   const WStringArray recent = read_setting(services.settings.document, setting_recent_ert);
   ASSERT_EQ(recent.count, 1u);
   EXPECT_EQ(recent.data[0].view(), text(project).view());
