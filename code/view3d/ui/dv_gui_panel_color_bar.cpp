@@ -470,8 +470,11 @@ bool dv_GUIPanel_ColorBar::load_record(WString record_key, JsonValue& record, co
     range_max.set_range(source->data_min, source->data_max, source->data_min, source->data_max, true, false);
   }
   load_record_fields(*this, std::span<const ScaleField>(kScaleRange), record, folder);
-  // The source keeps the loaded range instead of taking its data's.
+  // The source keeps the loaded range instead of taking its data's, and so
+  // do the sliders: a range set wider than the data (to compare surveys on
+  // one scale) must not give way to the data's limits at the first update.
   if (source != nullptr) source->range_set = 1;
+  first_update = false;
   load_record_fields(*this, std::span<const ScaleField>(kScaleMap), record, folder);
   return true;
 }

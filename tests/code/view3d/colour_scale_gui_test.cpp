@@ -1,8 +1,9 @@
 // The colour scale on screen: hidden when made, then bar, frame, title and
 // labels; the bar's colours (in VTK and rendered) following the map,
 // inversion and mirror; the horizontal layout; transparency; cheap updates;
-// the automatic range; the histogram drag; a saved scale loaded back; and
-// the built-in map when no map folder is there.
+// the automatic range; the histogram drag; a saved scale loaded back (its
+// range wider than the data too); and the built-in map when no map folder
+// is there.
 #include "code/view3d/colour_source_fixture.h"
 
 #include <wx/bmpcbox.h>
@@ -339,6 +340,40 @@ TEST_F(ColourPipeline, SavedScaleLoadsBackMapRangeAndOptions) {
   EXPECT_EQ(scale->label_actors.size(), 4u);
   EXPECT_EQ(narrow(services.session.at(kColorMapList).entries[static_cast<uint64_t>(scale->colour_map.selected)].name), "Sea");
   EXPECT_EQ(source->colors.at(255, 1), 255);
+}
+
+// A reopened scene loads a scale before its source has read its data; the
+// data's range arrives before the scale's first update. A range set wider
+// than the data stays as saved, on a logarithmic scale too.
+TEST_F(ColourPipeline, ARangeBeyondTheDataLoadsBackWhenTheDataArriveAfterIt) {
+  make_source();
+  scale->auto_range_check.set_value(false);
+  scale->log_scale.set_value(true);
+  scale->range_min.set_value(20);
+  scale->range_max.set_value(300);
+  run_update();
+  WString key;
+  JsonValue record;
+  ASSERT_TRUE(scale->save_record(key, record, WString()));
+
+  source = static_cast<TestColourSource*>(add(kTestSourceType, home));
+  ASSERT_NE(source, nullptr);
+  scale = ensure_color_scale(source);
+  ASSERT_NE(scale, nullptr);
+  ASSERT_TRUE(scale->load_record(copy_wstring(key), record, WString()));
+  source->set_values({26.68, 100, 290.2});
+  source->data_min = 26.68;
+  source->data_max = 290.2;
+  run_update();
+  EXPECT_FALSE(scale->auto_range_check.get_value());
+  EXPECT_TRUE(scale->log_scale.get_value());
+  EXPECT_EQ(scale->range_min.get_value(), 20);
+  EXPECT_EQ(scale->range_max.get_value(), 300);
+  ASSERT_NE(scale->range_min.value_entry, nullptr);
+  EXPECT_EQ(scale->range_min.value_entry->GetValue().ToStdString(), "20");
+  EXPECT_EQ(scale->range_max.value_entry->GetValue().ToStdString(), "300");
+  EXPECT_EQ(source->range_min, 20);
+  EXPECT_EQ(source->range_max, 300);
 }
 
 }  // namespace
