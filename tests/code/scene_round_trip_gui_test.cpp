@@ -1,19 +1,38 @@
 // What is saved comes back: each scene file of the program (an ERT
 // project's scene, a Graphic Objects object file, an injection job file) is
 // filled with every node type its nodes offer, as the creator tables list
-// them, each node renamed and moved, saved through its save command and
-// reopened in a fresh main window through the Home node's and the folder's
-// load commands. The reopened tree and the document saved from it again
-// must be the ones saved: a reader that lost a record key loses its node.
+// them, each node renamed and moved, and every value its panel offers set
+// to another than it had, as a user sets it (colour scales to a range wider
+// than their data); saved through its save command and reopened in a fresh
+// main window through the Home node's and the folder's load commands. The
+// reopened tree, every value set (as the panel shows it and as the node
+// saves it) and the document saved from it again must be the ones saved: a
+// reader that lost a record key loses its node, a loader that overrides a
+// value loses the value.
 #include <gtest/gtest.h>
 #include <vtkImageData.h>
 #include <vtkLoopSubdivisionFilter.h>
 #include <vtkNew.h>
 #include <vtkPNGWriter.h>
+#include <wx/app.h>
+#include <wx/bmpcbox.h>
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/choice.h>
+#include <wx/clrpicker.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,11 +51,16 @@
 #include "code/objects/graphic/ui/graphic_objects_node.h"
 #include "code/objects/images/ui/image_import.h"
 #include "code/objects/maps/ui/wxmapdownloader.h"
+#include "code/view3d/ui/dv_gui_panel_color_bar.h"
+#include "code/wxvtkpanel/entry_number.h"
+#include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 #include "code/wxvtkpanel/nodes/node_type_ids.h"
 #include "code/wxvtkpanel/nodes/node_types.h"
 #include "code/wxvtkpanel/nodes/ui/dvt_edit_name.h"
 #include "code/wxvtkpanel/nodes/ui/dvt_pos_rot_scal.h"
 #include "code/wxvtkpanel/nodes/ui/global_node.h"
+#include "code/wxvtkpanel/ui/wx_string.h"
+#include "core/json.h"
 #include "core/utf8_text.h"
 #include "gui_support/gui_test.h"
 #include "gui_support/scene_test.h"
@@ -128,6 +152,182 @@ Node* last_child_of(BoxGUI* node) {
   }
   return nullptr;
 }
+
+
+// ---- values as the panels show them ----
+
+// The controls of a node's panel that hold a value a user sets, in the
+// order of the panel's windows: boxes, entries, lists, colour pickers and
+// sliders (buttons, tables and read-only texts hold none).
+bool holds_value(wxWindow* w) {
+  if (auto* text = wxDynamicCast(w, wxTextCtrl)) return text->IsEditable();
+  return wxDynamicCast(w, wxCheckBox) != nullptr || wxDynamicCast(w, wxComboBox) != nullptr ||
+         wxDynamicCast(w, wxChoice) != nullptr || wxDynamicCast(w, wxColourPickerCtrl) != nullptr ||
+         wxDynamicCast(w, wxSlider) != nullptr || wxDynamicCast(w, wxSpinCtrl) != nullptr ||
+         wxDynamicCast(w, wxCheckListBox) != nullptr;
+}
+
+void collect_value_controls(wxWindow* window, std::vector<wxWindow*>& out) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (holds_value(child)) {
+      out.push_back(child);
+    } else {
+      collect_value_controls(child, out);
+    }
+  }
+}
+
+std::vector<wxWindow*> value_controls(BoxGUI* node) {
+  std::vector<wxWindow*> out;
+  collect_value_controls(node, out);
+  return out;
+}
+
+// What the control shows.
+std::string shown_value(wxWindow* w) {
+  if (auto* box = wxDynamicCast(w, wxCheckBox)) return box->GetValue() ? "ticked" : "clear";
+  if (auto* text = wxDynamicCast(w, wxTextCtrl)) return text->GetValue().utf8_string();
+  if (auto* list = wxDynamicCast(w, wxComboBox)) return "#" + std::to_string(list->GetSelection()) + " " + list->GetValue().utf8_string();
+  if (auto* choice = wxDynamicCast(w, wxChoice)) return "#" + std::to_string(choice->GetSelection());
+  if (auto* picker = wxDynamicCast(w, wxColourPickerCtrl)) return picker->GetColour().GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+  if (auto* slider = wxDynamicCast(w, wxSlider)) return "@" + std::to_string(slider->GetValue());
+  if (auto* spin = wxDynamicCast(w, wxSpinCtrl)) return "@" + std::to_string(spin->GetValue());
+  if (auto* checks = wxDynamicCast(w, wxCheckListBox)) {
+    std::string flags;
+    for (unsigned i = 0; i < checks->GetCount(); ++i) flags += checks->IsChecked(i) ? '1' : '0';
+    return flags;
+  }
+  return std::string();
+}
+
+// The label a user reads at the control: its own, or the text before it.
+std::string control_label(wxWindow* w) {
+  if (auto* box = wxDynamicCast(w, wxCheckBox)) return box->GetLabel().utf8_string();
+  wxWindow* parent = w->GetParent();
+  if (parent == nullptr) return std::string();
+  std::string label;
+  for (wxWindow* sibling : parent->GetChildren()) {
+    if (sibling == w) break;
+    if (auto* text = wxDynamicCast(sibling, wxStaticText)) label = text->GetLabel().utf8_string();
+  }
+  return label;
+}
+
+// Numbers shown with other digits (15 significant ones, or the shortest
+// form) are the same value; a slider's position within a hundredth of its
+// span (transparency is saved in whole percent).
+bool same_shown(const std::string& a, const std::string& b, wxWindow* control) {
+  if (auto* slider = wxDynamicCast(control, wxSlider); slider != nullptr && a.size() > 1 && b.size() > 1) {
+    const int span = slider->GetMax() - slider->GetMin();
+    return std::abs(std::stoi(a.substr(1)) - std::stoi(b.substr(1))) <= span / 100 + 1;
+  }
+  double x = 0, y = 0;
+  if (parse_entry_number(wstring_from_utf8(a), x) && parse_entry_number(wstring_from_utf8(b), y))
+    return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x));
+  return a == b;
+}
+
+std::string number_text(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+// The control's event, as the toolkit sends it when a user changes it.
+void send_changed(wxWindow* w, wxEventType type, int selection = 0, const wxString& text = wxString()) {
+  wxCommandEvent event(type, w->GetId());
+  event.SetEventObject(w);
+  event.SetInt(selection);
+  event.SetString(text);
+  w->GetEventHandler()->ProcessEvent(event);
+}
+
+// The item after the chosen one (attempt items further on), as a user
+// picks it from the list.
+bool choose_another(wxWindow* w, wxItemContainer* items, wxEventType type, int attempt) {
+  const int count = static_cast<int>(items->GetCount());
+  if (count < 2 || attempt + 1 >= count) return false;
+  const int chosen = (std::max(0, items->GetSelection()) + 1 + attempt) % count;
+  items->SetSelection(chosen);
+  send_changed(w, type, chosen, items->GetString(static_cast<unsigned>(chosen)));
+  return true;
+}
+
+// Sets a value other than the control's own as a user does, its event
+// included; attempt picks among the numbers tried in an entry (a number
+// outside its limits is refused). false when the control has no other
+// value to offer, or no other attempt.
+bool set_other_value(wxWindow* w, int attempt, int n) {
+  if (auto* box = wxDynamicCast(w, wxCheckBox)) {
+    if (attempt > 0) return false;
+    box->SetValue(!box->GetValue());
+    send_changed(w, wxEVT_CHECKBOX, box->GetValue() ? 1 : 0);
+    return true;
+  }
+  if (auto* text = wxDynamicCast(w, wxTextCtrl)) {
+    double v = 0;
+    if (!parse_entry_number(from_wx_string(text->GetValue()), v)) {
+      if (attempt > 0) return false;
+      text->SetValue(wxString::FromUTF8("Value " + std::to_string(n)));
+      return true;
+    }
+    const double tried[] = {v + 0.75, v - 0.125, v * 0.5 + 0.0625, v + 1};
+    if (attempt >= static_cast<int>(std::size(tried))) return false;
+    text->SetValue(wxString::FromUTF8(number_text(tried[attempt])));
+    return true;
+  }
+  if (auto* list = wxDynamicCast(w, wxComboBox)) return choose_another(w, list, wxEVT_COMBOBOX, attempt);
+  if (auto* choice = wxDynamicCast(w, wxChoice)) return choose_another(w, choice, wxEVT_CHOICE, attempt);
+  if (auto* picker = wxDynamicCast(w, wxColourPickerCtrl)) {
+    if (attempt > 0) return false;
+    const wxColour colour(static_cast<unsigned char>(30 + 7 * n % 200), 150, static_cast<unsigned char>(220 - 5 * n % 200));
+    picker->SetColour(colour);
+    wxColourPickerEvent event(picker, picker->GetId(), colour);
+    picker->GetEventHandler()->ProcessEvent(event);
+    return true;
+  }
+  if (auto* slider = wxDynamicCast(w, wxSlider)) {
+    const int span = slider->GetMax() - slider->GetMin();
+    if (span < 1 || attempt > 1) return false;
+    const int at = slider->GetMin() + (slider->GetValue() - slider->GetMin() + span / 3 + 1 + attempt) % (span + 1);
+    slider->SetValue(at);
+    send_changed(w, wxEVT_SLIDER, at);
+    return true;
+  }
+  if (auto* spin = wxDynamicCast(w, wxSpinCtrl)) {
+    if (attempt > 1) return false;
+    const int to = spin->GetValue() < spin->GetMax() ? spin->GetValue() + 1 : spin->GetValue() - 1;
+    spin->SetValue(to);
+    send_changed(w, wxEVT_SPINCTRL, to);
+    return true;
+  }
+  if (auto* checks = wxDynamicCast(w, wxCheckListBox)) {
+    if (attempt >= static_cast<int>(checks->GetCount())) return false;
+    const auto item = static_cast<unsigned>(attempt);
+    checks->Check(item, !checks->IsChecked(item));
+    send_changed(w, wxEVT_CHECKLISTBOX, attempt);
+    return true;
+  }
+  return false;
+}
+
+std::string utf8_of_wstring(const WString& text) { return to_wx_string(text.view()).utf8_string(); }
+
+// The node's own record as its save writes it.
+std::string record_text(BoxGUI* node, const WString& folder) {
+  WString key;
+  JsonValue record;
+  if (!node->save_record(key, record, folder)) return "(refused)";
+  return utf8_of_wstring(key) + " " + utf8_of_wstring(write_json_value(record));
+}
+
+// One value set through a panel: the node's place in the walk, the
+// control's place on its panel, and what the control showed then.
+struct SetValue {
+  std::size_t node = 0;
+  std::size_t control = 0;
+  std::string shown;
+};
 
 class SceneRoundTrip : public SceneTest {
  protected:
@@ -253,6 +453,111 @@ class SceneRoundTrip : public SceneTest {
     node->request_update(true, false);
   }
 
+  // node and every node below it shown in the tree, in the tree's order.
+  static void walk(BoxGUI* node, std::vector<BoxGUI*>& nodes) {
+    nodes.push_back(node);
+    for (uint64_t c = 0; c < node->children.count; ++c) {
+      BoxGUI* child = node->children.data[c];
+      if (child != nullptr && child->shown_in_tree()) walk(child, nodes);
+    }
+  }
+  static std::vector<BoxGUI*> nodes_below(BoxGUI* node) {
+    std::vector<BoxGUI*> nodes;
+    walk(node, nodes);
+    return nodes;
+  }
+
+  std::string scratch_folder() {
+    std::filesystem::create_directories(dir.path() / "records");
+    return (dir.path() / "records").string() + "/";
+  }
+  std::string record_of(BoxGUI* node) { return record_text(node, wstring_from_utf8(scratch_folder())); }
+
+  // A colour scale's range set by hand beyond its data's limits, on a
+  // logarithmic scale: what a user does to compare surveys on one scale.
+  void set_wide_range(dv_GUIPanel_ColorBar* scale, std::set<wxWindow*>& saved) {
+    auto* source = dynamic_cast<dv_GUIPanel_Color*>(scale->find_tree_ancestor());
+    if (source == nullptr || scale->auto_range_check.check_box == nullptr || scale->log_scale.check_box == nullptr ||
+        scale->range_min.value_entry == nullptr || scale->range_max.value_entry == nullptr)
+      return;
+    wxCheckBox* automatic = scale->auto_range_check.check_box;
+    automatic->SetValue(false);
+    send_changed(automatic, wxEVT_CHECKBOX, 0);
+    wxCheckBox* log = scale->log_scale.check_box;
+    log->SetValue(true);
+    send_changed(log, wxEVT_CHECKBOX, 1);
+    settle(scale);
+    const double low = source->data_min - 0.75 * (source->data_max - source->data_min) - 1;
+    const double high = source->data_max + 1.5 * (source->data_max - source->data_min) + 2;
+    scale->range_min.value_entry->SetValue(wxString::FromUTF8(number_text(low)));
+    scale->range_max.value_entry->SetValue(wxString::FromUTF8(number_text(high)));
+    settle(scale);
+    EXPECT_NEAR(scale->range_min.get_value(), low, 1e-9 * std::fabs(low) + 1e-12);
+    EXPECT_NEAR(scale->range_max.get_value(), high, 1e-9 * std::fabs(high) + 1e-12);
+    wide_ranges.push_back({scale->range_min.get_value(), scale->range_max.get_value()});
+    saved.insert({automatic, log, scale->range_min.value_entry, scale->range_max.value_entry});
+  }
+
+  // Every value of the panels of node and the nodes below it set to another
+  // one, through the controls; a change counts as a saved value when the
+  // node's record changed with it and the control took it, else the control
+  // is given its old value back. Two passes: a value set may enable another
+  // control (unticking "Auto" the range entries).
+  std::vector<SetValue> set_every_value(BoxGUI* node) {
+    std::vector<SetValue> set;
+    const std::vector<BoxGUI*> nodes = nodes_below(node);
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+      std::set<wxWindow*> saved;  // controls whose value the record took
+      if (auto* scale = dynamic_cast<dv_GUIPanel_ColorBar*>(nodes[n])) set_wide_range(scale, saved);
+      std::set<wxWindow*> done = saved;
+      for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t c = 0;; ++c) {
+          std::vector<wxWindow*> controls = value_controls(nodes[n]);
+          if (c >= controls.size()) break;
+          wxWindow* control = controls[c];
+          if (done.count(control) != 0 || !control->IsEnabled()) continue;
+          const std::string before = record_of(nodes[n]);
+          const std::string old_value = shown_value(control);
+          const int asked = dialogs().unexpected;
+          bool taken = false;
+          // The record holds the widgets' values at once; what a change
+          // queued runs before the next edit, as between a user's edits,
+          // and the node's updates once per pass.
+          for (int attempt = 0; !taken && set_other_value(control, attempt, ++values_set); ++attempt) {
+            wxTheApp->ProcessPendingEvents();
+            controls = value_controls(nodes[n]);
+            if (c >= controls.size() || controls[c] != control) break;  // the panel was rebuilt
+            taken = record_of(nodes[n]) != before && !is_marked_refused(control);
+          }
+          // A value may ask something (answered Cancel): the walk
+          // goes on, and the count of what it asked is reported.
+          asked_while_setting += dialogs().unexpected - asked;
+          dialogs().unexpected = asked;
+          controls = value_controls(nodes[n]);
+          if (c >= controls.size() || controls[c] != control) continue;
+          done.insert(control);
+          if (taken) saved.insert(control);
+          if (!taken) {
+            if (auto* text = wxDynamicCast(control, wxTextCtrl)) text->SetValue(wxString::FromUTF8(old_value));
+          }
+        }
+        settle(nodes[n]);
+      }
+      // What the panel shows once every update ran.
+      const std::vector<wxWindow*> controls = value_controls(nodes[n]);
+      for (std::size_t c = 0; c < controls.size(); ++c) {
+        if (saved.count(controls[c]) == 0) continue;
+        set.push_back({n, c, shown_value(controls[c])});
+      }
+    }
+    return set;
+  }
+
+  static bool is_marked_refused(wxWindow* control) {
+    auto* text = wxDynamicCast(control, wxTextCtrl);
+    return text != nullptr && text->GetBackgroundColour() == wxColour("#FFAAAA");
+  }
+
   std::vector<std::string> tree_of(const BoxGUI* node) {
     std::vector<std::string> lines;
     list_tree(tree, node, 0, lines);
@@ -278,7 +583,12 @@ class SceneRoundTrip : public SceneTest {
     fill(dialogs(), node, kept);
     rename_and_move(node);
     settle(node);
+    wide_ranges.clear();
+    const std::vector<SetValue> set = set_every_value(node);
+    settle(node);
     const std::vector<std::string> saved = tree_of(node);
+    std::vector<std::string> records;
+    for (BoxGUI* n : nodes_below(node)) records.push_back(record_of(n));
     save(node, file_in("first", file));
 
     open_fresh_window();
@@ -290,6 +600,25 @@ class SceneRoundTrip : public SceneTest {
 
     std::printf("%s: nodes saved / back: %zu / %zu\n", what, saved.size(), back.size());
     EXPECT_EQ(joined(back), joined(saved)) << what << ": the reopened tree";
+    const std::vector<BoxGUI*> reopened_nodes = nodes_below(reopened);
+    std::size_t values_back = 0;
+    for (const SetValue& v : set) {
+      ASSERT_LT(v.node, reopened_nodes.size()) << what;
+      BoxGUI* n = reopened_nodes[v.node];
+      const std::vector<wxWindow*> controls = value_controls(n);
+      wxWindow* control = v.control < controls.size() ? controls[v.control] : nullptr;
+      const std::string shown = control != nullptr ? shown_value(control) : "(no control)";
+      const bool back_as_set = control != nullptr && same_shown(shown, v.shown, control);
+      values_back += back_as_set ? 1 : 0;
+      EXPECT_TRUE(back_as_set) << what << ": type " << type_of(n) << " \"" << tree->GetItemText(n->tree_item)
+                               << "\" control " << v.control << " \"" << (control ? control_label(control) : "")
+                               << "\" shows " << shown << ", set " << v.shown;
+    }
+    for (std::size_t i = 0; i < reopened_nodes.size() && i < records.size(); ++i)
+      EXPECT_EQ(record_of(reopened_nodes[i]), records[i]) << what << ": the record of type " << type_of(reopened_nodes[i]);
+    std::printf("%s: values set / back: %zu / %zu (%d questions asked while setting)\n", what, set.size(),
+                values_back, asked_while_setting);
+    check_wide_ranges(what, reopened_nodes);
     const std::string first = testsupport::read_file_bytes(file_in("first", document));
     const std::string again = testsupport::read_file_bytes(file_in("second", document));
     const auto differ = std::mismatch(first.begin(), first.end(), again.begin(), again.end());
@@ -300,11 +629,61 @@ class SceneRoundTrip : public SceneTest {
   }
   ScriptedDialogs& dialogs() { return *scripted; }
 
+  // The colour scales' ranges come back as set, beyond their data: in the
+  // panel's entries and in the source's colour mapping.
+  void check_wide_ranges(const char* what, const std::vector<BoxGUI*>& nodes) {
+    std::size_t k = 0;
+    for (BoxGUI* n : nodes) {
+      auto* scale = dynamic_cast<dv_GUIPanel_ColorBar*>(n);
+      if (scale == nullptr || k >= wide_ranges.size()) continue;
+      const auto [low, high] = wide_ranges[k++];
+      auto* source = dynamic_cast<dv_GUIPanel_Color*>(scale->find_tree_ancestor());
+      ASSERT_NE(source, nullptr) << what;
+      EXPECT_FALSE(scale->auto_range_check.get_value()) << what;
+      EXPECT_TRUE(scale->log_scale.get_value()) << what;
+      EXPECT_DOUBLE_EQ(scale->range_min.get_value(), low) << what;
+      EXPECT_DOUBLE_EQ(scale->range_max.get_value(), high) << what;
+      EXPECT_DOUBLE_EQ(source->range_min, low) << what;
+      EXPECT_DOUBLE_EQ(source->range_max, high) << what;
+      EXPECT_LT(low, source->data_min) << what;
+      EXPECT_GT(high, source->data_max) << what;
+      if (k == 1) keep_picture_of(scale);
+    }
+    EXPECT_EQ(k, wide_ranges.size()) << what << ": colour scales reopened";
+    std::printf("%s: colour scales set beyond their data / back: %zu / %zu\n", what, wide_ranges.size(), k);
+  }
+
+  // The main window showing the reopened colour scale's panel, written to
+  // the file BRELITH_ROUND_TRIP_PICTURE names (when it is set).
+  void keep_picture_of(BoxGUI* node) {
+    const char* path = std::getenv("BRELITH_ROUND_TRIP_PICTURE");
+    if (path == nullptr || *path == 0) return;
+    // Wide enough for the panel's rows.
+    frame->SetSize(1400, 900);
+    tree->SelectItem(node->tree_item);
+    tree->EnsureVisible(node->tree_item);
+    settle(node);
+    pump_events(300);
+    frame->Raise();
+    frame->Update();
+    const wxRect rect = frame->GetScreenRect();
+    wxBitmap bitmap(rect.width, rect.height, 24);
+    {
+      wxWindowDC shown(frame);
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, rect.width, rect.height, &shown, 0, 0);
+    }
+    EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) << path;
+  }
+
   testsupport::TempDir dir;
   std::unique_ptr<ScriptedDialogs> scripted = std::make_unique<ScriptedDialogs>(services);
   dv_GUIPanel_Root* home_node = nullptr;
   int renamed = 0;
   int maps = 0;
+  int values_set = 0;
+  int asked_while_setting = 0;
+  std::vector<std::pair<double, double>> wide_ranges;
 };
 
 }  // namespace
