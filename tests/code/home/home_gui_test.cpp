@@ -395,6 +395,9 @@ TEST_F(HomeScene, TheActionToolLeavesTheMainWindowAndFitsTheScreen) {
         services.settings.arguments.append(text(path));
       }
       open_scene();
+      // Named apart: the other display tests show main windows of the same
+      // title on the same server.
+      frame->SetTitle(wxString::Format("Tormeda %ld", static_cast<long>(getpid())));
       const std::string what = std::to_string(c.place[2]) + "x" + std::to_string(c.place[3]) +
                                (with_project ? " with a project" : " bare");
       ASSERT_TRUE(pump_events_until([] { return shown_frame_titled("Action Tool") != nullptr; })) << what;
