@@ -11,7 +11,6 @@
 #include "code/wxvtkpanel/ui/dialog_service.h"
 #include "code/wxvtkpanel/nodes/ui/dv_gui_panel_color.h"
 #include "code/wxvtkpanel/ui/message_box.h"
-#include "code/wxvtkpanel/ui/wheel_guard.h"
 #include "code/wxvtkpanel/ui/wx_string.h"
 #include "core/json_members.h"
 #include "generated/i18n/catalog/common_commands_and_words.h"
@@ -58,7 +57,6 @@ void dvt_LUT::build_controls() {
                                  wxDefaultSize, 0, nullptr, wxCB_READONLY);
   row_sizer->Add(chooser, expand_layout());
   bind_hover_help(chooser);
-  take_wheel_after_pointer_moved(chooser);
   // Names only: a map's file is read when its picture is shown or it is
   // chosen, so opening a chooser never waits for the whole folder.
   ColorMapList& list = map_list();
