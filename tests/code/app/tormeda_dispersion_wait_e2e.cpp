@@ -152,6 +152,14 @@ TEST_F(DispersionWait, TheProgramStaysServedWhileTheRunWaitsForTheImage) {
   for (int i = 0; i < 18; ++i) downs += "Down ";
   bool started = false;
   for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    // A lost key may have pressed another button: its dialog is closed
+    // before the user tries again.
+    for (const ShownWindow& w : program_windows(run.pid)) {
+      if (w.id == main.id || w.id == tool.id) continue;
+      xdotool("windowactivate --sync " + std::to_string(w.id));
+      key("Escape");
+      (void)window_gone(w.id, kWindowWaitMs);
+    }
     xdotool("mousemove --window " + std::to_string(main.id) + " 300 12 click 1");
     wxMilliSleep(300);
     key("Home");
