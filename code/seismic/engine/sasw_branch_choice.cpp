@@ -281,7 +281,7 @@ bool group_spacings(const SaswCandidates& c, uint64_t begin, uint64_t end, doubl
 // The stack of one shot at angular frequency omega: sums holds, per
 // spacing, the sum of the unit phasors of its pairs, and count their
 // number. Fills the shot's column k of the stack; returns the peak's
-// slowness.
+// slowness, NaN when memory runs out.
 double stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings, uint64_t count, double omega,
                          double s_lo, double s_hi, ComplexArray& phasor, ComplexArray& turn, DoubleArray& power,
                          SaswPhaseStack& stack, uint64_t shot, uint64_t k) noexcept {
@@ -313,17 +313,22 @@ double stack_one_frequency(const ComplexArray& sums, const DoubleArray& spacings
       peak = j;
     }
   }
-  uint64_t first = samples, last = 0;
+  // Each run of samples near the peak is one lobe. A sample's neighbours up
+  // to a step away are as plausible as it is. A peak at the window's edge
+  // is the flank of one beyond it: the window alone does not bound the
+  // plausible slownesses on that side.
+  stack.lobes_begin.at(shot, k) = static_cast<int64_t>(stack.lobe_lo.count);
   for (uint64_t j = 0; j < samples; ++j) {
     if (power.data[j] < kPlausibleShare * best) continue;
-    first = std::min(first, j);
-    last = j;
+    const uint64_t first = j;
+    while (j + 1 < samples && power.data[j + 1] >= kPlausibleShare * best) ++j;
+    const double lo = first == 0 && peak == 0 ? 0.0 : s_lo + step * (static_cast<double>(first) - 1.0);
+    const double hi = j + 1 == samples && peak + 1 == samples ? INFINITY : s_lo + step * (static_cast<double>(j) + 1.0);
+    if (!stack.lobe_lo.push_back(lo) || !stack.lobe_hi.push_back(hi)) return NAN;
   }
-  // A sample's neighbours up to a step away are as plausible as it is.
-  // A peak at the window's edge is the flank of one beyond it: the window
-  // alone does not bound the plausible slownesses on that side.
-  stack.plausible_lo.at(shot, k) = peak == 0 ? 0.0 : s_lo + step * (static_cast<double>(first) - 1.0);
-  stack.plausible_hi.at(shot, k) = peak + 1 == samples ? INFINITY : s_lo + step * (static_cast<double>(last) + 1.0);
+  stack.lobes_end.at(shot, k) = static_cast<int64_t>(stack.lobe_lo.count);
+  stack.plausible_lo.at(shot, k) = stack.lobe_lo.data[stack.lobes_begin.at(shot, k)];
+  stack.plausible_hi.at(shot, k) = stack.lobe_hi.data[stack.lobe_hi.count - 1];
   stack.coherence.at(shot, k) = best / static_cast<double>(count);
   return s_lo + step * static_cast<double>(peak);
 }
@@ -380,13 +385,19 @@ uint8_t place_by_stack(const SaswCandidates& c, const DoubleArray& frequencies, 
   return kSaswBranchDecided;
 }
 
-// Whether a walked phase lies among the stack's plausible slownesses.
+// Whether a walked phase lies in one of the stack's lobes: between two
+// lobes the shot's spacings disagree with it, though their hull holds it.
 bool walk_agrees_with_stack(const SaswCandidates& c, const DoubleArray& frequencies, const SaswPhaseStack& stack,
                             uint64_t p, uint64_t k, double phase) noexcept {
   const uint64_t shot = static_cast<uint64_t>(c.shot.data[p]);
   const double scale = kTwoPi * frequencies.data[k] * (c.far_distance.data[p] - c.near_distance.data[p]);
-  return phase >= scale * stack.plausible_lo.at(shot, k) - kBranchTolerance &&
-         phase <= scale * stack.plausible_hi.at(shot, k) + kBranchTolerance;
+  for (int64_t i = stack.lobes_begin.at(shot, k); i < stack.lobes_end.at(shot, k); ++i) {
+    if (phase >= scale * stack.lobe_lo.data[i] - kBranchTolerance &&
+        phase <= scale * stack.lobe_hi.data[i] + kBranchTolerance) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Every phase's verdict and, where decided, its phase on that branch.
@@ -420,11 +431,16 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
   const uint64_t K = frequencies.count;
   if (shots == 0 || K == 0 || c.count == 0) return true;
   if (!stack.plausible_lo.resize(shots, K) || !stack.plausible_hi.resize(shots, K) ||
-      !stack.coherence.resize(shots, K) || !stack.spacings.resize(shots)) {
+      !stack.coherence.resize(shots, K) || !stack.spacings.resize(shots) || !stack.lobes_begin.resize(shots, K) ||
+      !stack.lobes_end.resize(shots, K)) {
     return false;
   }
   stack.spacings.fill(0);
   stack.coherence.fill(0.0);
+  stack.lobes_begin.fill(0);
+  stack.lobes_end.fill(0);
+  stack.lobe_lo.keep_first(0);
+  stack.lobe_hi.keep_first(0);
   Int64Array group;
   DoubleArray spacings, power;
   ComplexArray sums, phasor, turn;
@@ -435,6 +451,8 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
     stack.plausible_lo.fill(0.0);
     stack.plausible_hi.fill(INFINITY);
     stack.coherence.fill(1.0);
+    if (!stack.lobe_lo.push_back(0.0) || !stack.lobe_hi.push_back(INFINITY)) return false;
+    stack.lobes_end.fill(1);
     return place_all_by_stack(c, frequencies, stack);
   }
   const double s_lo = 1.0 / hi, s_hi = 1.0 / lo;
@@ -461,6 +479,7 @@ bool stack_shot_phases(const SaswCandidates& c, uint64_t shots, const DoubleArra
       if (count == 0) continue;
       peaks.data[k] = stack_one_frequency(sums, spacings, count, kTwoPi * frequencies.data[k], s_lo, s_hi, phasor,
                                           turn, power, stack, shot, k);
+      if (std::isnan(peaks.data[k])) return false;
     }
     drop_steady_arrival(frequencies, peaks, stack, shot);
   }

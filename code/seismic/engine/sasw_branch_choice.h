@@ -8,8 +8,9 @@
 // of one spacing, or spacings all multiples of one), each pair's own walk
 // along its frequencies decides, checked by the ratio of phase to group
 // velocity (a shot of few spacings, with no witness against one noisy
-// check, takes the branch nearest that ratio's bounds). A peak on the
-// window's edge bounds nothing on that side. Where the stack's peak jumps
+// check, takes the branch nearest that ratio's bounds) and kept only where
+// it falls in one of the stack's lobes, not merely between two. A peak on
+// the window's edge bounds nothing on that side. Where the stack's peak jumps
 // to a faster arrival that holds still (an air wave), the surface wave is
 // not measured and the shot's values there are dropped. A value whose
 // branch neither tells is dropped, not guessed.
@@ -45,9 +46,13 @@ constexpr uint8_t kSaswBranchUnmeasured = 3;  // rejected or not measured
 // (every branch in it is plausible) and the peak's coherence (0 to 1; 0
 // where the shot has no phase there). Per candidate and frequency, the
 // verdict and, where decided, the phase on the decided branch; per
-// candidate whether any of its phases is left to its walk.
+// candidate whether any of its phases is left to its walk. The span is the
+// hull of the lobes (separate runs near the peak); lobe_lo/lobe_hi
+// [lobes_begin .. lobes_end) of a shot and frequency are its lobes.
 struct SaswPhaseStack {
   Matrix plausible_lo, plausible_hi, coherence;
+  DoubleArray lobe_lo, lobe_hi;
+  Int64Matrix lobes_begin, lobes_end;
   ByteMatrix verdict;
   Matrix placed;
   ByteArray walked;

@@ -791,10 +791,6 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
   // a turn off than the fewest of the four, and right values at least 90 %
   // of the best of them.
   constexpr double kFieldQuality = 40.0;
-  // Four receivers from 15 Hz: the vote's refined line ended at 197 m/s at
-  // 15 Hz, today's at 188, where c <= 1.5 times the line screens out the
-  // right 285 m/s values of the band's first frequencies.
-  constexpr double kLineScreened = 0.7;
   enum class Spread {
     pair,           // 10 and 20 m from the source
     line,           // 24 receivers 2 m apart from 2 m
@@ -978,7 +974,7 @@ TEST(SaswInversion, PhasesStayOnTheRightBranchAtEveryStepAndBandStart) {
        Spread::four,
        20,
        {{10, 1, 23, 129, E{77, 0}, E{77, 0}, 0.9, E{77, 0}},
-        {15, 1, 0, 130, E{45, 0}, E{60, 0}, kLineScreened, E{45, 0}}},
+        {15, 1, 0, 130, E{45, 0}, E{60, 0}, 0.9, E{45, 0}}},
        kSamples,
        kFieldQuality,
        0,
