@@ -2,13 +2,49 @@
 
 #include <algorithm>
 
+#include <wx/eventfilter.h>
 #include <wx/scrolwin.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 namespace {
 
-// The pointer's place when it came over the control; the control takes the
-// wheel once the pointer has been seen elsewhere on it.
+// When the program last saw the wheel turn, anywhere: a control that comes
+// under the pointer soon after came there by the scrolling.
+constexpr long kScrollingMs = 500;
+
+class WheelWatch : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
+      before_ms = last_ms;
+      last_ms = wxGetLocalTimeMillis().GetValue();
+    }
+    return Event_Skip;
+  }
+  long long last_ms = 0;
+  long long before_ms = 0;  // the turn before the last
+};
+
+// Watches for the program's life; the toolkit keeps the filter.
+WheelWatch& wheel_watch() {
+  static WheelWatch* watch = [] {
+    auto* w = new WheelWatch;
+    wxEvtHandler::AddFilter(w);
+    return w;
+  }();
+  return *watch;
+}
+
+// Seen from a wheel event, the wheel's last turn is that event itself.
+bool scrolling(bool in_wheel = false) {
+  const WheelWatch& watch = wheel_watch();
+  return wxGetLocalTimeMillis().GetValue() - (in_wheel ? watch.before_ms : watch.last_ms) < kScrollingMs;
+}
+
+// A pointer that comes onto the control while the wheel is at rest was
+// moved there; one that finds it while the wheel turns takes it only once
+// it has been seen elsewhere on it.
 class WheelGuard : public wxClientData {
  public:
   WheelGuard(wxWindow* control, wxWindow* scroll_from) : control_(control), scroll_from_(scroll_from) {
@@ -27,6 +63,7 @@ class WheelGuard : public wxClientData {
   void on_enter(wxMouseEvent& event) {
     event.Skip();
     rest();
+    moved_ = !scrolling();
   }
   void on_leave(wxMouseEvent& event) {
     event.Skip();
@@ -35,19 +72,21 @@ class WheelGuard : public wxClientData {
   }
   void on_motion(wxMouseEvent& event) {
     event.Skip();
-    note_pointer();
+    note_pointer(false);
   }
-  void note_pointer() {
+  void note_pointer(bool in_wheel) {
     const wxPoint at = wxGetMousePosition();
     if (!known_) {
+      // Its enter went unseen (it went to a part of the control).
       came_at_ = at;
       known_ = true;
+      moved_ = !scrolling(in_wheel);
     } else if (at != came_at_) {
       moved_ = true;
     }
   }
   void on_wheel(wxMouseEvent& event) {
-    note_pointer();
+    note_pointer(true);
     if (moved_) {
       event.Skip();
       return;
@@ -83,6 +122,7 @@ class WheelGuard : public wxClientData {
 }  // namespace
 
 void take_wheel_after_pointer_moved(wxWindow* control, wxWindow* scroll_from) {
+  wheel_watch();
   // Owned by the control: deleted with it.
   control->SetClientObject(new WheelGuard(control, scroll_from));
 }

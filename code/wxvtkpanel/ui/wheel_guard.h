@@ -1,9 +1,10 @@
 #pragma once
 // The mouse wheel over a control that changes its value on the wheel (a
 // slider, a choice): the control takes the wheel only after the pointer has
-// moved on it. A wheel that finds the control under a pointer at rest (the
-// panel scrolled it there, or a pop-up opened under it) scrolls the panel
-// instead and leaves the value alone.
+// moved onto it (came onto it while the wheel rested, or moved on it since).
+// A wheel that finds the control under a pointer at rest (the panel scrolled
+// it there, or a pop-up followed its field there) scrolls the panel instead
+// and leaves the value alone.
 #include <wx/window.h>
 
 // Guards control; the wheels it refuses scroll the nearest scrolled window
