@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <wx/frame.h>
@@ -47,7 +48,9 @@ TEST(FieldPopup, OpensAtItsFieldWhenShownAfterItsWindowWasPlaced) {
   auto* node = new Panel(frame);
   node->parent = root;
   root->add_child(node);
-  dvt_Slider slider;
+  // Gone before its frame, as a node's widgets go before its controls.
+  auto owned = std::make_unique<dvt_Slider>();
+  dvt_Slider& slider = *owned;
   slider.setup(wstring_from_utf16(u"Depth"), 2, 0, 10, true, true, false, 11);
   attach_tool(&slider, node, get_current_sizer(node));
   root->Hide();
@@ -84,6 +87,7 @@ TEST(FieldPopup, OpensAtItsFieldWhenShownAfterItsWindowWasPlaced) {
   EXPECT_TRUE(popup.y > field.GetBottom() && popup.y <= field.GetBottom() + 10 && std::abs(popup.x - field.x) <= 3)
       << "the pop-up of the field at " << field.x << "," << field.y << " (" << field.width << "x" << field.height
       << ") shows at " << popup.x << "," << popup.y;
+  owned.reset();
   frame->Destroy();
   pump_events(50);
 }
