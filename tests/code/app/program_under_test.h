@@ -19,8 +19,10 @@
 
 #include <wx/utils.h>
 
+#include "gui_support/gui_test.h"
 #include "gui_support/shown_picture.h"
 #include "support/test_support.h"
+#include "tests/code/app/managed_windows.h"
 
 namespace programtest {
 
@@ -102,6 +104,18 @@ class ProgramUnderTest {
     pid = -1;
   }
 
+  // The program's shown window of this title, waited for up to wait_ms; its
+  // id is 0 when none showed.
+  managedwindows::ShownWindow shown_window(const std::string& title, int wait_ms) const {
+    managedwindows::ShownWindow found;
+    pump_events_until([&] {
+      for (const managedwindows::ShownWindow& w : managedwindows::program_windows(pid))
+        if (w.title == title) found = w;
+      return found.id != 0;
+    }, wait_ms);
+    return found;
+  }
+
   std::string output() const { return testsupport::read_file_bytes((work / "tormeda.txt").string()); }
 
   fs::path work;
@@ -130,6 +144,31 @@ struct Picture {
   std::vector<unsigned char> rgb;
   const unsigned char* at(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
 };
+
+// A row's run of pixels, its ends included.
+struct Run {
+  int x0 = 0, x1 = 0, y = 0;
+};
+
+// The runs along the rows of p where is(x, y) holds, left of x_end, of a
+// length of least to most pixels.
+template <typename Is>
+std::vector<Run> runs_where(const Picture& p, Is is, int x_end, int least, int most) {
+  std::vector<Run> runs;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < x_end;) {
+      if (!is(x, y)) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end + 1 < x_end && is(end + 1, y)) ++end;
+      if (end - x + 1 >= least && end - x + 1 <= most) runs.push_back({x, end, y});
+      x = end + 1;
+    }
+  }
+  return runs;
+}
 
 inline Picture window_picture(unsigned long window, int width, int height) {
   Picture p;

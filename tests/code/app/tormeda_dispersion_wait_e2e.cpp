@@ -71,15 +71,7 @@ class DispersionWait : public ::testing::Test {
  protected:
   void SetUp() override { run.prepare(); }
 
-  ShownWindow wait_for_window(const std::string& title, int ms = kWindowWaitMs) {
-    ShownWindow found;
-    pump_events_until([&] {
-      for (const ShownWindow& w : program_windows(run.pid))
-        if (w.title == title) found = w;
-      return found.id != 0;
-    }, ms);
-    return found;
-  }
+  ShownWindow wait_for_window(const std::string& title, int ms = kWindowWaitMs) { return run.shown_window(title, ms); }
   bool window_gone(unsigned long id, int ms) {
     return pump_events_until([&] {
       for (const ShownWindow& w : program_windows(run.pid))

@@ -149,25 +149,10 @@ ScalePanel find_scale_panel(const Picture& p, bool auto_ticked = true) {
 // edge over a bottom edge, in the picture's coordinates.
 std::vector<Box> fields_in(const Picture& p) {
   const auto border = [&](int x, int y) { return p.is(x, y, 205, 199, 194); };
-  struct Run {
-    int x0, x1, y;
-  };
-  std::vector<Run> runs;
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width;) {
-      if (!border(x, y)) {
-        ++x;
-        continue;
-      }
-      int end = x;
-      while (end + 1 < p.width && border(end + 1, y)) ++end;
-      if (end - x + 1 >= 30 && end - x + 1 <= 700) runs.push_back({x, end, y});
-      x = end + 1;
-    }
-  }
+  const std::vector<programtest::Run> runs = programtest::runs_where(p, border, p.width, 30, 700);
   std::vector<Box> found;
-  for (const Run& top : runs) {
-    for (const Run& bottom : runs) {
+  for (const programtest::Run& top : runs) {
+    for (const programtest::Run& bottom : runs) {
       if (bottom.y < top.y + 12 || bottom.y > top.y + 40 || std::abs(bottom.x0 - top.x0) > 2 ||
           std::abs(bottom.x1 - top.x1) > 2)
         continue;
@@ -193,15 +178,7 @@ class NumberPopup : public ::testing::Test {
  protected:
   void SetUp() override { run.prepare(); }
 
-  ShownWindow wait_for_window(const std::string& title) {
-    ShownWindow found;
-    pump_events_until([&] {
-      for (const ShownWindow& w : program_windows(run.pid))
-        if (w.title == title) found = w;
-      return found.id != 0;
-    }, kWindowWaitMs);
-    return found;
-  }
+  ShownWindow wait_for_window(const std::string& title) { return run.shown_window(title, kWindowWaitMs); }
   // The program on a result project, its main window resized to width x
   // height (the Action Tool closed, as it opens over the main window's
   // bottom).
