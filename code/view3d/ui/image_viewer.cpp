@@ -4,7 +4,6 @@
 #include <string>
 
 #include <wx/evtloop.h>
-#include <wx/time.h>
 #include <wx/utils.h>
 #include <vtkAssemblyPath.h>
 #include <vtkCamera.h>
@@ -26,6 +25,7 @@
 
 #include "code/view3d/image_viewer_values.h"
 #include "code/wxvtkpanel/ui/wxvtkrenderwindowinteractor.h"
+#include "core/process_clock.h"
 
 namespace {
 
@@ -188,13 +188,13 @@ void show_image_viewer(wxWindow* parent, const wxString& title, const Matrix& ma
   while (!*closed) {
     if (while_open) while_open(*frame);
     if (*closed) break;
-    const wxLongLong until = wxGetLocalTimeMillis() + kServePeriodMs;
+    const int64_t until = process_clock_ms() + kServePeriodMs;
     // Paints and the user's input only, as the progress dialog serves them:
     // the scene's timers and idle work wait until the run is over.
     do {
       if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
         loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
       wxMilliSleep(5);
-    } while (!*closed && wxGetLocalTimeMillis() < until);
+    } while (!*closed && process_clock_ms() < until);
   }
 }

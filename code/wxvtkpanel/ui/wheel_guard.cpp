@@ -4,8 +4,9 @@
 
 #include <wx/eventfilter.h>
 #include <wx/scrolwin.h>
-#include <wx/time.h>
 #include <wx/utils.h>
+
+#include "core/process_clock.h"
 
 namespace {
 
@@ -18,12 +19,13 @@ class WheelWatch : public wxEventFilter {
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
       before_ms = last_ms;
-      last_ms = wxGetLocalTimeMillis().GetValue();
+      last_ms = process_clock_ms();
     }
     return Event_Skip;
   }
-  long long last_ms = 0;
-  long long before_ms = 0;  // the turn before the last
+  // Long before the program started: no turn yet.
+  int64_t last_ms = -kScrollingMs;
+  int64_t before_ms = -kScrollingMs;  // the turn before the last
 };
 
 // Watches for the program's life; the toolkit keeps the filter.
@@ -39,7 +41,7 @@ WheelWatch& wheel_watch() {
 // Seen from a wheel event, the wheel's last turn is that event itself.
 bool scrolling(bool in_wheel = false) {
   const WheelWatch& watch = wheel_watch();
-  return wxGetLocalTimeMillis().GetValue() - (in_wheel ? watch.before_ms : watch.last_ms) < kScrollingMs;
+  return process_clock_ms() - (in_wheel ? watch.before_ms : watch.last_ms) < kScrollingMs;
 }
 
 // A pointer that comes onto the control while the wheel is at rest was
